@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite.
+#   ./test.sh             normal build in build/
+#   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
+set -euo pipefail
+VARKELL_ROOT="$(cd "$(dirname "$0")" && pwd)"
+source "$VARKELL_ROOT/tools/common.sh"
+
+mode=normal
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) mode=sanitize ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+  esac
+done
+
+varkell_install_packages
+export QT_QPA_PLATFORM=offscreen
+
+if [ "$mode" = sanitize ]; then
+  dir="$VARKELL_ROOT/build-sanitize"
+  varkell_build "$dir" -DVARKELL_SANITIZE=ON
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$VARKELL_ROOT/tools/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  dir="$VARKELL_ROOT/build"
+  varkell_build "$dir"
+fi
+
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
