@@ -1,0 +1,270 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace varkell::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A config file as users keep them: Windows-1251 text ("Порт"/"Описание
+// счетчика"), comments, keys before any section, unknown keys, a duplicate
+// key and section, broken lines and odd spacing.
+const std::string kSample =
+    "; \xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF\r\n"
+    "orphan=before any section\r\n"
+    "\r\n"
+    "[Settings]\r\n"
+    "Port = COM3 \r\n"
+    "\xCF\xEE\xF0\xF2=\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5\r\n"
+    "Unknown.Key=kept\r\n"
+    "port=second occurrence\r\n"
+    "this line has no equals sign\r\n"
+    "[Broken\r\n"
+    "  ; indented comment\r\n"
+    "Caption=\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5 \xF1\xF7\xE5\xF2\xF7\xE8\xEA\xE0\r\n"
+    "=no key\r\n"
+    "\r\n"
+    "[ View ]\r\n"
+    "Left=10\r\n"
+    "\r\n"
+    "[settings]\r\n"
+    "Hidden=in the second copy of the section\r\n";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ini-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST(IniFile, TextRoundTripsByteForByte) {
+    IniFile ini;
+    ini.loadFromText(kSample);
+    EXPECT_EQ(ini.toText(), kSample);
+}
+
+TEST(IniFile, ReadsLikeWindowsProfiles) {
+    IniFile ini;
+    ini.loadFromText(kSample);
+    EXPECT_EQ(ini.value("settings", "PORT"), "COM3");  // case, first occurrence, trimmed
+    EXPECT_EQ(ini.value("Settings", "\xCF\xEE\xF0\xF2"), "\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5");
+    EXPECT_EQ(ini.value("Settings", "Caption"),
+              "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5 \xF1\xF7\xE5\xF2\xF7\xE8\xEA\xE0");
+    EXPECT_EQ(ini.value("View", "Left"), "10");
+    EXPECT_FALSE(ini.value("", "orphan").has_value());
+    EXPECT_FALSE(ini.value("Settings", "Hidden").has_value());  // only the first section counts
+    EXPECT_FALSE(ini.value("Broken", "Caption").has_value());
+    EXPECT_FALSE(ini.value("Settings", "; indented comment").has_value());
+    EXPECT_FALSE(ini.value("Settings", "").has_value());
+    EXPECT_TRUE(ini.hasSection("VIEW"));
+    EXPECT_FALSE(ini.hasSection("Broken"));
+    EXPECT_EQ(ini.keys("Settings"),
+              (std::vector<std::string>{"Port", "\xCF\xEE\xF0\xF2", "Unknown.Key", "Caption"}));
+    EXPECT_EQ(ini.readString("Nowhere", "Key", "fallback"), "fallback");
+}
+
+TEST(IniFile, ReadsFilesWithBareLineFeeds) {
+    IniFile ini;
+    ini.loadFromText("[A]\nx=1\ny=2");
+    EXPECT_EQ(ini.value("A", "x"), "1");
+    EXPECT_EQ(ini.value("A", "y"), "2");
+    EXPECT_EQ(ini.toText(), "[A]\r\nx=1\r\ny=2");  // CR LF, last line still without one
+    ASSERT_TRUE(ini.writeString("A", "z", "3"));
+    EXPECT_EQ(ini.toText(), "[A]\r\nx=1\r\ny=2\r\nz=3\r\n");
+}
+
+TEST(IniFile, UpdatesInPlaceAndTouchesNothingElse) {
+    IniFile ini;
+    ini.loadFromText(kSample);
+    ASSERT_TRUE(ini.writeString("SETTINGS", "port", "COM4"));
+    std::string expected = kSample;
+    expected.replace(expected.find("Port = COM3 "), 12, "Port =COM4");
+    EXPECT_EQ(ini.toText(), expected);
+    EXPECT_EQ(ini.value("Settings", "Port"), "COM4");
+}
+
+TEST(IniFile, AppendsNewKeysToTheirSection) {
+    IniFile ini;
+    ini.loadFromText("[A]\r\nx=1\r\n; about B\r\n\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(ini.writeString("a", "New", "v"));
+    ASSERT_TRUE(ini.writeInteger("Fresh", "Number", -5));
+    ASSERT_TRUE(ini.writeBool("B", "Flag", true));
+    EXPECT_EQ(ini.toText(),
+              "[A]\r\nx=1\r\nNew=v\r\n; about B\r\n\r\n[B]\r\ny=2\r\nFlag=1\r\n"
+              "\r\n[Fresh]\r\nNumber=-5\r\n");
+}
+
+TEST(IniFile, RefusesWhatWouldChangeTheFileStructure) {
+    IniFile ini;
+    ini.loadFromText("[A]\r\nx=1\r\n");
+    const std::string before = ini.toText();
+    EXPECT_FALSE(ini.writeString("A", "x", "line\r\nbreak"));
+    EXPECT_FALSE(ini.writeString("A", "x", "cr\r"));
+    EXPECT_FALSE(ini.writeString("A", "x", "lf\n"));
+    EXPECT_FALSE(ini.writeString("A", "x", std::string("nul\0", 4)));
+    EXPECT_FALSE(ini.writeString("A", "k=v", "1"));
+    EXPECT_FALSE(ini.writeString("A", "", "1"));
+    EXPECT_FALSE(ini.writeString("A", ";comment", "1"));
+    EXPECT_FALSE(ini.writeString("A", " padded", "1"));
+    EXPECT_FALSE(ini.writeString("", "x", "1"));
+    EXPECT_FALSE(ini.writeString("A]", "x", "1"));
+    EXPECT_FALSE(ini.writeString("A\n[B", "x", "1"));
+    EXPECT_EQ(ini.toText(), before);
+}
+
+TEST(IniFile, IntegerEdgeCases) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    const int32_t fallback = -99;
+    const Case cases[] = {
+        {"42", 42},
+        {"  -7 ", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", fallback},
+        {"-2147483649", fallback},
+        {"4294967338", fallback},  // would wrap to 42 in 32 bits
+        {"18446744073709551658", fallback},
+        {"99999999999999999999999", fallback},
+        {"", fallback},
+        {"   ", fallback},
+        {"+", fallback},
+        {"-", fallback},
+        {"--1", fallback},
+        {"+-1", fallback},
+        {"1 2", fallback},
+        {"12abc", fallback},
+        {"0x10", fallback},
+        {"$10", fallback},
+        {"1.5", fallback},
+        {"\xB3", fallback},
+    };
+    for (const Case& c : cases) {
+        IniFile ini;
+        ini.loadFromText(std::string("[S]\r\nn=") + c.text + "\r\n");
+        EXPECT_EQ(ini.readInteger("S", "n", fallback), c.expected) << '"' << c.text << '"';
+    }
+    IniFile ini;
+    EXPECT_EQ(ini.readInteger("S", "missing", 17), 17);
+}
+
+TEST(IniFile, BooleansAreIntegers) {
+    IniFile ini;
+    ini.loadFromText("[S]\r\none=1\r\nzero=0\r\ntwo=2\r\nword=yes\r\nminus=-1\r\n");
+    EXPECT_TRUE(ini.readBool("S", "one", false));
+    EXPECT_FALSE(ini.readBool("S", "zero", true));
+    EXPECT_TRUE(ini.readBool("S", "two", false));
+    EXPECT_TRUE(ini.readBool("S", "minus", false));
+    EXPECT_TRUE(ini.readBool("S", "word", true));
+    EXPECT_FALSE(ini.readBool("S", "word", false));
+    EXPECT_FALSE(ini.readBool("S", "missing", false));
+}
+
+TEST(IniFile, WritesWholeInt64Range) {
+    IniFile ini;
+    ASSERT_TRUE(ini.writeInteger("S", "min", INT64_MIN));
+    ASSERT_TRUE(ini.writeInteger("S", "max", INT64_MAX));
+    EXPECT_EQ(ini.value("S", "min"), "-9223372036854775808");
+    EXPECT_EQ(ini.value("S", "max"), "9223372036854775807");
+    EXPECT_EQ(ini.readInteger("S", "max", 3), 3);  // beyond int32
+}
+
+TEST(IniFile, RemovesEveryCopyOfAKey) {
+    IniFile ini;
+    ini.loadFromText("[S]\r\na=1\r\nb=2\r\nA=3\r\n[T]\r\na=4\r\n");
+    ini.removeKey("s", "a");
+    EXPECT_EQ(ini.toText(), "[S]\r\nb=2\r\n[T]\r\na=4\r\n");
+}
+
+TEST_F(IniFileTest, FileRoundTripsAndSavesAtomically) {
+    const fs::path path = folder_ / "config.ini";
+    writeFile(path, kSample);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    IniFile ini;
+    std::string error;
+    ASSERT_TRUE(ini.load(path, &error)) << error;
+    ASSERT_TRUE(ini.save(path, &error)) << error;
+    EXPECT_EQ(readFile(path), kSample);
+
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // a new file was renamed into place
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileTest, SaveFollowsALinkAndKeepsIt) {
+    const fs::path real = folder_ / "real.ini";
+    const fs::path link = folder_ / "link.ini";
+    writeFile(real, "[A]\r\nx=1\r\n");
+    fs::create_symlink(real, link);
+    IniFile ini;
+    ASSERT_TRUE(ini.load(link));
+    ASSERT_TRUE(ini.writeString("A", "x", "2"));
+    ASSERT_TRUE(ini.save(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(real), "[A]\r\nx=2\r\n");
+}
+
+TEST_F(IniFileTest, MissingFileIsEmptyAndUnreadableFileFails) {
+    IniFile ini;
+    std::string error;
+    EXPECT_TRUE(ini.load(folder_ / "missing.ini", &error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(ini.toText(), "");
+
+    ini.loadFromText("[A]\r\nx=1\r\n");
+    EXPECT_FALSE(ini.load(folder_, &error));  // a folder
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ini.hasSection("A"));
+
+    ASSERT_EQ(mkfifo((folder_ / "pipe.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(ini.load(folder_ / "pipe.ini", &error));  // refused, not waited on
+
+    EXPECT_FALSE(ini.save(folder_ / "no-such-folder" / "x.ini", &error));
+}
+
+TEST_F(IniFileTest, NewFileGetsTheUsualMode) {
+    const mode_t old = umask(022);
+    IniFile ini;
+    ASSERT_TRUE(ini.writeString("A", "x", "1"));
+    ASSERT_TRUE(ini.save(folder_ / "new.ini"));
+    umask(old);
+    struct stat info {};
+    ASSERT_EQ(stat((folder_ / "new.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(readFile(folder_ / "new.ini"), "[A]\r\nx=1\r\n");
+}
+
+}  // namespace
+}  // namespace varkell::platform

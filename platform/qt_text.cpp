@@ -1,0 +1,23 @@
+#include "platform/qt_text.h"
+
+#include "platform/cp1251.h"
+
+namespace varkell::platform {
+
+QString fromCp1251(const char* cp1251) {
+    return cp1251 == nullptr ? QString() : fromCp1251(std::string_view(cp1251));
+}
+
+QString fromCp1251(std::string_view cp1251) {
+    const std::string utf8 = cp1251ToUtf8(cp1251);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArray toCp1251(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string cp1251 =
+        utf8ToCp1251Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return QByteArray(cp1251.data(), static_cast<qsizetype>(cp1251.size()));
+}
+
+}  // namespace varkell::platform

@@ -1,0 +1,17 @@
+#pragma once
+// Windows-1251 text in the user interface. Qt 6 has no Windows-1251 codec we
+// can count on, so every conversion goes through the platform's own table.
+
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+
+namespace varkell::platform {
+
+QString fromCp1251(const char* cp1251);  // null gives an empty string
+QString fromCp1251(std::string_view cp1251);
+// Characters without a Windows-1251 byte become '?'.
+QByteArray toCp1251(const QString& text);
+
+}  // namespace varkell::platform

@@ -1,0 +1,160 @@
+#include "platform/qt_user_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/cp1251.h"
+#include "platform/qt_text.h"
+
+namespace varkell::platform {
+namespace {
+
+QMessageBox::Icon qtIcon(int32_t icon) {
+    switch (icon) {
+    case VarkellIconInformation: return QMessageBox::Information;
+    case VarkellIconWarning: return QMessageBox::Warning;
+    case VarkellIconError: return QMessageBox::Critical;
+    case VarkellIconQuestion: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonAnswer {
+    QMessageBox::StandardButton button;
+    int32_t answer;
+};
+
+std::vector<ButtonAnswer> buttonsOf(int32_t buttons) {
+    switch (buttons) {
+    case VarkellButtonsOkCancel:
+        return {{QMessageBox::Ok, VarkellAnswerOk}, {QMessageBox::Cancel, VarkellAnswerCancel}};
+    case VarkellButtonsYesNo:
+        return {{QMessageBox::Yes, VarkellAnswerYes}, {QMessageBox::No, VarkellAnswerNo}};
+    case VarkellButtonsYesNoCancel:
+        return {{QMessageBox::Yes, VarkellAnswerYes},
+                {QMessageBox::No, VarkellAnswerNo},
+                {QMessageBox::Cancel, VarkellAnswerCancel}};
+    default:
+        return {{QMessageBox::Ok, VarkellAnswerOk}};
+    }
+}
+
+// The answer when the box is closed without a button (Escape, window close).
+int32_t dismissAnswer(int32_t buttons) {
+    switch (buttons) {
+    case VarkellButtonsOkCancel:
+    case VarkellButtonsYesNoCancel: return VarkellAnswerCancel;
+    case VarkellButtonsYesNo: return VarkellAnswerNo;
+    default: return VarkellAnswerOk;
+    }
+}
+
+int32_t showMessageBox(const VarkellDialogRequest& request) {
+    QMessageBox box(qtIcon(request.icon), fromCp1251(request.caption), fromCp1251(request.text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    const auto buttons = buttonsOf(request.buttons);
+    const int32_t dismissed = dismissAnswer(request.buttons);
+    for (const ButtonAnswer& entry : buttons) {
+        QPushButton* button = box.addButton(entry.button);
+        if (entry.answer == request.defaultAnswer) box.setDefaultButton(button);
+        if (entry.answer == dismissed) box.setEscapeButton(button);
+    }
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const ButtonAnswer& entry : buttons) {
+        if (entry.button == clicked) return entry.answer;
+    }
+    return dismissed;
+}
+
+int32_t showFileDialog(const VarkellDialogRequest& request) {
+    if (request.fileName == nullptr || request.fileNameCapacity == 0) return VarkellAnswerCancel;
+    request.fileName[0] = '\0';
+
+    QFileDialog dialog(QApplication::activeWindow(), fromCp1251(request.caption), QString(),
+                       qtFileFilter(request.filter));
+    if (request.kind == VarkellSaveFileDialog) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (const QString initial = fromCp1251(request.text); !initial.isEmpty()) {
+        dialog.selectFile(initial);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return VarkellAnswerCancel;
+    }
+
+    // The path crosses into the libraries as Windows-1251. A path that has no
+    // such form, or does not fit, would name another file: refuse it instead.
+    const QByteArray utf8 = dialog.selectedFiles().constFirst().toUtf8();
+    const auto path =
+        utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!path || path->size() >= request.fileNameCapacity) {
+        std::fprintf(stderr, "file name cannot be passed on: %s\n", utf8.constData());
+        return VarkellAnswerCancel;
+    }
+    std::memcpy(request.fileName, path->c_str(), path->size() + 1);
+    return VarkellAnswerOk;
+}
+
+int32_t showInThisThread(const VarkellDialogRequest& request) {
+    switch (request.kind) {
+    case VarkellMessageBox: return showMessageBox(request);
+    case VarkellOpenFileDialog:
+    case VarkellSaveFileDialog: return showFileDialog(request);
+    default: return request.defaultAnswer;
+    }
+}
+
+}  // namespace
+
+int32_t showQtUserDialog(const VarkellDialogRequest* request) {
+    if (request == nullptr) return VarkellAnswerCancel;
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application == nullptr) {
+        if (request->kind != VarkellMessageBox) return VarkellAnswerCancel;
+        std::fprintf(stderr, "%s: %s\n", request->caption ? request->caption : "",
+                     request->text ? request->text : "");
+        return request->defaultAnswer;
+    }
+    if (QThread::currentThread() != application->thread()) {
+        // Widgets live in the application's thread only.
+        int32_t answer = VarkellAnswerCancel;
+        QMetaObject::invokeMethod(
+            application, [&] { answer = showInThisThread(*request); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    return showInThisThread(*request);
+}
+
+QString qtFileFilter(const char* cp1251Filter) {
+    if (cp1251Filter == nullptr || cp1251Filter[0] == '\0') return QString();
+    const QStringList parts = fromCp1251(cp1251Filter).split(QLatin1Char('|'));
+    QStringList filters;
+    // Pairs of description and patterns; a description without patterns is dropped.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) pattern = pattern.trimmed();
+        patterns.removeAll(QString());
+        if (patterns.isEmpty()) continue;
+        const QString joined = patterns.join(QLatin1Char(' '));
+        const QString description = parts[i].trimmed();
+        filters << (description.isEmpty() ? joined : description) + QStringLiteral(" (") + joined +
+                       QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace varkell::platform

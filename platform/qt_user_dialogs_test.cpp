@@ -1,0 +1,172 @@
+#include "platform/qt_user_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace varkell::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "platform_qt_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// Runs `act` on the modal dialog of type T once it is shown.
+template <typename T>
+void whenShown(std::function<void(T*)> act) {
+    auto* timer = new QTimer(&application());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+TEST(QtFileFilter, ConvertsWindowsFilters) {
+    struct Case {
+        const char* windows;
+        QString qt;
+    };
+    const Case cases[] = {
+        {"\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5|*.ext|Other|*.x",
+         QString::fromUtf16(u"Описание (*.ext);;Other (*.x)")},
+        {"\xD4\xE0\xE9\xEB \xEE\xF2\xF7\xE5\xF2\xE0|*.pdf", QString::fromUtf16(u"Файл отчета (*.pdf)")},
+        {"Texts|*.txt;*.log|All|*.*", "Texts (*.txt *.log);;All (*.*)"},
+        {"|*.bin", "*.bin (*.bin)"},
+        {"Dangling", ""},
+        {"Empty||Good|*.g", "Good (*.g)"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qtFileFilter(c.windows), c.qt) << c.windows;
+    EXPECT_EQ(qtFileFilter(nullptr), QString());
+}
+
+TEST(QtUserDialogs, MessageBoxShowsTheRequestAndAnswersWithTheButton) {
+    application();
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool noWasDefault = false;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        noWasDefault = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(QMessageBox::Yes)->click();
+    });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.icon = VarkellIconQuestion;
+    request.buttons = VarkellButtonsYesNo;
+    request.defaultAnswer = VarkellAnswerNo;
+    request.caption = "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5";  // "Внимание"
+    request.text = "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC?";  // "Сохранить?"
+    EXPECT_EQ(showQtUserDialog(&request), VarkellAnswerYes);
+    EXPECT_EQ(caption, QString::fromUtf16(u"Внимание"));
+    EXPECT_EQ(text, QString::fromUtf16(u"Сохранить?"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_TRUE(noWasDefault);
+}
+
+TEST(QtUserDialogs, ClosingTheBoxIsItsCancelAnswer) {
+    application();
+    whenShown<QMessageBox>([](QMessageBox* box) { box->reject(); });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.buttons = VarkellButtonsYesNoCancel;
+    request.defaultAnswer = VarkellAnswerYes;
+    request.caption = "c";
+    request.text = "t";
+    EXPECT_EQ(showQtUserDialog(&request), VarkellAnswerCancel);
+}
+
+TEST(QtUserDialogs, WorksFromAnotherThread) {
+    application();
+    whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.buttons = VarkellButtonsOkCancel;
+    request.defaultAnswer = VarkellAnswerCancel;
+    request.caption = "c";
+    request.text = "t";
+    int32_t answer = 0;
+    std::thread worker([&] {
+        answer = showQtUserDialog(&request);
+        QMetaObject::invokeMethod(&application(), [] { QApplication::quit(); });
+    });
+    application().exec();
+    worker.join();
+    EXPECT_EQ(answer, VarkellAnswerOk);
+}
+
+class QtFileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        char pattern[] = "/tmp/qt-dialog-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    int32_t chooseFile(const fs::path& chosen, char* fileName, std::size_t capacity) {
+        QString filters;
+        whenShown<QFileDialog>([&filters, chosen](QFileDialog* dialog) {
+            filters = dialog->nameFilters().join(";;");
+            dialog->selectFile(QString::fromStdString(chosen.string()));
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+        });
+        VarkellDialogRequest request{};
+        request.kind = VarkellSaveFileDialog;
+        request.caption = "Save";
+        request.text = "";
+        request.filter = "\xD4\xE0\xE9\xEB \xEE\xF2\xF7\xE5\xF2\xE0|*.pdf";
+        request.fileName = fileName;
+        request.fileNameCapacity = capacity;
+        const int32_t answer = showQtUserDialog(&request);
+        EXPECT_EQ(filters, QString::fromUtf16(u"Файл отчета (*.pdf)"));
+        return answer;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(QtFileDialogTest, ChosenPathComesBackInWindows1251) {
+    char name[512] = "stale";
+    ASSERT_EQ(chooseFile(folder_ / "отчет.pdf", name, sizeof name), VarkellAnswerOk);
+    EXPECT_EQ(std::string(name), folder_.string() + "/\xEE\xF2\xF7\xE5\xF2.pdf");
+}
+
+TEST_F(QtFileDialogTest, PathWithoutWindows1251FormIsRefused) {
+    char name[512] = "stale";
+    EXPECT_EQ(chooseFile(folder_ / "报告.pdf", name, sizeof name), VarkellAnswerCancel);
+    EXPECT_STREQ(name, "");
+}
+
+TEST_F(QtFileDialogTest, PathThatDoesNotFitIsRefused) {
+    const fs::path chosen = folder_ / "report.pdf";
+    std::string name(chosen.string().size(), '#');  // one byte short of the NUL
+    EXPECT_EQ(chooseFile(chosen, name.data(), name.size()), VarkellAnswerCancel);
+    EXPECT_EQ(name[0], '\0');
+}
+
+}  // namespace
+}  // namespace varkell::platform

@@ -1,0 +1,99 @@
+// The dialog seam in a program that exports the hook, as the host does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "interfaces/export.h"
+#include "platform/user_dialogs.h"
+
+namespace {
+
+struct SeenRequest {
+    int32_t kind = -1, icon = -1, buttons = -1, defaultAnswer = -1;
+    std::string caption, text, filter;
+    std::size_t fileNameCapacity = 0;
+    int calls = 0;
+};
+
+SeenRequest seen;
+// What the hook does with a request; set by each test.
+std::function<int32_t(const VarkellDialogRequest&)> answerWith;
+
+}  // namespace
+
+VARKELL_EXPORT int32_t varkell_user_dialog_hook(const VarkellDialogRequest* request) {
+    seen.kind = request->kind;
+    seen.icon = request->icon;
+    seen.buttons = request->buttons;
+    seen.defaultAnswer = request->defaultAnswer;
+    seen.caption = request->caption ? request->caption : "<null>";
+    seen.text = request->text ? request->text : "<null>";
+    seen.filter = request->filter ? request->filter : "<null>";
+    seen.fileNameCapacity = request->fileNameCapacity;
+    ++seen.calls;
+    return answerWith(*request);
+}
+static_assert(std::is_same_v<decltype(&varkell_user_dialog_hook), VarkellUserDialogHook>);
+
+namespace varkell::platform {
+namespace {
+
+class UserDialogHookTest : public ::testing::Test {
+protected:
+    void SetUp() override { seen = SeenRequest{}; }
+};
+
+TEST_F(UserDialogHookTest, MessageReachesTheHookAndItsAnswerComesBack) {
+    answerWith = [](const VarkellDialogRequest&) { return VarkellAnswerYes; };
+    testing::internal::CaptureStderr();
+    const int32_t answer = showMessage("\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5", "\xC2\xFB\xE9\xF2\xE8?",
+                                       VarkellIconQuestion, VarkellButtonsYesNo, VarkellAnswerNo);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the hook answered, nothing printed
+    EXPECT_EQ(answer, VarkellAnswerYes);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.kind, VarkellMessageBox);
+    EXPECT_EQ(seen.icon, VarkellIconQuestion);
+    EXPECT_EQ(seen.buttons, VarkellButtonsYesNo);
+    EXPECT_EQ(seen.defaultAnswer, VarkellAnswerNo);
+    EXPECT_EQ(seen.caption, "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5");
+    EXPECT_EQ(seen.text, "\xC2\xFB\xE9\xF2\xE8?");
+}
+
+TEST_F(UserDialogHookTest, ChosenFileNameComesBack) {
+    answerWith = [](const VarkellDialogRequest& request) {
+        std::strcpy(request.fileName, "/tmp/\xEE\xF2\xF7\xE5\xF2.pdf");
+        return VarkellAnswerOk;
+    };
+    EXPECT_EQ(askSaveFileName("Save", "\xD4\xE0\xE9\xEB|*.pdf", "report.pdf"),
+              "/tmp/\xEE\xF2\xF7\xE5\xF2.pdf");
+    EXPECT_EQ(seen.kind, VarkellSaveFileDialog);
+    EXPECT_EQ(seen.filter, "\xD4\xE0\xE9\xEB|*.pdf");
+    EXPECT_EQ(seen.text, "report.pdf");
+    EXPECT_GE(seen.fileNameCapacity, 4096u);
+
+    EXPECT_EQ(askOpenFileName("Open", "x|*.x"), "/tmp/\xEE\xF2\xF7\xE5\xF2.pdf");
+    EXPECT_EQ(seen.kind, VarkellOpenFileDialog);
+}
+
+TEST_F(UserDialogHookTest, NoUsableFileNameMeansCancel) {
+    const std::function<int32_t(const VarkellDialogRequest&)> hooks[] = {
+        [](const VarkellDialogRequest&) { return VarkellAnswerCancel; },
+        [](const VarkellDialogRequest&) { return VarkellAnswerOk; },  // but wrote nothing
+        [](const VarkellDialogRequest& request) {  // wrote, then cancelled
+            std::strcpy(request.fileName, "/tmp/x");
+            return VarkellAnswerCancel;
+        },
+        [](const VarkellDialogRequest& request) {  // filled the buffer with no end
+            std::memset(request.fileName, 'a', request.fileNameCapacity);
+            return VarkellAnswerOk;
+        },
+    };
+    for (const auto& hook : hooks) {
+        answerWith = hook;
+        EXPECT_EQ(askOpenFileName("Open", "x|*.x"), "");
+    }
+}
+
+}  // namespace
+}  // namespace varkell::platform
