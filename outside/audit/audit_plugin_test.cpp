@@ -1,0 +1,141 @@
+// Journal/Audit.so through its exports, loaded from the staged program folder
+// as the visualization plug-ins load it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "interfaces/audit_journal.h"
+#include "platform/dynamic_library.h"
+
+namespace varkell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStage = VARKELL_STAGE;
+const fs::path kJournalFolder = kStage / "Journal";
+const std::string kLibrary = (kJournalFolder / "Audit.so").string();
+
+struct AuditLibrary {
+    platform::DynamicLibrary library;
+    audit_api::CreateJournal* create = nullptr;
+    audit_api::WriteEvent* write = nullptr;
+    audit_api::ReadEvent* read = nullptr;
+
+    static AuditLibrary load() {
+        AuditLibrary audit;
+        std::string error;
+        auto library = platform::DynamicLibrary::open(kLibrary, &error);
+        EXPECT_TRUE(library) << error;
+        if (!library) return audit;
+        audit.library = std::move(*library);
+        audit.create = audit.library.resolve(audit_api::kCreateJournal);
+        audit.write = audit.library.resolve(audit_api::kWriteEvent);
+        audit.read = audit.library.resolve(audit_api::kReadEvent);
+        EXPECT_TRUE(audit.create && audit.write && audit.read);
+        return audit;
+    }
+};
+
+class AuditPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The library must find its folder by itself, whatever the working directory.
+        char pattern[] = "/tmp/audit_plugin_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        workingFolder_ = pattern;
+        previousFolder_ = fs::current_path();
+        fs::current_path(workingFolder_);
+        prefix_ = "AuditTest" + std::to_string(getpid()) + "_";
+    }
+    void TearDown() override {
+        fs::current_path(previousFolder_);
+        fs::remove_all(workingFolder_);
+        for (const auto& entry : fs::directory_iterator(kJournalFolder)) {
+            if (entry.path().filename().string().find(prefix_) != std::string::npos) {
+                fs::remove(entry.path());
+            }
+        }
+    }
+    std::string name(const std::string& suffix) const { return prefix_ + suffix; }
+
+    fs::path workingFolder_;
+    fs::path previousFolder_;
+    std::string prefix_;
+};
+
+TEST_F(AuditPluginTest, EventsSurviveUnloadingTheLibrary) {
+    const std::string journal = name("EventJournal");
+    {
+        AuditLibrary audit = AuditLibrary::load();
+        ASSERT_TRUE(audit.create);
+        const int32_t id = audit.create(journal.c_str());
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(audit.create(journal.c_str()), id);
+        EXPECT_EQ(audit.write(id, "parameters read"), kResultOk);
+        EXPECT_EQ(audit.write(id, "clock written"), kResultOk);
+        audit.library.close();
+    }
+    EXPECT_TRUE(fs::exists(kJournalFolder / (journal + ".jrn")));
+    EXPECT_FALSE(fs::exists(workingFolder_ / (journal + ".jrn")));
+
+    AuditLibrary audit = AuditLibrary::load();
+    ASSERT_TRUE(audit.create);
+    const int32_t id = audit.create(journal.c_str());
+    ASSERT_NE(id, 0);
+    JournalEvent event{};
+    ASSERT_EQ(audit.read(id, 1, &event), kResultOk);
+    EXPECT_STREQ(event.Text, "clock written");
+    const DateTime newest = event.Time;
+    ASSERT_EQ(audit.read(id, 2, &event), kResultOk);
+    EXPECT_STREQ(event.Text, "parameters read");
+    EXPECT_LE(event.Time, newest);
+    EXPECT_GT(event.Time, 45000.0);
+    ASSERT_EQ(audit.read(id, 3, &event), kResultOk);
+    EXPECT_EQ(event.Time, 0.0);
+    EXPECT_NE(audit.read(id, 0, &event), kResultOk);
+    EXPECT_NE(audit.read(id, 101, &event), kResultOk);
+    EXPECT_NE(audit.read(id + 100, 1, &event), kResultOk);
+}
+
+TEST_F(AuditPluginTest, CutsTheTextAt255Bytes) {
+    AuditLibrary audit = AuditLibrary::load();
+    ASSERT_TRUE(audit.create);
+    const int32_t id = audit.create(name("Long").c_str());
+    const std::string text(400, 'w');
+    ASSERT_EQ(audit.write(id, text.c_str()), kResultOk);
+    JournalEvent event{};
+    ASSERT_EQ(audit.read(id, 1, &event), kResultOk);
+    EXPECT_EQ(std::string(event.Text), std::string(255, 'w'));
+}
+
+TEST_F(AuditPluginTest, NamesStayInsideTheJournalFolder) {
+    AuditLibrary audit = AuditLibrary::load();
+    ASSERT_TRUE(audit.create);
+    struct Case {
+        std::string name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"../" + name("x"), "___" + name("x") + ".jrn"},
+        {"/etc/" + name("passwd"), "_etc_" + name("passwd") + ".jrn"},
+        {name("a") + "/b", name("a") + "_b.jrn"},
+    };
+    for (const Case& c : cases) {
+        const int32_t id = audit.create(c.name.c_str());
+        ASSERT_NE(id, 0) << c.name;
+        ASSERT_EQ(audit.write(id, "event"), kResultOk);
+        EXPECT_TRUE(fs::is_regular_file(kJournalFolder / c.file)) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(kStage / (name("x") + ".jrn")));
+    EXPECT_FALSE(fs::exists("/etc/" + name("passwd") + ".jrn"));
+    EXPECT_EQ(audit.create(""), 0);
+    EXPECT_EQ(audit.create(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace varkell

@@ -1,0 +1,145 @@
+#include "outside/audit/journal_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "platform/atomic_file.h"
+
+namespace varkell::audit {
+namespace {
+
+// Closes the descriptor (and so drops its lock) on every path.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(fd, data + done, size - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool readAll(int fd, off_t offset, uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, data + done, size - done, offset + done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The open file is still the one the path names: another process may have
+// renamed a compacted journal over it while this one waited for the lock.
+bool stillNamedBy(int fd, const std::string& path) {
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void syncFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid()) ::fsync(directory.get());
+}
+
+// Rewrites the journal with its newest `keep` records and the new one.
+bool compactWith(int fd, const std::string& path, std::size_t count,
+                 const RecordBytes& record, const JournalLimits& limits) {
+    const std::size_t kept = std::min(count, limits.keep);
+    std::string content((kept + 1) * kRecordSize, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(content.data());
+    if (!readAll(fd, static_cast<off_t>((count - kept) * kRecordSize), bytes,
+                 kept * kRecordSize)) {
+        return false;
+    }
+    std::copy(record.begin(), record.end(), bytes + kept * kRecordSize);
+    return platform::replaceFileAtomically(path, content, std::nullopt, nullptr);
+}
+
+}  // namespace
+
+bool appendRecord(const std::string& path, const RecordBytes& record,
+                  const JournalLimits& limits) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // 0666 less the umask, as for any new file; never through a link.
+        FileDescriptor file(::open(path.c_str(),
+                                   O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (!file.valid()) return false;
+        int locked;
+        do {
+            locked = ::flock(file.get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) return false;
+        if (!stillNamedBy(file.get(), path)) continue;
+
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        const auto size = static_cast<std::size_t>(info.st_size);
+        // A torn append (a crash mid-write) left a short tail: cut it off so
+        // that this record starts on a record boundary.
+        if (size % kRecordSize != 0 &&
+            ::ftruncate(file.get(), static_cast<off_t>(size - size % kRecordSize)) != 0) {
+            return false;
+        }
+        const std::size_t count = size / kRecordSize;
+        if (count + 1 > limits.compactAt) return compactWith(file.get(), path, count, record, limits);
+
+        if (!writeAll(file.get(), record.data(), record.size()) || ::fdatasync(file.get()) != 0) {
+            return false;
+        }
+        // A new journal's name lives in the folder: flush that too.
+        if (count == 0) syncFolderOf(path);
+        return true;
+    }
+    return false;
+}
+
+Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& event) {
+    event = JournalEvent{};
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file.valid()) return errno == ENOENT ? Slot::PastEnd : Slot::Damaged;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Slot::Damaged;
+
+    // A short tail is an append still in progress or torn by a crash: not an event.
+    const std::size_t count = static_cast<std::size_t>(info.st_size) / kRecordSize;
+    if (index == 0 || index > count) return Slot::PastEnd;
+    RecordBytes record{};
+    if (!readAll(file.get(), static_cast<off_t>((count - index) * kRecordSize), record.data(),
+                 record.size())) {
+        return Slot::Damaged;
+    }
+    const std::optional<JournalEvent> decoded = decodeEvent(record.data());
+    if (!decoded) return Slot::Damaged;
+    event = *decoded;
+    return Slot::Filled;
+}
+
+}  // namespace varkell::audit

@@ -1,0 +1,313 @@
+#include "outside/audit/journal_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "outside/audit/event_time.h"
+
+namespace varkell::audit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm localTime(int y, int mo, int d, int h, int mi, int s) {
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    return t;
+}
+
+TEST(EventTime, CountsDaysSince30December1899) {
+    EXPECT_EQ(toDateTime(localTime(1899, 12, 30, 0, 0, 0), 0), 0.0);
+    EXPECT_EQ(toDateTime(localTime(1899, 12, 30, 12, 0, 0), 0), 0.5);
+    EXPECT_EQ(toDateTime(localTime(2024, 1, 31, 0, 0, 0), 0), 45322.0);
+    EXPECT_DOUBLE_EQ(toDateTime(localTime(2024, 3, 12, 9, 5, 7), 500),
+                     45363.0 + (9 * 3600 + 5 * 60 + 7.5) / 86400.0);
+}
+
+TEST(EventTime, NowIsAPlausibleDateTime) {
+    const DateTime now = localDateTimeNow();
+    EXPECT_GT(now, 45000.0);  // after 2023
+    EXPECT_LT(now, 80000.0);
+}
+
+TEST(JournalFileStem, KeepsOnlySafeCharacters) {
+    struct Case {
+        const char* name;
+        const char* stem;  // null: refused
+    };
+    const Case cases[] = {
+        {"EventJournal", "EventJournal"},
+        {"EventJournalJX6", "EventJournalJX6"},
+        {"a-b_c9", "a-b_c9"},
+        {"../x", "___x"},
+        {"/etc/passwd", "_etc_passwd"},
+        {"a/b", "a_b"},
+        {"..", "__"},
+        {".hidden", "_hidden"},
+        {"\xC6\xF3\xF0\xED\xE0\xEB", "______"},  // Windows-1251 "Журнал"
+        {"with space\t", "with_space_"},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto stem = journalFileStem(c.name);
+        if (c.stem == nullptr) {
+            EXPECT_FALSE(stem) << c.name;
+        } else {
+            ASSERT_TRUE(stem) << c.name;
+            EXPECT_EQ(*stem, c.stem);
+        }
+    }
+    EXPECT_TRUE(journalFileStem(std::string(kMaxJournalName, 'a')));
+    EXPECT_FALSE(journalFileStem(std::string(kMaxJournalName + 1, 'a')));
+}
+
+class JournalStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/audit_core_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        folder_ = root_ / "Journal";
+        fs::create_directory(folder_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    JournalStore makeStore(JournalLimits limits = {}) {
+        return JournalStore(folder_.string(), [this] { return now_ += 1.0; }, limits);
+    }
+    fs::path fileOf(const char* stem) const { return folder_ / (std::string(stem) + ".jrn"); }
+
+    static std::string textOf(const JournalEvent& event) { return event.Text; }
+    static bool isZero(const JournalEvent& event) {
+        const JournalEvent zero{};
+        return std::memcmp(&event, &zero, sizeof event) == 0;
+    }
+
+    fs::path root_;
+    fs::path folder_;
+    DateTime now_ = 45000.0;  // each event one day after the last
+};
+
+TEST_F(JournalStoreTest, ReadsNewestFirstAndEndsWithAZeroedEvent) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    ASSERT_NE(id, 0);
+    for (const char* text : {"first", "second", "third"}) ASSERT_TRUE(store.write(id, text));
+
+    JournalEvent event{};
+    const char* expected[] = {"third", "second", "first"};
+    for (int index = 1; index <= 3; ++index) {
+        ASSERT_TRUE(store.read(id, index, &event)) << index;
+        EXPECT_EQ(textOf(event), expected[index - 1]);
+        EXPECT_EQ(event.Time, 45000.0 + 4 - index);
+    }
+    for (int index : {4, 50, audit_api::kMaxEventIndex}) {
+        std::memset(&event, 0x5A, sizeof event);
+        EXPECT_TRUE(store.read(id, index, &event)) << index;
+        EXPECT_TRUE(isZero(event)) << index;
+    }
+}
+
+TEST_F(JournalStoreTest, RefusesIndexesOutsideTheRangeAndUnknownJournals) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    ASSERT_TRUE(store.write(id, "event"));
+
+    struct Case {
+        int32_t journal;
+        int32_t index;
+    };
+    const Case refused[] = {{id, 0}, {id, -1}, {id, audit_api::kMaxEventIndex + 1},
+                            {id, std::numeric_limits<int32_t>::min()},
+                            {0, 1}, {-1, 1}, {id + 1, 1}, {12345, 1}};
+    for (const Case& c : refused) {
+        JournalEvent event;
+        std::memset(&event, 0x5A, sizeof event);
+        EXPECT_FALSE(store.read(c.journal, c.index, &event)) << c.journal << " " << c.index;
+        EXPECT_TRUE(isZero(event));
+    }
+    EXPECT_FALSE(store.read(id, 1, nullptr));
+    EXPECT_FALSE(store.write(id + 1, "lost"));
+    EXPECT_FALSE(store.write(0, "lost"));
+    EXPECT_FALSE(store.write(id, nullptr));
+}
+
+TEST_F(JournalStoreTest, GivesOneIdPerName) {
+    JournalStore store = makeStore();
+    const int32_t nr = store.create("EventJournal");
+    const int32_t jx6 = store.create("EventJournalJX6");
+    EXPECT_EQ(nr, 1);
+    EXPECT_EQ(jx6, 2);
+    EXPECT_EQ(store.create("EventJournal"), nr);
+    // Names that share a file share the journal.
+    EXPECT_EQ(store.create("a/b"), store.create("a_b"));
+    EXPECT_EQ(store.create(""), 0);
+    EXPECT_EQ(store.create(nullptr), 0);
+    EXPECT_EQ(store.create(std::string(100, 'n').c_str()), 0);
+    EXPECT_EQ(JournalStore("", [] { return 1.0; }).create("EventJournal"), 0);
+}
+
+TEST_F(JournalStoreTest, CutsTextsAt255Bytes) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    const std::string exact(255, 'e');
+    const std::string longer = std::string(255, 'l') + "tail beyond the cut";
+    ASSERT_TRUE(store.write(id, exact.c_str()));
+    ASSERT_TRUE(store.write(id, longer.c_str()));
+    ASSERT_TRUE(store.write(id, ""));
+
+    JournalEvent event{};
+    ASSERT_TRUE(store.read(id, 1, &event));
+    EXPECT_EQ(textOf(event), "");
+    EXPECT_NE(event.Time, 0.0);
+    ASSERT_TRUE(store.read(id, 2, &event));
+    EXPECT_EQ(textOf(event), std::string(255, 'l'));
+    EXPECT_EQ(event.Text[255], '\0');
+    ASSERT_TRUE(store.read(id, 3, &event));
+    EXPECT_EQ(textOf(event), exact);
+    EXPECT_EQ(fs::file_size(fileOf("EventJournal")), 3 * sizeof(JournalEvent));
+}
+
+TEST_F(JournalStoreTest, NamesNeverLeaveTheJournalFolder) {
+    JournalStore store = makeStore();
+    for (const char* name : {"../x", "/etc/passwd", "a/b", ".."}) {
+        const int32_t id = store.create(name);
+        ASSERT_NE(id, 0) << name;
+        ASSERT_TRUE(store.write(id, name));
+    }
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_TRUE(entry.is_regular_file());
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"___x.jrn", "_etc_passwd.jrn", "a_b.jrn", "__.jrn"}));
+    EXPECT_FALSE(fs::exists(root_ / "x.jrn"));
+    EXPECT_FALSE(fs::exists(root_ / "x"));
+}
+
+TEST_F(JournalStoreTest, EventsSurviveANewStore) {
+    {
+        JournalStore store = makeStore();
+        const int32_t id = store.create("EventJournal");
+        ASSERT_TRUE(store.write(id, "before"));
+        ASSERT_TRUE(store.write(id, "after"));
+    }
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    JournalEvent event{};
+    ASSERT_TRUE(store.read(id, 1, &event));
+    EXPECT_EQ(textOf(event), "after");
+    ASSERT_TRUE(store.read(id, 2, &event));
+    EXPECT_EQ(textOf(event), "before");
+}
+
+TEST_F(JournalStoreTest, IgnoresATornTailAndAppendsAfterTheLastWholeEvent) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    ASSERT_TRUE(store.write(id, "one"));
+    ASSERT_TRUE(store.write(id, "two"));
+    {
+        std::ofstream file(fileOf("EventJournal"), std::ios::binary | std::ios::app);
+        file << std::string(100, '\x7F');  // half a record, as a crash mid-append leaves it
+    }
+    JournalEvent event{};
+    ASSERT_TRUE(store.read(id, 1, &event));
+    EXPECT_EQ(textOf(event), "two");
+    ASSERT_TRUE(store.read(id, 3, &event));
+    EXPECT_EQ(event.Time, 0.0);
+
+    ASSERT_TRUE(store.write(id, "three"));
+    EXPECT_EQ(fs::file_size(fileOf("EventJournal")), 3 * sizeof(JournalEvent));
+    const char* expected[] = {"three", "two", "one"};
+    for (int index = 1; index <= 3; ++index) {
+        ASSERT_TRUE(store.read(id, index, &event));
+        EXPECT_EQ(textOf(event), expected[index - 1]);
+    }
+}
+
+TEST_F(JournalStoreTest, SkipsADamagedRecordAndKeepsTheOthers) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    for (const char* text : {"one", "two", "three"}) ASSERT_TRUE(store.write(id, text));
+    {
+        // Spoil the middle record: a time that is no date-time, a text without NUL.
+        std::fstream file(fileOf("EventJournal"), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(sizeof(JournalEvent));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        file.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+        // And the last: a text that fills all 256 bytes.
+        file.seekp(2 * sizeof(JournalEvent) + 8);
+        file << std::string(256, 'z');
+    }
+    JournalEvent event{};
+    ASSERT_TRUE(store.read(id, 1, &event));
+    EXPECT_EQ(textOf(event), std::string(255, 'z'));
+    EXPECT_FALSE(store.read(id, 2, &event));
+    EXPECT_TRUE(isZero(event));
+    ASSERT_TRUE(store.read(id, 3, &event));
+    EXPECT_EQ(textOf(event), "one");
+}
+
+TEST_F(JournalStoreTest, SurvivesFilesThatAreNoJournal) {
+    JournalStore store = makeStore();
+    const int32_t garbage = store.create("Garbage");
+    {
+        std::ofstream file(fileOf("Garbage"), std::ios::binary);
+        for (int i = 0; i < 1000; ++i) file.put(static_cast<char>(i * 37 + 11));
+    }
+    const int32_t folder = store.create("Folder");
+    fs::create_directory(folder_ / "Folder.jrn");
+    const int32_t link = store.create("Link");
+    fs::create_symlink(root_ / "elsewhere.jrn", fileOf("Link"));
+
+    JournalEvent event{};
+    for (int index = 1; index <= audit_api::kMaxEventIndex; ++index) {
+        store.read(garbage, index, &event);
+        EXPECT_FALSE(store.read(folder, index, &event));
+        EXPECT_FALSE(store.read(link, index, &event));
+    }
+    EXPECT_TRUE(store.write(garbage, "appended"));
+    ASSERT_TRUE(store.read(garbage, 1, &event));
+    EXPECT_EQ(textOf(event), "appended");
+    EXPECT_FALSE(store.write(folder, "refused"));
+    EXPECT_FALSE(store.write(link, "refused"));
+    EXPECT_FALSE(fs::exists(root_ / "elsewhere.jrn"));
+}
+
+TEST_F(JournalStoreTest, KeepsTheNewestEventsWhenTheJournalGrows) {
+    JournalStore store = makeStore({.keep = 3, .compactAt = 5});
+    const int32_t id = store.create("EventJournal");
+    for (int i = 1; i <= 12; ++i) ASSERT_TRUE(store.write(id, std::to_string(i).c_str()));
+    EXPECT_LE(fs::file_size(fileOf("EventJournal")), 5 * sizeof(JournalEvent));
+    JournalEvent event{};
+    for (int index = 1; index <= 4; ++index) {
+        ASSERT_TRUE(store.read(id, index, &event));
+        EXPECT_EQ(textOf(event), std::to_string(13 - index));
+    }
+}
+
+TEST_F(JournalStoreTest, AnswersNotWrittenWhenTheFolderIsMissing) {
+    JournalStore store(( root_ / "missing").string(), [] { return 45000.0; });
+    const int32_t id = store.create("EventJournal");
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(store.write(id, "lost"));
+    JournalEvent event{};
+    EXPECT_TRUE(store.read(id, 1, &event));
+    EXPECT_EQ(event.Time, 0.0);
+}
+
+}  // namespace
+}  // namespace varkell::audit

@@ -1,0 +1,37 @@
+#include "outside/users/dialog_support.h"
+
+#include <QLineEdit>
+
+#include <sodium.h>
+
+#include "platform/cp1251.h"
+#include "platform/qt_text.h"
+
+namespace varkell::users {
+
+Password::Password(QLineEdit* edit) : bytes_(edit->text().toUtf8()) { edit->clear(); }
+
+Password::~Password() {
+    if (!bytes_.isEmpty()) sodium_memzero(bytes_.data(), static_cast<std::size_t>(bytes_.size()));
+}
+
+std::optional<std::string> userNameIn(const QLineEdit* edit) {
+    const QString text = edit->text();
+    const QByteArray name = platform::toCp1251(text);
+    if (platform::fromCp1251(std::string_view(name.constData(), name.size())) != text) {
+        return std::nullopt;
+    }
+    return name.toStdString();
+}
+
+QString uiText(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+int32_t tellUser(std::string_view caption, const std::string& text, int32_t icon,
+                 int32_t buttons, int32_t defaultAnswer) {
+    return platform::showMessage(platform::utf8ToCp1251Lossy(caption),
+                                 platform::utf8ToCp1251Lossy(text), icon, buttons, defaultAnswer);
+}
+
+}  // namespace varkell::users

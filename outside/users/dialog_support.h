@@ -1,0 +1,47 @@
+#pragma once
+// What both user-access dialogs share: reading names and passwords out of
+// the edits, and telling the user through the message-box seam.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/user_dialogs.h"
+
+class QLineEdit;
+
+namespace varkell::users {
+
+// A password taken out of an edit as UTF-8. The edit is cleared at once and
+// the bytes are wiped when this object ends, so the password lives only as
+// long as the hashing needs it.
+class Password {
+public:
+    explicit Password(QLineEdit* edit);
+    ~Password();
+    Password(const Password&) = delete;
+    Password& operator=(const Password&) = delete;
+
+    std::string_view text() const { return {bytes_.constData(), std::size_t(bytes_.size())}; }
+    bool operator==(const Password& other) const { return text() == other.text(); }
+
+private:
+    QByteArray bytes_;
+};
+
+// The user name in an edit as Windows-1251; nullopt when it holds a
+// character that Windows-1251 cannot write.
+std::optional<std::string> userNameIn(const QLineEdit* edit);
+
+QString uiText(std::string_view utf8);
+
+// A message box through the seam (texts in UTF-8); returns the answer.
+int32_t tellUser(std::string_view caption, const std::string& text,
+                 int32_t icon = VarkellIconWarning, int32_t buttons = VarkellButtonsOk,
+                 int32_t defaultAnswer = VarkellAnswerOk);
+
+}  // namespace varkell::users

@@ -1,0 +1,326 @@
+// The login and user-settings dialogs through users.so's exports, as the host
+// calls them, under the offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "interfaces/users.h"
+#include "outside/users/account_file.h"
+#include "outside/users/password_hash.h"
+#include "outside/users/user_directory.h"
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+
+// The host's exports, as its build links them.
+extern "C" {
+int32_t _AccessDialogBox(void* mainWindow, const char* title, varkell::UserAccess* access);
+void _ShowSetting(void* application, void* mainWindow);
+}
+
+namespace {
+
+struct ShownMessage {
+    std::string caption;  // UTF-8
+    std::string text;     // UTF-8
+};
+std::vector<ShownMessage> shownMessages;
+std::deque<int32_t> messageAnswers;  // empty: the default answer
+
+}  // namespace
+
+// The message-box seam of this test program: records and answers.
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    shownMessages.push_back({varkell::platform::cp1251ToUtf8(request->caption),
+                             varkell::platform::cp1251ToUtf8(request->text)});
+    if (messageAnswers.empty()) return request->defaultAnswer;
+    const int32_t answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+namespace varkell::users {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "Varkell Professional";
+constexpr const char* kGoodPassword = "correct horse battery";
+const QString kRefusedText = QString::fromUtf8("Неверное имя пользователя или пароль");
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "users_dialog_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// Runs `act` on the modal dialog once it is shown.
+void whenShown(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(&application());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+template <typename T>
+T* child(QWidget* dialog, const char* name) {
+    T* found = dialog->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void type(QWidget* dialog, const char* edit, const QString& text) {
+    auto* line = child<QLineEdit>(dialog, edit);
+    line->clear();
+    QTest::keyClicks(line, text);
+}
+
+void click(QWidget* dialog, const char* button) {
+    QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+void logIn(QWidget* dialog, const QString& name, const QString& password) {
+    type(dialog, "editUserName", name);
+    type(dialog, "editPassword", password);
+    click(dialog, "buttonOk");
+}
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+class UsersDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        char pattern[] = "/tmp/users_dialog_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        store_ = root_ / "users";
+        setenv("VARKELL_USERS_FILE", store_.c_str(), 1);
+        shownMessages.clear();
+        messageAnswers.clear();
+    }
+    void TearDown() override {
+        unsetenv("VARKELL_USERS_FILE");
+        fs::remove_all(root_);
+    }
+
+    // boss (supervisor), admin and operator, all with kGoodPassword.
+    void writeTeam() {
+        static const std::string hash = hashPassword(kGoodPassword).value();
+        std::ofstream(store_, std::ios::binary)
+            << formatAccounts({{"boss", kLevelSupervisor, hash},
+                               {"admin", kLevelAdministrator, hash},
+                               {"operator", kLevelOperator, hash}});
+    }
+
+    int32_t accessDialog(UserAccess& access) {
+        return _AccessDialogBox(nullptr, kTitle, &access);
+    }
+
+    static UserAccess accessWithLevel(uint8_t level) {
+        UserAccess access{};
+        access.Level = level;
+        access.Text1 = "";
+        access.Text2 = "";
+        return access;
+    }
+
+    fs::path root_;
+    fs::path store_;
+};
+
+TEST_F(UsersDialogTest, FirstRunMakesTheFirstAccountASupervisor) {
+    bool askedToConfirm = false;
+    whenShown([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), kTitle);
+        askedToConfirm = dialog->findChild<QLineEdit*>("editPasswordConfirm") != nullptr;
+        type(dialog, "editUserName", "chief");
+        type(dialog, "editPassword", kGoodPassword);
+        type(dialog, "editPasswordConfirm", "a different one");
+        click(dialog, "buttonOk");
+        EXPECT_EQ(child<QLabel>(dialog, "labelMessage")->text(),
+                  QString::fromUtf8("Пароли не совпадают"));
+        EXPECT_TRUE(child<QLineEdit>(dialog, "editPassword")->text().isEmpty());
+        type(dialog, "editPassword", kGoodPassword);
+        type(dialog, "editPasswordConfirm", kGoodPassword);
+        click(dialog, "buttonOk");
+    });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    EXPECT_TRUE(askedToConfirm);
+    EXPECT_EQ(access.Level, kLevelSupervisor);
+    EXPECT_STREQ(access.Text1, "");
+    EXPECT_STREQ(access.Text2, "");
+
+    UserDirectory directory(store_.string());
+    EXPECT_EQ(directory.verifyLogin("chief", kGoodPassword), kLevelSupervisor);
+    EXPECT_EQ(contentOf(store_).find(kGoodPassword), std::string::npos);
+}
+
+TEST_F(UsersDialogTest, RefusesAfterThreeWrongTriesWithOneText) {
+    writeTeam();
+    QStringList messages;
+    whenShown([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("editPasswordConfirm"), nullptr);
+        EXPECT_EQ(child<QLineEdit>(dialog, "editPassword")->echoMode(), QLineEdit::Password);
+        logIn(dialog, "admin", "wrong password");
+        messages << child<QLabel>(dialog, "labelMessage")->text();
+        logIn(dialog, "nobody", kGoodPassword);
+        messages << child<QLabel>(dialog, "labelMessage")->text();
+        logIn(dialog, "", "");
+    });
+    UserAccess access = accessWithLevel(kLevelOperator);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    EXPECT_EQ(access.Level, kLevelOperator);
+    EXPECT_EQ(messages, QStringList({kRefusedText, kRefusedText}));
+    EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(UsersDialogTest, AcceptsTheRightPasswordWithinThreeTries) {
+    writeTeam();
+    whenShown([&](QWidget* dialog) {
+        logIn(dialog, "admin", "wrong password");
+        logIn(dialog, "admin", kGoodPassword);
+    });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    EXPECT_EQ(access.Level, kLevelAdministrator);
+}
+
+TEST_F(UsersDialogTest, CancelRefuses) {
+    writeTeam();
+    whenShown([&](QWidget* dialog) { click(dialog, "buttonCancel"); });
+    UserAccess access = accessWithLevel(2);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    EXPECT_EQ(access.Level, 2);
+    EXPECT_NE(_AccessDialogBox(nullptr, kTitle, nullptr), kAccessAccepted);
+}
+
+TEST_F(UsersDialogTest, RefusesADamagedStoreAndLeavesItAsItWas) {
+    const std::string damaged = "VarkellUsers 1\n3\tboss\tplain text\n";
+    std::ofstream(store_, std::ios::binary) << damaged;
+    messageAnswers = {VarkellAnswerNo};
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+    EXPECT_NE(shownMessages[0].text.find(store_.string()), std::string::npos);
+    EXPECT_EQ(contentOf(store_), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+
+    // The settings refuse it as well, and do not offer anything.
+    _ShowSetting(&application(), nullptr);
+    EXPECT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(contentOf(store_), damaged);
+}
+
+TEST_F(UsersDialogTest, WithConsentKeepsADamagedStoreAsideAndStartsAfresh) {
+    const std::string damaged = "not a store at all";
+    std::ofstream(store_, std::ios::binary) << damaged;
+    messageAnswers = {VarkellAnswerYes};
+    whenShown([&](QWidget* dialog) {
+        type(dialog, "editUserName", "chief");
+        type(dialog, "editPassword", kGoodPassword);
+        type(dialog, "editPasswordConfirm", kGoodPassword);
+        click(dialog, "buttonOk");
+    });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    EXPECT_EQ(access.Level, kLevelSupervisor);
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(root_)) {
+        if (entry.path() == store_) continue;
+        EXPECT_EQ(contentOf(entry.path()), damaged);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(UsersDialogTest, OnlyAdministratorsAndSupervisorsManageUsers) {
+    writeTeam();
+    whenShown([](QWidget* dialog) { logIn(dialog, "operator", kGoodPassword); });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    ASSERT_EQ(access.Level, kLevelOperator);
+
+    const std::string before = contentOf(store_);
+    _ShowSetting(&application(), nullptr);  // no dialog: a modal one would block here
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Управлять пользователями могут только администратор и супервизор.");
+    EXPECT_EQ(contentOf(store_), before);
+}
+
+TEST_F(UsersDialogTest, AnAdministratorAddsAndRemovesUsersUpToTheirOwnLevel) {
+    writeTeam();
+    whenShown([](QWidget* dialog) { logIn(dialog, "admin", kGoodPassword); });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+
+    QStringList offeredLevels;
+    whenShown([&](QWidget* dialog) {
+        auto* levels = child<QComboBox>(dialog, "comboLevel");
+        for (int i = 0; i < levels->count(); ++i) offeredLevels << levels->itemText(i);
+        EXPECT_EQ(child<QListWidget>(dialog, "listUsers")->count(), 3);
+
+        type(dialog, "editUserName", "deputy");
+        levels->setCurrentIndex(levels->findData(kLevelAdministrator));
+        type(dialog, "editPassword", "deputy password");
+        type(dialog, "editPasswordConfirm", "deputy password");
+        click(dialog, "buttonAdd");
+        EXPECT_EQ(child<QListWidget>(dialog, "listUsers")->count(), 4);
+
+        // The supervisor's account is above an administrator.
+        type(dialog, "editUserName", "boss");
+        levels->setCurrentIndex(levels->findData(kLevelUser));
+        click(dialog, "buttonSetLevel");
+
+        messageAnswers = {VarkellAnswerYes};
+        type(dialog, "editUserName", "operator");
+        click(dialog, "buttonRemove");
+        EXPECT_EQ(child<QListWidget>(dialog, "listUsers")->count(), 3);
+        click(dialog, "buttonClose");
+    });
+    _ShowSetting(&application(), nullptr);
+
+    EXPECT_EQ(offeredLevels, QStringList({QString::fromUtf8("Пользователь"),
+                                          QString::fromUtf8("Оператор"),
+                                          QString::fromUtf8("Администратор")}));
+    UserDirectory directory(store_.string());
+    EXPECT_EQ(directory.verifyLogin("deputy", "deputy password"), kLevelAdministrator);
+    EXPECT_EQ(directory.levelOf("boss"), kLevelSupervisor);
+    EXPECT_FALSE(directory.levelOf("operator"));
+    // The refusal and the question, nothing else.
+    ASSERT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(shownMessages[0].text, "Нельзя изменить учетную запись с уровнем выше собственного");
+    EXPECT_EQ(shownMessages[1].caption, "Внимание!");
+}
+
+}  // namespace
+}  // namespace varkell::users
