@@ -12,6 +12,8 @@ if(VARKELL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+set(VARKELL_PLUGIN_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin_exports.map)
+
 # varkell_plugin(<target> FOLDER <sub-folder> NAME <file name without .so>
 #                SOURCES ... [LIBS ...])
 # A run-time loaded library staged as <stage>/<folder>/<NAME>.so, exporting
@@ -26,7 +28,9 @@ function(varkell_plugin target)
     LIBRARY_OUTPUT_DIRECTORY ${VARKELL_STAGE_DIR}/${ARG_FOLDER})
   # -Bsymbolic: a library's calls to its own exports never resolve to a
   # same-named export of the program or of another library.
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,-z,defs)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,-z,defs
+    -Wl,--version-script=${VARKELL_PLUGIN_EXPORTS_MAP})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VARKELL_PLUGIN_EXPORTS_MAP})
   if(VARKELL_SANITIZE)
     # The sanitizer runtime comes from the program that loads the library.
     target_link_options(${target} PRIVATE -Wl,-z,undefs)

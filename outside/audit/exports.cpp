@@ -2,8 +2,8 @@
 // the folder this library lies in (never the working directory).
 
 #include "interfaces/audit_journal.h"
-#include "outside/audit/event_time.h"
 #include "outside/audit/journal_store.h"
+#include "platform/date_time.h"
 #include "platform/dynamic_library.h"
 
 namespace {
@@ -13,7 +13,7 @@ const char kAnchor = 0;  // an address inside this library, for dladdr
 varkell::audit::JournalStore& store() {
     static varkell::audit::JournalStore instance(
         varkell::platform::folderOfLibraryContaining(&kAnchor),
-        varkell::audit::localDateTimeNow);
+        varkell::platform::localNow);
     return instance;
 }
 

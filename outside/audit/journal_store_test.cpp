@@ -11,37 +11,11 @@
 #include <set>
 #include <string>
 
-#include "outside/audit/event_time.h"
 
 namespace varkell::audit {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::tm localTime(int y, int mo, int d, int h, int mi, int s) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = s;
-    return t;
-}
-
-TEST(EventTime, CountsDaysSince30December1899) {
-    EXPECT_EQ(toDateTime(localTime(1899, 12, 30, 0, 0, 0), 0), 0.0);
-    EXPECT_EQ(toDateTime(localTime(1899, 12, 30, 12, 0, 0), 0), 0.5);
-    EXPECT_EQ(toDateTime(localTime(2024, 1, 31, 0, 0, 0), 0), 45322.0);
-    EXPECT_DOUBLE_EQ(toDateTime(localTime(2024, 3, 12, 9, 5, 7), 500),
-                     45363.0 + (9 * 3600 + 5 * 60 + 7.5) / 86400.0);
-}
-
-TEST(EventTime, NowIsAPlausibleDateTime) {
-    const DateTime now = localDateTimeNow();
-    EXPECT_GT(now, 45000.0);  // after 2023
-    EXPECT_LT(now, 80000.0);
-}
 
 TEST(JournalFileStem, KeepsOnlySafeCharacters) {
     struct Case {

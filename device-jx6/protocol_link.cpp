@@ -1,0 +1,35 @@
+#include "device-jx6/protocol_link.h"
+
+#include <array>
+
+#include "interfaces/protocol_library.h"
+
+namespace varkell::jx6 {
+
+bool ProtocolLink::load(const char* path) {
+    library_.release();
+    if (path == nullptr) return false;
+    auto loaded = platform::DynamicLibrary::open(path);
+    if (!loaded) return false;
+    library_ = std::move(*loaded);
+    return true;
+}
+
+bool ProtocolLink::send(std::span<const uint8_t> request) {
+    auto* sendPackage = library_.resolve(protocol_api::kSendPackage);
+    if (sendPackage == nullptr) return false;
+    return sendPackage(request.data(), static_cast<int32_t>(request.size())) == kResultOk;
+}
+
+std::optional<std::vector<uint8_t>> ProtocolLink::receive() {
+    auto* getPackage = library_.resolve(protocol_api::kGetPackage);
+    if (getPackage == nullptr) return std::nullopt;
+    // A fresh buffer for every answer, so nothing of an earlier one is left.
+    std::array<uint8_t, kReceiveBufferSize> buffer{};
+    BufferRef cell = buffer.data();
+    const uint8_t count = getPackage(&cell);
+    if (count == 0) return std::nullopt;
+    return std::vector<uint8_t>(buffer.begin(), buffer.begin() + count);
+}
+
+}  // namespace varkell::jx6

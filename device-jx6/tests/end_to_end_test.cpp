@@ -1,0 +1,210 @@
+// Device/JXbu_6.so bound to Protocol/NRp.so and COMM/Cablink.so, talking over
+// a pseudo-terminal to the simulated JX6 meter, as the host and the plug-ins
+// drive it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device-jx6/calendar.h"
+#include "interfaces/channel_plugin.h"
+#include "interfaces/device_library.h"
+#include "platform/dynamic_library.h"
+#include "platform/monotonic_clock.h"
+#include "platform/serial_ports.h"
+#include "sim/endpoint.h"
+#include "sim/jx6/jx6_meter.h"
+#include "sim/jx6/jx6_peer.h"
+
+namespace varkell {
+namespace {
+
+namespace api = device_api;
+using Bytes = std::vector<uint8_t>;
+constexpr int kPort = 9;
+
+std::string makeTempFolder(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+    return mkdtemp(pattern.data());
+}
+
+std::chrono::sys_seconds localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    return sys_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday} +
+           hours{local.tm_hour} + minutes{local.tm_min} + seconds{std::min(local.tm_sec, 59)};
+}
+
+DateTime asDateTime(std::chrono::sys_seconds value) {
+    using namespace std::chrono;
+    const auto day = floor<days>(value);
+    const year_month_day date{day};
+    const hh_mm_ss time{value - day};
+    return jx6::makeDateTime({static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                              static_cast<int>(static_cast<unsigned>(date.day())),
+                              static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                              static_cast<int>(time.seconds().count()), 0})
+        .value();
+}
+
+class Jxbu6OverCablink : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        runtimeFolder_ = makeTempFolder("jx6-e2e-runtime-");
+        setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
+        portMap_ = makeTempFolder("jx6-e2e-ports-");
+        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(runtimeFolder_);
+        std::filesystem::remove_all(portMap_);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(endpoint_.start());
+        ASSERT_TRUE(platform::mapSerialPort(kPort, endpoint_.slavePath()));
+        std::string error;
+        auto cablink = platform::DynamicLibrary::open(cablinkPath(), &error);
+        ASSERT_TRUE(cablink) << error;
+        cablink_ = std::move(*cablink);
+        auto device = platform::DynamicLibrary::open(VARKELL_STAGE "/Device/JXbu_6.so", &error);
+        ASSERT_TRUE(device) << error;
+        device_ = std::move(*device);
+
+        PortSettings port{};
+        port.PortNumber = kPort;
+        port.BaudRate = 9600;
+        port.ByteSize = 4;
+        port.AddParameters = "0|";
+        ASSERT_EQ(cablink_.resolve(channel_api::kSetSetting)(port), 255);
+        ASSERT_EQ(cablink_.resolve(channel_api::kActivate)(1), 255);
+
+        ASSERT_EQ(get(api::kSetProtocol)(VARKELL_STAGE "/Protocol/NRp.so"), 1);
+        ASSERT_EQ(get(api::kSetCommunications)(cablinkPath().c_str()), 1);
+        ASSERT_EQ(get(api::jx6::kSetTimeOut)(400, 1), 255);
+    }
+
+    void TearDown() override {
+        if (cablink_.isLoaded()) cablink_.resolve(channel_api::kDeActivate)();
+        endpoint_.stop();
+    }
+
+    template <typename Fn>
+    Fn* get(ExportName<Fn> name) {
+        Fn* function = device_.resolve(name);
+        EXPECT_NE(function, nullptr) << name.name;
+        return function;
+    }
+
+    int32_t connect(const char* password, ConnectCheck* check) {
+        DeviceConnectParams params;
+        params.MeterAddress = 1;
+        params.UserLevel = 3;
+        params.PasswordText = textCell(password);
+        return api::connectToDevice(get(api::kConnectToDevice), params, check);
+    }
+
+    static std::string cablinkPath() { return VARKELL_STAGE "/COMM/Cablink.so"; }
+
+    static std::string runtimeFolder_;
+    static std::string portMap_;
+    platform::MonotonicClock clock_;
+    sim::Jx6Meter meter_{clock_};
+    sim::Jx6Peer peer_{meter_};
+    sim::Endpoint endpoint_{peer_, {.pacedBaudRate = 9600}};
+    platform::DynamicLibrary cablink_;
+    platform::DynamicLibrary device_;
+};
+
+std::string Jxbu6OverCablink::runtimeFolder_;
+std::string Jxbu6OverCablink::portMap_;
+
+TEST_F(Jxbu6OverCablink, ConnectDescribeAndTheClock) {
+    meter_.setRam(57, {0xFC});
+    meter_.setPassword(1, 12345678);
+    meter_.setClock(std::chrono::sys_days{std::chrono::year{2024} / 10 / 27} + std::chrono::hours{10});
+    ConnectCheck check{"1B234567", 1, 9, {}};
+    ASSERT_EQ(connect("12345678", &check), 255);
+    EXPECT_EQ(check.Result, 1);
+
+    // The first request as it went over the line: the zero prefix, the
+    // complemented password, the check byte.
+    const auto frames = peer_.frameLog();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0], (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x28, 0x01, 0x00, 0xFF, 0x43,
+                                0x9E, 0xB1, 0x81, 0x00, 0x0B, 0x74, 0xC0}));
+
+    MeterDescriptionJx description{};
+    EXPECT_EQ(get(api::jx6::kGetMeterDescription)(&description), 255);
+    EXPECT_EQ(description.ModelCode, 32);
+    EXPECT_EQ(description.KdAndAddress, 4u * 256 + 1);
+    EXPECT_EQ(description.VersionCode, 2);
+    EXPECT_NEAR(description.LastClock, asDateTime(meter_.clock()), 3.0 / 86400);
+
+    DateTime value = 0;
+    EXPECT_EQ(get(api::kReadDateTime)(3, &value), 255);
+    EXPECT_NEAR(value, asDateTime(meter_.clock()), 2.0 / 86400);
+
+    const DateTime written = jx6::makeDateTime({2025, 3, 30, 1, 59, 50, 0}).value();
+    EXPECT_EQ(get(api::kWriteDateTime)(3, written), 255);
+    EXPECT_NEAR(asDateTime(meter_.clock()), written, 2.0 / 86400);
+    EXPECT_EQ(get(api::kReadDateTime)(3, &value), 255);
+    EXPECT_NEAR(value, written, 2.0 / 86400);
+}
+
+TEST_F(Jxbu6OverCablink, TimeCorrectionAgainstTheComputerClock) {
+    ConnectCheck check{nullptr, 0, 9, {}};
+    ASSERT_EQ(connect("0", &check), 255);
+    EXPECT_EQ(check.Result, 2);
+
+    meter_.setClock(localNow() - std::chrono::seconds{60});
+    ClockCheck far{};
+    EXPECT_EQ(get(api::jx6::kTimeCorrection)(&far), 15);
+    EXPECT_GE(far.DifferenceSeconds, 59u);
+    EXPECT_LE(far.DifferenceSeconds, 62u);
+
+    meter_.setClock(localNow() - std::chrono::seconds{5});
+    ClockCheck near{};
+    EXPECT_EQ(get(api::jx6::kTimeCorrection)(&near), 255);
+    EXPECT_LE(near.DifferenceSeconds, 7u);
+    const auto difference = meter_.clock() - localNow();
+    EXPECT_LE(std::chrono::abs(difference), std::chrono::seconds{2});
+}
+
+TEST_F(Jxbu6OverCablink, SilenceRefusalAndTheBroadcast) {
+    ConnectCheck check{nullptr, 0, 9, {}};
+    ASSERT_EQ(connect("0", &check), 255);
+
+    uint8_t kt = 77;
+    endpoint_.faults().push({sim::Fault::Silence});
+    EXPECT_EQ(get(api::kReadKT)(&kt), 36);
+    EXPECT_EQ(kt, 77);
+    endpoint_.faults().push({sim::Fault::Refusal});
+    EXPECT_EQ(get(api::kWriteKT)(5), 35);
+    endpoint_.faults().push({sim::Fault::Split});
+    EXPECT_EQ(get(api::kReadKT)(&kt), 255);
+    EXPECT_EQ(kt, 1);
+
+    EXPECT_EQ(get(api::kBCTimeSync)(), 255);
+    EXPECT_EQ(meter_.timeSyncCount(), 1);
+    // The next request goes to the meter's own address again.
+    EXPECT_EQ(get(api::kWriteKT)(5), 255);
+    EXPECT_EQ(meter_.ram(58), Bytes{5});
+
+    // A wrong password: the meter refuses the connection's first read.
+    meter_.setPassword(1, 1);
+    meter_.setPassword(2, 2);
+    meter_.setPassword(3, 3);
+    EXPECT_EQ(connect("4", &check), 20);
+}
+
+}  // namespace
+}  // namespace varkell

@@ -1,0 +1,317 @@
+// Device/MeterNr.so: the exported functions. Each one forwards to the one
+// MeterNr instance of the process; the host and the visualization plug-in load
+// the same file and so share it.
+
+#include <span>
+
+#include "device-nr/meter_nr.h"
+#include "device-nr/protocol_link.h"
+#include "device-nr/result_codes.h"
+#include "device-nr/user_messages.h"
+#include "interfaces/device_library.h"
+#include "interfaces/protocol_library.h"
+#include "platform/bounded_text.h"
+#include "platform/cp1251.h"
+#include "platform/monotonic_clock.h"
+
+namespace {
+
+using namespace varkell;
+using nr::result::kOk;
+using nr::result::kReadFailed;
+using nr::result::kWriteFailed;
+
+struct Library {
+    platform::MonotonicClock clock;
+    nr::PlatformMessages messages;
+    nr::ProtocolLink link;
+    nr::MeterNr meter{link, clock, messages};
+};
+
+Library& library() {
+    static Library instance;
+    return instance;
+}
+
+nr::MeterNr& meter() { return library().meter; }
+
+}  // namespace
+
+// --- Identity and binding
+
+VARKELL_EXPORT uint8_t _GetDllType() { return static_cast<uint8_t>(PluginKind::Device); }
+VARKELL_CHECK_EXPORT(device_api::kGetDllType, _GetDllType);
+
+VARKELL_EXPORT void _GetDllDescription(DllDescription* description) {
+    if (description == nullptr) return;
+    description->Caption = platform::cp1251Literal("NR210");
+    description->CaptionFlag = 1;
+    description->Group = platform::cp1251Literal("Счётчики");
+    description->GroupFlag = 0;
+    description->ProtocolFile = platform::cp1251Literal("NRp.so");
+}
+VARKELL_CHECK_EXPORT(device_api::kGetDllDescription, _GetDllDescription);
+
+VARKELL_EXPORT uint8_t _SetLanguage(int32_t language) {
+    return (language == 1049 || language == 2057) ? 1 : 0;
+}
+VARKELL_CHECK_EXPORT(device_api::kSetLanguage, _SetLanguage);
+
+VARKELL_EXPORT uint8_t _SetUserType(int32_t) { return 1; }
+VARKELL_CHECK_EXPORT(device_api::nr::kSetUserType, _SetUserType);
+
+VARKELL_EXPORT uint8_t _SetProtocol(const char* protocolPath) {
+    if (protocolPath == nullptr) return 0;
+    return library().link.load(protocolPath) ? 1 : 0;
+}
+VARKELL_CHECK_EXPORT(device_api::kSetProtocol, _SetProtocol);
+
+VARKELL_EXPORT uint8_t _SetCommunications(const char* channelPath) {
+    const auto* protocol = library().link.library();
+    if (protocol == nullptr || channelPath == nullptr) return 0;
+    auto* bind = protocol->resolve(protocol_api::kSetCommunications);
+    if (bind != nullptr && bind(channelPath) == 0) return 0;
+    return 1;
+}
+VARKELL_CHECK_EXPORT(device_api::kSetCommunications, _SetCommunications);
+
+VARKELL_EXPORT int32_t _ConnectToDevice(intptr_t, intptr_t sourceCell, intptr_t, intptr_t meterCell,
+                                        intptr_t, intptr_t userLevelCell, intptr_t extraTextCell,
+                                        intptr_t passwordCell, intptr_t cell8, ConnectCheck* check) {
+    nr::ConnectArguments arguments;
+    arguments.sourceCell = sourceCell;
+    arguments.destinationCell = meterCell;
+    arguments.userLevelCell = userLevelCell;
+    arguments.extraText = cellText(extraTextCell);
+    arguments.passwordText = cellText(passwordCell);
+    arguments.extraCell = cell8;
+    return meter().connect(arguments, check != nullptr ? &check->Result : nullptr);
+}
+VARKELL_CHECK_EXPORT(device_api::kConnectToDevice, _ConnectToDevice);
+
+VARKELL_EXPORT int32_t _DisconnectFromDevice() { return meter().disconnect(); }
+VARKELL_CHECK_EXPORT(device_api::kDisconnectFromDevice, _DisconnectFromDevice);
+
+VARKELL_EXPORT int32_t _GetVisualDllName(char* buffer) {
+    if (buffer != nullptr) platform::copyToField(buffer, kLibraryNameSize, "VisualNR.so");
+    return kOk;
+}
+VARKELL_CHECK_EXPORT(device_api::kGetVisualDllName, _GetVisualDllName);
+
+VARKELL_EXPORT const char* _GetErrorDescription(int32_t code) {
+    return platform::cp1251Literal(nr::errorTextUtf8(code));
+}
+VARKELL_CHECK_EXPORT(device_api::kGetErrorDescription, _GetErrorDescription);
+
+VARKELL_EXPORT uint8_t _Get_MeterDescription(MeterDescriptionNr* description) {
+    if (description == nullptr) return nr::result::kNotConnected;
+    return meter().getMeterDescription(description);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kGetMeterDescription, _Get_MeterDescription);
+
+// --- Link operations and broadcasts
+
+VARKELL_EXPORT uint8_t _SetAddress(int32_t address) {
+    meter().setAddress(address);
+    return kOk;
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kSetAddress, _SetAddress);
+
+VARKELL_EXPORT uint8_t _WriteCommand(uint16_t command, uint8_t dataLength) {
+    return meter().writeCommand(command, dataLength);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteCommand, _WriteCommand);
+
+VARKELL_EXPORT uint8_t _Ping() { return meter().ping(); }
+VARKELL_CHECK_EXPORT(device_api::kPing, _Ping);
+
+VARKELL_EXPORT uint8_t _BCPing() { return meter().broadcastPing(); }
+VARKELL_CHECK_EXPORT(device_api::kBCPing, _BCPing);
+
+VARKELL_EXPORT uint8_t _BCTimeSync() { return meter().broadcastTimeSync(); }
+VARKELL_CHECK_EXPORT(device_api::kBCTimeSync, _BCTimeSync);
+
+VARKELL_EXPORT uint8_t _BCWriteCurrentTarif(uint8_t tariff) { return meter().broadcastCurrentTariff(tariff); }
+VARKELL_CHECK_EXPORT(device_api::nr::kBCWriteCurrentTarif, _BCWriteCurrentTarif);
+
+VARKELL_EXPORT uint8_t _BCCorrectionTime(DateTime value) { return meter().broadcastCorrectionTime(value); }
+VARKELL_CHECK_EXPORT(device_api::nr::kBCCorrectionTime, _BCCorrectionTime);
+
+VARKELL_EXPORT uint8_t _TestPlomb() { return meter().testSeal(); }
+VARKELL_CHECK_EXPORT(device_api::nr::kTestPlomb, _TestPlomb);
+
+// The date display is not offered by NR meters.
+VARKELL_EXPORT uint8_t _Pac_Sen() { return 0; }
+VARKELL_CHECK_EXPORT(device_api::kPacSen, _Pac_Sen);
+
+// --- Clock
+
+VARKELL_EXPORT uint8_t _ReadDateTime(uint8_t kind, DateTime* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readDateTime(kind, value);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadDateTime, _ReadDateTime);
+
+VARKELL_EXPORT uint8_t _WriteDateTime(uint8_t kind, DateTime value) { return meter().writeDateTime(kind, value); }
+VARKELL_CHECK_EXPORT(device_api::kWriteDateTime, _WriteDateTime);
+
+// NR meters do not correct themselves from the computer clock.
+VARKELL_EXPORT int32_t _TimeCorrection() { return nr::result::kEnergyKindNotCounted; }
+VARKELL_CHECK_EXPORT(device_api::nr::kTimeCorrection, _TimeCorrection);
+
+VARKELL_EXPORT uint8_t _ReadClockCorrection(uint8_t* code) {
+    if (code == nullptr) return kReadFailed;
+    return meter().readClockCorrection(code);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadClockCorrection, _ReadClockCorrection);
+
+VARKELL_EXPORT uint8_t _WriteClockCorrection(uint8_t code) { return meter().writeClockCorrection(code); }
+VARKELL_CHECK_EXPORT(device_api::kWriteClockCorrection, _WriteClockCorrection);
+
+VARKELL_EXPORT uint8_t _TimeCorrectionModeOnOff(uint8_t on) { return meter().setTimeCorrectionMode(on); }
+VARKELL_CHECK_EXPORT(device_api::kTimeCorrectionModeOnOff, _TimeCorrectionModeOnOff);
+
+VARKELL_EXPORT uint8_t _GetTableCorrection(ClockCorrectionEntry* rows) {
+    if (rows == nullptr) return kReadFailed;
+    return meter().getCorrectionTable(std::span<ClockCorrectionEntry, kClockCorrectionRows>(rows, kClockCorrectionRows));
+}
+VARKELL_CHECK_EXPORT(device_api::kGetTableCorrection, _GetTableCorrection);
+
+// --- Configuration and switches
+
+VARKELL_EXPORT uint8_t _ReadConfiguration(FullMeterConfig* config) {
+    if (config == nullptr) return kReadFailed;
+    return meter().readConfiguration(config);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadConfiguration, _ReadConfiguration);
+
+VARKELL_EXPORT uint8_t _WriteConfiguration(FullMeterConfig* config) {
+    if (config == nullptr) return kWriteFailed;
+    return meter().writeConfiguration(*config);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteConfiguration, _WriteConfiguration);
+
+VARKELL_EXPORT uint8_t _ReadMeterFlag(uint8_t* flag) {
+    if (flag == nullptr) return kReadFailed;
+    return meter().readMeterFlag(flag);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadMeterFlag, _ReadMeterFlag);
+
+VARKELL_EXPORT uint8_t _ReadFlagFactoryNumber(uint8_t* flag) {
+    if (flag == nullptr) return kReadFailed;
+    return meter().readFactoryNumberFlag(flag);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadFlagFactoryNumber, _ReadFlagFactoryNumber);
+
+VARKELL_EXPORT uint8_t _SetInterval(uint8_t code) { return meter().setInterval(code); }
+VARKELL_CHECK_EXPORT(device_api::kSetInterval, _SetInterval);
+
+VARKELL_EXPORT uint8_t _ExternTarifOnOff(uint8_t on) { return meter().setExternalTariffing(on); }
+VARKELL_CHECK_EXPORT(device_api::kExternTarifOnOff, _ExternTarifOnOff);
+
+VARKELL_EXPORT uint8_t _ZimaLetoOnOff(uint8_t on) { return meter().setSummerWinterTime(on); }
+VARKELL_CHECK_EXPORT(device_api::kZimaLetoOnOff, _ZimaLetoOnOff);
+
+VARKELL_EXPORT uint8_t _WeekendOnOff(uint8_t on) { return meter().setWeekendTariffing(on); }
+VARKELL_CHECK_EXPORT(device_api::kWeekendOnOff, _WeekendOnOff);
+
+VARKELL_EXPORT uint8_t _PswBlockOn(uint8_t on) { return meter().setPasswordLock(on); }
+VARKELL_CHECK_EXPORT(device_api::nr::kPswBlockOn, _PswBlockOn);
+
+VARKELL_EXPORT uint8_t _WriteUARTConfig(uint8_t speedCode, uint8_t delayOff) {
+    return meter().writeUartConfig(speedCode, delayOff);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteUARTConfig, _WriteUARTConfig);
+
+VARKELL_EXPORT uint8_t _SetIndTime(uint8_t displayTime) { return meter().setDisplayTime(displayTime); }
+VARKELL_CHECK_EXPORT(device_api::kSetIndTime, _SetIndTime);
+
+VARKELL_EXPORT uint8_t _WriteCurrentTarif(uint8_t tariff) { return meter().writeCurrentTariff(tariff); }
+VARKELL_CHECK_EXPORT(device_api::kWriteCurrentTarif, _WriteCurrentTarif);
+
+VARKELL_EXPORT uint8_t _ReadCurrentTarif(uint8_t* tariff) {
+    if (tariff == nullptr) return kReadFailed;
+    return meter().readCurrentTariff(tariff);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadCurrentTarif, _ReadCurrentTarif);
+
+VARKELL_EXPORT uint8_t _ClearTarifs() { return meter().clearTariffs(); }
+VARKELL_CHECK_EXPORT(device_api::kClearTarifs, _ClearTarifs);
+
+VARKELL_EXPORT uint8_t _SetMaximumTarif() { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kSetMaximumTarif, _SetMaximumTarif);
+
+// --- Coefficients
+
+namespace {
+uint8_t readCoefficient(nr::Coefficient which, uint8_t* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readCoefficient(which, value);
+}
+}  // namespace
+
+VARKELL_EXPORT uint8_t _ReadKT(uint8_t* value) { return readCoefficient(nr::Coefficient::KT, value); }
+VARKELL_CHECK_EXPORT(device_api::kReadKT, _ReadKT);
+VARKELL_EXPORT uint8_t _ReadKD(uint8_t* value) { return readCoefficient(nr::Coefficient::KD, value); }
+VARKELL_CHECK_EXPORT(device_api::kReadKD, _ReadKD);
+VARKELL_EXPORT uint8_t _ReadKK(uint8_t* value) { return readCoefficient(nr::Coefficient::KK, value); }
+VARKELL_CHECK_EXPORT(device_api::kReadKK, _ReadKK);
+VARKELL_EXPORT uint8_t _WriteKT(uint8_t value) { return meter().writeCoefficient(nr::Coefficient::KT, value); }
+VARKELL_CHECK_EXPORT(device_api::kWriteKT, _WriteKT);
+VARKELL_EXPORT uint8_t _WriteKD(uint8_t value) { return meter().writeCoefficient(nr::Coefficient::KD, value); }
+VARKELL_CHECK_EXPORT(device_api::kWriteKD, _WriteKD);
+VARKELL_EXPORT uint8_t _WriteKK(uint8_t value) { return meter().writeCoefficient(nr::Coefficient::KK, value); }
+VARKELL_CHECK_EXPORT(device_api::kWriteKK, _WriteKK);
+
+// --- Address, passwords, meter code, numbers, battery
+
+VARKELL_EXPORT uint8_t _WriteAddresMetter(int32_t address) { return meter().writeMeterAddress(address); }
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteAddresMetter, _WriteAddresMetter);
+
+VARKELL_EXPORT uint8_t _WritePasswordEnergyMetter(uint8_t number, int32_t value) {
+    return meter().writeMeterPassword(number, static_cast<uint32_t>(value));
+}
+VARKELL_CHECK_EXPORT(device_api::kWritePasswordEnergyMetter, _WritePasswordEnergyMetter);
+
+VARKELL_EXPORT uint8_t _ReadMeterCode(MeterIdentity* identity) {
+    if (identity == nullptr) return kReadFailed;
+    return meter().readMeterCode(identity);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadMeterCode, _ReadMeterCode);
+
+VARKELL_EXPORT uint8_t _WriteMeterCode(MeterIdentity* identity) {
+    if (identity == nullptr) return kWriteFailed;
+    return meter().writeMeterCode(*identity);
+}
+VARKELL_CHECK_EXPORT(device_api::kWriteMeterCode, _WriteMeterCode);
+
+VARKELL_EXPORT uint8_t _ReadFactoryNumber(char* text) {
+    if (text == nullptr) return kReadFailed;
+    return meter().readNumber(nr::NumberKind::Factory, text);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadFactoryNumber, _ReadFactoryNumber);
+
+VARKELL_EXPORT uint8_t _ReadAbonentNumber(char* text) {
+    if (text == nullptr) return kReadFailed;
+    return meter().readNumber(nr::NumberKind::Subscriber, text);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadAbonentNumber, _ReadAbonentNumber);
+
+VARKELL_EXPORT uint8_t _WriteFactoryNumber(const char* text) {
+    return meter().writeNumber(nr::NumberKind::Factory, text);
+}
+VARKELL_CHECK_EXPORT(device_api::kWriteFactoryNumber, _WriteFactoryNumber);
+
+VARKELL_EXPORT uint8_t _WriteAbonentNumber(const char* text) {
+    return meter().writeNumber(nr::NumberKind::Subscriber, text);
+}
+VARKELL_CHECK_EXPORT(device_api::kWriteAbonentNumber, _WriteAbonentNumber);
+
+VARKELL_EXPORT uint8_t _ReadPowerBattery(uint8_t* percent) {
+    if (percent == nullptr) return kReadFailed;
+    return meter().readBattery(percent);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadPowerBattery, _ReadPowerBattery);
+
+VARKELL_EXPORT uint8_t _WritePowerBattery(uint8_t years) { return meter().writeBattery(years); }
+VARKELL_CHECK_EXPORT(device_api::kWritePowerBattery, _WritePowerBattery);

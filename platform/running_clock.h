@@ -1,0 +1,36 @@
+#pragma once
+// A running copy of a device's clock. It moves on by whole seconds, as a
+// one-second timer would, but it is computed from the monotonic clock (value
+// when set + whole seconds elapsed since), so it never drifts with timer
+// delays and keeps running whether or not the device is connected.
+
+#include <cstdint>
+
+#include "interfaces/records.h"
+#include "platform/date_time.h"
+#include "platform/monotonic_clock.h"
+
+namespace varkell::platform {
+
+class RunningClock {
+public:
+    explicit RunningClock(const Clock& clock)
+        : clock_(clock), baseMilliseconds_(clock.nowMilliseconds()) {}
+
+    DateTime now() const {
+        const uint64_t wholeSeconds = (clock_.nowMilliseconds() - baseMilliseconds_) / 1000;
+        return addSeconds(base_, static_cast<double>(wholeSeconds));
+    }
+
+    void set(DateTime value) {
+        base_ = value;
+        baseMilliseconds_ = clock_.nowMilliseconds();
+    }
+
+private:
+    const Clock& clock_;
+    DateTime base_ = 0;
+    uint64_t baseMilliseconds_ = 0;
+};
+
+}  // namespace varkell::platform

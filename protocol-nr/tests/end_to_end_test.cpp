@@ -1,0 +1,220 @@
+// Protocol/NRp.so with COMM/Cablink.so over a pseudo-terminal to a peer that
+// answers NR frames: what goes on the line, resends and time-outs on the clock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interfaces/channel_plugin.h"
+#include "interfaces/protocol_library.h"
+#include "platform/dynamic_library.h"
+#include "platform/serial_ports.h"
+#include "protocol-nr/tests/answering_peer.h"
+#include "sim/endpoint.h"
+
+namespace varkell {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using SteadyClock = std::chrono::steady_clock;
+constexpr int kPort = 7;
+
+const Bytes kRequest{0x48, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x01, 0x20};
+const Bytes kRequestFrame{0xC0, 0x48, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0xD0, 0x01, 0x20, 0x13, 0xC0};
+const Bytes kJx6Request{0x28, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x00, 0x24};
+const Bytes kJx6RequestFrame{0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x28, 0x01, 0x00,
+                             0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x00, 0x24, 0xB0, 0xC0};
+
+// The meter's answer: its head, then the request's bytes in reverse, with a
+// C0 and a DB among them so that escapes cross the line.
+Bytes answerTo(std::span<const uint8_t> request) {
+    Bytes answer{0x48, 0x00, 0xC0, 0xDB};
+    answer.insert(answer.end(), request.rbegin(), request.rend());
+    return answer;
+}
+
+std::string makeTempFolder(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+    return mkdtemp(pattern.data());
+}
+
+class NrpOverCablink : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        runtimeFolder_ = makeTempFolder("nrp-e2e-runtime-");
+        setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
+        portMap_ = makeTempFolder("nrp-e2e-ports-");
+        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(runtimeFolder_);
+        std::filesystem::remove_all(portMap_);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(endpoint_.start());
+        ASSERT_TRUE(platform::mapSerialPort(kPort, endpoint_.slavePath()));
+        std::string error;
+        auto cablink = platform::DynamicLibrary::open(cablinkPath(), &error);
+        ASSERT_TRUE(cablink) << error;
+        cablink_ = std::move(*cablink);
+        auto nrp = platform::DynamicLibrary::open(VARKELL_STAGE "/Protocol/NRp.so", &error);
+        ASSERT_TRUE(nrp) << error;
+        nrp_ = std::move(*nrp);
+
+        PortSettings port{};
+        port.PortNumber = kPort;
+        port.BaudRate = 9600;
+        port.ByteSize = 4;
+        port.AddParameters = "0|";
+        ASSERT_EQ(cablink_.resolve(channel_api::kSetSetting)(port), 255);
+        ASSERT_EQ(cablink_.resolve(channel_api::kActivate)(1), 255);
+        ASSERT_EQ(nrp_.resolve(protocol_api::kSetCommunications)(cablinkPath().c_str()), 1);
+    }
+
+    void TearDown() override {
+        if (cablink_.isLoaded()) cablink_.resolve(channel_api::kDeActivate)();
+        endpoint_.stop();
+        // Kept loaded: unloading it would unload Qt as well, whose global
+        // state is not meant to be unloaded.
+        nrp_.release();
+    }
+
+    static std::string cablinkPath() { return VARKELL_STAGE "/COMM/Cablink.so"; }
+
+    void setSettings(uint16_t time, uint16_t request) {
+        ASSERT_EQ(nrp_.resolve(protocol_api::kSetSetting)(ProtocolSettings{time, request, nullptr}),
+                  255);
+    }
+
+    uint8_t exchange(const Bytes& request, Bytes& answer) {
+        EXPECT_EQ(nrp_.resolve(protocol_api::kSendPackage)(request.data(),
+                                                          static_cast<int32_t>(request.size())),
+                  255);
+        answer.assign(255, 0);
+        BufferRef cell = answer.data();
+        const uint8_t length = nrp_.resolve(protocol_api::kGetPackage)(&cell);
+        answer.resize(length);
+        return length;
+    }
+
+    // What reached the line once the endpoint has read everything in flight.
+    Bytes lineBytes(std::size_t expected) {
+        const auto start = SteadyClock::now();
+        while (endpoint_.receivedBytes().size() < expected &&
+               SteadyClock::now() - start < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return endpoint_.receivedBytes();
+    }
+
+    static Bytes repeated(const Bytes& frame, int times) {
+        Bytes all;
+        for (int i = 0; i < times; ++i) all.insert(all.end(), frame.begin(), frame.end());
+        return all;
+    }
+
+    static std::string runtimeFolder_;
+    static std::string portMap_;
+    nr::testing::AnsweringPeer peer_{answerTo};
+    sim::Endpoint endpoint_{peer_, {.pacedBaudRate = 9600}};
+    platform::DynamicLibrary cablink_;
+    platform::DynamicLibrary nrp_;
+};
+
+std::string NrpOverCablink::runtimeFolder_;
+std::string NrpOverCablink::portMap_;
+
+TEST_F(NrpOverCablink, RequestAndAnswer) {
+    setSettings(1000, 1);
+    Bytes answer;
+    EXPECT_EQ(exchange(kRequest, answer), kRequest.size() + 4);
+    EXPECT_EQ(answer, answerTo(kRequest));
+    EXPECT_EQ(lineBytes(kRequestFrame.size()), kRequestFrame);
+}
+
+TEST_F(NrpOverCablink, JX6RequestGoesWithItsZeroPrefix) {
+    setSettings(1000, 1);
+    Bytes answer;
+    EXPECT_EQ(exchange(kJx6Request, answer), kJx6Request.size() + 4);
+    EXPECT_EQ(lineBytes(kJx6RequestFrame.size()), kJx6RequestFrame);
+    EXPECT_EQ(peer_.requests(), std::vector<Bytes>{kJx6Request});
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<sim::FaultPlan> faults;
+    uint16_t attempts;
+    bool answered;
+    int framesOnLine;
+};
+
+TEST_F(NrpOverCablink, Faults) {
+    const FaultCase cases[] = {
+        {"answer split byte by byte", {{sim::Fault::Split}}, 1, true, 1},
+        {"noise before the answer", {{sim::Fault::Noise}}, 1, true, 1},
+        {"late answer within the time-out", {{sim::Fault::Delay, 150}}, 1, true, 1},
+        {"silence, then an answer to the resend", {{sim::Fault::Silence}}, 2, true, 2},
+        {"bad check, then an answer to the resend", {{sim::Fault::BadCheck}}, 2, true, 2},
+        {"bad check on the only attempt", {{sim::Fault::BadCheck}}, 1, false, 1},
+    };
+    int framesBefore = 0;
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSettings(500, c.attempts);
+        for (const sim::FaultPlan& plan : c.faults) endpoint_.faults().push(plan);
+        Bytes answer;
+        const uint8_t length = exchange(kRequest, answer);
+        EXPECT_EQ(length, c.answered ? kRequest.size() + 4 : 0u);
+        if (c.answered) EXPECT_EQ(answer, answerTo(kRequest));
+        framesBefore += c.framesOnLine;
+        EXPECT_EQ(lineBytes(kRequestFrame.size() * framesBefore),
+                  repeated(kRequestFrame, framesBefore));
+        endpoint_.faults().clear();
+    }
+}
+
+TEST_F(NrpOverCablink, AttemptsLastTheirTimeOutOnTheClock) {
+    struct Case {
+        uint16_t time;
+        uint16_t attempts;
+    };
+    const Case cases[] = {{300, 1}, {200, 3}};
+    int frames = 0;
+    for (const Case& c : cases) {
+        setSettings(c.time, c.attempts);
+        endpoint_.faults().push({sim::Fault::Silence}, c.attempts);
+        Bytes answer;
+        const auto start = SteadyClock::now();
+        EXPECT_EQ(exchange(kRequest, answer), 0);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            SteadyClock::now() - start);
+        const int expected = c.time * c.attempts;
+        // A millisecond clock may end each attempt up to 1 ms early; the send
+        // waits for the bytes to leave, and a loaded machine adds a little.
+        EXPECT_GE(elapsed.count(), expected - c.attempts) << c.time << "x" << c.attempts;
+        EXPECT_LE(elapsed.count(), expected + 150) << c.time << "x" << c.attempts;
+        frames += c.attempts;
+        EXPECT_EQ(lineBytes(kRequestFrame.size() * frames), repeated(kRequestFrame, frames));
+    }
+}
+
+TEST_F(NrpOverCablink, StaleBytesAreDrainedBeforeTheNextRequest) {
+    setSettings(150, 1);
+    // The first answer arrives after its attempt has given up.
+    endpoint_.faults().push({sim::Fault::Delay, 300});
+    Bytes answer;
+    EXPECT_EQ(exchange(kRequest, answer), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const Bytes other{0x48, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x01, 0x21};
+    setSettings(1000, 1);
+    EXPECT_EQ(exchange(other, answer), other.size() + 4);
+    EXPECT_EQ(answer, answerTo(other));
+}
+
+}  // namespace
+}  // namespace varkell

@@ -1,0 +1,150 @@
+// The settings dialog under the offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "protocol-nr/dialog/meter_nrp_dlg.h"
+
+namespace varkell::nr {
+namespace {
+
+class MeterNRpDlgTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "nrp_dialog_test";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr) application_ = new QApplication(argc, argv);
+    }
+
+    void open(LinkSettings current) {
+        applied_.clear();
+        dialog_.emplace(current, [this](LinkSettings s) { applied_.push_back(s); });
+        dialog_->show();
+    }
+
+    QLineEdit* edit(const char* name) { return dialog_->findChild<QLineEdit*>(name); }
+    QPushButton* button(const char* name) {
+        return dialog_->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
+    }
+    QLabel* aboutLabel(const char* name) {
+        return dialog_->findChild<QWidget*>("7002")->findChild<QLabel*>(name);
+    }
+
+    static QApplication* application_;
+    std::optional<CMeterNRpDlg> dialog_;
+    std::vector<LinkSettings> applied_;
+};
+
+QApplication* MeterNRpDlgTest::application_ = nullptr;
+
+TEST_F(MeterNRpDlgTest, Texts) {
+    open({500, 1});
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Настройки"));
+    auto* tabs = dialog_->findChild<QTabWidget*>("1001");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Настройки"));
+    EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("Общие"));
+    EXPECT_EQ(tabs->widget(0)->objectName(), "7003");
+    EXPECT_EQ(tabs->widget(1)->objectName(), "7002");
+    EXPECT_EQ(button("1")->text(), QString::fromUtf8("ОК"));
+    EXPECT_EQ(button("2")->text(), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(button("1009")->text(), QString::fromUtf8("Применить"));
+    EXPECT_EQ(dialog_->findChild<QGroupBox*>("7011")->title(),
+              QString::fromUtf8("Настройка обмена данными"));
+    EXPECT_EQ(dialog_->findChild<QLabel*>("7016")->text(), QString::fromUtf8("Время ожидания ответа"));
+    EXPECT_EQ(dialog_->findChild<QLabel*>("7017")->text(),
+              QString::fromUtf8("Количество перезапросов"));
+    EXPECT_EQ(aboutLabel("1005")->text(), QString::fromUtf8("Библиотека протокола MeterNR"));
+    EXPECT_EQ(aboutLabel("1006")->text(), QString::fromUtf8("Версия:"));
+    EXPECT_EQ(aboutLabel("1008")->text(), "1.0");
+    EXPECT_EQ(aboutLabel("1007")->text(), QString::fromUtf8("Сборка:"));
+    EXPECT_TRUE(aboutLabel("1009")->text().contains("  "));
+}
+
+TEST_F(MeterNRpDlgTest, OpensWithCurrentValuesAndApplyDisabled) {
+    open({700, 3});
+    EXPECT_EQ(edit("7014")->text(), "700");
+    EXPECT_EQ(edit("7015")->text(), "3");
+    EXPECT_FALSE(button("1009")->isEnabled());
+}
+
+TEST_F(MeterNRpDlgTest, ApplyStoresAndStaysOpen) {
+    open({500, 1});
+    edit("7014")->setText("1500");
+    edit("7015")->setText("3");
+    ASSERT_TRUE(button("1009")->isEnabled());
+    button("1009")->click();
+    EXPECT_EQ(applied_, (std::vector<LinkSettings>{LinkSettings{1500, 3}}));
+    EXPECT_FALSE(button("1009")->isEnabled());
+    EXPECT_TRUE(dialog_->isVisible());
+}
+
+TEST_F(MeterNRpDlgTest, OkWithoutEditingStoresTheCurrentValues) {
+    open({800, 2});
+    button("1")->click();
+    EXPECT_EQ(applied_, (std::vector<LinkSettings>{LinkSettings{800, 2}}));
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+}
+
+TEST_F(MeterNRpDlgTest, CancelStoresNothing) {
+    open({800, 2});
+    edit("7014")->setText("900");
+    button("2")->click();
+    EXPECT_TRUE(applied_.empty());
+    EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+}
+
+TEST_F(MeterNRpDlgTest, ApplyOnlyWhileBothValuesAreInRange) {
+    struct Case {
+        const char* time;
+        const char* request;
+        bool applyEnabled;
+    };
+    const Case cases[] = {
+        {"1", "1", true},       {"65535", "65535", true}, {"0", "1", false},
+        {"1", "0", false},      {"65536", "1", false},    {"1", "99999", false},
+        {"", "1", false},       {"1", "", false},         {"00500", "02", true},
+    };
+    for (const Case& c : cases) {
+        open({500, 1});
+        edit("7014")->setText(c.time);
+        edit("7015")->setText(c.request);
+        EXPECT_EQ(button("1009")->isEnabled(), c.applyEnabled) << c.time << " " << c.request;
+    }
+}
+
+TEST_F(MeterNRpDlgTest, EditsTakeDigitsOnly) {
+    open({500, 1});
+    edit("7014")->clear();
+    QTest::keyClicks(edit("7014"), "-1a2.3 4");
+    EXPECT_EQ(edit("7014")->text(), "1234");
+    QTest::keyClicks(edit("7014"), "567");
+    EXPECT_EQ(edit("7014")->text(), "12345");  // five digits at most
+}
+
+TEST_F(MeterNRpDlgTest, OkAfterClearingAnEditStoresTheLastNumberItHeld) {
+    open({500, 1});
+    QLineEdit* time = edit("7014");
+    time->setCursorPosition(3);
+    QTest::keyClick(time, Qt::Key_Backspace);  // "50"
+    QTest::keyClick(time, Qt::Key_Backspace);  // "5"
+    QTest::keyClick(time, Qt::Key_Backspace);  // ""
+    EXPECT_FALSE(button("1009")->isEnabled());
+    button("1")->click();
+    EXPECT_EQ(applied_, (std::vector<LinkSettings>{LinkSettings{5, 1}}));
+}
+
+}  // namespace
+}  // namespace varkell::nr

@@ -1,0 +1,280 @@
+#include "sim/jx6/jx6_meter.h"
+
+namespace varkell::sim {
+
+namespace {
+
+using namespace std::chrono;
+using namespace jx6map;
+
+constexpr std::size_t kHeadSize = 10;
+constexpr uint8_t kRequestStart = 0x28;
+constexpr uint8_t kMaxCells = 5;
+
+uint32_t passwordFromRequest(std::span<const uint8_t> payload) {
+    uint32_t value = 0;
+    for (std::size_t i = 3; i < 7; ++i) value = (value << 8) | static_cast<uint8_t>(~payload[i]);
+    return value;
+}
+
+}  // namespace
+
+Jx6Meter::Jx6Meter(const platform::Clock& clock) : monotonic_(clock) {
+    ram_[kNetworkAddress] = 1;
+    ram_[kConfig] = 0x02;
+    ram_[kKdNegated] = 0xFF;
+    ram_[kKt] = 1;
+    eeprom_[kModelCode] = 32;
+    eeprom_[kVariantCode] = 3;
+    const std::array<uint8_t, 4> factoryNumber{0x67, 0x45, 0x23, 0x1B};
+    std::copy(factoryNumber.begin(), factoryNumber.end(), eeprom_.begin() + kFactoryNumber);
+    setClockLocked(sys_days{year{2024} / January / 1});
+}
+
+std::optional<std::vector<uint8_t>> Jx6Meter::handleRequest(std::span<const uint8_t> payload,
+                                                            std::optional<Fault> fault) {
+    std::lock_guard lock(mutex_);
+    requestLog_.emplace_back(payload.begin(), payload.end());
+    // A request lost on the line changes nothing.
+    if (fault == Fault::Silence) return std::nullopt;
+    if (payload.size() < kHeadSize || payload[0] != kRequestStart) return std::nullopt;
+    const uint8_t network = payload[1];
+    if (network != ram_[kNetworkAddress] && network != kBroadcast) return std::nullopt;
+
+    const uint8_t kindByte = payload[7];
+    const uint8_t kind = kindByte & 0xF0;
+    const uint8_t count = kindByte & 0x0F;
+    const uint16_t cell = static_cast<uint16_t>(payload[8] << 8 | payload[9]);
+    const auto data = payload.subspan(kHeadSize);
+    if (kind == kCommand && cell == kTimeSync && network == kBroadcast) {
+        // Nobody answers a broadcast.
+        ++timeSyncCount_;
+        return std::nullopt;
+    }
+
+    std::vector<uint8_t> reply{kRequestStart, network, payload[2], kindByte, payload[8], payload[9]};
+    const bool refused = fault == Fault::Refusal;
+    const auto values =
+        refused ? std::nullopt : answer(kindByte, cell, count, data, accessOf(passwordFromRequest(payload)));
+    if (!values) {
+        reply[3] = static_cast<uint8_t>(kRefused | count);
+        return reply;
+    }
+    reply.insert(reply.end(), values->begin(), values->end());
+    if (fault == Fault::ShortAnswer) {
+        if (values->empty())
+            reply.resize(3);
+        else
+            reply.pop_back();
+    }
+    return reply;
+}
+
+Jx6Meter::Access Jx6Meter::accessOf(uint32_t password) const {
+    for (int number = 1; number <= 3; ++number) {
+        uint32_t stored = 0;
+        for (int i = 0; i < 4; ++i) stored = (stored << 8) | eeprom_[kPasswords + 4 * (number - 1) + i];
+        if (stored == password) return number < 3 ? Access::Write : Access::Read;
+    }
+    return Access::None;
+}
+
+std::optional<std::vector<uint8_t>> Jx6Meter::answer(uint8_t kindByte, uint16_t cell, uint8_t count,
+                                                     std::span<const uint8_t> data, Access access) {
+    const uint8_t kind = kindByte & 0xF0;
+    if (kind == kCommand) {
+        if (!executeCommand(cell, access)) return std::nullopt;
+        return std::vector<uint8_t>{};
+    }
+    if (access == Access::None || count > kMaxCells) return std::nullopt;
+    const bool isRam = kind == kReadRam || kind == kWriteRam;
+    const std::size_t size = isRam ? kRamSize : kEepromSize;
+    if (std::size_t{cell} + count > size) return std::nullopt;
+    switch (kind) {
+        case kReadRam: {
+            std::vector<uint8_t> values;
+            for (uint16_t i = 0; i < count; ++i) values.push_back(ramCell(cell + i));
+            return values;
+        }
+        case kReadEeprom:
+            return std::vector<uint8_t>(eeprom_.begin() + cell, eeprom_.begin() + cell + count);
+        case kWriteRam:
+        case kWriteEeprom:
+            if (access != Access::Write || data.size() != count) return std::nullopt;
+            for (uint16_t i = 0; i < count; ++i) {
+                if (isRam)
+                    writeRamCell(cell + i, data[i]);
+                else
+                    eeprom_[cell + i] = data[i];
+            }
+            return std::vector<uint8_t>{};
+        default:
+            return std::nullopt;
+    }
+}
+
+bool Jx6Meter::executeCommand(uint16_t number, Access access) {
+    switch (number) {
+        case kLinkTest:
+            return true;
+        case kTimeSync:
+            ++timeSyncCount_;
+            return true;
+        case kReloadTariffs:
+            return access == Access::Write;
+        case kDisconnectLoad:
+            if (access != Access::Write) return false;
+            ram_[kStatus] |= 0x04;
+            return true;
+        case kConnectLoad:
+            if (access != Access::Write) return false;
+            ram_[kStatus] &= static_cast<uint8_t>(~0x04);
+            return true;
+        default:
+            return false;
+    }
+}
+
+uint8_t Jx6Meter::ramCell(uint16_t cell) const {
+    if (cell >= kClockFirst && cell < kClockFirst + kClockCells) return clockCells()[cell - kClockFirst];
+    return ram_[cell];
+}
+
+void Jx6Meter::writeRamCell(uint16_t cell, uint8_t value) {
+    if (cell >= kClockFirst && cell < kClockFirst + kClockCells) {
+        auto cells = clockCells();
+        cells[cell - kClockFirst] = value;
+        setClockFromCells(cells);
+        return;
+    }
+    ram_[cell] = value;
+}
+
+std::array<uint8_t, 6> Jx6Meter::clockCells() const {
+    if (!clockRunning_) return brokenClock_;
+    const auto now = clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    const int minute = static_cast<int>(time.minutes().count());
+    const int hour = static_cast<int>(time.hours().count());
+    const bool secondHalf = minute >= 30;
+    return {static_cast<uint8_t>(time.seconds().count()),
+            static_cast<uint8_t>(secondHalf ? minute - 30 : minute),
+            static_cast<uint8_t>(hour * 2 + (secondHalf ? 1 : 0)),
+            static_cast<uint8_t>(static_cast<unsigned>(date.day())),
+            static_cast<uint8_t>(weekday{day}.c_encoding() * 32 + (summerTime_ ? 16 : 0) +
+                                 static_cast<unsigned>(date.month())),
+            static_cast<uint8_t>(static_cast<int>(date.year()) - 2000)};
+}
+
+void Jx6Meter::setClockFromCells(const std::array<uint8_t, 6>& cells) {
+    const int second = cells[0] & 0x7F;
+    const int minute = cells[1] + ((cells[2] & 1) ? 30 : 0);
+    const int hour = cells[2] / 2;
+    const year_month_day date{year{2000 + cells[5]}, month{static_cast<unsigned>(cells[4] & 0x0F)},
+                              day{cells[3]}};
+    summerTime_ = (cells[4] & 0x10) != 0;
+    if (!date.ok() || second > 59 || minute > 59 || hour > 23) {
+        clockRunning_ = false;
+        brokenClock_ = cells;
+        return;
+    }
+    setClockLocked(sys_days{date} + hours{hour} + minutes{minute} + seconds{second});
+}
+
+void Jx6Meter::setClockLocked(sys_seconds value) {
+    clockBase_ = value;
+    clockBaseMilliseconds_ = monotonic_.nowMilliseconds();
+    clockRunning_ = true;
+}
+
+std::vector<uint8_t> Jx6Meter::ram(uint16_t cell, std::size_t count) const {
+    std::lock_guard lock(mutex_);
+    std::vector<uint8_t> values;
+    for (std::size_t i = 0; i < count && cell + i < kRamSize; ++i)
+        values.push_back(ramCell(static_cast<uint16_t>(cell + i)));
+    return values;
+}
+
+std::vector<uint8_t> Jx6Meter::eeprom(uint16_t cell, std::size_t count) const {
+    std::lock_guard lock(mutex_);
+    const std::size_t end = std::min<std::size_t>(kEepromSize, std::size_t{cell} + count);
+    return cell < end ? std::vector<uint8_t>(eeprom_.begin() + cell, eeprom_.begin() + end)
+                      : std::vector<uint8_t>{};
+}
+
+void Jx6Meter::setRam(uint16_t cell, std::span<const uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < bytes.size() && cell + i < kRamSize; ++i)
+        writeRamCell(static_cast<uint16_t>(cell + i), bytes[i]);
+}
+
+void Jx6Meter::setEeprom(uint16_t cell, std::span<const uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < bytes.size() && cell + i < kEepromSize; ++i) eeprom_[cell + i] = bytes[i];
+}
+
+void Jx6Meter::setClock(sys_seconds value, bool summerTime) {
+    std::lock_guard lock(mutex_);
+    summerTime_ = summerTime;
+    setClockLocked(value);
+}
+
+sys_seconds Jx6Meter::clock() const {
+    std::lock_guard lock(mutex_);
+    return clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+}
+
+bool Jx6Meter::summerTime() const {
+    std::lock_guard lock(mutex_);
+    return summerTime_;
+}
+
+void Jx6Meter::breakClock(std::array<uint8_t, 6> cells) {
+    std::lock_guard lock(mutex_);
+    clockRunning_ = false;
+    brokenClock_ = cells;
+}
+
+bool Jx6Meter::clockRunning() const {
+    std::lock_guard lock(mutex_);
+    return clockRunning_;
+}
+
+void Jx6Meter::setNetworkAddress(uint8_t address) {
+    std::lock_guard lock(mutex_);
+    ram_[kNetworkAddress] = address;
+}
+
+void Jx6Meter::setPassword(int number, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    if (number < 1 || number > 3) return;
+    for (int i = 0; i < 4; ++i)
+        eeprom_[kPasswords + 4 * (number - 1) + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+uint32_t Jx6Meter::password(int number) const {
+    std::lock_guard lock(mutex_);
+    if (number < 1 || number > 3) return 0;
+    uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i) stored = (stored << 8) | eeprom_[kPasswords + 4 * (number - 1) + i];
+    return stored;
+}
+
+std::vector<std::vector<uint8_t>> Jx6Meter::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return requestLog_;
+}
+
+void Jx6Meter::clearRequestLog() {
+    std::lock_guard lock(mutex_);
+    requestLog_.clear();
+}
+
+int Jx6Meter::timeSyncCount() const {
+    std::lock_guard lock(mutex_);
+    return timeSyncCount_;
+}
+
+}  // namespace varkell::sim

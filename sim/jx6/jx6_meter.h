@@ -1,0 +1,93 @@
+#pragma once
+// A JX6 meter as its requests see it: 256 bytes of RAM and 8 KiB of EEPROM,
+// a clock behind RAM 32..37 that runs from a settable base, the numbered
+// commands and the password policy. It answers unframed request payloads;
+// Jx6Peer puts it on a line.
+//
+// Password policy: a request carries one of the three passwords of EEPROM
+// 624/628/632 (most significant byte first). Reads take any of them, writes
+// and the commands that change the meter take password 1 or 2; the link test
+// (command 1) and the time sync (command 3) take any password. A request
+// with another password is refused.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/monotonic_clock.h"
+#include "sim/faults.h"
+#include "sim/jx6/jx6_memory_map.h"
+
+namespace varkell::sim {
+
+class Jx6Meter {
+public:
+    // Factory state: network address 1, one tariff with the decimal code 1,
+    // model 32 variant 3, KD 1, KT 1, factory number "1N234567", passwords 0,
+    // clock 2024-01-01 00:00:00 running.
+    explicit Jx6Meter(const platform::Clock& clock);
+
+    // The answer payload to one request payload, or nullopt when the meter
+    // stays silent (not addressed to it, not a JX6 request, a broadcast).
+    // Refusal and ShortAnswer faults are applied here; under Silence the
+    // request is logged and nothing else happens.
+    std::optional<std::vector<uint8_t>> handleRequest(std::span<const uint8_t> payload,
+                                                      std::optional<Fault> fault = std::nullopt);
+
+    std::vector<uint8_t> ram(uint16_t cell, std::size_t count = 1) const;
+    std::vector<uint8_t> eeprom(uint16_t cell, std::size_t count = 1) const;
+    void setRam(uint16_t cell, std::span<const uint8_t> bytes);
+    void setEeprom(uint16_t cell, std::span<const uint8_t> bytes);
+    void setRam(uint16_t cell, std::initializer_list<uint8_t> bytes) { setRam(cell, std::span(bytes.begin(), bytes.size())); }
+    void setEeprom(uint16_t cell, std::initializer_list<uint8_t> bytes) { setEeprom(cell, std::span(bytes.begin(), bytes.size())); }
+
+    // The clock, as a local time without a time zone.
+    void setClock(std::chrono::sys_seconds value, bool summerTime = false);
+    std::chrono::sys_seconds clock() const;
+    bool summerTime() const;
+    // A clock that failed: RAM 32..37 hold these bytes and do not run.
+    void breakClock(std::array<uint8_t, 6> cells);
+    bool clockRunning() const;
+
+    void setNetworkAddress(uint8_t address);
+    // number 1..3
+    void setPassword(int number, uint32_t value);
+    uint32_t password(int number) const;
+
+    // Every request payload received, in order.
+    std::vector<std::vector<uint8_t>> requestLog() const;
+    void clearRequestLog();
+    // How many time-sync broadcasts arrived.
+    int timeSyncCount() const;
+
+private:
+    enum class Access { None, Read, Write };
+
+    Access accessOf(uint32_t password) const;
+    std::optional<std::vector<uint8_t>> answer(uint8_t kindByte, uint16_t cell, uint8_t count,
+                                               std::span<const uint8_t> data, Access access);
+    bool executeCommand(uint16_t number, Access access);
+    uint8_t ramCell(uint16_t cell) const;
+    void writeRamCell(uint16_t cell, uint8_t value);
+    std::array<uint8_t, 6> clockCells() const;
+    void setClockFromCells(const std::array<uint8_t, 6>& cells);
+    void setClockLocked(std::chrono::sys_seconds value);
+
+    const platform::Clock& monotonic_;
+    mutable std::mutex mutex_;
+    std::array<uint8_t, jx6map::kRamSize> ram_{};
+    std::array<uint8_t, jx6map::kEepromSize> eeprom_{};
+    std::chrono::sys_seconds clockBase_{};
+    uint64_t clockBaseMilliseconds_ = 0;
+    bool clockRunning_ = true;
+    bool summerTime_ = false;
+    std::array<uint8_t, 6> brokenClock_{};
+    std::vector<std::vector<uint8_t>> requestLog_;
+    int timeSyncCount_ = 0;
+};
+
+}  // namespace varkell::sim

@@ -1,0 +1,136 @@
+// The JX6 meter simulator on its own: addressing, the password policy, the
+// clock behind RAM 32..37, memory bounds, commands and the line peer.
+
+#include <gtest/gtest.h>
+
+#include "protocol-nr/link/frame.h"
+#include "sim/jx6/jx6_meter.h"
+#include "sim/jx6/jx6_peer.h"
+
+namespace varkell::sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono;
+
+Bytes request(uint8_t network, uint32_t password, uint8_t kind, uint16_t cell, Bytes data = {}) {
+    Bytes bytes{0x28, network, 0x00,
+                static_cast<uint8_t>(~(password >> 24)), static_cast<uint8_t>(~(password >> 16)),
+                static_cast<uint8_t>(~(password >> 8)), static_cast<uint8_t>(~password), kind,
+                static_cast<uint8_t>(cell >> 8), static_cast<uint8_t>(cell)};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+class Jx6MeterSim : public ::testing::Test {
+protected:
+    platform::ManualClock clock;
+    Jx6Meter meter{clock};
+};
+
+TEST_F(Jx6MeterSim, AnswersItsAddressAndTheBroadcastAddressOnly) {
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x81, 40)), (Bytes{0x28, 1, 0, 0x81, 0, 40, 1}));
+    EXPECT_EQ(meter.handleRequest(request(255, 0, 0x81, 40)), (Bytes{0x28, 255, 0, 0x81, 0, 40, 1}));
+    EXPECT_FALSE(meter.handleRequest(request(2, 0, 0x81, 40)));
+    EXPECT_FALSE(meter.handleRequest(Bytes{0x48, 1, 0}));
+    // The time-sync broadcast is taken silently.
+    EXPECT_FALSE(meter.handleRequest(request(255, 0, 0xC0, 3)));
+    EXPECT_EQ(meter.timeSyncCount(), 1);
+    EXPECT_EQ(meter.requestLog().size(), 5u);
+}
+
+TEST_F(Jx6MeterSim, PasswordPolicy) {
+    meter.setPassword(1, 11);
+    meter.setPassword(2, 22);
+    meter.setPassword(3, 33);
+    EXPECT_EQ(meter.handleRequest(request(1, 33, 0x81, 58))->at(3), 0x81);
+    EXPECT_EQ(meter.handleRequest(request(1, 33, 0x91, 58, {5}))->at(3), 0xF1);
+    EXPECT_EQ(meter.handleRequest(request(1, 22, 0x91, 58, {5}))->at(3), 0x91);
+    EXPECT_EQ(meter.handleRequest(request(1, 11, 0xB1, 700, {5}))->at(3), 0xB1);
+    EXPECT_EQ(meter.handleRequest(request(1, 44, 0x81, 58))->at(3), 0xF1);
+    EXPECT_EQ(meter.handleRequest(request(1, 44, 0xC0, 1))->at(3), 0xC0);
+    EXPECT_EQ(meter.handleRequest(request(1, 33, 0xC1, 33))->at(3), 0xF1);
+    EXPECT_EQ(meter.ram(58), Bytes{5});
+    EXPECT_EQ(meter.eeprom(700), Bytes{5});
+    EXPECT_EQ(meter.password(2), 22u);
+}
+
+TEST_F(Jx6MeterSim, ClockRunsBehindItsCells) {
+    meter.setClock(sys_days{year{2024} / 10 / 27} + hours{10} + minutes{29} + seconds{59}, true);
+    EXPECT_EQ(meter.ram(32, 6), (Bytes{59, 29, 20, 27, 0x1A, 24}));
+    clock.advance(1000);
+    EXPECT_EQ(meter.ram(32, 6), (Bytes{0, 0, 21, 27, 0x1A, 24}));
+    // Writing the date cells sets the date and the summer-time flag.
+    ASSERT_TRUE(meter.handleRequest(request(1, 0, 0x93, 35, {1, 0x02, 25})));
+    EXPECT_FALSE(meter.summerTime());
+    EXPECT_EQ(meter.clock(), sys_days{year{2025} / 2 / 1} + hours{10} + minutes{30});
+    EXPECT_EQ(meter.ram(36), Bytes{6 * 32 + 2});  // a Saturday
+    // Cells that form no date stop the clock.
+    ASSERT_TRUE(meter.handleRequest(request(1, 0, 0x93, 35, {30, 0x02, 25})));
+    EXPECT_FALSE(meter.clockRunning());
+    clock.advance(5000);
+    EXPECT_EQ(meter.ram(32, 6), (Bytes{0, 0, 21, 30, 0x02, 25}));
+}
+
+TEST_F(Jx6MeterSim, MemoryBoundsAndCounts) {
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x82, 255))->at(3), 0xF2);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0xA5, 8187))->at(3), 0xA5);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0xA5, 8188))->at(3), 0xF5);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x86, 0))->at(3), 0xF6);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x92, 100, {1}))->at(3), 0xF2);
+}
+
+TEST_F(Jx6MeterSim, LoadCommands) {
+    ASSERT_TRUE(meter.handleRequest(request(1, 0, 0xC1, 33)));
+    EXPECT_EQ(meter.ram(8), Bytes{0x04});
+    ASSERT_TRUE(meter.handleRequest(request(1, 0, 0xC1, 34)));
+    EXPECT_EQ(meter.ram(8), Bytes{0x00});
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0xC0, 99))->at(3), 0xF0);
+}
+
+TEST_F(Jx6MeterSim, FaultsOfTheMeter) {
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x82, 57), Fault::ShortAnswer),
+              (Bytes{0x28, 1, 0, 0x82, 0, 57, 0xFF}));
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x91, 58, {3}), Fault::ShortAnswer),
+              (Bytes{0x28, 1, 0}));
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x91, 58, {3}), Fault::Refusal)->at(3), 0xF1);
+    // A short answer still follows an executed write; a lost request changes nothing.
+    EXPECT_EQ(meter.ram(58), Bytes{3});
+    EXPECT_FALSE(meter.handleRequest(request(1, 0, 0x91, 58, {4}), Fault::Silence));
+    EXPECT_EQ(meter.ram(58), Bytes{3});
+}
+
+TEST_F(Jx6MeterSim, PeerDecodesFramesAndAppliesFaults) {
+    Jx6Peer peer(meter);
+    FaultQueue faults;
+    const Bytes payload = request(1, 0, 0x81, 58);
+    const Bytes frame = *nr::encodeRequestFrame(payload);
+    ASSERT_EQ(frame.size(), 18u);  // the zero prefix included
+
+    // Split over two chunks, with noise before the frame.
+    Bytes first{0x55, 0xAA};
+    first.insert(first.end(), frame.begin(), frame.begin() + 9);
+    EXPECT_TRUE(peer.onBytes(first, faults).empty());
+    const Bytes answer = peer.onBytes(Bytes(frame.begin() + 9, frame.end()), faults);
+    EXPECT_EQ(answer, nr::encodeAnswerFrame(Bytes{0x28, 1, 0, 0x81, 0, 58, 1}));
+    ASSERT_EQ(peer.frameLog().size(), 1u);
+    EXPECT_EQ(peer.frameLog()[0].size(), frame.size() + 2);
+
+    faults.push({Fault::Silence});
+    EXPECT_TRUE(peer.onBytes(frame, faults).empty());
+    faults.push({Fault::BadCheck});
+    const Bytes bad = peer.onBytes(frame, faults);
+    nr::FrameDecoder decoder;
+    nr::FrameDecoder::Result last = nr::FrameDecoder::Result::NeedMore;
+    for (uint8_t byte : bad) last = decoder.feed(byte);
+    EXPECT_EQ(last, nr::FrameDecoder::Result::BadCheck);
+
+    // A transport fault at the front is left for the endpoint.
+    faults.push({Fault::Split});
+    faults.push({Fault::Refusal});
+    EXPECT_EQ(peer.onBytes(frame, faults), answer);
+    EXPECT_EQ(faults.peek()->fault, Fault::Split);
+}
+
+}  // namespace
+}  // namespace varkell::sim

@@ -1,0 +1,108 @@
+// The simulated NR210 on the line: exact answer frames, the address filter,
+// broadcasts, the password check and the faults it applies itself.
+
+#include <gtest/gtest.h>
+
+#include "protocol-nr/link/frame.h"
+#include "sim/nr210/nr210_meter.h"
+#include "sim/nr210/nr210_peer.h"
+
+namespace varkell::sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes requestFrame(uint16_t destination, uint32_t password, uint16_t command, Bytes data = {}) {
+    Bytes payload{0x48,
+                  static_cast<uint8_t>(destination & 0xFF),
+                  static_cast<uint8_t>(destination >> 8),
+                  0,
+                  0,
+                  static_cast<uint8_t>(password & 0xFF),
+                  static_cast<uint8_t>((password >> 8) & 0xFF),
+                  static_cast<uint8_t>((password >> 16) & 0xFF),
+                  static_cast<uint8_t>(password >> 24),
+                  static_cast<uint8_t>(0xD0 + data.size()),
+                  static_cast<uint8_t>(command >> 8),
+                  static_cast<uint8_t>(command & 0xFF)};
+    payload.insert(payload.end(), data.begin(), data.end());
+    return *nr::encodeRequestFrame(payload);
+}
+
+class Nr210Line : public ::testing::Test {
+protected:
+    Bytes exchange(const Bytes& frame) { return peer.onBytes(frame, faults); }
+
+    Nr210Meter meter;
+    Nr210Peer peer{meter};
+    FaultQueue faults;
+};
+
+TEST_F(Nr210Line, AnswersTheIdentityInTheDocumentedFrame) {
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x100)),
+              (Bytes{0xC0, 0x48, 0x00, 0x00, 0x01, 0x00, 0x56, 0x01, 0x00, 0x02, 0x01, 0x04, 0x15, 0x06,
+                     0x10, 0xF4, 0xC0}));
+}
+
+TEST_F(Nr210Line, RefusesAWrongPasswordWithClass7) {
+    EXPECT_EQ(exchange(requestFrame(1, 5, 0x100)),
+              (Bytes{0xC0, 0x48, 0x00, 0x00, 0x01, 0x00, 0x70, 0x01, 0x00, 0x9D, 0xC0}));
+    // The third password reads but does not write.
+    EXPECT_EQ(exchange(requestFrame(1, 333333, 0x111, {7}))[6], 0x70);
+    EXPECT_EQ(meter.state().kt, 1);
+    EXPECT_EQ(exchange(requestFrame(1, 333333, 0x110))[6], 0x51);
+}
+
+TEST_F(Nr210Line, IgnoresOtherAddressesAndAnswersNoBroadcastOnlyCommand) {
+    EXPECT_TRUE(exchange(requestFrame(2, 111111, 0x001)).empty());
+    EXPECT_TRUE(exchange(requestFrame(0xFFFF, 111111, 0x003)).empty());
+    EXPECT_EQ(meter.state().timeSyncs, 1);
+    // A point-to-point line may address its meter as 0xFFFF.
+    EXPECT_FALSE(exchange(requestFrame(0xFFFF, 111111, 0x001)).empty());
+    EXPECT_EQ(meter.requestLog().size(), 3u);
+}
+
+TEST_F(Nr210Line, TakesARequestSplitOverChunksAndLogsItOnce) {
+    const Bytes frame = requestFrame(1, 111111, 0x001);
+    EXPECT_TRUE(peer.onBytes(std::span(frame).first(5), faults).empty());
+    EXPECT_FALSE(peer.onBytes(std::span(frame).subspan(5), faults).empty());
+    ASSERT_EQ(meter.requestLog().size(), 1u);
+    EXPECT_EQ(meter.requestLog()[0].size(), 12u);
+}
+
+TEST_F(Nr210Line, AppliesItsOwnFaultsAndLeavesTransportFaults) {
+    faults.push({Fault::Silence});
+    EXPECT_TRUE(exchange(requestFrame(1, 111111, 0x001)).empty());
+
+    faults.push({Fault::Refusal});
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x113, {9}))[6], 0x70);
+    EXPECT_EQ(meter.state().kd, 2);
+
+    faults.push({Fault::ShortAnswer});
+    const Bytes shortAnswer = exchange(requestFrame(1, 111111, 0x112));
+    nr::FrameDecoder decoder;
+    nr::FrameDecoder::Result last{};
+    for (uint8_t byte : shortAnswer) last = decoder.feed(byte);
+    ASSERT_EQ(last, nr::FrameDecoder::Result::Frame);
+    EXPECT_EQ(decoder.payload().size(), 8u);  // announces one data byte, carries none
+
+    faults.push({Fault::BadCheck});
+    const Bytes bad = exchange(requestFrame(1, 111111, 0x112));
+    decoder.reset();
+    for (uint8_t byte : bad) last = decoder.feed(byte);
+    EXPECT_EQ(last, nr::FrameDecoder::Result::BadCheck);
+
+    faults.push({Fault::Split});
+    EXPECT_FALSE(exchange(requestFrame(1, 111111, 0x001)).empty());
+    EXPECT_EQ(faults.peek()->fault, Fault::Split);
+}
+
+TEST_F(Nr210Line, NumbersAreKeptReversedInBlocks) {
+    meter.update([](Nr210State& s) { storeNumber(s.factoryNumber, "12345678"); });
+    const Bytes answer = exchange(requestFrame(1, 111111, 0x11A, {0}));
+    EXPECT_EQ(Bytes(answer.begin() + 9, answer.begin() + 17), (Bytes{'8', '7', '6', '5', '4', '3', '2', '1'}));
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x11A, {15}))[6], 0x70);
+}
+
+}  // namespace
+}  // namespace varkell::sim
