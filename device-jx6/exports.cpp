@@ -8,7 +8,7 @@
 
 #include "device-jx6/device.h"
 #include "device-jx6/numbers.h"
-#include "device-jx6/protocol_link.h"
+#include "protocol-nr/client/protocol_library_link.h"
 #include "device-jx6/result_codes.h"
 #include "device-jx6/texts.h"
 #include "interfaces/device_library.h"
@@ -27,7 +27,7 @@ constexpr std::size_t kMaxCallerText = 255;
 struct Library {
     platform::MonotonicClock monotonic;
     jx6::SystemWallClock wallClock;
-    jx6::ProtocolLink link;
+    nr::ProtocolLibraryLink link;
     jx6::Device device{link, monotonic, wallClock};
 };
 

@@ -1,21 +1,10 @@
 #pragma once
-// What the device core talks to for one request: the protocol library's send
-// and receive, behind a small interface so tests can put a simulator there.
+// What the device core talks to for one request.
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <vector>
+#include "protocol-nr/client/package_link.h"
 
 namespace varkell::jx6 {
 
-class Link {
-public:
-    virtual ~Link() = default;
-    // True when the request reached the channel.
-    virtual bool send(std::span<const uint8_t> request) = 0;
-    // The payload of the answer, or nullopt when no valid answer came.
-    virtual std::optional<std::vector<uint8_t>> receive() = 0;
-};
+using Link = nr::PackageLink;
 
 }  // namespace varkell::jx6

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "device-nr/meter_nr.h"
-#include "device-nr/protocol_link.h"
+#include "protocol-nr/client/protocol_library_link.h"
 #include "device-nr/result_codes.h"
 #include "device-nr/user_messages.h"
 #include "interfaces/device_library.h"
@@ -24,7 +24,7 @@ using nr::result::kWriteFailed;
 struct Library {
     platform::MonotonicClock clock;
     nr::PlatformMessages messages;
-    nr::ProtocolLink link;
+    nr::ProtocolLibraryLink link;
     nr::MeterNr meter{link, clock, messages};
 };
 
@@ -67,9 +67,9 @@ VARKELL_EXPORT uint8_t _SetProtocol(const char* protocolPath) {
 VARKELL_CHECK_EXPORT(device_api::kSetProtocol, _SetProtocol);
 
 VARKELL_EXPORT uint8_t _SetCommunications(const char* channelPath) {
-    const auto* protocol = library().link.library();
-    if (protocol == nullptr || channelPath == nullptr) return 0;
-    auto* bind = protocol->resolve(protocol_api::kSetCommunications);
+    const auto& link = library().link;
+    if (!link.isLoaded() || channelPath == nullptr) return 0;
+    auto* bind = link.library().resolve(protocol_api::kSetCommunications);
     if (bind != nullptr && bind(channelPath) == 0) return 0;
     return 1;
 }

@@ -449,7 +449,7 @@ using TimeCorrection = int32_t(ClockCheck* check);
 // 255 / 36; 255; 40; 35.
 using ReadConfiguration = uint8_t(MeterConfig* config);
 using WriteConfiguration = uint8_t(MeterConfig* config);
-// The network address; the byte is written also when the read fails. 255 / 36.
+// The network address; the byte is left alone when the read fails. 255 / 36.
 using ReadAddresMetter = uint8_t(uint8_t* address);
 // The new network address; later requests go there. 255; 40; 35.
 using WriteAddresMetter = uint8_t(uint8_t address);

@@ -1,29 +1,30 @@
 #pragma once
-// The Link over the protocol library (Protocol/NRp.so): its exports are looked
-// up again before every use, as the library may be replaced by _SetProtocol.
+// A device library's PackageLink over the protocol library (Protocol/NRp.so)
+// loaded by path. Its exports are looked up again before every use.
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
-#include "device-jx6/link.h"
 #include "platform/dynamic_library.h"
+#include "protocol-nr/client/package_link.h"
 
-namespace varkell::jx6 {
+namespace varkell::nr {
 
-class ProtocolLink final : public Link {
+class ProtocolLibraryLink final : public PackageLink {
 public:
-    ProtocolLink() = default;
+    ProtocolLibraryLink() = default;
     // The protocol library is never unloaded: the host and the plug-in share
     // it, with its settings and its channel binding.
-    ~ProtocolLink() override { library_.release(); }
-    ProtocolLink(const ProtocolLink&) = delete;
-    ProtocolLink& operator=(const ProtocolLink&) = delete;
+    ~ProtocolLibraryLink() override { library_.release(); }
+    ProtocolLibraryLink(const ProtocolLibraryLink&) = delete;
+    ProtocolLibraryLink& operator=(const ProtocolLibraryLink&) = delete;
 
     // Loads the protocol library at the full path. An earlier one stays
     // loaded (its users may still hold it) but is no longer used; a failed
-    // load leaves none.
+    // load (or a null path) leaves none.
     bool load(const char* path);
     bool isLoaded() const { return library_.isLoaded(); }
     const platform::DynamicLibrary& library() const { return library_; }
@@ -35,4 +36,4 @@ private:
     platform::DynamicLibrary library_;
 };
 
-}  // namespace varkell::jx6
+}  // namespace varkell::nr

@@ -1,12 +1,12 @@
-#include "device-jx6/protocol_link.h"
+#include "protocol-nr/client/protocol_library_link.h"
 
 #include <array>
 
 #include "interfaces/protocol_library.h"
 
-namespace varkell::jx6 {
+namespace varkell::nr {
 
-bool ProtocolLink::load(const char* path) {
+bool ProtocolLibraryLink::load(const char* path) {
     library_.release();
     if (path == nullptr) return false;
     auto loaded = platform::DynamicLibrary::open(path);
@@ -15,13 +15,13 @@ bool ProtocolLink::load(const char* path) {
     return true;
 }
 
-bool ProtocolLink::send(std::span<const uint8_t> request) {
+bool ProtocolLibraryLink::send(std::span<const uint8_t> request) {
     auto* sendPackage = library_.resolve(protocol_api::kSendPackage);
     if (sendPackage == nullptr) return false;
     return sendPackage(request.data(), static_cast<int32_t>(request.size())) == kResultOk;
 }
 
-std::optional<std::vector<uint8_t>> ProtocolLink::receive() {
+std::optional<std::vector<uint8_t>> ProtocolLibraryLink::receive() {
     auto* getPackage = library_.resolve(protocol_api::kGetPackage);
     if (getPackage == nullptr) return std::nullopt;
     // A fresh buffer for every answer, so nothing of an earlier one is left.
@@ -32,4 +32,4 @@ std::optional<std::vector<uint8_t>> ProtocolLink::receive() {
     return std::vector<uint8_t>(buffer.begin(), buffer.begin() + count);
 }
 
-}  // namespace varkell::jx6
+}  // namespace varkell::nr

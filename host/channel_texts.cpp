@@ -1,0 +1,85 @@
+#include "host/channel_texts.h"
+
+#include <charconv>
+
+namespace varkell::host {
+
+std::string portStatusText(const PortSettings& port) {
+    static const char* const kParity[] = {"N", "PN", "PC"};
+    static const char* const kStops[] = {"1", "1.5", "2"};
+    std::string text = "Порт: COM" + std::to_string(port.PortNumber) + " " +
+                       std::to_string(port.BaudRate) + " " + std::to_string(port.ByteSize + 4);
+    text += port.Parity < 3 ? kParity[port.Parity] : "?";
+    text += port.StopBits < 3 ? kStops[port.StopBits] : "?";
+    return text;
+}
+
+bool isDiallingNumber(const std::string& number) {
+    if (number.empty()) return false;
+    for (char c : number) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool sign = c == '+' || c == '*' || c == '#' || c == ',';
+        const bool letter = c == 'W' || c == 'w' || c == 'P' || c == 'p' || c == 'T' || c == 't';
+        if (!digit && !sign && !letter) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> modemParameters(const ModemSettings& modem, std::string* errorUtf8) {
+    if (modem.numberIndex < 0 || modem.numberIndex >= kModemNumberSlots ||
+        modem.numbers[static_cast<std::size_t>(modem.numberIndex)].empty()) {
+        if (errorUtf8) *errorUtf8 = "Не выбран номер телефона для дозвона!";
+        return std::nullopt;
+    }
+    const std::string& number = modem.numbers[static_cast<std::size_t>(modem.numberIndex)];
+    if (!isDiallingNumber(number)) {
+        if (errorUtf8)
+            *errorUtf8 = "Номер телефона может содержать только цифры и символы + * # , W P T!";
+        return std::nullopt;
+    }
+    return "0|" + number + "|" + std::to_string(modem.tipNabora) + "|" +
+           std::to_string(modem.numPovtor) + "|" + std::to_string(modem.waitTimeNextCall) + "|" +
+           std::to_string(modem.waitTimeNoCall) + "|";
+}
+
+std::string echoParameters(int echoIndex) { return std::to_string(echoIndex) + "|"; }
+
+std::optional<int64_t> parseInteger(const std::string& text, int64_t low, int64_t high) {
+    std::size_t begin = text.find_first_not_of(' ');
+    std::size_t end = text.find_last_not_of(' ');
+    if (begin == std::string::npos) return std::nullopt;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    int64_t value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<uint8_t> parsePortNumber(const std::string& text) {
+    if (text.size() < 4) return 1;
+    auto number = parseInteger(text.substr(3), 1, 255);
+    if (!number) return std::nullopt;
+    return static_cast<uint8_t>(*number);
+}
+
+bool storeTypedNumber(ModemSettings& modem, const std::string& number) {
+    if (number.empty()) return false;
+    const std::string cut = number.substr(0, kModemNumberMaxLength);
+    for (int slot = 0; slot < kModemNumberSlots; ++slot) {
+        if (modem.numbers[slot] == cut) {
+            modem.numberIndex = slot;
+            return true;
+        }
+    }
+    for (int slot = 0; slot < kModemNumberSlots; ++slot) {
+        if (modem.numbers[slot].empty()) {
+            modem.numbers[slot] = cut;
+            modem.numberIndex = slot;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace varkell::host

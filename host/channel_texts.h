@@ -1,0 +1,43 @@
+#pragma once
+// Texts built from the channel settings: the status-bar port text, the
+// parameter text handed to a modem channel plug-in, and the parsing of what
+// the user typed into the channel dialog.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/connection_settings.h"
+
+namespace varkell::host {
+
+// "Порт: COM1 2400 8N2" (UTF-8).
+std::string portStatusText(const PortSettings& port);
+
+// A phone number may hold only dialling characters: digits, "+*#," and the
+// pause/tone/pulse letters W, P, T. Anything else ("|", control characters)
+// would shift the fields of the parameter text or reach the modem as a
+// command of its own.
+bool isDiallingNumber(const std::string& number);
+
+// "0|" + number + "|" + dialling type + "|" + redials + "|" + seconds before
+// the next call + "|" + seconds to wait for an answer + "|", from the number
+// in slot NumberIndex. nullopt with `errorUtf8` when no number is chosen or
+// the number holds other than dialling characters.
+std::optional<std::string> modemParameters(const ModemSettings& modem, std::string* errorUtf8);
+
+// The echo flag text of the direct kinds: "0|" or "1|".
+std::string echoParameters(int echoIndex);
+
+// The number after "COM" in the port box: "COM12" gives 12; a text shorter
+// than four characters gives 1; nullopt when the rest is not a number 1..255.
+std::optional<uint8_t> parsePortNumber(const std::string& text);
+// A whole number within [low, high]; nullopt for anything else.
+std::optional<int64_t> parseInteger(const std::string& text, int64_t low, int64_t high);
+
+// Stores a newly typed number in the first empty slot (or the slot already
+// holding the same number) and makes it the number to dial. Returns false
+// when the number is empty or all slots are taken by other numbers.
+bool storeTypedNumber(ModemSettings& modem, const std::string& number);
+
+}  // namespace varkell::host

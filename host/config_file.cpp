@@ -1,0 +1,112 @@
+#include "host/config_file.h"
+
+
+namespace varkell::host {
+namespace {
+
+// An integer key within [low, high]; anything else gives the fallback, so a
+// damaged file can never put a value into a field that cannot hold it.
+int32_t readRanged(const platform::IniFile& ini, const char* section, const char* key,
+                   int32_t fallback, int32_t low, int32_t high) {
+    const int32_t value = ini.readInteger(section, key, fallback);
+    return (value < low || value > high) ? fallback : value;
+}
+
+std::string modemNumberKey(int slot) { return "ModemNumber" + std::to_string(slot); }
+
+}  // namespace
+
+void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& s) {
+    const ConnectionSettings defaults;
+
+    s.exchange.connectTip = static_cast<uint8_t>(
+        readRanged(ini, "Settings", "ConnectTip", defaults.exchange.connectTip, 0, 7));
+    s.exchange.waitTime = readRanged(ini, "Settings", "WaitTime", defaults.exchange.waitTime, 0, 65535);
+    s.exchange.numPovtor = static_cast<uint8_t>(
+        readRanged(ini, "Settings", "NumPovtor", defaults.exchange.numPovtor, 0, 9));
+    s.exchange.echo = static_cast<uint8_t>(readRanged(ini, "Settings", "Echo", defaults.exchange.echo, 0, 1));
+
+    s.port.PortNumber = static_cast<uint8_t>(
+        readRanged(ini, "Port", "PortNumber", defaults.port.PortNumber, 1, 255));
+    s.port.BaudRate = static_cast<uint32_t>(
+        readRanged(ini, "Port", "BaudRate", static_cast<int32_t>(defaults.port.BaudRate), 1, 4000000));
+    s.port.ByteSize = static_cast<uint8_t>(readRanged(ini, "Port", "ByteSize", defaults.port.ByteSize, 0, 4));
+    s.port.StopBits = static_cast<uint8_t>(readRanged(ini, "Port", "StopBits", defaults.port.StopBits, 0, 2));
+    s.port.Parity = static_cast<uint8_t>(readRanged(ini, "Port", "Parity", defaults.port.Parity, 0, 2));
+    s.port.FlowControl = static_cast<uint8_t>(
+        readRanged(ini, "Port", "FlowControl", defaults.port.FlowControl, 0, 3));
+    s.setAddParameters(ini.readString("Port", "AddParameters", ""));
+
+    for (int slot = 0; slot < kModemNumberSlots; ++slot) {
+        std::string number = ini.readString("Modem", modemNumberKey(slot), "");
+        if (number.size() > kModemNumberMaxLength) number.resize(kModemNumberMaxLength);
+        s.modem.numbers[slot] = std::move(number);
+    }
+    s.modem.numberIndex = readRanged(ini, "Modem", "NumberIndex", defaults.modem.numberIndex, -1,
+                                     kModemNumberSlots - 1);
+    s.modem.tipNabora = readRanged(ini, "Modem", "TipNabora", defaults.modem.tipNabora, 0, 1);
+    s.modem.numPovtor = readRanged(ini, "Modem", "NumPovtor", defaults.modem.numPovtor, 0, 10);
+    s.modem.waitTimeNextCall =
+        readRanged(ini, "Modem", "WaitTimeNextCall", defaults.modem.waitTimeNextCall, 0, 3600);
+    s.modem.waitTimeNoCall =
+        readRanged(ini, "Modem", "WaitTimeNoCall", defaults.modem.waitTimeNoCall, 0, 3600);
+    s.modem.lineFree = ini.readBool("Modem", "LineFree", defaults.modem.lineFree);
+}
+
+ProgramSettings loadProgramSettings(const platform::IniFile& ini) {
+    const ProgramSettings defaults;
+    ProgramSettings p;
+    p.splashOff = ini.readBool("Programm", "Splash", defaults.splashOff);
+    p.mainWidth = readRanged(ini, "Programm", "MainWidth", defaults.mainWidth, 1, 32767);
+    p.mainHeight = readRanged(ini, "Programm", "MainHeight", defaults.mainHeight, 1, 32767);
+    p.mainStyle = readRanged(ini, "Programm", "MainStyle", defaults.mainStyle, 1, 3);
+    p.bar1 = ini.readBool("View", "Bar1", defaults.bar1);
+    p.bar2 = ini.readBool("View", "Bar2", defaults.bar2);
+    return p;
+}
+
+void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const ProgramSettings& p) {
+    ini.writeInteger("Settings", "ConnectTip", s.exchange.connectTip);
+    ini.writeInteger("Settings", "WaitTime", s.exchange.waitTime);
+    ini.writeInteger("Settings", "NumPovtor", s.exchange.numPovtor);
+    ini.writeInteger("Settings", "Echo", s.exchange.echo);
+
+    ini.writeInteger("Port", "PortNumber", s.port.PortNumber);
+    ini.writeInteger("Port", "BaudRate", s.port.BaudRate);
+    ini.writeInteger("Port", "ByteSize", s.port.ByteSize);
+    ini.writeInteger("Port", "StopBits", s.port.StopBits);
+    ini.writeInteger("Port", "Parity", s.port.Parity);
+    ini.writeInteger("Port", "FlowControl", s.port.FlowControl);
+    ini.writeString("Port", "AddParameters", s.addParameters);
+
+    for (int slot = 0; slot < kModemNumberSlots; ++slot)
+        ini.writeString("Modem", modemNumberKey(slot), s.modem.numbers[slot]);
+    ini.writeInteger("Modem", "NumberIndex", s.modem.numberIndex);
+    ini.writeInteger("Modem", "TipNabora", s.modem.tipNabora);
+    ini.writeInteger("Modem", "NumPovtor", s.modem.numPovtor);
+    ini.writeInteger("Modem", "WaitTimeNextCall", s.modem.waitTimeNextCall);
+    ini.writeInteger("Modem", "WaitTimeNoCall", s.modem.waitTimeNoCall);
+    ini.writeBool("Modem", "LineFree", s.modem.lineFree);
+
+    ini.writeBool("Programm", "Splash", p.splashOff);
+    ini.writeInteger("Programm", "MainWidth", p.mainWidth);
+    ini.writeInteger("Programm", "MainHeight", p.mainHeight);
+    ini.writeInteger("Programm", "MainStyle", p.mainStyle);
+    ini.writeBool("View", "Bar1", p.bar1);
+    ini.writeBool("View", "Bar2", p.bar2);
+    ini.writeInteger("FileIni", "Version", 1);
+}
+
+bool dllCheckApplies(const platform::IniFile& ini) {
+    return ini.readInteger("FileIni", "Version", 0) == 1;
+}
+
+int dllCheckValue(const platform::IniFile& ini, const std::string& deviceFileName) {
+    return ini.readInteger("DllCheck", deviceFileName, kDllCheckAbsent);
+}
+
+void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bool checked) {
+    ini.writeInteger("DllCheck", deviceFileName, checked ? 1 : 0);
+}
+
+}  // namespace varkell::host

@@ -1,0 +1,110 @@
+#include "host/form_cfg_prog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "host/config_file.h"
+#include "platform/ini_file.h"
+#include "platform/qt_text.h"
+
+namespace varkell::host {
+
+TFormCFGProg::TFormCFGProg(std::vector<DeviceRow>& rows, std::string configPath, QWidget* parent)
+    : QDialog(parent), rows_(rows), configPath_(std::move(configPath)) {
+    setObjectName(QStringLiteral("FormCFGProg"));
+    setWindowTitle(QStringLiteral("Настройки программы"));
+    pages_ = new QTabWidget(this);
+
+    auto* programPage = new QWidget;
+    auto* programLayout = new QVBoxLayout(programPage);
+    splashBox_ = new QCheckBox(QStringLiteral("Отключить стартовое окно"), programPage);
+    splashBox_->setObjectName(QStringLiteral("CheckBox1"));
+    programLayout->addWidget(splashBox_);
+    programLayout->addStretch();
+    pages_->addTab(programPage, QStringLiteral("Программа"));
+
+    auto* libraryPage = new QWidget;
+    auto* libraryLayout = new QVBoxLayout(libraryPage);
+    list_ = new QTreeWidget(libraryPage);
+    list_->setObjectName(QStringLiteral("RzListView1"));
+    list_->setColumnCount(3);
+    list_->setHeaderLabels({QStringLiteral("Название"), QStringLiteral("Файл"),
+                            QStringLiteral("Версия")});
+    list_->setRootIsDecorated(false);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    libraryLayout->addWidget(list_);
+    pages_->addTab(libraryPage, QStringLiteral("Библиотеки"));
+
+    markAllButton_ = new QPushButton(QStringLiteral("Отметить все"), this);
+    markAllButton_->setObjectName(QStringLiteral("Button3"));
+    auto* ok = new QPushButton(QStringLiteral("ОК"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(markAllButton_);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addLayout(buttons);
+
+    markAllButton_->setVisible(false);
+    connect(pages_, &QTabWidget::currentChanged, this,
+            [this](int page) { markAllButton_->setVisible(page == 1); });
+    connect(markAllButton_, &QPushButton::clicked, this, &TFormCFGProg::markAll);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        writeMarks();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (filling_) return;
+        const int row = list_->indexOfTopLevelItem(item);
+        if (row >= 0 && static_cast<std::size_t>(row) < rows_.size())
+            rows_[static_cast<std::size_t>(row)].checked = item->checkState(0) == Qt::Checked;
+    });
+}
+
+void TFormCFGProg::refreshRows() {
+    filling_ = true;
+    list_->clear();
+    for (const DeviceRow& row : rows_) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(0, platform::fromCp1251(row.caption));
+        item->setText(1, platform::fromCp1251(row.deviceFile));
+        item->setText(2, platform::fromCp1251(row.version));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    filling_ = false;
+}
+
+bool TFormCFGProg::splashOff() const { return splashBox_->isChecked(); }
+void TFormCFGProg::setSplashOff(bool off) { splashBox_->setChecked(off); }
+
+void TFormCFGProg::markAll() {
+    if (list_->topLevelItemCount() == 0) return;
+    const bool mark = list_->topLevelItem(0)->checkState(0) != Qt::Checked;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        list_->topLevelItem(i)->setCheckState(0, mark ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFormCFGProg::writeMarks() {
+    platform::IniFile ini;
+    if (!ini.load(configPath_)) return;
+    for (const DeviceRow& row : rows_) writeDllCheck(ini, row.deviceFile, row.checked);
+    ini.save(configPath_);
+}
+
+}  // namespace varkell::host

@@ -1,0 +1,608 @@
+#include "host/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "host/channel_texts.h"
+#include "host/config_file.h"
+#include "host/form_cfg_prog.h"
+#include "host/form_config.h"
+#include "host/form_connect.h"
+#include "host/messages.h"
+#include "host/page_menu.h"
+#include "platform/ini_file.h"
+#include "platform/qt_text.h"
+#include "platform/serial_ports.h"
+
+namespace varkell::host {
+namespace {
+
+constexpr int kTickMs = 100;
+// The search waits for one tick; should the timer be starved, it goes on.
+constexpr int kLongestTickWaitMs = 1000;
+constexpr const char* kTariffEditorFile = "Burnlet.so";
+constexpr const char* kTitle = "Varkell Professional";
+
+struct ActionSpec {
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    bool checkable;
+};
+
+const ActionSpec kActions[] = {
+    {"TarifProgram", "Тарифная программа", nullptr, true},
+    {"Exit", "Выход", "Ctrl+E", false},
+    {"ViewBar1", "Канал связи", nullptr, true},
+    {"ViewBar2", "Счетчик", nullptr, true},
+    {"FullScreen", "Полный экран", "F12", true},
+    {"DefaultView", "По умолчанию", nullptr, false},
+    {"ConnectMeter", "Подключиться", "Ctrl+C", false},
+    {"DisconnectMeter", "Отключиться", "Ctrl+D", false},
+    {"ReportMeter", "Отчет о настройках", "Ctrl+O", false},
+    {"OpenPort", "Открыть порт", "F5", false},
+    {"ClosePort", "Закрыть порт", "F6", false},
+    {"SyncTime", "Синхронизация по времени", nullptr, false},
+    {"PortSettings", "Настройки порта", nullptr, false},
+    {"ConnectKind", "Способ связи", nullptr, false},
+    {"Timings", "Тайминги", nullptr, false},
+    {"Dialling", "Дозвон", nullptr, false},
+    {"UserSettings", "Настройки пользователей", nullptr, false},
+    {"ChangeUser", "Смена пользователя", nullptr, false},
+    {"ProgramSettings", "Настройки программы", nullptr, false},
+    {"HelpManual", "Описание программы (руководство)", "Ctrl+H", false},
+    {"GetHelpFiles", "Руководство к устройству", nullptr, false},
+    {"HelpFaq", "Часто задавемые вопросы (FAQ)", nullptr, false},
+    {"MailDevelopers", "Написать разработчикам", "Ctrl+M", false},
+    {"NewVersions", "Новые версии программы, здесь...", nullptr, false},
+    {"About", "О программе...", nullptr, false},
+};
+
+// Actions that must not run while a search pumps messages: they would close
+// or unload what the search is still using, or start a second search.
+const char* const kHeldDuringSearch[] = {
+    "OpenPort", "ClosePort", "ConnectMeter", "DisconnectMeter", "TarifProgram", "SyncTime",
+    "PortSettings", "ConnectKind", "Timings", "Dialling", "ProgramSettings", "ChangeUser",
+    "UserSettings", "Exit",
+};
+
+QString timeFormat() {
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+QDateTime fromDays(DateTime days) {
+    const double whole = std::floor(days);
+    const qint64 ms = std::llround((days - whole) * 86400000.0);
+    return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), QTime(0, 0))
+        .addMSecs(ms);
+}
+
+}  // namespace
+
+TForm1::TForm1(std::string programFolder, QWidget* parent)
+    : QMainWindow(parent), programFolder_(std::move(programFolder)),
+      channel_(dlls_, programFolder_) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kTitle));
+    buildActions();
+    buildMenus();
+    buildToolBars();
+    buildCentralArea();
+    buildStatusBar();
+
+    formConfig_ = new TFormConfig(this);
+    form2_ = new TForm2(this);
+    formCfgProg_ = new TFormCFGProg(rows_, configPath(), this);
+
+    pageHost_ = std::make_unique<PageHost>(
+        dlls_, programFolder_, cells_, HostObjects{QApplication::instance(), this, pageArea_},
+        *this, [](const uint8_t* data, int32_t size) {
+            QPixmap pixmap;
+            return pixmap.loadFromData(data, static_cast<uint>(size));
+        });
+    search_ = std::make_unique<MeterSearch>(dlls_, programFolder_, cells_, *this, *pageHost_);
+
+    for (const char* name : {"DisconnectMeter", "ClosePort", "ReportMeter", "SyncTime", "GetHelpFiles"})
+        action(name)->setEnabled(false);
+
+    // Window state and size come from config.ini; the size only for the normal state.
+    platform::IniFile ini;
+    ini.load(configPath());
+    program_ = loadProgramSettings(ini);
+    if (program_.mainStyle == 1) resize(program_.mainWidth, program_.mainHeight);
+    if (program_.mainStyle == 2) setWindowState(Qt::WindowMinimized);
+    if (program_.mainStyle == 3) setWindowState(Qt::WindowMaximized);
+
+    hiTimer_ = new QTimer(this);
+    hiTimer_->setObjectName(QStringLiteral("HiTimer"));
+    hiTimer_->setInterval(kTickMs);
+    connect(hiTimer_, &QTimer::timeout, this, &TForm1::tick);
+    hiTimer_->start();
+}
+
+TForm1::~TForm1() {
+    hiTimer_->stop();
+    freeLibraries();
+}
+
+std::string TForm1::configPath() const {
+    return platform::joinPath(programFolder_, "", kConfigFileName);
+}
+
+QAction* TForm1::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+void TForm1::buildActions() {
+    for (const ActionSpec& spec : kActions) {
+        auto* act = new QAction(QString::fromUtf8(spec.text), this);
+        act->setObjectName(QString::fromLatin1(spec.name));
+        if (spec.shortcut) act->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+        act->setCheckable(spec.checkable);
+    }
+    connect(action("OpenPort"), &QAction::triggered, this, &TForm1::openPort);
+    connect(action("ClosePort"), &QAction::triggered, this, &TForm1::closePort);
+    connect(action("ConnectMeter"), &QAction::triggered, this, &TForm1::connectMeter);
+    connect(action("DisconnectMeter"), &QAction::triggered, this, &TForm1::disconnectMeter);
+    connect(action("TarifProgram"), &QAction::triggered, this, &TForm1::toggleTarifProgram);
+    connect(action("ReportMeter"), &QAction::triggered, this, &TForm1::reportMeter);
+    connect(action("GetHelpFiles"), &QAction::triggered, this, &TForm1::deviceHelp);
+    connect(action("PortSettings"), &QAction::triggered, this,
+            [this] { showChannelDialog(TFormConfig::PortPage); });
+    connect(action("ConnectKind"), &QAction::triggered, this,
+            [this] { showChannelDialog(TFormConfig::KindPage); });
+    connect(action("Timings"), &QAction::triggered, this,
+            [this] { showChannelDialog(TFormConfig::TimingPage); });
+    connect(action("Dialling"), &QAction::triggered, this,
+            [this] { showChannelDialog(TFormConfig::DiallingPage); });
+    connect(action("ProgramSettings"), &QAction::triggered, this, &TForm1::showProgramSettings);
+    connect(action("Exit"), &QAction::triggered, this, &QWidget::close);
+    connect(action("ViewBar1"), &QAction::toggled, this, [this](bool on) { toolBar1_->setVisible(on); });
+    connect(action("ViewBar2"), &QAction::toggled, this, [this](bool on) { toolBar2_->setVisible(on); });
+    connect(action("FullScreen"), &QAction::triggered, this, [this](bool on) {
+        setWindowState(on ? Qt::WindowMaximized : Qt::WindowNoState);
+    });
+    connect(action("DefaultView"), &QAction::triggered, this, [this] {
+        action("FullScreen")->setChecked(false);
+        setWindowState(Qt::WindowNoState);
+        resize(640, 480);
+    });
+}
+
+void TForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    file->addAction(action("TarifProgram"));
+    file->addSeparator();
+    file->addAction(action("Exit"));
+
+    QMenu* view = bar->addMenu(QStringLiteral("Вид"));
+    QMenu* bars = view->addMenu(QStringLiteral("Панели инструментов"));
+    bars->addAction(action("ViewBar1"));
+    bars->addAction(action("ViewBar2"));
+    view->addAction(action("FullScreen"));
+    view->addAction(action("DefaultView"));
+
+    QMenu* devices = bar->addMenu(QStringLiteral("Устройства"));
+    devices->addAction(action("ConnectMeter"));
+    devices->addAction(action("DisconnectMeter"));
+    devices->addSeparator();
+    devices->addAction(action("ReportMeter"));
+
+    QMenu* channel = bar->addMenu(QStringLiteral("Канал связи"));
+    channel->addAction(action("OpenPort"));
+    channel->addAction(action("ClosePort"));
+    channel->addSeparator();
+    channel->addAction(action("SyncTime"));
+
+    QMenu* settings = bar->addMenu(QStringLiteral("Настройки"));
+    QMenu* link = settings->addMenu(QStringLiteral("Связь"));
+    for (const char* name : {"PortSettings", "ConnectKind", "Timings", "Dialling"})
+        link->addAction(action(name));
+    QMenu* users = settings->addMenu(QStringLiteral("Пользователи"));
+    users->addAction(action("UserSettings"));
+    users->addAction(action("ChangeUser"));
+    settings->addAction(action("ProgramSettings"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
+    for (const char* name : {"HelpManual", "GetHelpFiles", "HelpFaq"}) help->addAction(action(name));
+    help->addSeparator();
+    help->addAction(action("MailDevelopers"));
+    help->addAction(action("NewVersions"));
+    help->addSeparator();
+    help->addAction(action("About"));
+}
+
+void TForm1::buildToolBars() {
+    toolBar1_ = addToolBar(QStringLiteral("Канал связи:"));
+    toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar1_->addWidget(new QLabel(QStringLiteral("Канал связи:")));
+    for (const char* name : {"OpenPort", "ClosePort", "SyncTime", "PortSettings", "ConnectKind",
+                             "Timings", "Dialling", "ChangeUser", "UserSettings", "HelpManual",
+                             "HelpFaq", "About"})
+        toolBar1_->addAction(action(name));
+    toolBar2_ = addToolBar(QStringLiteral("Устройство:"));
+    toolBar2_->setObjectName(QStringLiteral("ToolBar2"));
+    toolBar2_->addWidget(new QLabel(QStringLiteral("Устройство:")));
+    toolBar2_->addAction(action("ConnectMeter"));
+    toolBar2_->addAction(action("DisconnectMeter"));
+    action("ViewBar1")->setChecked(true);
+    action("ViewBar2")->setChecked(true);
+}
+
+void TForm1::buildCentralArea() {
+    central_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(central_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, central_);
+    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    pageMenu_ = new PageMenu(splitter_);
+    panel1_ = new QWidget(splitter_);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QVBoxLayout(panel1_);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    pageTitle_ = new QLabel(panel1_);
+    pageTitle_->setObjectName(QStringLiteral("Label3"));
+    QFont bold = pageTitle_->font();
+    bold.setBold(true);
+    pageTitle_->setFont(bold);
+    pageTitle_->setAutoFillBackground(true);
+    pageTitle_->setBackgroundRole(QPalette::Highlight);
+    pageTitle_->setForegroundRole(QPalette::HighlightedText);
+    pageArea_ = new QWidget(panel1_);
+    pageArea_->setObjectName(QStringLiteral("PanelVIsual"));
+    pageArea_->installEventFilter(this);
+    panelLayout->addWidget(pageTitle_);
+    panelLayout->addWidget(pageArea_, 1);
+    splitter_->addWidget(pageMenu_);
+    splitter_->addWidget(panel1_);
+    splitter_->setStretchFactor(1, 1);
+    layout->addWidget(splitter_);
+    setCentralWidget(central_);
+    connect(pageMenu_, &PageMenu::itemClicked, this, &TForm1::openMenuPage);
+}
+
+void TForm1::buildStatusBar() {
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(true);
+    portPanel_ = new QLabel(QStringLiteral("Порт:"), this);
+    portPanel_->setObjectName(QStringLiteral("StatusPort"));
+    timePanel_ = new QLabel(QStringLiteral("Время:"), this);
+    timePanel_->setObjectName(QStringLiteral("StatusTime"));
+    datePanel_ = new QLabel(QStringLiteral("Дата:"), this);
+    datePanel_->setObjectName(QStringLiteral("StatusDate"));
+    devicePanel_ = new QLabel(this);
+    devicePanel_->setObjectName(QStringLiteral("StatusDevice"));
+    statusBar()->addWidget(progress_);
+    statusBar()->addWidget(portPanel_);
+    statusBar()->addWidget(timePanel_);
+    statusBar()->addWidget(datePanel_);
+    statusBar()->addWidget(devicePanel_, 1);
+}
+
+void TForm1::startUp() {
+    action("TarifProgram")->setChecked(false);
+    QStringList ports;
+    for (const platform::SerialPort& port : platform::listSerialPorts())
+        ports << QString::fromStdString(port.name);
+    formConfig_->setPortNames(ports);
+
+    loadConfig();
+    rows_ = fillDllData(programFolder_);
+    platform::IniFile ini;
+    ini.load(configPath());
+    applyDllCheck(ini, rows_);
+    formCfgProg_->refreshRows();
+
+    hidePages();
+    formConfig_->setKind(settings_.exchange.connectTip);
+    cells_.startupFinished = true;
+}
+
+void TForm1::loadConfig() {
+    platform::IniFile ini;
+    ini.load(configPath());
+    loadConnectionSettings(ini, settings_);
+    program_ = loadProgramSettings(ini);
+    formCfgProg_->setSplashOff(program_.splashOff);
+    action("FullScreen")->setChecked(isMaximized() || program_.mainStyle == 3);
+    action("ViewBar1")->setChecked(program_.bar1);
+    action("ViewBar2")->setChecked(program_.bar2);
+}
+
+void TForm1::saveConfig() {
+    platform::IniFile ini;
+    // A file we cannot read is left alone rather than replaced.
+    if (!ini.load(configPath())) return;
+    program_.splashOff = formCfgProg_->splashOff();
+    const QRect normal = normalGeometry();
+    program_.mainWidth = normal.width() > 0 ? normal.width() : width();
+    program_.mainHeight = normal.height() > 0 ? normal.height() : height();
+    program_.mainStyle = isMinimized() ? 2 : (isMaximized() ? 3 : 1);
+    program_.bar1 = action("ViewBar1")->isChecked();
+    program_.bar2 = action("ViewBar2")->isChecked();
+    saveSettings(ini, settings_, program_);
+    ini.save(configPath());
+}
+
+void TForm1::freeLibraries() {
+    if (pageHost_) pageHost_->unhostPlugin();
+    dlls_.DeviceHandle.close();
+    dlls_.ProtocolHandle.close();
+    dlls_.CommHandle.close();
+    dlls_.VisualPath.clear();
+    dlls_.DevicePath.clear();
+    dlls_.ProtocolPath.clear();
+    dlls_.CommPath.clear();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (isSearching()) {
+        // The search still runs inside this call stack; close once it ends.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    saveConfig();
+    if (channel_.isOpen()) closePort();
+    freeLibraries();
+    event->accept();
+}
+
+void TForm1::openPort() {
+    if (isSearching() || channel_.isOpen()) return;
+    if (!channel_.open(settings_)) return;
+    portPanel_->setText(QString::fromStdString(portStatusText(settings_.port)));
+    action("OpenPort")->setEnabled(false);
+    for (const char* name : {"ClosePort", "SyncTime", "ConnectMeter"}) action(name)->setEnabled(true);
+}
+
+void TForm1::closePort() {
+    if (isSearching()) return;
+    if (meterConnected_) disconnectMeter();
+    if (!channel_.close()) return;
+    portPanel_->setText(QStringLiteral("Порт:"));
+    action("OpenPort")->setEnabled(true);
+    action("SyncTime")->setEnabled(false);
+    action("ClosePort")->setEnabled(false);
+}
+
+void TForm1::setSearchRunning(bool running) {
+    if (running) {
+        heldActions_.clear();
+        for (const char* name : kHeldDuringSearch) {
+            QAction* act = action(name);
+            heldActions_.emplace_back(act, act->isEnabled());
+            act->setEnabled(false);
+        }
+        return;
+    }
+    for (auto& [act, enabled] : heldActions_) act->setEnabled(enabled);
+    heldActions_.clear();
+}
+
+void TForm1::connectMeter() {
+    if (!cells_.startupFinished || isSearching() || meterConnected_) return;
+    if (action("TarifProgram")->isChecked()) {
+        pageHost_->unhostPlugin();
+        hidePages();
+        pageMenu_->removeAllPanels();
+        action("TarifProgram")->setChecked(false);
+    }
+    if (!channel_.isOpen()) {
+        if (showHostMessage(kCaptionAttention, "Не открыт канал связи! Открыть?", VarkellIconQuestion,
+                            VarkellButtonsOkCancel, VarkellAnswerCancel) != VarkellAnswerOk)
+            return;
+        openPort();
+        if (!channel_.isOpen()) return;
+    }
+    bool askFirst = false;
+    for (const DeviceRow& row : rows_) askFirst = askFirst || (row.checked && row.connectDialog);
+    SearchRequest request;
+    if (askFirst) {
+        if (form2_->exec() != QDialog::Accepted) return;
+        request.addressText = form2_->address();
+        request.passwordText = form2_->password();
+    }
+    form2_->forgetPassword();
+    request.waitTime = settings_.exchange.waitTime;
+    request.numPovtor = settings_.exchange.numPovtor;
+
+    setSearchRunning(true);
+    std::size_t taken = 0;
+    const SearchOutcome outcome = search_->run(rows_, request, &taken);
+    request.passwordText.assign(request.passwordText.size(), '\0');
+    setSearchRunning(false);
+    if (outcome == SearchOutcome::Connected) meterTaken(taken);
+    if (closeRequested_) {
+        closeRequested_ = false;
+        close();
+    }
+}
+
+void TForm1::meterTaken(std::size_t row) {
+    meterConnected_ = true;
+    action("DisconnectMeter")->setEnabled(true);
+    action("ReportMeter")->setEnabled(pageHost_->hasReport());
+    action("GetHelpFiles")->setEnabled(pageHost_->hasHelpFile());
+    action("ConnectMeter")->setEnabled(false);
+    devicePanel_->setText(platform::fromCp1251(rows_[row].caption));
+    processMessages();
+}
+
+void TForm1::disconnectMeter() {
+    if (isSearching()) return;
+    search_->disconnect();
+    meterConnected_ = false;
+    devicePanel_->clear();
+    pageTitle_->clear();
+    hidePages();
+    pageMenu_->removeAllPanels();
+    timePanel_->setText(QStringLiteral("В/Д:"));
+    action("ConnectMeter")->setEnabled(true);
+    for (const char* name : {"ReportMeter", "GetHelpFiles", "DisconnectMeter"})
+        action(name)->setEnabled(false);
+    action("TarifProgram")->setChecked(false);
+}
+
+void TForm1::toggleTarifProgram() {
+    QAction* act = action("TarifProgram");
+    if (isSearching()) return;
+    if (meterConnected_) {
+        act->setChecked(!act->isChecked());
+        showHostMessage(kCaptionAttention, "Только при отключенном устройстве!");
+        return;
+    }
+    if (!act->isChecked()) {
+        disconnectMeter();
+        return;
+    }
+    const std::string path = platform::joinPath(programFolder_, "Visual", kTariffEditorFile);
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        act->setChecked(false);
+        showHostMessage(kCaptionError, "Библиотека редактора тарифных шаблонов " + path +
+                                           " не найдена!", VarkellIconError);
+        return;
+    }
+    if (!pageHost_->hostPlugin(kTariffEditorFile)) act->setChecked(false);
+}
+
+void TForm1::reportMeter() {
+    if (!pageHost_->hasReport()) return;
+    pageArea_->setEnabled(false);
+    pageMenu_->setEnabled(false);
+    pageHost_->fillReport();
+    pageArea_->setEnabled(true);
+    pageMenu_->setEnabled(true);
+}
+
+void TForm1::deviceHelp() {
+    const auto name = pageHost_->helpFile();
+    const std::string path =
+        name && !name->empty() ? platform::joinPath(programFolder_, "help", *name + ".html") : "";
+    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) {
+        showHostMessage(kCaptionAttention, "Устройство не имеет описания.");
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void TForm1::showChannelDialog(int page) {
+    if (isSearching()) return;
+    if (formConfig_->edit(static_cast<TFormConfig::Page>(page), settings_) && channel_.isOpen())
+        closePort();
+}
+
+void TForm1::showProgramSettings() {
+    if (isSearching()) return;
+    formCfgProg_->exec();
+    program_.splashOff = formCfgProg_->splashOff();
+}
+
+void TForm1::tick() {
+    if (cells_.progressPercent > 100) cells_.progressPercent = 100;
+    progress_->setValue(std::max(0, cells_.progressPercent));
+    progress_->setFormat(isSearching() ? QStringLiteral("Поиск...") : QStringLiteral("%p%"));
+    cells_.tickFlag = true;
+    if ((cells_.menuChangedFlag & kMenuRebuild) != 0 && pageHost_->isBound()) refreshMenu();
+    if (!meterConnected_) {
+        timePanel_->setText(QStringLiteral("Время:"));
+        datePanel_->setText(QStringLiteral("Дата:"));
+    } else if (cells_.meterDateTime != 0.0) {
+        const QDateTime clock = fromDays(cells_.meterDateTime);
+        const QLocale locale = QLocale::system();
+        timePanel_->setText(QStringLiteral("Время: ") + locale.toString(clock.time(), timeFormat()));
+        datePanel_->setText(QStringLiteral("Дата: ") +
+                            locale.toString(clock.date(), QLocale::ShortFormat));
+    }
+    cells_.menuChangedFlag = 0;
+}
+
+void TForm1::refreshMenu() {
+    // A plug-in that lets messages run while it packs its menu must not be
+    // asked for a second menu in the middle of the first.
+    if (refreshing_ || !pageHost_->isBound()) return;
+    refreshing_ = true;
+    const int panelsBefore = pageMenu_->panelCount();
+    const std::vector<PageMenuGroup> groups = pageHost_->loadMenu();
+    std::vector<QIcon> icons;
+    for (const auto& bytes : pageHost_->images().images()) {
+        QPixmap pixmap;
+        pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
+        icons.emplace_back(pixmap);
+    }
+    pageMenu_->removeAllPanels();
+    pageMenu_->addPanels(groups, icons);
+    refreshing_ = false;
+    if (!groups.empty() && panelsBefore == 0) {
+        const std::string first = pageMenu_->firstItemCaption();
+        if (!first.empty()) pageMenu_->clickItem(first);
+    }
+}
+
+void TForm1::openMenuPage(const std::string& caption) {
+    pageTitle_->setText(QStringLiteral("    ") + platform::fromCp1251(caption));
+    pageHost_->openPage(caption);
+}
+
+std::pair<int32_t, int32_t> TForm1::pageAreaSize() const {
+    return {pageArea_->height(), pageArea_->width()};
+}
+
+void TForm1::showPages() {
+    splitter_->show();
+    pageMenu_->show();
+    panel1_->show();
+    pageArea_->update();
+}
+
+void TForm1::hidePages() {
+    pageMenu_->hide();
+    panel1_->hide();
+    splitter_->hide();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageArea_ && event->type() == QEvent::Resize && pageHost_ && pageHost_->isBound())
+        pageHost_->resize(pageArea_->height(), pageArea_->width());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (progress_) progress_->setFixedWidth(std::max(10, width() / 3 - 5));
+}
+
+void TForm1::processMessages() { QCoreApplication::processEvents(); }
+
+void TForm1::waitForTick() {
+    cells_.tickFlag = false;
+    QEventLoop loop;
+    connect(hiTimer_, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kLongestTickWaitMs, &loop, &QEventLoop::quit);
+    if (!cells_.tickFlag) loop.exec();
+}
+
+}  // namespace varkell::host

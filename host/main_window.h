@@ -1,0 +1,138 @@
+#pragma once
+// The main window: menus and tool bars, the page menu on the left, the page
+// area on the right, the status bar, and the 100 ms tick that shows the
+// progress and the meter clock and rebuilds the page menu when asked.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/channel.h"
+#include "host/connection_settings.h"
+#include "host/device_catalog.h"
+#include "host/dll_connect.h"
+#include "host/host_cells.h"
+#include "host/meter_search.h"
+#include "host/page_host.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+
+namespace varkell::host {
+
+class PageMenu;
+class TForm2;
+class TFormCFGProg;
+class TFormConfig;
+
+class TForm1 : public QMainWindow, public PageHostView, public SearchHooks {
+    Q_OBJECT
+public:
+    // `programFolder` ends with '/'; every library path is built from it.
+    explicit TForm1(std::string programFolder, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up sequence: port list, settings, device-library scan, the
+    // kind radio group; then searches may run.
+    void startUp();
+
+    HostCells& cells() { return cells_; }
+    ConnectionSettings& settings() { return settings_; }
+    const std::vector<DeviceRow>& deviceRows() const { return rows_; }
+    std::vector<DeviceRow>& deviceRows() { return rows_; }
+    TFormConfig* formConfig() const { return formConfig_; }
+    TForm2* connectDialog() const { return form2_; }
+    TFormCFGProg* programSettingsDialog() const { return formCfgProg_; }
+    PageMenu* pageMenu() const { return pageMenu_; }
+    PageHost& pageHost() { return *pageHost_; }
+    const TDllConnect& libraries() const { return dlls_; }
+    bool isPortOpen() const { return channel_.isOpen(); }
+    bool isMeterConnected() const { return meterConnected_; }
+    bool isSearching() const { return cells_.searchState == SearchState::Searching; }
+    std::string configPath() const;
+
+    // The actions, for the tool bars and for tests.
+    QAction* action(const char* objectName) const;
+
+    // Menu actions.
+    void openPort();
+    void closePort();
+    void connectMeter();
+    void disconnectMeter();
+    void toggleTarifProgram();
+    void reportMeter();
+    void deviceHelp();
+    void showChannelDialog(int page);
+    void showProgramSettings();
+
+    // One 100 ms tick.
+    void tick();
+    // RefreshInspectorBar: the page menu from a fresh menu load.
+    void refreshMenu() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void buildCentralArea();
+    void buildStatusBar();
+    void loadConfig();
+    void saveConfig();
+    void freeLibraries();
+    void openMenuPage(const std::string& caption);
+    void meterTaken(std::size_t row);
+    void setSearchRunning(bool running);
+    void hidePages();
+
+    // PageHostView
+    std::pair<int32_t, int32_t> pageAreaSize() const override;
+    void showPages() override;
+    // SearchHooks
+    void processMessages() override;
+    void waitForTick() override;
+
+    std::string programFolder_;
+    HostCells cells_;
+    TDllConnect dlls_;
+    ConnectionSettings settings_;
+    ProgramSettings program_;
+    std::vector<DeviceRow> rows_;
+
+    QWidget* central_ = nullptr;
+    QSplitter* splitter_ = nullptr;       // Splitter1
+    PageMenu* pageMenu_ = nullptr;        // InspectorBar1
+    QWidget* panel1_ = nullptr;           // Panel1
+    QLabel* pageTitle_ = nullptr;         // Label3
+    QWidget* pageArea_ = nullptr;         // PanelVIsual
+    QProgressBar* progress_ = nullptr;    // ProgressBar1
+    QLabel* portPanel_ = nullptr;         // status panel 1
+    QLabel* timePanel_ = nullptr;         // status panel 2
+    QLabel* datePanel_ = nullptr;         // status panel 3
+    QLabel* devicePanel_ = nullptr;       // status panel 4
+    QToolBar* toolBar1_ = nullptr;
+    QToolBar* toolBar2_ = nullptr;
+    QTimer* hiTimer_ = nullptr;           // HiTimer
+    TFormConfig* formConfig_ = nullptr;
+    TFormCFGProg* formCfgProg_ = nullptr;
+    TForm2* form2_ = nullptr;
+
+    Channel channel_;
+    std::unique_ptr<PageHost> pageHost_;
+    std::unique_ptr<MeterSearch> search_;
+    bool meterConnected_ = false;
+    bool refreshing_ = false;
+    bool closeRequested_ = false;
+    std::vector<std::pair<QAction*, bool>> heldActions_;
+};
+
+}  // namespace varkell::host

@@ -1,0 +1,129 @@
+// The program's window with the real channel plug-ins, the real NR protocol
+// and device libraries and a simulated NR210 meter on a pseudo-terminal
+// (directly, and behind a simulated modem); the visualization plug-in is a
+// fake one that stands in for VisualNR.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdlib>
+
+#include "host/form_connect.h"
+#include "host/main_window.h"
+#include "host/page_menu.h"
+#include "host/tests/test_support.h"
+#include "platform/ini_file.h"
+#include "platform/serial_ports.h"
+#include "platform/user_dialogs.h"
+#include "sim/endpoint.h"
+#include "sim/modem/modem_peer.h"
+#include "sim/nr210/nr210_meter.h"
+#include "sim/nr210/nr210_peer.h"
+
+namespace varkell::host {
+namespace {
+
+using test::ProgramFolder;
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    EndToEndTest() {
+        test::ensureApplication();
+        test::shownMessages().clear();
+        test::setMessageAnswer(VarkellAnswerOk);
+        const std::string stage = VARKELL_STAGE;
+        folder_.addFile(stage + "/COMM/Cablink.so", "COMM", "Cablink.so");
+        folder_.addFile(stage + "/COMM/Dialmod.so", "COMM", "Dialmod.so");
+        folder_.addFile(stage + "/Device/MeterNr.so", "Device", "MeterNr.so");
+        folder_.addFile(stage + "/Protocol/NRp.so", "Protocol", "NRp.so");
+        folder_.addFake("FakeVisual", "Visual", "VisualNR.so");
+        portMap_ = folder_.path() + "ports";
+        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
+    }
+    ~EndToEndTest() override { unsetenv("VARKELL_PORT_MAP"); }
+
+    // Starts the line and maps COM1 to it.
+    void startLine(sim::Endpoint& endpoint) {
+        std::string error;
+        ASSERT_TRUE(endpoint.start(&error)) << error;
+        ASSERT_TRUE(platform::mapSerialPort(1, endpoint.slavePath(), &error)) << error;
+    }
+
+    // Searches with the meter's address and password typed into the dialog.
+    void search(TForm1& window) {
+        TForm2* dialog = window.connectDialog();
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QStringLiteral("1"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QStringLiteral("111111"));
+            dialog->accept();
+        });
+        window.connectMeter();
+    }
+
+    void expectPageMenu(TForm1& window) {
+        ASSERT_TRUE(window.isMeterConnected());
+        EXPECT_EQ(window.pageMenu()->panelCount(), 2);
+        EXPECT_EQ(folder_.logLines("FakeVisual:SetNameDeviceDll"),
+                  std::vector<std::string>{"FakeVisual:SetNameDeviceDll " +
+                                           folder_.file("Device", "MeterNr.so") + " " +
+                                           folder_.file("Protocol", "NRp.so")});
+        EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+                  std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+        EXPECT_TRUE(test::shownMessages().empty());
+    }
+
+    ProgramFolder folder_;
+    std::string portMap_;
+    sim::Nr210Meter meter_;
+    sim::Nr210Peer meterPeer_{meter_};
+};
+
+TEST_F(EndToEndTest, DirectLineSearchConnectsTheNr210) {
+    sim::Endpoint endpoint(meterPeer_);
+    startLine(endpoint);
+    auto window = std::make_unique<TForm1>(folder_.path());
+    window->show();
+    window->startUp();
+    ASSERT_EQ(window->deviceRows().size(), 1u);
+    EXPECT_EQ(window->deviceRows()[0].protocolFile, "NRp.so");
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    search(*window);
+    expectPageMenu(*window);
+    EXPECT_FALSE(meter_.requestLog().empty());
+
+    window->disconnectMeter();
+    window->closePort();
+    EXPECT_FALSE(window->isPortOpen());
+}
+
+TEST_F(EndToEndTest, ModemLineSearchConnectsTheNr210) {
+    sim::ModemPeer modem(meterPeer_);
+    modem.queueDialAnswers({sim::ModemPeer::DialAnswer::Busy});
+    sim::Endpoint endpoint(modem);
+    startLine(endpoint);
+    platform::IniFile ini;
+    ini.loadFromText(
+        "[Settings]\r\nConnectTip=3\r\n[Modem]\r\nModemNumber0=5551234\r\nNumberIndex=0\r\n"
+        "TipNabora=1\r\nNumPovtor=1\r\nWaitTimeNextCall=0\r\nWaitTimeNoCall=5\r\n");
+    ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
+
+    auto window = std::make_unique<TForm1>(folder_.path());
+    window->show();
+    window->startUp();
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    EXPECT_EQ(modem.commands(),
+              (std::vector<std::string>{"ATZ", "ATDT5551234", "ATDT5551234"}));
+    search(*window);
+    expectPageMenu(*window);
+
+    window->closePort();  // disconnects the meter, then hangs up
+    EXPECT_FALSE(window->isMeterConnected());
+    EXPECT_TRUE(modem.hungUp());
+    EXPECT_EQ(modem.commands().back(), "ATH0");
+}
+
+}  // namespace
+}  // namespace varkell::host

@@ -1,0 +1,387 @@
+// The main window under offscreen Qt, with fake libraries in a temporary
+// program folder: the channel, the search, the page menu and the tick.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+
+#include "host/form_connect.h"
+
+#include "host/form_cfg_prog.h"
+#include "host/form_config.h"
+#include "host/main_window.h"
+#include "host/page_menu.h"
+#include "host/tests/test_support.h"
+#include "platform/ini_file.h"
+#include "platform/user_dialogs.h"
+
+namespace varkell::host {
+namespace {
+
+using test::ProgramFolder;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        test::ensureApplication();
+        test::shownMessages().clear();
+        test::setMessageAnswer(VarkellAnswerOk);
+        unsetenv("VARKELL_FAKE_COMM_REFUSE");
+        folder_.addFake("FakeComm", "COMM", "Cablink.so");
+        folder_.addFake("QuietDev", "Device", "QuietDev.so");
+        folder_.addFake("AlphaProto", "Protocol", "AlphaProto.so");
+        folder_.addFake("FakeVisual", "Visual", "FakeVisual.so");
+        // QuietDev asks for no address, so it is checked only by [DllCheck].
+        platform::IniFile ini;
+        ini.loadFromText("[FileIni]\r\nVersion=1\r\n[DllCheck]\r\nQuietDev.so=1\r\n");
+        ini.save(folder_.file("", "config.ini"));
+    }
+
+    std::unique_ptr<TForm1> makeWindow() {
+        auto window = std::make_unique<TForm1>(folder_.path());
+        window->show();
+        window->startUp();
+        folder_.clearLog();
+        return window;
+    }
+
+    QString statusText(TForm1& window, const char* name) {
+        return window.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    ProgramFolder folder_;
+};
+
+TEST_F(MainWindowTest, StartsWithTheDocumentedActionsDisabled) {
+    auto window = makeWindow();
+    for (const char* name : {"DisconnectMeter", "ClosePort", "ReportMeter", "SyncTime", "GetHelpFiles"})
+        EXPECT_FALSE(window->action(name)->isEnabled()) << name;
+    EXPECT_TRUE(window->action("OpenPort")->isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional"));
+    EXPECT_FALSE(window->pageMenu()->isVisibleTo(window.get()));
+    ASSERT_EQ(window->deviceRows().size(), 1u);
+    EXPECT_EQ(window->deviceRows()[0].caption, "Quiet");
+}
+
+TEST_F(MainWindowTest, OpeningAndClosingThePort) {
+    auto window = makeWindow();
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    EXPECT_EQ(statusText(*window, "StatusPort"), QStringLiteral("Порт: COM1 2400 8N2"));
+    EXPECT_EQ(folder_.log(), (std::vector<std::string>{"Comm:SetSetting 1,2400,4,2,0,1,",
+                                                        "Comm:Activate 1"}));
+    EXPECT_FALSE(window->action("OpenPort")->isEnabled());
+    EXPECT_TRUE(window->action("ClosePort")->isEnabled());
+    window->closePort();
+    EXPECT_FALSE(window->isPortOpen());
+    EXPECT_EQ(folder_.log().back(), "Comm:DeActivate");
+    EXPECT_EQ(statusText(*window, "StatusPort"), QStringLiteral("Порт:"));
+    EXPECT_FALSE(test::isLoaded(folder_.file("COMM", "Cablink.so")));
+}
+
+TEST_F(MainWindowTest, ARefusedOpeningShowsThePluginTextAndFreesIt) {
+    setenv("VARKELL_FAKE_COMM_REFUSE", "7", 1);
+    auto window = makeWindow();
+    window->openPort();
+    EXPECT_FALSE(window->isPortOpen());
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].caption, "Сообщение канала связи");
+    EXPECT_EQ(test::shownMessages()[0].text, "Fake refusal");
+    EXPECT_FALSE(test::isLoaded(folder_.file("COMM", "Cablink.so")));
+    unsetenv("VARKELL_FAKE_COMM_REFUSE");
+}
+
+TEST_F(MainWindowTest, AModemKindSendsTheDiallingText) {
+    folder_.addFake("FakeComm", "COMM", "Dialmod.so");
+    auto window = makeWindow();
+    window->settings().exchange.connectTip = 5;
+    window->settings().modem.numbers[0] = "555";
+    window->settings().modem.numberIndex = 0;
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    EXPECT_EQ(folder_.log().front(), "Comm:SetSetting 1,2400,4,2,0,1,0|555|0|3|10|60|");
+    EXPECT_EQ(window->libraries().CommPath, folder_.file("COMM", "Dialmod.so"));
+    window->closePort();
+
+    window->settings().modem.numbers[0] = "5|5";
+    folder_.clearLog();
+    window->openPort();
+    EXPECT_FALSE(window->isPortOpen());
+    EXPECT_TRUE(folder_.logLines("Comm:SetSetting").empty());
+    EXPECT_FALSE(test::shownMessages().empty());
+}
+
+TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
+    auto window = makeWindow();
+    window->connectMeter();  // the port is closed: the offer to open it is answered OK
+    ASSERT_GE(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].text, "Не открыт канал связи! Открыть?");
+    EXPECT_EQ(test::shownMessages()[0].caption, "Внимание!");
+    ASSERT_TRUE(window->isMeterConnected());
+    PageMenu* menu = window->pageMenu();
+    ASSERT_EQ(menu->panelCount(), 2);
+    EXPECT_EQ(menu->itemText(0), QStringLiteral("Group A"));
+    EXPECT_EQ(menu->itemText(1), QStringLiteral("Group B"));
+    EXPECT_TRUE(menu->isVisibleTo(window.get()));
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A1"));
+    EXPECT_EQ(statusText(*window, "StatusDevice"), QStringLiteral("Quiet"));
+    EXPECT_FALSE(window->action("ConnectMeter")->isEnabled());
+    EXPECT_TRUE(window->action("DisconnectMeter")->isEnabled());
+    EXPECT_TRUE(window->action("ReportMeter")->isEnabled());
+    EXPECT_TRUE(window->action("GetHelpFiles")->isEnabled());
+
+    menu->clickItem("B2");
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage B2");
+
+    window->disconnectMeter();
+    EXPECT_EQ(menu->panelCount(), 0);
+    EXPECT_FALSE(window->isMeterConnected());
+    EXPECT_FALSE(test::isLoaded(folder_.file("Visual", "FakeVisual.so")));
+    EXPECT_FALSE(test::isLoaded(folder_.file("Device", "QuietDev.so")));
+    EXPECT_TRUE(window->action("ConnectMeter")->isEnabled());
+    EXPECT_FALSE(window->action("ReportMeter")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
+    auto window = makeWindow();
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->tick();  // clear whatever the search left
+    folder_.clearLog();
+    window->cells().menuChangedFlag = kMenuRebuild;
+    window->tick();
+    window->tick();
+    window->tick();
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 1u);
+    EXPECT_TRUE(folder_.logLines("FakeVisual:OpenMenuPage").empty());  // the open page stays
+    EXPECT_EQ(window->cells().menuChangedFlag, 0);
+    EXPECT_EQ(window->pageMenu()->panelCount(), 2);
+
+    window->cells().menuChangedFlag = 2;  // only bit 0 asks
+    window->tick();
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 1u);
+    EXPECT_EQ(window->cells().menuChangedFlag, 0);
+
+    window->disconnectMeter();
+    window->cells().menuChangedFlag = kMenuRebuild;  // no plug-in: nothing to ask
+    window->tick();
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 1u);
+}
+
+TEST_F(MainWindowTest, NothingCutsIntoARunningSearch) {
+    auto window = makeWindow();
+    window->openPort();
+    bool triedDuringSearch = false;
+    // Runs while the search waits for the timer tick, as a user's clicks would.
+    QTimer::singleShot(0, window.get(), [&] {
+        triedDuringSearch = window->isSearching();
+        window->closePort();
+        window->disconnectMeter();
+        window->connectMeter();
+        window->showChannelDialog(TFormConfig::PortPage);
+        window->action("Exit")->trigger();
+        window->close();
+    });
+    window->connectMeter();
+    EXPECT_TRUE(triedDuringSearch);
+    EXPECT_EQ(folder_.logLines("QuietDev:ConnectToDevice").size(), 1u);
+    EXPECT_TRUE(folder_.logLines("Comm:DeActivate").size() == 1u);  // only by the deferred close
+    EXPECT_FALSE(window->isVisible());  // closed once the search had ended
+    EXPECT_FALSE(window->isPortOpen());
+    EXPECT_FALSE(test::isLoaded(folder_.file("Visual", "FakeVisual.so")));
+}
+
+TEST_F(MainWindowTest, TickShowsProgressAndMeterClock) {
+    auto window = makeWindow();
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    window->cells().progressPercent = 110;
+    window->tick();
+    EXPECT_EQ(window->cells().progressPercent, 100);
+    EXPECT_EQ(bar->text(), QStringLiteral("100%"));
+    window->cells().searchState = SearchState::Searching;
+    window->tick();
+    EXPECT_EQ(bar->text(), QStringLiteral("Поиск..."));
+    window->cells().searchState = SearchState::Idle;
+    EXPECT_TRUE(window->cells().tickFlag);
+    EXPECT_EQ(statusText(*window, "StatusTime"), QStringLiteral("Время:"));
+
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->cells().meterDateTime = 0.0;
+    window->tick();
+    const QString before = statusText(*window, "StatusTime");
+    window->cells().meterDateTime = 45000.5;  // 2023-03-15 12:00:00
+    window->tick();
+    EXPECT_TRUE(statusText(*window, "StatusTime").startsWith(QStringLiteral("Время: 12")));
+    EXPECT_TRUE(statusText(*window, "StatusDate").startsWith(QStringLiteral("Дата: ")));
+    window->cells().meterDateTime = 0.0;
+    window->tick();
+    EXPECT_TRUE(statusText(*window, "StatusTime").startsWith(QStringLiteral("Время: 12")));
+}
+
+TEST_F(MainWindowTest, DeviceHelpAndReport) {
+    auto window = makeWindow();
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->reportMeter();
+    EXPECT_EQ(folder_.logLines("FakeVisual:FillOtchetMeter").size(), 1u);
+    test::shownMessages().clear();
+    window->deviceHelp();  // no help/HELP FAKE.html in the folder
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].text, "Устройство не имеет описания.");
+}
+
+TEST_F(MainWindowTest, TariffEditorToggle) {
+    auto window = makeWindow();
+    QAction* tariff = window->action("TarifProgram");
+    tariff->trigger();  // no Visual/Burnlet.so yet
+    EXPECT_FALSE(tariff->isChecked());
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_NE(test::shownMessages()[0].text.find("Burnlet.so"), std::string::npos);
+
+    folder_.addFake("FakeVisual", "Visual", "Burnlet.so");
+    tariff->trigger();
+    EXPECT_TRUE(tariff->isChecked());
+    EXPECT_EQ(window->pageMenu()->panelCount(), 2);
+    EXPECT_TRUE(test::isLoaded(folder_.file("Visual", "Burnlet.so")));
+    tariff->trigger();
+    EXPECT_FALSE(tariff->isChecked());
+    EXPECT_FALSE(test::isLoaded(folder_.file("Visual", "Burnlet.so")));
+
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    test::shownMessages().clear();
+    tariff->trigger();
+    EXPECT_FALSE(tariff->isChecked());
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].text, "Только при отключенном устройстве!");
+}
+
+TEST_F(MainWindowTest, ChannelDialogPresetAndOk) {
+    auto window = makeWindow();
+    window->openPort();
+    TFormConfig* dialog = window->formConfig();
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->setKind(6);
+        PortControlValues values = dialog->portControls();
+        applyKindPreset(6, values);
+        dialog->setPortControls(values);
+        dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("COM12"));
+        dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"))->setEditText(QStringLiteral("8495"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    window->showChannelDialog(TFormConfig::PortPage);
+    const ConnectionSettings& s = window->settings();
+    EXPECT_EQ(s.exchange.connectTip, 6);
+    EXPECT_EQ(s.exchange.waitTime, 6000);
+    EXPECT_EQ(s.port.PortNumber, 12);
+    EXPECT_EQ(s.port.BaudRate, 2400u);
+    EXPECT_EQ(s.port.StopBits, 2);
+    EXPECT_EQ(s.modem.numbers[0], "8495");
+    EXPECT_EQ(s.modem.numberIndex, 0);
+    EXPECT_EQ(s.addParameters, "0|");
+    EXPECT_FALSE(window->isPortOpen());  // OK closes the port for the new settings
+}
+
+TEST_F(MainWindowTest, ARefusedNumberKeepsTheDialogOpen) {
+    auto window = makeWindow();
+    TFormConfig* dialog = window->formConfig();
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"))->setEditText(QStringLiteral("5|5"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    window->showChannelDialog(TFormConfig::DiallingPage);
+    EXPECT_EQ(window->settings().modem.numberIndex, -1);
+    EXPECT_TRUE(window->settings().modem.numbers[0].empty());
+    EXPECT_EQ(test::shownMessages().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ProgramSettingsMarksAreLiveAndWrittenOnOk) {
+    folder_.addFake("AlphaDev", "Device", "AlphaDev.so");
+    auto window = makeWindow();
+    ASSERT_EQ(window->deviceRows().size(), 2u);
+    ASSERT_TRUE(window->deviceRows()[0].checked);  // AlphaDev: asks for the address
+    QDialog* dialog = window->programSettingsDialog();
+    QTimer::singleShot(0, dialog, [dialog] {
+        auto* pages = dialog->findChild<QTabWidget*>();
+        auto* markAll = dialog->findChild<QPushButton*>(QStringLiteral("Button3"));
+        EXPECT_FALSE(markAll->isVisibleTo(dialog));
+        pages->setCurrentIndex(1);
+        EXPECT_TRUE(markAll->isVisibleTo(dialog));
+        markAll->click();  // the opposite of row 0 for every row
+        dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
+        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    window->showProgramSettings();
+    EXPECT_FALSE(window->deviceRows()[0].checked);
+    EXPECT_FALSE(window->deviceRows()[1].checked);
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.load(folder_.file("", "config.ini")));
+    EXPECT_EQ(ini.readInteger("DllCheck", "AlphaDev.so", 2), 0);
+    EXPECT_EQ(ini.readInteger("DllCheck", "QuietDev.so", 2), 0);
+    window->close();
+    ASSERT_TRUE(ini.load(folder_.file("", "config.ini")));
+    EXPECT_TRUE(ini.readBool("Programm", "Splash", false));
+}
+
+TEST_F(MainWindowTest, ClosingSavesIntoTheExistingFile) {
+    {
+        platform::IniFile ini;
+        ini.loadFromText("[DllCheck]\r\nQuietDev.so=0\r\n[Mine]\r\nKey=Value\r\n[FileIni]\r\nVersion=1\r\n");
+        ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
+    }
+    auto window = makeWindow();
+    EXPECT_FALSE(window->deviceRows()[0].checked);  // [DllCheck] applied
+    window->settings().exchange.waitTime = 777;
+    window->openPort();
+    window->close();
+    EXPECT_FALSE(window->isPortOpen());
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(folder_.file("", "config.ini")));
+    EXPECT_EQ(saved.readInteger("Settings", "WaitTime", 0), 777);
+    EXPECT_EQ(saved.readInteger("DllCheck", "QuietDev.so", 2), 0);
+    EXPECT_EQ(saved.readString("Mine", "Key", ""), "Value");
+    EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+}
+
+TEST_F(MainWindowTest, ThePasswordNeverReachesTheSettingsFile) {
+    folder_.addFake("AlphaDev", "Device", "AlphaDev.so");  // asks for address and password
+    auto window = makeWindow();
+    window->openPort();
+    TForm2* dialog = window->connectDialog();
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QStringLiteral("300"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"));
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        password->setText(QStringLiteral("918273"));
+        dialog->accept();
+    });
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    EXPECT_EQ(folder_.logLines("AlphaDev:ConnectToDevice"),
+              std::vector<std::string>{"AlphaDev:ConnectToDevice 0,0,1,300,0,0,0,918273,0"});
+    window->close();
+    std::ifstream in(folder_.file("", "config.ini"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("918273"), std::string::npos);
+    EXPECT_NE(text.find("[Settings]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varkell::host

@@ -1,0 +1,267 @@
+// config.ini, the channel texts, the kind presets and the menu table layout.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "host/channel_kinds.h"
+#include "host/channel_texts.h"
+#include "host/config_file.h"
+#include "host/device_catalog.h"
+#include "host/menu_table.h"
+#include "platform/cp1251.h"
+
+namespace varkell::host {
+namespace {
+
+TEST(ConfigFile, DefaultsWithoutAFile) {
+    platform::IniFile empty;
+    ConnectionSettings s;
+    s.exchange.connectTip = 6;  // whatever was there before
+    loadConnectionSettings(empty, s);
+    EXPECT_EQ(s.exchange.connectTip, 1);
+    EXPECT_EQ(s.exchange.waitTime, 500);
+    EXPECT_EQ(s.exchange.numPovtor, 0);
+    EXPECT_EQ(s.exchange.echo, 0);
+    EXPECT_EQ(s.port.PortNumber, 1);
+    EXPECT_EQ(s.port.BaudRate, 2400u);
+    EXPECT_EQ(s.port.ByteSize, 4);
+    EXPECT_EQ(s.port.StopBits, 2);
+    EXPECT_EQ(s.port.Parity, 0);
+    EXPECT_EQ(s.port.FlowControl, 1);
+    EXPECT_STREQ(s.port.AddParameters, "");
+    EXPECT_EQ(s.modem.numberIndex, -1);
+    EXPECT_EQ(s.modem.tipNabora, 0);
+    EXPECT_EQ(s.modem.numPovtor, 3);
+    EXPECT_EQ(s.modem.waitTimeNextCall, 10);
+    EXPECT_EQ(s.modem.waitTimeNoCall, 60);
+    EXPECT_FALSE(s.modem.lineFree);
+    for (const auto& number : s.modem.numbers) EXPECT_TRUE(number.empty());
+    EXPECT_EQ(portStatusText(s.port), "Порт: COM1 2400 8N2");
+
+    const ProgramSettings p = loadProgramSettings(empty);
+    EXPECT_FALSE(p.splashOff);
+    EXPECT_EQ(p.mainWidth, 640);
+    EXPECT_EQ(p.mainHeight, 480);
+    EXPECT_EQ(p.mainStyle, 1);
+    EXPECT_TRUE(p.bar1);
+    EXPECT_TRUE(p.bar2);
+}
+
+TEST(ConfigFile, RoundTripKeepsUnknownKeysAndDllCheck) {
+    platform::IniFile ini;
+    ini.loadFromText(
+        "[Settings]\r\nConnectTip=3\r\nOwnKey=keep me\r\n"
+        "[DllCheck]\r\nMeterNr.so=0\r\n"
+        "[Other]\r\nA=1\r\n");
+    ConnectionSettings s;
+    loadConnectionSettings(ini, s);
+    EXPECT_EQ(s.exchange.connectTip, 3);
+    const std::string number = *platform::utf8ToCp1251("8,495 доб.1");
+    s.modem.numbers[2] = number;
+    s.modem.numberIndex = 2;
+    s.setAddParameters(*platform::utf8ToCp1251("1|текст"));
+    s.port.PortNumber = 12;
+    ProgramSettings p;
+    p.mainStyle = 3;
+    p.splashOff = true;
+    saveSettings(ini, s, p);
+
+    platform::IniFile reread;
+    reread.loadFromText(ini.toText());
+    EXPECT_EQ(reread.readString("Settings", "OwnKey", ""), "keep me");
+    EXPECT_EQ(reread.readString("Other", "A", ""), "1");
+    EXPECT_EQ(reread.readInteger("DllCheck", "MeterNr.so", 2), 0);
+    EXPECT_EQ(reread.readInteger("FileIni", "Version", 0), 1);
+    ConnectionSettings back;
+    loadConnectionSettings(reread, back);
+    EXPECT_EQ(back.modem.numbers[2], number);
+    EXPECT_EQ(back.modem.numberIndex, 2);
+    EXPECT_EQ(back.addParameters, *platform::utf8ToCp1251("1|текст"));
+    EXPECT_EQ(back.port.PortNumber, 12);
+    const ProgramSettings programBack = loadProgramSettings(reread);
+    EXPECT_EQ(programBack.mainStyle, 3);
+    EXPECT_TRUE(programBack.splashOff);
+}
+
+TEST(ConfigFile, ValuesOutsideTheirFieldTakeTheDefault) {
+    platform::IniFile ini;
+    ini.loadFromText(
+        "[Settings]\r\nConnectTip=300\r\nWaitTime=70000\r\nNumPovtor=10\r\n"
+        "[Port]\r\nPortNumber=300\r\nByteSize=9\r\nParity=x\r\n"
+        "[Modem]\r\nNumberIndex=10\r\nNumPovtor=11\r\nModemNumber0=" +
+        std::string(150, '7') + "\r\n[Programm]\r\nMainStyle=4\r\n");
+    ConnectionSettings s;
+    loadConnectionSettings(ini, s);
+    EXPECT_EQ(s.exchange.connectTip, 1);
+    EXPECT_EQ(s.exchange.waitTime, 500);
+    EXPECT_EQ(s.exchange.numPovtor, 0);
+    EXPECT_EQ(s.port.PortNumber, 1);
+    EXPECT_EQ(s.port.ByteSize, 4);
+    EXPECT_EQ(s.port.Parity, 0);
+    EXPECT_EQ(s.modem.numberIndex, -1);
+    EXPECT_EQ(s.modem.numPovtor, 3);
+    EXPECT_EQ(s.modem.numbers[0], std::string(100, '7'));
+    EXPECT_EQ(loadProgramSettings(ini).mainStyle, 1);
+}
+
+TEST(ConfigFile, DllCheckCountsOnlyOnceTheProgramWroteTheFile) {
+    struct Case {
+        const char* version;
+        const char* mark;  // nullptr: no key
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {"0", "0", true, true},   {"0", "1", false, false}, {"1", "0", true, false},
+        {"1", "1", false, true},  {"1", nullptr, true, true}, {"1", nullptr, false, false},
+        {"1", "5", true, true},
+    };
+    for (const Case& c : cases) {
+        platform::IniFile ini;
+        std::string text = std::string("[FileIni]\r\nVersion=") + c.version + "\r\n[DllCheck]\r\n";
+        if (c.mark) text += std::string("Lib.so=") + c.mark + "\r\n";
+        ini.loadFromText(text);
+        std::vector<DeviceRow> rows(1);
+        rows[0].deviceFile = "Lib.so";
+        rows[0].checked = c.before;
+        applyDllCheck(ini, rows);
+        EXPECT_EQ(rows[0].checked, c.after) << c.version << " " << (c.mark ? c.mark : "-");
+    }
+}
+
+TEST(ChannelTexts, PortStatusText) {
+    struct Case {
+        PortSettings port;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1, {}, 2400, 4, 2, 0, 1, nullptr}, "Порт: COM1 2400 8N2"},
+        {{12, {}, 57600, 3, 0, 1, 0, nullptr}, "Порт: COM12 57600 7PN1"},
+        {{3, {}, 9600, 4, 1, 2, 0, nullptr}, "Порт: COM3 9600 8PC1.5"},
+        {{255, {}, 115200, 0, 3, 3, 0, nullptr}, "Порт: COM255 115200 4??"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(portStatusText(c.port), c.text);
+}
+
+TEST(ChannelTexts, ModemParameterText) {
+    ModemSettings modem;
+    std::string error;
+    EXPECT_FALSE(modemParameters(modem, &error));  // no number chosen
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(storeTypedNumber(modem, "555"));
+    EXPECT_EQ(modem.numberIndex, 0);
+    EXPECT_EQ(modemParameters(modem, nullptr), "0|555|0|3|10|60|");
+    modem.numbers[0] = "5|5";
+    EXPECT_FALSE(modemParameters(modem, nullptr));
+    modem.numbers[0] = "555\rATZ";
+    EXPECT_FALSE(modemParameters(modem, nullptr));
+    modem.numbers[0] = "+7(495)";
+    EXPECT_FALSE(modemParameters(modem, nullptr));
+    modem.numbers[0] = "8,W495*12#P3t";
+    modem.tipNabora = 1;
+    EXPECT_EQ(modemParameters(modem, nullptr), "0|8,W495*12#P3t|1|3|10|60|");
+}
+
+TEST(ChannelTexts, TypedNumbersFillTheFirstEmptySlot) {
+    ModemSettings modem;
+    modem.numbers[0] = "111";
+    modem.numbers[2] = "333";
+    ASSERT_TRUE(storeTypedNumber(modem, "222"));
+    EXPECT_EQ(modem.numbers[1], "222");
+    EXPECT_EQ(modem.numberIndex, 1);
+    ASSERT_TRUE(storeTypedNumber(modem, "333"));  // already saved: no second copy
+    EXPECT_EQ(modem.numberIndex, 2);
+    EXPECT_TRUE(modem.numbers[3].empty());
+    for (auto& number : modem.numbers) number = "9";
+    EXPECT_FALSE(storeTypedNumber(modem, "444"));
+    EXPECT_FALSE(storeTypedNumber(modem, ""));
+}
+
+TEST(ChannelTexts, PortNumberFromThePortBox) {
+    EXPECT_EQ(parsePortNumber("COM3"), 3);
+    EXPECT_EQ(parsePortNumber("COM12"), 12);
+    EXPECT_EQ(parsePortNumber("CO"), 1);
+    EXPECT_EQ(parsePortNumber(""), 1);
+    EXPECT_FALSE(parsePortNumber("COM300"));  // would not fit the byte
+    EXPECT_FALSE(parsePortNumber("COMx"));
+    EXPECT_FALSE(parsePortNumber("COM0"));
+}
+
+TEST(ChannelKinds, PresetsOfTheKinds) {
+    const PortControlValues start{"110", 0, 1, 2, 3, 1, "77"};
+    struct Case {
+        int kind;
+        PortControlValues after;
+    };
+    const Case cases[] = {
+        {0, {"110", 0, 1, 2, 1, 0, "500"}},
+        {1, {"110", 0, 1, 2, 0, 0, "500"}},
+        {2, {"9600", 0, 1, 2, 1, 0, "600"}},
+        {3, {"57600", 4, 0, 0, 1, 0, "500"}},
+        {4, {"9600", 4, 0, 0, 1, 0, "1000"}},
+        {5, {"57600", 4, 0, 0, 1, 0, "1000"}},
+        {6, {"2400", 4, 2, 0, 1, 0, "6000"}},
+        {7, start},
+        {8, start},
+    };
+    for (const Case& c : cases) {
+        PortControlValues v = start;
+        applyKindPreset(c.kind, v);
+        EXPECT_EQ(v.baudText, c.after.baudText) << c.kind;
+        EXPECT_EQ(v.byteSizeIndex, c.after.byteSizeIndex) << c.kind;
+        EXPECT_EQ(v.stopBitsIndex, c.after.stopBitsIndex) << c.kind;
+        EXPECT_EQ(v.parityIndex, c.after.parityIndex) << c.kind;
+        EXPECT_EQ(v.flowControlIndex, c.after.flowControlIndex) << c.kind;
+        EXPECT_EQ(v.echoIndex, c.after.echoIndex) << c.kind;
+        EXPECT_EQ(v.waitTimeText, c.after.waitTimeText) << c.kind;
+    }
+    EXPECT_TRUE(isModemKind(3));
+    EXPECT_TRUE(isModemKind(5));
+    EXPECT_STREQ(channelKind(5)->pluginFile, "Dialmod.so");
+    EXPECT_STREQ(channelKind(6)->pluginFile, "Cablink.so");
+    EXPECT_STREQ(channelKind(6)->itemText, "PLC модем");
+}
+
+TEST(MenuTable, Offsets) {
+    EXPECT_EQ(offsetof(VisualMenuTable, Groups[1].Items[2].Caption), 9352u);
+    EXPECT_EQ(offsetof(VisualMenuTable, Groups[1].Items[2].ImageIndex), 9384u);
+    EXPECT_EQ(offsetof(VisualMenuTable, Groups[255]), 255u * 9248u);
+    EXPECT_EQ(sizeof(VisualMenuTable), 2'367'488u);
+}
+
+void setCaption(MenuCaption& caption, const std::string& text) {
+    caption.Length = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), caption.Text);
+}
+
+TEST(MenuTable, GroupsAndItemsEndAtTheFirstEmptyCaption) {
+    auto table = std::make_unique<VisualMenuTable>();
+    setCaption(table->Groups[0].Caption, "G0");
+    setCaption(table->Groups[0].Items[0].Caption, "I0");
+    table->Groups[0].Items[0].ImageIndex = 0;
+    setCaption(table->Groups[0].Items[1].Caption, "I1");
+    table->Groups[0].Items[1].ImageIndex = 7;
+    setCaption(table->Groups[0].Items[3].Caption, "after the gap");
+    setCaption(table->Groups[1].Caption, "G1");  // a group without items
+    setCaption(table->Groups[3].Caption, "after the gap");
+    const auto groups = readMenuTable(*table);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].caption, "G0");
+    ASSERT_EQ(groups[0].items.size(), 2u);
+    EXPECT_EQ(groups[0].items[1].caption, "I1");
+    EXPECT_EQ(groups[0].items[1].imageIndex, 7);
+    EXPECT_TRUE(groups[1].items.empty());
+}
+
+TEST(MenuTable, ALengthByteBeyondTheSlotIsCut) {
+    auto table = std::make_unique<VisualMenuTable>();
+    std::fill(std::begin(table->Groups[0].Caption.Text), std::end(table->Groups[0].Caption.Text), 'x');
+    table->Groups[0].Caption.Length = 200;
+    const auto groups = readMenuTable(*table);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].caption, std::string(31, 'x'));
+}
+
+}  // namespace
+}  // namespace varkell::host

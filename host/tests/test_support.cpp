@@ -1,0 +1,97 @@
+#include "host/tests/test_support.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+
+namespace varkell::host::test {
+namespace {
+
+int messageAnswer = VarkellAnswerOk;
+
+}  // namespace
+
+ProgramFolder::ProgramFolder() {
+    char pattern[] = "/tmp/varkell-host-XXXXXX";
+    path_ = std::string(mkdtemp(pattern)) + "/";
+    for (const char* folder : {"Device", "Protocol", "Visual", "COMM", "help"})
+        std::filesystem::create_directories(path_ + folder);
+    logPath_ = path_ + "calls.log";
+    setenv("VARKELL_FAKE_LOG", logPath_.c_str(), 1);
+}
+
+ProgramFolder::~ProgramFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+void ProgramFolder::addFake(const std::string& fake, const std::string& subFolder,
+                            const std::string& name) {
+    addFile(std::string(HOST_FAKES_DIR) + "/" + fake + ".so", subFolder, name);
+}
+
+void ProgramFolder::addFile(const std::string& source, const std::string& subFolder,
+                            const std::string& name) {
+    std::filesystem::copy_file(source, file(subFolder, name),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string ProgramFolder::file(const std::string& subFolder, const std::string& name) const {
+    return subFolder.empty() ? path_ + name : path_ + subFolder + "/" + name;
+}
+
+std::vector<std::string> ProgramFolder::log() const {
+    std::vector<std::string> lines;
+    std::ifstream in(logPath_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void ProgramFolder::clearLog() const { std::ofstream(logPath_, std::ios::trunc); }
+
+std::vector<std::string> ProgramFolder::logLines(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : log())
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+bool isLoaded(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);
+    return true;
+}
+
+std::vector<ShownMessage>& shownMessages() {
+    static std::vector<ShownMessage> messages;
+    return messages;
+}
+
+void setMessageAnswer(int answer) { messageAnswer = answer; }
+
+void ensureApplication() {
+    if (QApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "host_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+}  // namespace varkell::host::test
+
+// The tests answer every message box themselves.
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    using varkell::platform::cp1251ToUtf8;
+    varkell::host::test::shownMessages().push_back(
+        {cp1251ToUtf8(request->caption ? request->caption : ""),
+         cp1251ToUtf8(request->text ? request->text : "")});
+    return varkell::host::test::messageAnswer;
+}

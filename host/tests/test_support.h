@@ -1,0 +1,51 @@
+#pragma once
+// Shared by the host's tests: a temporary program folder stocked with fake
+// libraries, the call log they write, and the answered message boxes.
+
+#include <string>
+#include <vector>
+
+namespace varkell::host::test {
+
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    // The folder, with a trailing '/'.
+    const std::string& path() const { return path_; }
+    // Copies fake `fake` (file name without .so) to <folder>/<subFolder>/<name>.
+    void addFake(const std::string& fake, const std::string& subFolder, const std::string& name);
+    // Copies any file into the folder.
+    void addFile(const std::string& source, const std::string& subFolder, const std::string& name);
+    std::string file(const std::string& subFolder, const std::string& name) const;
+
+    // The calls the fakes logged since the last clear, one per line.
+    std::vector<std::string> log() const;
+    void clearLog() const;
+    // Lines of the log that start with `prefix`.
+    std::vector<std::string> logLines(const std::string& prefix) const;
+
+private:
+    std::string path_;
+    std::string logPath_;
+};
+
+// True while the library at this path is loaded in the process.
+bool isLoaded(const std::string& path);
+
+struct ShownMessage {
+    std::string caption;  // UTF-8
+    std::string text;     // UTF-8
+};
+// Message boxes shown through the dialog seam since the last clear.
+std::vector<ShownMessage>& shownMessages();
+// The answer the next message boxes get (VarkellAnswerOk by default).
+void setMessageAnswer(int answer);
+
+// Makes sure a QApplication exists (offscreen).
+void ensureApplication();
+
+}  // namespace varkell::host::test

@@ -1,0 +1,11 @@
+#pragma once
+// The texts the host shows for the modem channel's result codes.
+
+#include <cstdint>
+
+namespace varkell::dialmod {
+
+// A NUL-terminated Windows-1251 text with static storage, for any code.
+const char* errorDescription(int32_t code);
+
+}  // namespace varkell::dialmod
