@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,15 +37,34 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// The mode a new file gets: 0666 less the process umask, read without
+// changing it (umask() would race with other threads).
+mode_t defaultNewFileMode() {
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
 // Opens a new file with a name no one else uses, beside `target`.
 int createTemporaryBeside(const std::string& target, std::string& temporaryPath) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = target + ".tmp" + std::to_string(getpid()) + "-" +
                         std::to_string(counter.fetch_add(1));
-        // 0666: the kernel applies the umask, as for any new file.
+        // Private until written: the final mode is set just before the rename,
+        // so a store of secrets is never readable by others, not even briefly.
         const int fd = ::open(temporaryPath.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -69,7 +89,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& data,
     }
     if (!mode) {
         struct stat old {};
-        if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
+        mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : defaultNewFileMode();
     }
 
     std::string temporaryPath;
@@ -80,7 +100,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& data,
     }
     bool ok = writeAll(fd, data);
     int code = errno;
-    if (ok && mode && ::fchmod(fd, *mode) != 0) { ok = false; code = errno; }
+    if (ok && ::fchmod(fd, *mode) != 0) { ok = false; code = errno; }
     if (ok && ::fsync(fd) != 0) { ok = false; code = errno; }
     if (::close(fd) != 0 && ok) { ok = false; code = errno; }
     if (ok && ::rename(temporaryPath.c_str(), target.c_str()) != 0) { ok = false; code = errno; }
