@@ -2,6 +2,8 @@
 # Builds everything and runs the whole test suite.
 #   ./test.sh             normal build in build/
 #   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
+#   ./test.sh --fuzz      a short libFuzzer pass over every fuzz target (clang, build-fuzz/)
+#   ./test.sh --fuzz-long every fuzz target for VARKELL_FUZZ_SECONDS (default 1800) seconds
 set -euo pipefail
 VARKELL_ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$VARKELL_ROOT/tools/common.sh"
@@ -10,16 +12,25 @@ mode=normal
 for arg in "$@"; do
   case "$arg" in
     --sanitize) mode=sanitize ;;
-    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+    --fuzz) mode=short ;;
+    --fuzz-long) mode=long ;;
+    *) echo "usage: $0 [--sanitize | --fuzz | --fuzz-long]" >&2; exit 2 ;;
   esac
 done
+
+if [ "$mode" = short ] || [ "$mode" = long ]; then
+  exec "$VARKELL_ROOT/fuzz/run.sh" "$mode"
+fi
 
 varkell_install_packages
 export QT_QPA_PLATFORM=offscreen
 
 if [ "$mode" = sanitize ]; then
   dir="$VARKELL_ROOT/build-sanitize"
-  varkell_build "$dir" -DVARKELL_SANITIZE=ON
+  # -O1 with line tables only: the sanitizers stay precise, the build stays
+  # short enough for a small CI machine.
+  varkell_build "$dir" -DVARKELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$VARKELL_ROOT/tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -315,3 +315,222 @@ VARKELL_CHECK_EXPORT(device_api::kReadPowerBattery, _ReadPowerBattery);
 
 VARKELL_EXPORT uint8_t _WritePowerBattery(uint8_t years) { return meter().writeBattery(years); }
 VARKELL_CHECK_EXPORT(device_api::kWritePowerBattery, _WritePowerBattery);
+
+// --- Energy registers and power
+
+VARKELL_EXPORT uint8_t _ReadTarifValue(uint8_t tariff, uint8_t period, double* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readTariffValue(tariff, period, value);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadTarifValue, _ReadTarifValue);
+
+VARKELL_EXPORT uint8_t _ReadTarifValueOfDay(uint8_t tariff, uint8_t day, double* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readTariffValueOfDay(tariff, day, value);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadTarifValueOfDay, _ReadTarifValueOfDay);
+
+VARKELL_EXPORT uint8_t _ReadMPower(double* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readInstantPower(value);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadMPower, _ReadMPower);
+
+VARKELL_EXPORT uint8_t _ReadAvrgPower(double* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readAveragePower(value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadAvrgPower, _ReadAvrgPower);
+
+VARKELL_EXPORT uint8_t _ReadPoluchasEnergy(double* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readHalfHourEnergy(value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadPoluchasEnergy, _ReadPoluchasEnergy);
+
+// --- Load profile
+
+VARKELL_EXPORT uint8_t _GetPeriodEnergy(DateTime start, uint8_t count, PeriodEnergy* records) {
+    if (records == nullptr) return kReadFailed;
+    return meter().getPeriodEnergy(start, count, records);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kGetPeriodEnergy, _GetPeriodEnergy);
+
+VARKELL_EXPORT uint8_t _GetPeriodEnergySaved(PeriodEnergy* records) {
+    if (records == nullptr) return kReadFailed;
+    const std::span<PeriodEnergy, nr::kRepeatedHourRecords> all(records, nr::kRepeatedHourRecords);
+    return meter().getRepeatedHourEnergy(all);
+}
+VARKELL_CHECK_EXPORT(device_api::kGetPeriodEnergySaved, _GetPeriodEnergySaved);
+
+VARKELL_EXPORT uint8_t _ReadIntervalEnSaved(SavedIntervalRecord* record) {
+    if (record == nullptr) return kReadFailed;
+    return meter().readSavedIntervals(record);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadIntervalEnSaved, _ReadIntervalEnSaved);
+
+// --- Maxima and frozen data
+
+VARKELL_EXPORT uint8_t _Max_power(uint8_t tariff, MaxPowerReading* reading) {
+    if (reading == nullptr) return kReadFailed;
+    return meter().readDailyMaximum(tariff, reading);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kMaxPower, _Max_power);
+
+VARKELL_EXPORT uint8_t _ReadMaxPowerValue(uint8_t monthsBack, uint8_t tariff, MaxPowerReading* reading) {
+    if (reading == nullptr) return kReadFailed;
+    return meter().readMonthlyMaximum(monthsBack, tariff, reading);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadMaxPowerValue, _ReadMaxPowerValue);
+
+VARKELL_EXPORT uint8_t _FixData() { return meter().freezeData(); }
+VARKELL_CHECK_EXPORT(device_api::nr::kFixData, _FixData);
+
+VARKELL_EXPORT uint8_t _ReadFixedData(uint8_t item, uint8_t* kind, double* value) {
+    if (kind == nullptr || value == nullptr) return kReadFailed;
+    return meter().readFrozenData(item, kind, value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadFixedData, _ReadFixedData);
+
+// --- Limits
+
+VARKELL_EXPORT uint8_t _ReadLimEn(uint8_t tariff, double* value, uint8_t kind) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readEnergyLimit(tariff, kind, value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadLimEn, _ReadLimEn);
+
+VARKELL_EXPORT uint8_t _WriteLimEn(uint8_t tariff, double value, uint8_t kind) {
+    return meter().writeEnergyLimit(tariff, kind, value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteLimEn, _WriteLimEn);
+
+VARKELL_EXPORT uint8_t _ReadLimSumEn(double* value, uint8_t kind) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readEnergySumLimit(kind, value);
+}
+VARKELL_CHECK_EXPORT(device_api::kReadLimSumEn, _ReadLimSumEn);
+
+VARKELL_EXPORT uint8_t _WriteLimSumEn(double value, uint8_t kind) { return meter().writeEnergySumLimit(kind, value); }
+VARKELL_CHECK_EXPORT(device_api::kWriteLimSumEn, _WriteLimSumEn);
+
+VARKELL_EXPORT uint8_t _ReadLimPwr(uint8_t tariff, double* value) {
+    if (value == nullptr) return kReadFailed;
+    return meter().readPowerLimit(tariff, value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadLimPwr, _ReadLimPwr);
+
+VARKELL_EXPORT uint8_t _WriteLimPwr(uint8_t tariff, double value) { return meter().writePowerLimit(tariff, value); }
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteLimPwr, _WriteLimPwr);
+
+// --- Relays and load
+
+VARKELL_EXPORT uint8_t _LimitLoadAllowOff(uint8_t kind, uint8_t permission) {
+    return meter().allowLoadOff(kind, permission);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kLimitLoadAllowOff, _LimitLoadAllowOff);
+
+VARKELL_EXPORT uint8_t _ReadReleCfg(uint8_t relay, uint8_t* buffer) {
+    if (buffer == nullptr) return kReadFailed;
+    return meter().readRelayConfig(relay, buffer);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadReleCfg, _ReadReleCfg);
+
+VARKELL_EXPORT uint8_t _WriteReleCfg(uint8_t relay, uint8_t config) { return meter().writeRelayConfig(relay, config); }
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteReleCfg, _WriteReleCfg);
+
+// The state byte is not read: the mode says what to switch.
+VARKELL_EXPORT uint8_t _OnOffNagr(uint8_t mode, uint8_t*) { return meter().switchLoad(mode); }
+VARKELL_CHECK_EXPORT(device_api::kOnOffNagr, _OnOffNagr);
+
+VARKELL_EXPORT uint8_t _ReadReleState(uint8_t* loadRelay, uint8_t* extraRelay) {
+    if (loadRelay == nullptr || extraRelay == nullptr) return kReadFailed;
+    return meter().readRelayState(loadRelay, extraRelay);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadReleState, _ReadReleState);
+
+VARKELL_EXPORT uint8_t _ReadLoadConf(uint8_t* flag1, uint8_t* flag2, uint16_t* value) {
+    if (flag1 == nullptr || flag2 == nullptr || value == nullptr) return kReadFailed;
+    return meter().readLoadConfig(flag1, flag2, value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kReadLoadConf, _ReadLoadConf);
+
+VARKELL_EXPORT uint8_t _WriteLoadConf(uint8_t flag1, uint8_t flag2, uint16_t value) {
+    return meter().writeLoadConfig(flag1, flag2, value);
+}
+VARKELL_CHECK_EXPORT(device_api::nr::kWriteLoadConf, _WriteLoadConf);
+
+// --- Operations NR meters do not offer: nothing is sent
+
+VARKELL_EXPORT uint8_t _ReadRamMeter(uint16_t, uint8_t, uint8_t*) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kReadRamMeter, _ReadRamMeter);
+VARKELL_EXPORT uint8_t _WriteRamMeter(uint16_t, uint8_t, uint8_t) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kWriteRamMeter, _WriteRamMeter);
+VARKELL_EXPORT uint8_t _ReadEpRomMeter(uint16_t, uint8_t, uint8_t*) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kReadEpRomMeter, _ReadEpRomMeter);
+VARKELL_EXPORT uint8_t _WriteEpRomMeter(uint16_t, uint8_t, uint8_t) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kWriteEpRomMeter, _WriteEpRomMeter);
+VARKELL_EXPORT uint8_t _WriteMeterFlag(uint8_t) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kWriteMeterFlag, _WriteMeterFlag);
+VARKELL_EXPORT uint8_t _GetPoluchas() { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::nr::kGetPoluchas, _GetPoluchas);
+VARKELL_EXPORT uint8_t _ClearPlomb() { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kClearPlomb, _ClearPlomb);
+VARKELL_EXPORT uint8_t _ReadWriteLimTarif(uint8_t, uint8_t*) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kReadWriteLimTarif, _ReadWriteLimTarif);
+VARKELL_EXPORT int32_t _ConsumptionControl(int32_t, uint8_t) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kConsumptionControl, _ConsumptionControl);
+VARKELL_EXPORT int32_t _ReadChannelData(int32_t, ChannelRequest*, int32_t*) { return nr::result::kNotOffered; }
+VARKELL_CHECK_EXPORT(device_api::kReadChannelData, _ReadChannelData);
+
+// --- Tariff program, special dates, display items
+
+VARKELL_EXPORT uint8_t _SaveTarifProgram(uint8_t month, uint8_t dayType, DaySchedule* schedule) {
+    if (schedule == nullptr) return kWriteFailed;
+    return meter().saveTariffProgram(month, dayType, *schedule);
+}
+VARKELL_CHECK_EXPORT(device_api::kSaveTarifProgram, _SaveTarifProgram);
+
+VARKELL_EXPORT uint8_t _LoadTarifProgram(uint8_t month, uint8_t dayType, DaySchedule* schedule) {
+    if (schedule == nullptr) return kReadFailed;
+    return meter().loadTariffProgram(month, dayType, schedule);
+}
+VARKELL_CHECK_EXPORT(device_api::kLoadTarifProgram, _LoadTarifProgram);
+
+VARKELL_EXPORT uint8_t _SaveSpecialDates(uint8_t block, SpecialDateEntry* entries) {
+    if (entries == nullptr) return kWriteFailed;
+    const std::span<const SpecialDateEntry, kSpecialDatesPerCall> all(entries, kSpecialDatesPerCall);
+    return meter().saveSpecialDates(block, all);
+}
+VARKELL_CHECK_EXPORT(device_api::kSaveSpecialDates, _SaveSpecialDates);
+
+VARKELL_EXPORT uint8_t _LoadSpecialDates(uint8_t block, SpecialDateEntry* entries) {
+    if (entries == nullptr) return kReadFailed;
+    const std::span<SpecialDateEntry, kSpecialDatesPerCall> all(entries, kSpecialDatesPerCall);
+    return meter().loadSpecialDates(block, all);
+}
+VARKELL_CHECK_EXPORT(device_api::kLoadSpecialDates, _LoadSpecialDates);
+
+VARKELL_EXPORT uint8_t _ReLoadTarifProgram(uint8_t* tariffs) {
+    if (tariffs == nullptr) return kReadFailed;
+    return meter().reloadTariffProgram(tariffs);
+}
+VARKELL_CHECK_EXPORT(device_api::kReLoadTarifProgram, _ReLoadTarifProgram);
+
+VARKELL_EXPORT uint8_t _GetCommand(uint8_t item, const char** name) {
+    // The name is always set, so a caller never reads an unset pointer.
+    if (name != nullptr) *name = platform::cp1251Literal(meter().displayItemName(item));
+    return kOk;
+}
+VARKELL_CHECK_EXPORT(device_api::kGetCommand, _GetCommand);
+
+VARKELL_EXPORT uint8_t _SetCommand(uint8_t item) { return meter().showDisplayItem(item); }
+VARKELL_CHECK_EXPORT(device_api::kSetCommand, _SetCommand);
+
+// --- Journal
+
+VARKELL_EXPORT uint8_t _LoadJournal(uint8_t journal, JournalEntry* lines) {
+    if (lines == nullptr) return kReadFailed;
+    return meter().loadJournal(journal, std::span<JournalEntry, kJournalLines>(lines, kJournalLines));
+}
+VARKELL_CHECK_EXPORT(device_api::kLoadJournal, _LoadJournal);

@@ -7,13 +7,18 @@
 // The operations are spread over files by subject: meter_nr_link.cpp
 // (exchange, link operations, broadcasts), meter_nr_connect.cpp (connection,
 // meter description), meter_nr_clock.cpp (clock and its correction),
-// meter_nr_params.cpp (configuration, switches, coefficients, numbers).
+// meter_nr_params.cpp (configuration, switches, coefficients, numbers),
+// meter_nr_energy.cpp (registers, power, maxima, frozen data),
+// meter_nr_profile.cpp (load profile), meter_nr_limits.cpp (limits and
+// relays), meter_nr_tariff.cpp (tariff program, special dates, display items),
+// meter_nr_journal.cpp (event journals).
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device-nr/link.h"
@@ -101,6 +106,54 @@ public:
     uint8_t readBattery(uint8_t* percent);
     uint8_t writeBattery(uint8_t years);
 
+    // --- Energy registers, power, maxima, frozen data ---
+    // Tariff 0 is the sum of all tariffs; period 0 the current registers.
+    uint8_t readTariffValue(uint8_t tariff, uint8_t period, double* value);
+    uint8_t readTariffValueOfDay(uint8_t tariff, uint8_t day, double* value);
+    uint8_t readInstantPower(double* value);
+    uint8_t readAveragePower(double* value);
+    uint8_t readHalfHourEnergy(double* value);
+    uint8_t readDailyMaximum(uint8_t tariff, MaxPowerReading* reading);
+    uint8_t readMonthlyMaximum(uint8_t monthsBack, uint8_t tariff, MaxPowerReading* reading);
+    uint8_t freezeData();
+    uint8_t readFrozenData(uint8_t item, uint8_t* kind, double* value);
+
+    // --- Load profile ---
+    // `records` holds `count` records.
+    uint8_t getPeriodEnergy(DateTime start, uint8_t count, PeriodEnergy* records);
+    uint8_t getRepeatedHourEnergy(std::span<PeriodEnergy, kRepeatedHourRecords> records);
+    uint8_t readSavedIntervals(SavedIntervalRecord* record);
+
+    // --- Limits and relays ---
+    uint8_t readEnergyLimit(uint8_t tariff, uint8_t kind, double* value);
+    uint8_t writeEnergyLimit(uint8_t tariff, uint8_t kind, double value);
+    // The value is 0 from the call on, whatever the read gives.
+    uint8_t readEnergySumLimit(uint8_t kind, double* value);
+    uint8_t writeEnergySumLimit(uint8_t kind, double value);
+    uint8_t readPowerLimit(uint8_t tariff, double* value);
+    uint8_t writePowerLimit(uint8_t tariff, double value);
+    uint8_t allowLoadOff(uint8_t kind, uint8_t permission);
+    // `buffer` holds 4 bytes; relay 0 goes into byte 2, relay 1 into byte 3.
+    uint8_t readRelayConfig(uint8_t relay, uint8_t* buffer);
+    uint8_t writeRelayConfig(uint8_t relay, uint8_t config);
+    uint8_t switchLoad(uint8_t mode);
+    uint8_t readRelayState(uint8_t* loadRelay, uint8_t* extraRelay);
+    uint8_t readLoadConfig(uint8_t* flag1, uint8_t* flag2, uint16_t* value);
+    uint8_t writeLoadConfig(uint8_t flag1, uint8_t flag2, uint16_t value);
+
+    // --- Tariff program, special dates, display items ---
+    uint8_t saveTariffProgram(uint8_t month, uint8_t dayType, const DaySchedule& schedule);
+    uint8_t loadTariffProgram(uint8_t month, uint8_t dayType, DaySchedule* schedule);
+    uint8_t saveSpecialDates(uint8_t block, std::span<const SpecialDateEntry, kSpecialDateEntries> entries);
+    uint8_t loadSpecialDates(uint8_t block, std::span<SpecialDateEntry, kSpecialDateEntries> entries);
+    uint8_t reloadTariffProgram(uint8_t* tariffs);
+    // The item's name (UTF-8); "+++" past the end of the meter's list.
+    std::string_view displayItemName(uint8_t item) const;
+    uint8_t showDisplayItem(uint8_t item);
+
+    // --- Journal ---
+    uint8_t loadJournal(uint8_t journal, std::span<JournalEntry, kJournalEntryLines> lines);
+
     // --- State the other operations and tests look at ---
     int32_t divisor() const { return divisor_; }
     const MeterDescription& description() const { return description_; }
@@ -124,6 +177,12 @@ private:
     uint8_t switchCommand(uint16_t command, uint8_t value);
     uint8_t broadcast(uint16_t command, std::span<const uint8_t> data);
     std::optional<MeterIdentity> readIdentityCode(const MeterIdentity& base);
+    // A register read: the answer's first `bytes` bytes as an unsigned
+    // number, divided by the divisor.
+    uint8_t readScaled(uint16_t command, std::span<const uint8_t> data, std::size_t bytes, double* value);
+    uint8_t readLimit(uint16_t command, uint8_t selector, double* value);
+    uint8_t writeLimit(uint16_t command, uint8_t selector, std::optional<uint32_t> raw);
+    bool isCore2Model4() const;
     void adoptConfig(const FullMeterConfig& config);
 
     Link& link_;

@@ -218,6 +218,110 @@ TEST_F(MeterNrLibrary, ExportsEveryOperationOfTheFirstHalf) {
     for (const char* name : names) EXPECT_NE(bench().device.symbol(name), nullptr) << name;
 }
 
+TEST_F(MeterNrLibrary, ExportsEveryOperationOfTheSecondHalf) {
+    const char* const names[] = {
+        "_ReadTarifValue", "_ReadTarifValueOfDay", "_ReadMPower", "_ReadAvrgPower", "_ReadPoluchasEnergy",
+        "_GetPeriodEnergy", "_GetPeriodEnergySaved", "_ReadIntervalEnSaved", "_Max_power",
+        "_ReadMaxPowerValue", "_ReadLimEn", "_WriteLimEn", "_ReadLimSumEn", "_WriteLimSumEn", "_ReadLimPwr",
+        "_WriteLimPwr", "_LimitLoadAllowOff", "_ReadReleCfg", "_WriteReleCfg", "_OnOffNagr", "_ReadReleState",
+        "_ReadLoadConf", "_WriteLoadConf", "_FixData", "_ReadFixedData", "_ReadRamMeter", "_WriteRamMeter",
+        "_ReadEpRomMeter", "_WriteEpRomMeter", "_WriteMeterFlag", "_GetPoluchas", "_ClearPlomb",
+        "_ReadWriteLimTarif", "_ConsumptionControl", "_ReadChannelData", "_SaveTarifProgram",
+        "_LoadTarifProgram", "_SaveSpecialDates", "_LoadSpecialDates", "_ReLoadTarifProgram", "_GetCommand",
+        "_SetCommand", "_LoadJournal",
+    };
+    for (const char* name : names) EXPECT_NE(bench().device.symbol(name), nullptr) << name;
+}
+
+TEST_F(MeterNrLibrary, OperationsNrMetersLackAnswer21AndSendNothing) {
+    uint8_t byte = 0;
+    EXPECT_EQ(bench().get(dev::kReadRamMeter)(0x10, 1, &byte), 21);
+    EXPECT_EQ(bench().get(dev::kWriteRamMeter)(0x10, 1, 5), 21);
+    EXPECT_EQ(bench().get(dev::kReadEpRomMeter)(0x10, 1, &byte), 21);
+    EXPECT_EQ(bench().get(dev::kWriteEpRomMeter)(0x10, 1, 5), 21);
+    EXPECT_EQ(bench().get(dev::kWriteMeterFlag)(1), 21);
+    EXPECT_EQ(bench().get(dev::nr::kGetPoluchas)(), 21);
+    EXPECT_EQ(bench().get(dev::kClearPlomb)(), 21);
+    EXPECT_EQ(bench().get(dev::kReadWriteLimTarif)(0, &byte), 21);
+    EXPECT_EQ(bench().get(dev::kConsumptionControl)(0, 1), 21);
+    int32_t counter = 0;
+    EXPECT_EQ(bench().get(dev::kReadChannelData)(0, nullptr, &counter), 21);
+    EXPECT_TRUE(bench().meter.requestLog().empty());
+}
+
+TEST_F(MeterNrLibrary, ReadsADayOfProfileTheRegistersAndAJournal) {
+    bench().meter.update([](sim::Nr210State& s) {
+        // A 30-minute meter with the 13th of March recorded, but for 10:00.
+        for (int half = 0; half < 48; ++half) {
+            if (half == 20) continue;
+            s.profile[simTime(2010, 3, 13, half / 2, half % 2 * 30, 0)] = static_cast<uint32_t>(100 + half);
+        }
+        s.journals[11][0] = sim::journalRecord(simTime(2010, 3, 13, 7, 45, 12), 1, 0x84);
+        s.journals[11][1] = {0x30, 0x15, 0x08, 0x10, 0x00, 0x03, 0x10, 0x84};
+        s.journals[11][2] = sim::journalRecord(simTime(2010, 3, 13, 9, 0, 0), 3, 0x4A);
+    });
+    ASSERT_EQ(connect(), 255);
+
+    auto* profile = bench().get(dev::nr::kGetPeriodEnergy);
+    std::vector<PeriodEnergy> day(48);
+    for (int i = 0; i < 48; i += 4) {
+        ASSERT_EQ(profile(dateTimeOf(simTime(2010, 3, 13, i / 2, i % 2 * 30, 0)), 4, &day[i]), 255) << i;
+    }
+    EXPECT_EQ(bench().meter.requestsWithCommand(0x134).size(), 12u);
+    for (int half = 0; half < 48; ++half) {
+        EXPECT_DOUBLE_EQ(day[half].Start, dateTimeOf(simTime(2010, 3, 13, half / 2, half % 2 * 30, 0))) << half;
+        if (half == 20) {
+            EXPECT_EQ(day[half].Status, 3);
+        } else {
+            EXPECT_EQ(day[half].Status, 0) << half;
+            EXPECT_DOUBLE_EQ(day[half].Energy, (100 + half) / 100.0) << half;
+        }
+    }
+    EXPECT_DOUBLE_EQ(day[47].End, dateTimeOf(simTime(2010, 3, 14, 0, 0, 0)));
+
+    double value = 0;
+    ASSERT_EQ(bench().get(dev::kReadTarifValue)(0, 0, &value), 255);
+    EXPECT_DOUBLE_EQ(value, 1234.56);
+    ASSERT_EQ(bench().get(dev::kReadTarifValue)(8, 13, &value), 255);
+    EXPECT_DOUBLE_EQ(value, (8 * 1'000'000 + 123'456 - 13 * 10'000) / 100.0);
+    ASSERT_EQ(bench().get(dev::kReadTarifValueOfDay)(1, 45, &value), 255);
+    EXPECT_DOUBLE_EQ(value, (1'000'000 * 2 + 123'456 - 45 * 100) / 100.0);
+    ASSERT_EQ(bench().get(dev::kReadMPower)(&value), 255);
+    EXPECT_DOUBLE_EQ(value, 123.45);
+    EXPECT_EQ(bench().get(dev::kReadTarifValue)(9, 0, &value), 36);
+
+    JournalEntry lines[kJournalLines];
+    ASSERT_EQ(bench().get(dev::kLoadJournal)(12, lines), 255);
+    EXPECT_EQ(bench().meter.requestsWithCommand(0x138).size(), 40u);
+    EXPECT_DOUBLE_EQ(lines[0].Time, dateTimeOf(simTime(2010, 3, 13, 7, 45, 12)));
+    EXPECT_EQ(std::string(lines[0].Text), cp1251("Запись тарифной программы (пароль 1)"));
+    EXPECT_DOUBLE_EQ(lines[1].Time, dateTimeOf(simTime(2010, 3, 13, 9, 0, 0)));
+    EXPECT_EQ(std::string(lines[1].Text), cp1251("Включение нагрузки по превышению лимита энергии по тарифу 3"));
+    EXPECT_EQ(lines[2].Time, 0.0);
+}
+
+TEST_F(MeterNrLibrary, TariffProgramAndDisplayItemsThroughTheWholeChain) {
+    ASSERT_EQ(connect(), 255);
+    DaySchedule schedule{};
+    schedule.Points[0] = {7.0 / 24, 1, {}};
+    schedule.Points[1] = {22.5 / 24, 2, {}};
+    ASSERT_EQ(bench().get(dev::kSaveTarifProgram)(5, 2, &schedule), 255);
+    DaySchedule read{};
+    ASSERT_EQ(bench().get(dev::kLoadTarifProgram)(5, 2, &read), 255);
+    EXPECT_DOUBLE_EQ(read.Points[1].Time, 22.5 / 24);
+    EXPECT_EQ(read.Points[1].Tariff, 2);
+    EXPECT_EQ(read.Points[2].Tariff, 0);
+
+    const char* name = nullptr;
+    EXPECT_EQ(bench().get(dev::kGetCommand)(0, &name), 255);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name), cp1251("Основное время"));
+    EXPECT_EQ(bench().get(dev::kGetCommand)(200, &name), 255);
+    EXPECT_STREQ(name, "+++");
+    EXPECT_EQ(bench().get(dev::kSetCommand)(1), 255);
+    EXPECT_EQ(bench().meter.state().displayedCode, 0x18);
+}
+
 TEST_F(MeterNrLibrary, ConnectsReadsAndWritesTheClockAndReadsTheConfiguration) {
     ASSERT_EQ(connect(), 255);
     EXPECT_EQ(shownMessages, 0);

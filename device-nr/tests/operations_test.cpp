@@ -29,9 +29,17 @@ std::chrono::sys_seconds simTime(int y, unsigned mo, unsigned d, int h, int mi, 
 struct Outputs {
     uint8_t byte = 0xEE;
     DateTime value = at(2020, 5, 6, 12, 34, 0);
+    double number = -7.25;
     FullMeterConfig config{};
     MeterIdentity identity{};
     char text[256] = {};
+    PeriodEnergy periods[kRepeatedHourRecords] = {};
+    MaxPowerReading maximum{};
+    SavedIntervalRecord saved{};
+    DaySchedule schedule{};
+    std::array<SpecialDateEntry, kSpecialDateEntries> dates{};
+    std::array<JournalEntry, kJournalEntryLines> journal{};
+    uint8_t relayBuffer[4] = {};
 };
 
 struct OperationCase {
@@ -39,7 +47,16 @@ struct OperationCase {
     uint8_t failure;  // the answer to every failed exchange
     std::function<uint8_t(MeterNr&, Outputs&)> call;
     std::function<void(const Outputs&, const Nr210State&)> check;
+    bool zeroesNumberFirst = false;  // the one read that clears its value before anything else
 };
+
+DaySchedule threePointSchedule() {
+    DaySchedule schedule{};
+    schedule.Points[0] = {*makeTime(7, 0, 0), 1, {}};
+    schedule.Points[1] = {*makeTime(8, 0, 0), 2, {}};
+    schedule.Points[2] = {*makeTime(22, 0, 0), 1, {}};
+    return schedule;
+}
 
 FullMeterConfig sampleConfig() {
     FullMeterConfig c{};
@@ -159,6 +176,129 @@ const OperationCase kOperations[] = {
      [](const Outputs& o, const Nr210State&) { EXPECT_EQ(o.byte, 100); }},
     {"write battery", 35, [](MeterNr& m, Outputs&) { return m.writeBattery(2); },
      [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.batteryMonths, 24); }},
+
+    // Energy registers and power (divisor 100)
+    {"read sum energy", 36, [](MeterNr& m, Outputs& o) { return m.readTariffValue(0, 0, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 1234.56); }},
+    {"read tariff energy", 36, [](MeterNr& m, Outputs& o) { return m.readTariffValue(3, 2, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 31034.56); }},
+    {"read day sum energy", 36, [](MeterNr& m, Outputs& o) { return m.readTariffValueOfDay(0, 1, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 1233.56); }},
+    {"read day tariff energy", 36, [](MeterNr& m, Outputs& o) { return m.readTariffValueOfDay(2, 45, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 41189.56); }},
+    {"read instant power", 36, [](MeterNr& m, Outputs& o) { return m.readInstantPower(&o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 123.45); }},
+    {"read average power", 36, [](MeterNr& m, Outputs& o) { return m.readAveragePower(&o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 234.56); }},
+    {"read half-hour energy", 36, [](MeterNr& m, Outputs& o) { return m.readHalfHourEnergy(&o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, 34.56); }},
+    {"daily maximum", 36, [](MeterNr& m, Outputs& o) { return m.readDailyMaximum(0, &o.maximum); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.maximum.Time, at(2010, 3, 13, 9, 30));
+         EXPECT_DOUBLE_EQ(o.maximum.Power, 30.0);
+     }},
+    {"monthly maximum", 36, [](MeterNr& m, Outputs& o) { return m.readMonthlyMaximum(1, 1, &o.maximum); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.maximum.Time, at(2010, 2, 15, 18, 30));
+         EXPECT_DOUBLE_EQ(o.maximum.Power, 0x2345 / 100.0 * 2);  // 16 bits on model 1
+     }},
+    {"frozen moment", 36, [](MeterNr& m, Outputs& o) { return m.readFrozenData(0, &o.byte, &o.number); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_EQ(o.byte, 0);
+         EXPECT_DOUBLE_EQ(o.number, at(2010, 3, 1, 1, 0));
+     }},
+    {"frozen value", 36, [](MeterNr& m, Outputs& o) { return m.readFrozenData(10, &o.byte, &o.number); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_EQ(o.byte, 10);
+         EXPECT_DOUBLE_EQ(o.number, 10.10);  // 24 bits
+     }},
+
+    // Profile
+    {"profile", 36, [](MeterNr& m, Outputs& o) { return m.getPeriodEnergy(at(2010, 3, 14, 10, 0), 4, o.periods); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.periods[0].Energy, 1.0);
+         EXPECT_EQ(o.periods[1].Status, 3);
+         EXPECT_DOUBLE_EQ(o.periods[3].End, at(2010, 3, 14, 12, 0));
+     }},
+    {"repeated hour", 36, [](MeterNr& m, Outputs& o) { return m.getRepeatedHourEnergy(std::span(o.periods)); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.periods[0].Start, at(2010, 10, 31, 2, 0));
+         EXPECT_DOUBLE_EQ(o.periods[2].End, at(2010, 10, 31, 3, 30));
+         EXPECT_EQ(o.periods[2].Status, 3);
+         EXPECT_EQ(o.periods[3].Start, 0.0);
+     }},
+    {"saved intervals", 36, [](MeterNr& m, Outputs& o) { return m.readSavedIntervals(&o.saved); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_EQ(o.saved.Count, 3);
+         EXPECT_DOUBLE_EQ(o.saved.Items[0].Value, 5.01);
+         EXPECT_EQ(o.saved.Items[1].Status, 3);
+     }},
+
+    // Limits and relays
+    {"read energy limit", 36, [](MeterNr& m, Outputs& o) { return m.readEnergyLimit(2, 1, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, -1.0); }},
+    {"write energy limit", 35, [](MeterNr& m, Outputs&) { return m.writeEnergyLimit(2, 3, 0.29); },
+     [](const Outputs&, const Nr210State& s) {
+         EXPECT_EQ(s.energyLimitInitial[2], 29u);
+         EXPECT_EQ(s.energyLimitCurrent[2], 29u);
+     }},
+    {"read energy-sum limit", 36, [](MeterNr& m, Outputs& o) { return m.readEnergySumLimit(2, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, -1.0); }, true},
+    {"write energy-sum limit", 35, [](MeterNr& m, Outputs&) { return m.writeEnergySumLimit(1, 5.5); },
+     [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.energySumLimitInitial, 550u); }},
+    {"read power limit", 36, [](MeterNr& m, Outputs& o) { return m.readPowerLimit(0, &o.number); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_DOUBLE_EQ(o.number, -1.0); }},
+    {"write power limit", 35, [](MeterNr& m, Outputs&) { return m.writePowerLimit(7, 12.34); },
+     [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.powerLimits[7], 1234u); }},
+    {"allow load off", 36, [](MeterNr& m, Outputs&) { return m.allowLoadOff(2, 1); },
+     [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.config[4] & 0x20, 0x20); }},
+    {"read relay config", 36, [](MeterNr& m, Outputs& o) { return m.readRelayConfig(1, o.relayBuffer); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_EQ(o.relayBuffer[3], 2);
+         EXPECT_EQ(o.relayBuffer[2], 0);
+     }},
+    {"write relay config", 35, [](MeterNr& m, Outputs&) { return m.writeRelayConfig(0, 3); },
+     [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.config[4] & 0x03, 3); }},
+    {"switch load", 35, [](MeterNr& m, Outputs&) { return m.switchLoad(3); },
+     [](const Outputs&, const Nr210State& s) { EXPECT_TRUE(s.extraRelayOn); }},
+    {"relay state", 36, [](MeterNr& m, Outputs& o) { return m.readRelayState(&o.byte, &o.relayBuffer[0]); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_EQ(o.byte, 1);
+         EXPECT_EQ(o.relayBuffer[0], 0);
+     }},
+
+    // Tariff program, special dates, display, journal
+    {"save tariff program", 35, [](MeterNr& m, Outputs&) { return m.saveTariffProgram(5, 2, threePointSchedule()); },
+     [](const Outputs&, const Nr210State& s) {
+         EXPECT_EQ(s.schedules[21][2], (std::array<uint8_t, 2>{44, 1}));
+     }},
+    {"load tariff program", 36, [](MeterNr& m, Outputs& o) { return m.loadTariffProgram(1, 1, &o.schedule); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.schedule.Points[0].Time, *makeTime(6, 30, 0));
+         EXPECT_EQ(o.schedule.Points[0].Tariff, 2);
+         EXPECT_EQ(o.schedule.Points[1].Tariff, 0);
+     }},
+    {"save special dates", 35,
+     [](MeterNr& m, Outputs& o) {
+         o.dates[0] = {at(2000, 12, 31), 3, {}};
+         return m.saveSpecialDates(1, o.dates);
+     },
+     [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.specialDates[0], (std::array<uint8_t, 3>{0x31, 0x12, 3})); }},
+    {"load special dates", 36, [](MeterNr& m, Outputs& o) { return m.loadSpecialDates(1, o.dates); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.dates[0].Date, at(2000, 1, 7));
+         EXPECT_EQ(o.dates[0].DayType, 0);
+         EXPECT_EQ(o.dates[1].Date, 0.0);
+     }},
+    {"reload tariff program", 36, [](MeterNr& m, Outputs& o) { return m.reloadTariffProgram(&o.byte); },
+     [](const Outputs& o, const Nr210State&) { EXPECT_EQ(o.byte, 4); }},
+    {"show display item", 35, [](MeterNr& m, Outputs&) { return m.showDisplayItem(8); },
+     [](const Outputs&, const Nr210State& s) { EXPECT_EQ(s.displayedCode, 0x19); }},
+    {"load journal", 36, [](MeterNr& m, Outputs& o) { return m.loadJournal(3, o.journal); },
+     [](const Outputs& o, const Nr210State&) {
+         EXPECT_DOUBLE_EQ(o.journal[0].Time, at(2010, 3, 10, 8, 15, 30));
+         EXPECT_EQ(o.journal[1].Time, 0.0);
+     }},
 };
 
 enum class Failure { None, Refusal, Silence, BadCheck, ShortAnswer, NotSent };
@@ -168,8 +308,16 @@ class OperationTest : public MeterTest,
 protected:
     void SetUp() override {
         simulator.update([](Nr210State& s) {
+            using namespace std::chrono;
             sim::storeNumber(s.factoryNumber, "0012345");
             sim::storeNumber(s.subscriberNumber, "AB-17");
+            s.profile[simTime(2010, 3, 14, 10, 0, 0)] = 100;
+            s.profile[simTime(2010, 3, 14, 11, 0, 0)] = 300;
+            s.profile[simTime(2010, 3, 14, 11, 30, 0)] = 400;
+            s.config[4] = 0x08;  // additional signalling relay configuration 2
+            s.schedules[1][0] = {13, 2};
+            s.specialDates[0] = {0x07, 0x01, 0};
+            s.journals[2][5] = sim::journalRecord(simTime(2010, 3, 10, 8, 15, 30), 1, 0x84);
         });
         connectAndClear();
     }
@@ -197,6 +345,9 @@ TEST_P(OperationTest, AnswersAsTheMeterDid) {
     // A failed read leaves the caller's value as it was.
     EXPECT_EQ(outputs.byte, before.byte);
     EXPECT_EQ(outputs.value, before.value);
+    EXPECT_EQ(outputs.number, operation.zeroesNumberFirst ? 0.0 : before.number);
+    EXPECT_EQ(outputs.maximum.Time, before.maximum.Time);
+    EXPECT_EQ(outputs.saved.Count, before.saved.Count);
 }
 
 std::string caseName(const ::testing::TestParamInfo<OperationTest::ParamType>& info) {
@@ -250,6 +401,26 @@ const RefusedCase kRefusedBeforeSending[] = {
          return m.writeConfiguration(c);
      }},
     {"raw command of 16 bytes", 2, [](MeterNr& m) { return m.writeCommand(0x001, 16); }},
+    {"energy of tariff 9", 36, [](MeterNr& m) { double v = 0; return m.readTariffValue(9, 0, &v); }},
+    {"day energy of day 0", 36, [](MeterNr& m) { double v = 0; return m.readTariffValueOfDay(1, 0, &v); }},
+    {"day energy of day 46", 36, [](MeterNr& m) { double v = 0; return m.readTariffValueOfDay(1, 46, &v); }},
+    {"day energy of tariff 9", 36, [](MeterNr& m) { double v = 0; return m.readTariffValueOfDay(9, 1, &v); }},
+    {"daily maximum of tariff 9", 36, [](MeterNr& m) { MaxPowerReading r{}; return m.readDailyMaximum(9, &r); }},
+    {"monthly maximum 0 months back", 36, [](MeterNr& m) { MaxPowerReading r{}; return m.readMonthlyMaximum(0, 1, &r); }},
+    {"monthly maximum 14 months back", 36, [](MeterNr& m) { MaxPowerReading r{}; return m.readMonthlyMaximum(14, 1, &r); }},
+    {"monthly maximum of tariff 0", 36, [](MeterNr& m) { MaxPowerReading r{}; return m.readMonthlyMaximum(1, 0, &r); }},
+    {"monthly maximum of tariff 9", 36, [](MeterNr& m) { MaxPowerReading r{}; return m.readMonthlyMaximum(1, 9, &r); }},
+    {"frozen item 11", 36, [](MeterNr& m) { uint8_t k = 0; double v = 0; return m.readFrozenData(11, &k, &v); }},
+    {"profile of 5", 36, [](MeterNr& m) { PeriodEnergy r[5]{}; return m.getPeriodEnergy(40'000.0, 5, r); }},
+    {"display item 133", 35, [](MeterNr& m) { return m.showDisplayItem(133); }},
+    {"special dates of block 0", 35, [](MeterNr& m) {
+         std::array<SpecialDateEntry, kSpecialDateEntries> d{};
+         return m.saveSpecialDates(0, d);
+     }},
+    {"journal 14", 36, [](MeterNr& m) {
+         std::array<JournalEntry, kJournalEntryLines> lines{};
+         return m.loadJournal(14, lines);
+     }},
 };
 
 class RefusedBeforeSending : public MeterTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -389,6 +560,100 @@ TEST_F(MeterTest, BroadcastsGoToEveryMeterAndRestoreTheAddress) {
     EXPECT_EQ(state.clock, simTime(2011, 6, 7, 8, 9, 10));
     EXPECT_EQ(state.sealTests, 1);
     EXPECT_EQ(meter.requestHead().destination, 1);
+}
+
+TEST_F(MeterTest, FreezeIsABroadcastAndTheFrozenMomentReadsBack) {
+    connectAndClear();
+    EXPECT_EQ(meter.freezeData(), 255);
+    EXPECT_EQ(simulator.requestLog().back(), request(0x14A, {}, 111111, 0xFFFF));
+    EXPECT_EQ(simulator.state().freezes, 1);
+    EXPECT_EQ(meter.requestHead().destination, 1);
+    uint8_t kind = 0xEE;
+    double moment = 0;
+    ASSERT_EQ(meter.readFrozenData(0, &kind, &moment), 255);
+    EXPECT_EQ(simulator.requestLog().back(), request(0x14B, {0}));
+    EXPECT_DOUBLE_EQ(moment, at(2010, 3, 14, 12, 0, 0));
+    double value = 0;
+    ASSERT_EQ(meter.readFrozenData(1, &kind, &value), 255);
+    EXPECT_DOUBLE_EQ(value, 0.11);
+    // A frozen moment that is no date fails the read and leaves the values.
+    simulator.addCommand(0x14B, {sim::Nr210Meter::Access::Read, [](auto, Nr210State&) {
+                                     return std::optional<Bytes>(Bytes{0, 0, 0, 0x25, 1, 0x01, 0x01, 0x10});
+                                 }});
+    kind = 0xEE;
+    EXPECT_EQ(meter.readFrozenData(0, &kind, &moment), 36);
+    EXPECT_EQ(kind, 0xEE);
+    EXPECT_DOUBLE_EQ(moment, at(2010, 3, 14, 12, 0, 0));
+}
+
+TEST_F(MeterTest, MaximaTakeTheirTimeFromTheMeterClock) {
+    connectAndClear();
+    MaxPowerReading reading{};
+    simulator.update([](Nr210State& s) { s.dailyMaxima[3] = {47, 0x010000}; });
+    ASSERT_EQ(meter.readDailyMaximum(4, &reading), 255);
+    EXPECT_EQ(simulator.requestLog().back(), request(0x136, {3}));
+    EXPECT_DOUBLE_EQ(reading.Time, at(2010, 3, 13, 23, 30));
+    EXPECT_DOUBLE_EQ(reading.Power, 65536 / 100.0 * 2);
+    // A half-hour past the day is no time.
+    simulator.update([](Nr210State& s) { s.dailyMaxima[3] = {48, 1}; });
+    reading = {};
+    EXPECT_EQ(meter.readDailyMaximum(4, &reading), 36);
+    EXPECT_EQ(reading.Time, 0.0);
+
+    // Thirteen months back from March 2010 is February 2009; day 0 is the 1st.
+    simulator.update([](Nr210State& s) {
+        s.monthlyMaxima[{13, 7}] = {0, 1, 0x030201};
+        s.monthlyMaxima[{12, 7}] = {29, 1, 0x030201};  // 29 March 2009: a day of that month
+        s.monthlyMaxima[{1, 7}] = {29, 1, 0x030201};   // 29 February 2010: none
+        s.monthlyMaxima[{2, 7}] = {5, 48, 0x030201};
+    });
+    ASSERT_EQ(meter.readMonthlyMaximum(13, 8, &reading), 255);
+    EXPECT_EQ(simulator.requestLog().back(), request(0x137, {7, 13}));
+    EXPECT_DOUBLE_EQ(reading.Time, at(2009, 2, 1, 0, 30));
+    EXPECT_DOUBLE_EQ(reading.Power, 0x0201 / 100.0 * 2);
+    ASSERT_EQ(meter.readMonthlyMaximum(12, 8, &reading), 255);
+    EXPECT_DOUBLE_EQ(reading.Time, at(2009, 3, 29, 0, 30));
+    EXPECT_EQ(meter.readMonthlyMaximum(1, 8, &reading), 36);
+    EXPECT_EQ(meter.readMonthlyMaximum(2, 8, &reading), 36);
+
+    // Model 3 keeps 24 bits; core type 1 gives no power.
+    struct Case {
+        uint8_t coreType, model;
+        double power;
+    };
+    const Case cases[] = {{2, 3, 0x030201 / 100.0 * 2}, {2, 2, 0x0201 / 100.0 * 2}, {1, 2, -5.0}};
+    for (const auto& c : cases) {
+        simulator.update([&](Nr210State& s) {
+            s.coreType = c.coreType;
+            s.model = c.model;
+            s.firmwareVersion = 1;
+            s.firmwareDateBcd = {0x04, 0x04, 0x07};
+        });
+        meter.disconnect();
+        connectAndClear();
+        reading.Power = -5.0;
+        ASSERT_EQ(meter.readMonthlyMaximum(13, 8, &reading), 255);
+        EXPECT_DOUBLE_EQ(reading.Power, c.power) << int(c.coreType) << "/" << int(c.model);
+    }
+}
+
+TEST_F(MeterTest, DayRegistersOfCoreType1HaveFourTariffs) {
+    simulator.update([](Nr210State& s) {
+        s.coreType = 1;
+        s.firmwareVersion = 1;
+        s.firmwareDateBcd = {0x04, 0x04, 0x07};
+    });
+    connectAndClear();
+    double value = 0;
+    EXPECT_EQ(meter.readTariffValueOfDay(5, 1, &value), 36);
+    EXPECT_TRUE(simulator.requestLog().empty());
+    ASSERT_EQ(meter.readTariffValueOfDay(4, 1, &value), 255);
+    EXPECT_EQ(simulator.requestLog().back(), request(0x133, {3, 1}));
+    // Registers are signed.
+    simulator.update([](Nr210State& s) { s.monthRegisters[0][0] = -250; });
+    ASSERT_EQ(meter.readTariffValue(0, 0, &value), 255);
+    EXPECT_EQ(simulator.requestLog().back(), request(0x131, {0}));
+    EXPECT_DOUBLE_EQ(value, -2.5);
 }
 
 TEST_F(MeterTest, BroadcastThatNeverLeftIsAnError) {

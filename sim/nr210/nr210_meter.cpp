@@ -62,6 +62,11 @@ Nr210Meter::Nr210Meter(Nr210State state) : state_(std::move(state)) {
     addLinkCommands();
     addClockCommands();
     addParameterCommands();
+    addEnergyCommands();
+    addProfileCommands();
+    addLimitCommands();
+    addTariffCommands();
+    addJournalCommands();
 }
 
 const std::set<uint16_t>& Nr210Meter::broadcastOnlyCommands() {

@@ -10,8 +10,7 @@
 // executes silently. A request whose password is none of the meter's three
 // is refused (class 7); the third password reads only.
 //
-// Further command groups (energy, profile, tariff program, journals) add
-// themselves to the table with addCommand().
+// Tests may replace or add a command with addCommand().
 
 #include <array>
 #include <chrono>
@@ -70,7 +69,96 @@ struct Nr210State {
 
     int timeSyncs = 0;
     int sealTests = 0;
+
+    // --- Energy and power (raw meter integers; the library divides them)
+    // Registers by tariff (0 = sum of all, 1..8) and months back (0 = current).
+    std::array<std::array<int32_t, 14>, 9> monthRegisters = registerTable<14>(1'000'000, 10'000);
+    // Registers at the start of a day, by tariff and days back (1..45; 0 unused).
+    std::array<std::array<int32_t, 46>, 9> dayRegisters = registerTable<46>(2'000'000, 100);
+    uint32_t instantPower = 12'345;
+    uint32_t averagePower = 23'456;
+    uint16_t halfHourEnergy = 3'456;
+
+    // The load profile: the value of each interval by its start; an interval
+    // without a value answers 0xFFFFFF (no data).
+    std::map<std::chrono::sys_seconds, uint32_t> profile;
+    // The repeated hour of the October change: the interval code (1, 2 or 4)
+    // and its values (0xFFFF none).
+    uint8_t repeatedHourCode = 2;
+    std::array<uint16_t, 5> repeatedHour{101, 102, 0xFFFF, 104, 105};
+    // Stored intervals (0x139), at most 15 bytes of answer: up to 4 values.
+    std::vector<uint32_t> savedIntervals{501, 0xFFFFFF, 503};
+
+    // Power maxima: yesterday's by tariff byte as sent (0..7, 255 all), and
+    // by months back (1..13) and tariff (0..7).
+    struct DailyMaximum {
+        uint8_t halfHour;
+        uint32_t energy;  // of the half-hour, 24 bits
+    };
+    struct MonthlyMaximum {
+        uint8_t day;
+        uint8_t halfHour;
+        uint32_t energy;  // 24 bits
+    };
+    std::map<uint8_t, DailyMaximum> dailyMaxima{{255, {19, 1500}}, {0, {20, 1000}}};
+    std::map<std::pair<uint8_t, uint8_t>, MonthlyMaximum> monthlyMaxima{{{1, 0}, {15, 37, 0x012345}}};
+
+    // Frozen data: the moment of the last freeze and items 1..10.
+    int freezes = 0;
+    std::chrono::sys_seconds frozenAt =
+        std::chrono::sys_days{std::chrono::year{2010} / 3 / 1} + std::chrono::hours{1};
+    std::array<int32_t, 11> frozenValues{0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 1010};
+
+    // --- Limits and relays (the relay-off permissions and relay
+    // configurations live in the configuration's fifth byte)
+    std::array<uint32_t, 8> energyLimitInitial = filled<8>(0xFFFFFFFF);
+    std::array<uint32_t, 8> energyLimitCurrent = filled<8>(0xFFFFFFFF);
+    uint32_t energySumLimitInitial = 0xFFFFFFFF;
+    uint32_t energySumLimitCurrent = 0xFFFFFFFF;
+    std::array<uint32_t, 8> powerLimits = filled<8>(0xFFFFFF);
+    bool loadRelayOn = true;
+    bool extraRelayOn = false;
+    uint8_t loadConfigFlags = 0x01;
+    uint16_t loadConfigValue = 300;
+
+    // --- Tariff program: 16 points (half-hour code, tariff) per schedule
+    // number 0..44 (37 of them used); (0, 0) is an empty point.
+    using SchedulePoints = std::array<std::array<uint8_t, 2>, 16>;
+    std::array<SchedulePoints, 45> schedules{};
+    // 32 special dates: day, month (BCD), day type; 0, 0 a free entry.
+    std::array<std::array<uint8_t, 3>, 32> specialDates{};
+    int programReloads = 0;
+    uint8_t displayedCode = 0;
+
+    // --- Journals 1..13 (index 0..12): 20 or 40 entries of 8 bytes each.
+    using JournalRecord = std::array<uint8_t, 8>;
+    std::array<std::vector<JournalRecord>, 13> journals = emptyJournals();
+
+    template <std::size_t N>
+    static std::array<uint32_t, N> filled(uint32_t value) {
+        std::array<uint32_t, N> values{};
+        values.fill(value);
+        return values;
+    }
+    template <std::size_t N>
+    static std::array<std::array<int32_t, N>, 9> registerTable(int32_t perTariff, int32_t perStep) {
+        std::array<std::array<int32_t, N>, 9> table{};
+        for (std::size_t t = 0; t < table.size(); ++t) {
+            for (std::size_t p = 0; p < N; ++p) {
+                table[t][p] = static_cast<int32_t>(t) * perTariff + 123'456 - static_cast<int32_t>(p) * perStep;
+            }
+        }
+        return table;
+    }
+    static std::array<std::vector<JournalRecord>, 13> emptyJournals();
 };
+
+// Whether a schedule number names one of the 37 schedules.
+bool isScheduleNumber(uint8_t number);
+
+// A journal entry as the meter keeps it: the moment in BCD, N in the high
+// nibble of the fourth byte, the event code last.
+Nr210State::JournalRecord journalRecord(std::chrono::sys_seconds at, uint8_t number, uint8_t event);
 
 // Keeps a number the way the meter stores it.
 void storeNumber(std::array<uint8_t, 120>& blocks, const std::string& text);
@@ -115,6 +203,11 @@ private:
     void addLinkCommands();
     void addClockCommands();
     void addParameterCommands();
+    void addEnergyCommands();
+    void addProfileCommands();
+    void addLimitCommands();
+    void addTariffCommands();
+    void addJournalCommands();
     void addReadWrite(uint16_t code, uint8_t Nr210State::*field);
 
     mutable std::mutex mutex_;

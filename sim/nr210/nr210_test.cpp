@@ -104,5 +104,70 @@ TEST_F(Nr210Line, NumbersAreKeptReversedInBlocks) {
     EXPECT_EQ(exchange(requestFrame(1, 111111, 0x11A, {15}))[6], 0x70);
 }
 
+// The data of the answer frame to a request (decoded, after the header).
+Bytes answerData(const Bytes& frame) {
+    nr::FrameDecoder decoder;
+    for (uint8_t byte : frame) {
+        if (decoder.feed(byte) == nr::FrameDecoder::Result::Frame) {
+            const auto payload = decoder.payload();
+            return Bytes(payload.begin() + 8, payload.end());
+        }
+    }
+    return {};
+}
+
+TEST_F(Nr210Line, ProfileValuesFollowOneAnotherIntoTheNextDayWithGaps) {
+    using namespace std::chrono;
+    meter.update([](Nr210State& s) {
+        s.profile[sys_days{year{2010} / 3 / 12} + hours{23} + minutes{30}] = 0x030201;
+        s.profile[sys_days{year{2010} / 3 / 13} + minutes{30}] = 7;
+    });
+    // 30-minute meter: interval 46 of 12.03.2010, three values.
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x134, {0x12, 0x03, 0x10, 46, 3}))),
+              (Bytes{0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x134, {0x13, 0x03, 0x10, 1, 1}))), (Bytes{7, 0, 0}));
+    // Interval 48 does not exist on a 30-minute meter; five values are too many.
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x134, {0x12, 0x03, 0x10, 48, 1}))[6], 0x70);
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x134, {0x12, 0x03, 0x10, 0, 5}))[6], 0x70);
+}
+
+TEST_F(Nr210Line, OneCodeServesTheRepeatedHourAndTheEnergySumPermission) {
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x13C))),
+              (Bytes{2, 101, 0, 102, 0, 0xFF, 0xFF}));
+    EXPECT_TRUE(answerData(exchange(requestFrame(1, 111111, 0x13C, {1}))).empty());
+    EXPECT_EQ(meter.state().config[4] & 0x40, 0x40);
+}
+
+TEST_F(Nr210Line, ScheduleWritesEndAtTheEmptyPair) {
+    meter.update([](Nr210State& s) { s.schedules[21].fill({5, 5}); });
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x141, {0x15, 0, 4, 0x0E, 1, 0x10, 2, 0x2C, 1, 0, 0}))[6], 0x50);
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x140, {0x15, 0, 6}))),
+              (Bytes{0x0E, 1, 0x10, 2, 0x2C, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(meter.state().schedules[21][15], (std::array<uint8_t, 2>{0, 0}));
+    // Schedule 13 is no schedule; a code past the day is no point.
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x140, {13, 0, 6}))[6], 0x70);
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x141, {1, 0, 1, 48, 1}))[6], 0x70);
+}
+
+TEST_F(Nr210Line, JournalsKeepTwentyOrFortyEntries) {
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x138, {10, 19}))).size(), 8u);
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x138, {10, 20}))[6], 0x70);
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x138, {13, 39}))).size(), 8u);
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x138, {14, 0}))[6], 0x70);
+    const auto record = journalRecord(std::chrono::sys_days{std::chrono::year{2010} / 3 / 14} +
+                                          std::chrono::hours{12} + std::chrono::seconds{7},
+                                      2, 0x84);
+    EXPECT_EQ(record, (Nr210State::JournalRecord{0x07, 0x00, 0x12, 0x20, 0x14, 0x03, 0x10, 0x84}));
+}
+
+TEST_F(Nr210Line, LimitsKeepTheirKinds) {
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x145, {0xC2, 1, 2, 3, 4}))[6], 0x50);
+    EXPECT_EQ(meter.state().energyLimitInitial[2], 0x04030201u);
+    EXPECT_EQ(meter.state().energyLimitCurrent[2], 0x04030201u);
+    EXPECT_EQ(exchange(requestFrame(1, 111111, 0x145, {0x02, 1, 2, 3, 4}))[6], 0x70);  // no kind
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x144, {0x81}))), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(answerData(exchange(requestFrame(1, 111111, 0x146, {7}))), (Bytes{0xFF, 0xFF, 0xFF}));
+}
+
 }  // namespace
 }  // namespace varkell::sim
