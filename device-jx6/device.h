@@ -8,13 +8,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <span>
 
 #include "device-jx6/correction_table.h"
 #include "device-jx6/device_state.h"
+#include "device-jx6/journal_events.h"
+#include "device-jx6/tariff_codec.h"
 #include "device-jx6/link.h"
 #include "device-jx6/meter_access.h"
 #include "device-jx6/meter_clock.h"
 #include "device-jx6/meter_config.h"
+#include "interfaces/device_records.h"
 #include "platform/monotonic_clock.h"
 
 namespace varkell::jx6 {
@@ -65,6 +70,18 @@ struct LimitValue {
 };
 
 inline constexpr std::size_t kDisplayItems = 9;
+
+// One journal line: the moment of an event and its type.
+struct JournalLine {
+    DateTime time = 0;
+    uint8_t type = 0;
+};
+
+// What a ring entry shows to outside pollers, dated in the computer's year.
+struct RingItem {
+    RingFields fields;
+    int year = 0;
+};
 
 class Device {
 public:
@@ -127,6 +144,37 @@ public:
     uint8_t readEepromCell(uint16_t address, uint8_t count, uint8_t& value);
     uint8_t writeEepromCell(uint16_t address, uint8_t count, uint8_t value);
 
+    // Energy registers, power and maxima.
+    uint8_t readTariffValue(uint8_t tariff, uint8_t period, double& value);
+    uint8_t readDayStartValue(uint8_t tariff, uint8_t day, double& value);
+    uint8_t readMaxPower(double& value);  // _Max_power
+    uint8_t readMonthMaxPower(uint8_t monthsBack, double& power);
+    uint8_t readPower(double& value);     // _ReadMPower
+    int32_t profileKept();                // _GetPoluchas
+
+    // Half-hour profile and the October repeated hour.
+    uint8_t readProfile(DateTime start, std::span<PeriodEnergy> records);
+    uint8_t readSavedRepeatedHour(std::span<PeriodEnergy, 2> records);
+    uint8_t keepRepeatedHour();   // _Dublicate
+    uint8_t clearRepeatedHour();  // _ClearDublicate
+    int32_t readChannelData(std::span<ChannelRequest> requests, int32_t& counter);
+
+    // Tariff program and special dates.
+    uint8_t loadSchedule(uint8_t month, uint8_t dayType, DaySchedule& schedule);
+    uint8_t saveSchedule(uint8_t month, uint8_t dayType, DaySchedule& schedule);
+    uint8_t loadSpecialDates(uint8_t month, std::span<SpecialDateEntry, kSpecialDatesPerCall> entries);
+    uint8_t saveSpecialDates(uint8_t month, std::span<const SpecialDateEntry, kSpecialDatesPerMonth> entries);
+    uint8_t reloadTariffProgram();
+    int32_t packedTariffs(uint8_t start, std::array<uint8_t, 4>& bytes);  // _CallTarfSum
+
+    // Journal. The cache of the merged journal lies in the program folder.
+    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+    uint8_t loadJournal(uint8_t mode, std::vector<JournalLine>& lines);
+    // Merges the raw events of the last journal read with the cache; the
+    // number of events kept, nullopt when the meter could not be read.
+    std::optional<int> showJournal(int32_t rawCount);
+    int32_t readJournalRing(std::vector<RingItem>& items);
+
 private:
     bool hasAccess(uint8_t level) const { return state_.accessLevel >= level; }
     void setClocks(DateTime value);
@@ -136,8 +184,28 @@ private:
                        std::size_t valueCells);
     uint8_t readLimit(uint16_t enableCell, uint16_t valueCell, uint8_t valueCells, LimitValue& limit);
 
+    // Reads password 1 (EEPROM 624) and remembers it.
+    std::optional<uint32_t> password1();
+    // The points of a day schedule up to its 00:00 point; nullopt with
+    // `failure` 36 (read failed) or 37 (an hour above 23).
+    std::optional<std::vector<SchedulePoint>> schedulePoints(uint8_t month, uint8_t dayType,
+                                                             uint8_t& failure);
+    // A base-100 number of `count` RAM or EEPROM cells.
+    std::optional<uint32_t> readBase100(bool ram, uint16_t cell, uint8_t count);
+    std::optional<uint32_t> sumOfTariffs(bool ram, uint16_t (*cell)(uint8_t), uint8_t lastTariff);
+    void serveChannelRequest(ChannelRequest& request);
+    // Whether the meter has gone back to winter time past this half-hour of
+    // the October change day.
+    bool isAfterOctoberChange(const HalfHour& halfHour) const;
+
     DeviceState state_;
     MeterClock meterClock_;
+    // Password 1 as last read from the meter or written by the library.
+    std::optional<uint32_t> password1_;
+    std::string programFolder_;
+    std::vector<MeterEvent> rawEvents_;     // the last journal read, ring order
+    std::vector<MeterEvent> mergedEvents_;  // what the merge kept
+    std::array<uint8_t, 16> registerBytes_{};
     const WallClock& wallClock_;
     MeterAccess access_;
 };

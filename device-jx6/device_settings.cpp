@@ -139,6 +139,7 @@ uint8_t Device::writePassword(uint8_t number, uint32_t value) {
         return result::kWriteFailed;
     // Passwords 1 and 2 are the ones the library signs its requests with.
     if (number < 2) state_.password = value;
+    if (number == 0) password1_ = value;
     return result::kOk;
 }
 

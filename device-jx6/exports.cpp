@@ -2,9 +2,13 @@
 // device instance of the process, translates records and texts, and forwards
 // to the core. No exception leaves this file.
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device-jx6/device.h"
 #include "device-jx6/numbers.h"
@@ -14,6 +18,7 @@
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/bounded_text.h"
+#include "platform/dynamic_library.h"
 #include "platform/monotonic_clock.h"
 
 namespace {
@@ -24,7 +29,15 @@ namespace api = varkell::device_api;
 // The longest text the library takes from a caller's pointer.
 constexpr std::size_t kMaxCallerText = 255;
 
+// Any address inside this library: the journal cache is found from the
+// library's own file, never from the working directory.
+void libraryAnchor() {}
+
 struct Library {
+    Library() {
+        device.setProgramFolder(
+            platform::programFolderOfLibrary(reinterpret_cast<const void*>(&libraryAnchor)));
+    }
     platform::MonotonicClock monotonic;
     jx6::SystemWallClock wallClock;
     nr::ProtocolLibraryLink link;
@@ -511,6 +524,205 @@ VARKELL_EXPORT uint8_t _WriteEpRomMeter(uint16_t address, uint8_t count, uint8_t
                             [&] { return device().writeEepromCell(address, count, value); });
 }
 VARKELL_CHECK_EXPORT(api::kWriteEpRomMeter, _WriteEpRomMeter);
+
+// --- Energy, power, maxima --------------------------------------------------
+
+namespace {
+
+// Runs a read that produces a double and hands it out on success.
+template <typename Read>
+uint8_t readDouble(double* out, Read&& read) {
+    return guarded<uint8_t>(jx6::result::kReadFailed, [&]() -> uint8_t {
+        double value = 0;
+        const uint8_t result = read(value);
+        if (result == kResultOk && out != nullptr) *out = value;
+        return result;
+    });
+}
+
+}  // namespace
+
+VARKELL_EXPORT uint8_t _ReadTarifValue(uint8_t tariff, uint8_t period, double* value) {
+    return readDouble(value, [&](double& v) { return device().readTariffValue(tariff, period, v); });
+}
+VARKELL_CHECK_EXPORT(api::kReadTarifValue, _ReadTarifValue);
+
+VARKELL_EXPORT uint8_t _ReadTarifValueOfDay(uint8_t tariff, uint8_t day, double* value) {
+    return readDouble(value, [&](double& v) { return device().readDayStartValue(tariff, day, v); });
+}
+VARKELL_CHECK_EXPORT(api::kReadTarifValueOfDay, _ReadTarifValueOfDay);
+
+VARKELL_EXPORT uint8_t _Max_power(double* value) {
+    return readDouble(value, [](double& v) { return device().readMaxPower(v); });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kMaxPower, _Max_power);
+
+VARKELL_EXPORT uint8_t _ReadMaxPowerValue(uint8_t monthsBack, uint8_t, MaxPowerReading* reading) {
+    return guarded<uint8_t>(jx6::result::kReadFailed, [&]() -> uint8_t {
+        double power = 0;
+        const uint8_t result = device().readMonthMaxPower(monthsBack, power);
+        if (result == kResultOk && reading != nullptr) reading->Power = power;
+        return result;
+    });
+}
+VARKELL_CHECK_EXPORT(api::kReadMaxPowerValue, _ReadMaxPowerValue);
+
+VARKELL_EXPORT uint8_t _ReadMPower(double* value) {
+    return readDouble(value, [](double& v) { return device().readPower(v); });
+}
+VARKELL_CHECK_EXPORT(api::kReadMPower, _ReadMPower);
+
+VARKELL_EXPORT int32_t _GetPoluchas() {
+    return guarded<int32_t>(0, [] { return device().profileKept(); });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kGetPoluchas, _GetPoluchas);
+
+// --- Half-hour profile, repeated hour, batch reads --------------------------
+
+VARKELL_EXPORT int32_t _GetPeriodEnergy(DateTime start, uint8_t count, PeriodEnergy* records) {
+    return guarded<int32_t>(jx6::result::kReadFailed, [&]() -> int32_t {
+        if (records == nullptr) return count == 0 ? kResultOk : jx6::result::kReadFailed;
+        return device().readProfile(start, std::span(records, count));
+    });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kGetPeriodEnergy, _GetPeriodEnergy);
+
+VARKELL_EXPORT uint8_t _GetPeriodEnergySaved(PeriodEnergy* records) {
+    return guarded<uint8_t>(jx6::result::kReadFailed, [&]() -> uint8_t {
+        std::array<PeriodEnergy, 2> read{};
+        const uint8_t result = device().readSavedRepeatedHour(read);
+        if (result == kResultOk && records != nullptr) std::copy(read.begin(), read.end(), records);
+        return result;
+    });
+}
+VARKELL_CHECK_EXPORT(api::kGetPeriodEnergySaved, _GetPeriodEnergySaved);
+
+VARKELL_EXPORT uint8_t _Dublicate() {
+    return guarded<uint8_t>(jx6::result::kReadFailed, [] { return device().keepRepeatedHour(); });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kDublicate, _Dublicate);
+
+VARKELL_EXPORT uint8_t _ClearDublicate() {
+    return guarded<uint8_t>(jx6::result::kWriteFailed, [] { return device().clearRepeatedHour(); });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kClearDublicate, _ClearDublicate);
+
+VARKELL_EXPORT int32_t _ReadChannelData(int32_t count, ChannelRequest* requests, int32_t* counter) {
+    return guarded<int32_t>(jx6::result::kReadFailed, [&]() -> int32_t {
+        if (count <= 0 || requests == nullptr) return kResultOk;
+        int32_t served = 0;
+        const int32_t result = device().readChannelData(std::span(requests, static_cast<std::size_t>(count)), served);
+        if (counter != nullptr) *counter += served;
+        return result;
+    });
+}
+VARKELL_CHECK_EXPORT(api::kReadChannelData, _ReadChannelData);
+
+// --- Tariff program and special dates --------------------------------------
+
+VARKELL_EXPORT uint8_t _LoadTarifProgram(uint8_t month, uint8_t dayType, DaySchedule* schedule) {
+    return guarded<uint8_t>(jx6::result::kReadFailed, [&]() -> uint8_t {
+        if (schedule == nullptr) return jx6::result::kInputError;
+        return device().loadSchedule(month, dayType, *schedule);
+    });
+}
+VARKELL_CHECK_EXPORT(api::kLoadTarifProgram, _LoadTarifProgram);
+
+VARKELL_EXPORT uint8_t _SaveTarifProgram(uint8_t month, uint8_t dayType, DaySchedule* schedule) {
+    return guarded<uint8_t>(jx6::result::kWriteFailed, [&]() -> uint8_t {
+        if (schedule == nullptr) return jx6::result::kInputError;
+        return device().saveSchedule(month, dayType, *schedule);
+    });
+}
+VARKELL_CHECK_EXPORT(api::kSaveTarifProgram, _SaveTarifProgram);
+
+VARKELL_EXPORT uint8_t _LoadSpecialDates(uint8_t month, SpecialDateEntry* entries) {
+    return guarded<uint8_t>(jx6::result::kReadFailed, [&]() -> uint8_t {
+        if (entries == nullptr) return jx6::result::kInputError;
+        return device().loadSpecialDates(month, std::span<SpecialDateEntry, kSpecialDatesPerCall>(entries, kSpecialDatesPerCall));
+    });
+}
+VARKELL_CHECK_EXPORT(api::kLoadSpecialDates, _LoadSpecialDates);
+
+VARKELL_EXPORT uint8_t _SaveSpecialDates(uint8_t month, SpecialDateEntry* entries) {
+    return guarded<uint8_t>(jx6::result::kWriteFailed, [&]() -> uint8_t {
+        if (entries == nullptr) return jx6::result::kInputError;
+        return device().saveSpecialDates(
+            month, std::span<const SpecialDateEntry, jx6::kSpecialDatesPerMonth>(entries, jx6::kSpecialDatesPerMonth));
+    });
+}
+VARKELL_CHECK_EXPORT(api::kSaveSpecialDates, _SaveSpecialDates);
+
+VARKELL_EXPORT uint8_t _ReLoadTarifProgram(uint8_t*) {
+    return guarded<uint8_t>(jx6::result::kWriteFailed, [] { return device().reloadTariffProgram(); });
+}
+VARKELL_CHECK_EXPORT(api::kReLoadTarifProgram, _ReLoadTarifProgram);
+
+VARKELL_EXPORT int32_t _CallTarfSum(uint8_t start, uint8_t* byte0, uint8_t* byte1, uint8_t* byte2,
+                                    uint8_t* byte3) {
+    return guarded<int32_t>(jx6::result::kReadFailed, [&]() -> int32_t {
+        std::array<uint8_t, 4> bytes{};
+        const int32_t result = device().packedTariffs(start, bytes);
+        if (result == jx6::result::kReadFailed) return result;
+        uint8_t* out[] = {byte0, byte1, byte2, byte3};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (out[i] != nullptr) *out[i] = bytes[i];
+        return result;
+    });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kCallTarfSum, _CallTarfSum);
+
+// --- Journal ----------------------------------------------------------------
+
+VARKELL_EXPORT uint8_t _LoadJournal(uint8_t mode, JournalEntry* lines) {
+    return guarded<uint8_t>(jx6::result::kBadData, [&]() -> uint8_t {
+        if (lines == nullptr) return jx6::result::kInputError;
+        for (std::size_t i = 0; i < kJournalLines; ++i) lines[i] = JournalEntry{};
+        std::vector<jx6::JournalLine> read;
+        const uint8_t result = device().loadJournal(mode, read);
+        const uint8_t model = device().state().modelCode;
+        for (std::size_t i = 0; i < read.size() && i < kJournalLines; ++i) {
+            lines[i].Time = read[i].time;
+            platform::copyToField(lines[i].Text, kJournalTextSize, jx6::journalEventText(read[i].type, model));
+        }
+        return result;
+    });
+}
+VARKELL_CHECK_EXPORT(api::kLoadJournal, _LoadJournal);
+
+VARKELL_EXPORT uint8_t _ShowJournal(int32_t rawCount, int32_t) {
+    return guarded<uint8_t>(0, [&]() -> uint8_t {
+        return static_cast<uint8_t>(device().showJournal(rawCount).value_or(0));
+    });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kShowJournal, _ShowJournal);
+
+VARKELL_EXPORT int32_t _ReadJournal(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                    int32_t, int32_t* counter, api::jx6::JournalItemsCallback* callback) {
+    return guarded<int32_t>(2, [&]() -> int32_t {
+        JournalItem* items = callback != nullptr ? callback(2, kJournalRingEntries) : nullptr;
+        if (items == nullptr) return 2;
+        std::vector<jx6::RingItem> read;
+        const int32_t result = device().readJournalRing(read);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const auto& fields = read[i].fields;
+            JournalItem& item = items[i];
+            item.One = 1;
+            item.JournalName = jx6::journalName();
+            item.EventType = fields.type;
+            item.EventText = jx6::ringEventText(fields.type);
+            item.Year = static_cast<int16_t>(read[i].year);
+            item.Month = static_cast<int16_t>(fields.month);
+            item.Day = static_cast<int16_t>(fields.day);
+            item.Hour = static_cast<int16_t>(fields.hour);
+            item.Minute = static_cast<int16_t>(fields.minute);
+            item.Second = 0;
+            if (counter != nullptr) ++*counter;
+        }
+        return result;
+    });
+}
+VARKELL_CHECK_EXPORT(api::jx6::kReadJournal, _ReadJournal);
 
 // --- Operations JX6 meters do not have: 21, nothing sent ----------------------
 

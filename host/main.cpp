@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Varkell Professional"));
     varkell::host::TForm1 window(varkell::platform::programFolder());
     window.show();
-    window.startUp();
+    // A refused login ends the program at once, without saving its settings.
+    if (!window.startUp()) return 0;
     return application.exec();
 }

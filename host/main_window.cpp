@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
@@ -18,15 +16,20 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
 
 #include "host/channel_texts.h"
 #include "host/config_file.h"
+#include "host/form_about.h"
 #include "host/form_cfg_prog.h"
 #include "host/form_config.h"
 #include "host/form_connect.h"
+#include "host/form_prog_message.h"
 #include "host/messages.h"
 #include "host/page_menu.h"
+#include "host/splash/form_start.h"
+#include "host/time_sync.h"
+#include "host/time_text.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
@@ -39,6 +42,9 @@ constexpr int kTickMs = 100;
 constexpr int kLongestTickWaitMs = 1000;
 constexpr const char* kTariffEditorFile = "Burnlet.so";
 constexpr const char* kTitle = "Varkell Professional";
+// Where the maker answers questions and offers new versions.
+constexpr const char* kSupportMail = "support@varkell.example";
+constexpr const char* kDownloadPage = "https://varkell.example/downloads";
 
 struct ActionSpec {
     const char* name;
@@ -83,24 +89,11 @@ const char* const kHeldDuringSearch[] = {
     "UserSettings", "Exit",
 };
 
-QString timeFormat() {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
-}
-
-QDateTime fromDays(DateTime days) {
-    const double whole = std::floor(days);
-    const qint64 ms = std::llround((days - whole) * 86400000.0);
-    return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), QTime(0, 0))
-        .addMSecs(ms);
-}
-
 }  // namespace
 
 TForm1::TForm1(std::string programFolder, QWidget* parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)),
-      channel_(dlls_, programFolder_) {
+      userGate_(std::make_unique<LinkedUserGate>()), channel_(dlls_, programFolder_) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kTitle));
     buildActions();
@@ -112,6 +105,8 @@ TForm1::TForm1(std::string programFolder, QWidget* parent)
     formConfig_ = new TFormConfig(this);
     form2_ = new TForm2(this);
     formCfgProg_ = new TFormCFGProg(rows_, configPath(), this);
+    formAbout_ = new TFormAbout(this);
+    progMessage_ = new TProgMessage(cells_, this);
 
     pageHost_ = std::make_unique<PageHost>(
         dlls_, programFolder_, cells_, HostObjects{QApplication::instance(), this, pageArea_},
@@ -120,6 +115,9 @@ TForm1::TForm1(std::string programFolder, QWidget* parent)
             return pixmap.loadFromData(data, static_cast<uint>(size));
         });
     search_ = std::make_unique<MeterSearch>(dlls_, programFolder_, cells_, *this, *pageHost_);
+    timeSync_ = std::make_unique<BroadcastTimeSync>(programFolder_, cells_, *this);
+    progMessage_->setBroadcasts(
+        [this] { timeSync_->run(rows_, dlls_.CommPath, broadcastSettings()); });
 
     for (const char* name : {"DisconnectMeter", "ClosePort", "ReportMeter", "SyncTime", "GetHelpFiles"})
         action(name)->setEnabled(false);
@@ -176,6 +174,27 @@ void TForm1::buildActions() {
             [this] { showChannelDialog(TFormConfig::DiallingPage); });
     connect(action("ProgramSettings"), &QAction::triggered, this, &TForm1::showProgramSettings);
     connect(action("Exit"), &QAction::triggered, this, &QWidget::close);
+    connect(action("ChangeUser"), &QAction::triggered, this, &TForm1::changeUser);
+    connect(action("UserSettings"), &QAction::triggered, this, &TForm1::showUserSettings);
+    connect(action("About"), &QAction::triggered, this, &TForm1::showAbout);
+    connect(action("SyncTime"), &QAction::triggered, this, &TForm1::syncTime);
+    connect(action("HelpManual"), &QAction::triggered, this, [this] {
+        openShellUrl(QUrl::fromLocalFile(
+            QString::fromStdString(platform::joinPath(programFolder_, "help", "help.html"))));
+    });
+    connect(action("HelpFaq"), &QAction::triggered, this, [this] {
+        openShellUrl(QUrl::fromLocalFile(
+            QString::fromStdString(platform::joinPath(programFolder_, "help", "faq.html"))));
+    });
+    connect(action("MailDevelopers"), &QAction::triggered, this, [this] {
+        QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail));
+        mail.setQuery(QStringLiteral("subject=") +
+                      QString::fromUtf8(QUrl::toPercentEncoding(
+                          QStringLiteral("Вопрос(Varkell_Professional)"))));
+        openShellUrl(mail);
+    });
+    connect(action("NewVersions"), &QAction::triggered, this,
+            [this] { openShellUrl(QUrl(QString::fromLatin1(kDownloadPage))); });
     connect(action("ViewBar1"), &QAction::toggled, this, [this](bool on) { toolBar1_->setVisible(on); });
     connect(action("ViewBar2"), &QAction::toggled, this, [this](bool on) { toolBar2_->setVisible(on); });
     connect(action("FullScreen"), &QAction::triggered, this, [this](bool on) {
@@ -302,7 +321,7 @@ void TForm1::buildStatusBar() {
     statusBar()->addWidget(devicePanel_, 1);
 }
 
-void TForm1::startUp() {
+bool TForm1::startUp() {
     action("TarifProgram")->setChecked(false);
     QStringList ports;
     for (const platform::SerialPort& port : platform::listSerialPorts())
@@ -316,10 +335,73 @@ void TForm1::startUp() {
     applyDllCheck(ini, rows_);
     formCfgProg_->refreshRows();
 
+    if (!program_.splashOff) showSplash();
+    const auto level = askUserLevel(*userGate_, this, kTitle, cells_.userLevel);
+    if (!level) {
+        // Nobody logged in: the program ends and leaves the settings as they were.
+        loginRefused_ = true;
+        return false;
+    }
+    takeUserLevel(*level);
+
     hidePages();
     formConfig_->setKind(settings_.exchange.connectTip);
     cells_.startupFinished = true;
+    return true;
 }
+
+void TForm1::showSplash() {
+    TStart splash(QString::fromUtf8(kTitle), this);
+    splash.exec();
+}
+
+void TForm1::takeUserLevel(uint8_t level) {
+    cells_.userLevel = level;
+    setWindowTitle(QString::fromStdString(userCaption(kTitle, level)));
+}
+
+void TForm1::changeUser() {
+    if (isSearching()) return;
+    const auto level = askUserLevel(*userGate_, this, kTitle, cells_.userLevel);
+    if (!level) return;  // the level and the caption stay
+    takeUserLevel(*level);
+    if (meterConnected_) {
+        // The pages the new level allows, from the first page again.
+        pageMenu_->removeAllPanels();
+        refreshMenu();
+    }
+}
+
+void TForm1::showUserSettings() {
+    if (isSearching()) return;
+    userGate_->showSetting(QApplication::instance(), this);
+}
+
+void TForm1::showAbout() {
+    formAbout_->fill(programInfo());
+    formAbout_->exec();
+}
+
+void TForm1::syncTime() {
+    if (isSearching() || !channel_.isOpen()) return;
+    if (meterConnected_) {
+        showHostMessage(kCaptionAttention,
+                        "Для синхронизации необходим только канал связи. Отключитесь от счетчика!");
+        return;
+    }
+    progMessage_->exec();
+}
+
+ProtocolSettings TForm1::broadcastSettings() const {
+    // Before any search the configured answer time-out stands in for the
+    // search's: a time-out of 0 would leave a protocol library unable to wait.
+    const uint16_t time = search_->protocolSettings().Time != 0
+                              ? search_->protocolSettings().Time
+                              : static_cast<uint16_t>(settings_.exchange.waitTime);
+    return {time, 1, nullptr};
+}
+
+void TForm1::openShellUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 void TForm1::loadConfig() {
     platform::IniFile ini;
@@ -365,7 +447,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    saveConfig();
+    // Only a run with a logged-in user saves its settings: after a refused
+    // login nothing of this run may reach the settings file.
+    if (cells_.startupFinished && !loginRefused_) saveConfig();
     if (channel_.isOpen()) closePort();
     freeLibraries();
     event->accept();
@@ -532,10 +616,8 @@ void TForm1::tick() {
         datePanel_->setText(QStringLiteral("Дата:"));
     } else if (cells_.meterDateTime != 0.0) {
         const QDateTime clock = fromDays(cells_.meterDateTime);
-        const QLocale locale = QLocale::system();
-        timePanel_->setText(QStringLiteral("Время: ") + locale.toString(clock.time(), timeFormat()));
-        datePanel_->setText(QStringLiteral("Дата: ") +
-                            locale.toString(clock.date(), QLocale::ShortFormat));
+        timePanel_->setText(QStringLiteral("Время: ") + systemTimeText(clock.time()));
+        datePanel_->setText(QStringLiteral("Дата: ") + systemDateText(clock.date()));
     }
     cells_.menuChangedFlag = 0;
 }

@@ -15,18 +15,23 @@
 #include "host/host_cells.h"
 #include "host/meter_search.h"
 #include "host/page_host.h"
+#include "host/user_gate.h"
 
 class QAction;
 class QLabel;
 class QProgressBar;
 class QSplitter;
 class QTimer;
+class QUrl;
 class QToolBar;
 
 namespace varkell::host {
 
+class BroadcastTimeSync;
 class PageMenu;
 class TForm2;
+class TFormAbout;
+class TProgMessage;
 class TFormCFGProg;
 class TFormConfig;
 
@@ -37,9 +42,15 @@ public:
     explicit TForm1(std::string programFolder, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The login and the user settings go through this gate (users.so unless
+    // a test puts its own in before startUp()).
+    void setUserGate(std::unique_ptr<UserGate> gate) { userGate_ = std::move(gate); }
+
     // The start-up sequence: port list, settings, device-library scan, the
-    // kind radio group; then searches may run.
-    void startUp();
+    // splash, the login, the kind radio group; then searches may run. False
+    // when the login was refused: the program ends without saving anything.
+    bool startUp();
+    bool loginRefused() const { return loginRefused_; }
 
     HostCells& cells() { return cells_; }
     ConnectionSettings& settings() { return settings_; }
@@ -48,6 +59,8 @@ public:
     TFormConfig* formConfig() const { return formConfig_; }
     TForm2* connectDialog() const { return form2_; }
     TFormCFGProg* programSettingsDialog() const { return formCfgProg_; }
+    TFormAbout* aboutDialog() const { return formAbout_; }
+    TProgMessage* timeSyncDialog() const { return progMessage_; }
     PageMenu* pageMenu() const { return pageMenu_; }
     PageHost& pageHost() { return *pageHost_; }
     const TDllConnect& libraries() const { return dlls_; }
@@ -69,6 +82,12 @@ public:
     void deviceHelp();
     void showChannelDialog(int page);
     void showProgramSettings();
+    void changeUser();
+    void showUserSettings();
+    void showAbout();
+    void syncTime();
+    // The settings a broadcast passes to the protocol library.
+    ProtocolSettings broadcastSettings() const;
 
     // One 100 ms tick.
     void tick();
@@ -93,6 +112,9 @@ private:
     void meterTaken(std::size_t row);
     void setSearchRunning(bool running);
     void hidePages();
+    void showSplash();
+    void takeUserLevel(uint8_t level);
+    void openShellUrl(const QUrl& url);
 
     // PageHostView
     std::pair<int32_t, int32_t> pageAreaSize() const override;
@@ -125,6 +147,10 @@ private:
     TFormConfig* formConfig_ = nullptr;
     TFormCFGProg* formCfgProg_ = nullptr;
     TForm2* form2_ = nullptr;
+    TFormAbout* formAbout_ = nullptr;
+    TProgMessage* progMessage_ = nullptr;
+    std::unique_ptr<UserGate> userGate_;
+    std::unique_ptr<BroadcastTimeSync> timeSync_;
 
     Channel channel_;
     std::unique_ptr<PageHost> pageHost_;
@@ -132,6 +158,7 @@ private:
     bool meterConnected_ = false;
     bool refreshing_ = false;
     bool closeRequested_ = false;
+    bool loginRefused_ = false;
     std::vector<std::pair<QAction*, bool>> heldActions_;
 };
 

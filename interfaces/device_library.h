@@ -216,7 +216,7 @@ using ReadTarifValue = uint8_t(uint8_t tariff, uint8_t period, double* value);
 // Tariff 0 = sum. NR: day 1..45 back; 36 out of range. JX6: day must be 1
 // (start of today), else 1.
 using ReadTarifValueOfDay = uint8_t(uint8_t tariff, uint8_t day, double* value);
-// Instantaneous power. 255 / 36.
+// Instantaneous power. 255 / 36; JX6 37 when KD is 0.
 using ReadMPower = uint8_t(double* value);
 // Months back (NR 1..13, JX6 1..12), tariff (NR 1..8; JX6 does not read it).
 // 255; 36 out of range or failed.
@@ -277,7 +277,7 @@ inline constexpr ExportName<WriteEpRomMeter> kWriteEpRomMeter{"_WriteEpRomMeter"
 // Month 1..12, DayType. NR: day type 0 only with month 1. Points with tariff 0
 // end the list (JX6 writes such a point back as tariff 1).
 // Save: 255; 35 refused or failed; JX6 40. Load: 255; 36 refused or failed;
-// JX6 37 bad hour.
+// JX6 37 bad hour. JX6: 10 for a month or day type out of range (nothing sent).
 using SaveTarifProgram = uint8_t(uint8_t month, uint8_t dayType, DaySchedule* schedule);
 using LoadTarifProgram = uint8_t(uint8_t month, uint8_t dayType, DaySchedule* schedule);
 // NR: block must be 1, kSpecialDatesPerCall entries. JX6: month 1..12, the
@@ -466,7 +466,7 @@ using MaxPower = uint8_t(double* value);
 using GetPoluchas = int32_t();
 // Keeps the energies of the October repeated hour in the meter. 255 / 36.
 using Dublicate = uint8_t();
-// Forgets the kept repeated hour. 255.
+// Forgets the kept repeated hour. 255; 35 when the write fails.
 using ClearDublicate = uint8_t();
 // Energy limit and its enabled flag; the first argument is not read. 255 / 36.
 using ReadLimEn = uint8_t(int32_t unused, LimitReading* reading);
@@ -476,7 +476,8 @@ using WriteLimEn = uint8_t(int32_t unused, const double* value);
 using ReadLimPwr = uint8_t(LimitReading* reading);
 // Power limit in kW. 255; 10 too large; 35.
 using WriteLimPwr = uint8_t(const double* value);
-// Four packed tariff bytes from the tariff area at 2 * start; 32-bit 1.
+// Four packed tariff bytes from the tariff area at 2 * start; 32-bit 1;
+// 36 when a read fails (the bytes are then left alone).
 using CallTarfSum = int32_t(uint8_t start, uint8_t* byte0, uint8_t* byte1, uint8_t* byte2,
                             uint8_t* byte3);
 // Merges rawCount ring events from position with the journal cache; answers

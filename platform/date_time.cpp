@@ -1,5 +1,6 @@
 #include "platform/date_time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -16,7 +17,14 @@ constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
 // 9999-12-31 is the last day a date-time may hold.
 const double kLastDay = static_cast<double>((sys_days{year{9999} / December / 31} - kEpoch).count());
 
+// Milliseconds since day 0. A value no calendar can hold (NaN, infinite, or
+// farther from day 0 than the year 9999) is held to the nearest end of the
+// range first, so that every value a caller passes splits without overflow;
+// callers that must refuse such values ask isSplittable().
 int64_t toMilliseconds(DateTime value) {
+    const double limit = kLastDay + 1.0;
+    if (std::isnan(value)) value = 0.0;
+    value = std::clamp(value, -limit, limit);
     return std::llround(value * static_cast<double>(kMillisecondsPerDay));
 }
 

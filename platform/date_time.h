@@ -30,7 +30,9 @@ std::optional<DateTime> makeDateTime(const CalendarTime& fields);
 bool isSplittable(DateTime value);
 // The fields of a date-time, taken after rounding it to the millisecond so
 // that 07:00 stored as 0.291666... does not read back as 06:59:59.999.
-// The value must be finite; days before 1899-12-30 split correctly too.
+// Days before 1899-12-30 split correctly too. A value that is not splittable
+// (NaN, infinite, huge) gives the fields of the nearest end of the range
+// (NaN those of day 0) instead of overflowing.
 CalendarTime splitDateTime(DateTime value);
 // 0 for Sunday, 1 for Monday .. 6 for Saturday.
 int weekdayOf(DateTime value);

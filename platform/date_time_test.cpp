@@ -41,6 +41,28 @@ TEST(DateTime, SplitsBackWithoutLosingAMillisecond) {
     EXPECT_EQ(before.hour, 18);
 }
 
+// Values from outside (an export's date-time argument) may be anything; none
+// may overflow while being split.
+TEST(DateTime, SplitsValuesNoCalendarHolds) {
+    const double limit = *makeDate(9999, 12, 31) + 1.0;
+    for (const double value : {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 1.2e8, -1.2e8}) {
+        EXPECT_FALSE(isSplittable(value)) << value;
+        const CalendarTime fields = splitDateTime(value);
+        const double held = std::isnan(value) ? 0.0 : (value > 0 ? limit : -limit);
+        const CalendarTime expected = splitDateTime(held);
+        EXPECT_EQ(fields.year, expected.year) << value;
+        EXPECT_EQ(fields.month, expected.month) << value;
+        EXPECT_EQ(fields.day, expected.day) << value;
+        EXPECT_EQ(weekdayOf(value), weekdayOf(held)) << value;
+        EXPECT_EQ(datePart(value), datePart(held)) << value;
+        EXPECT_EQ(timePart(value), 0.0) << value;
+    }
+    EXPECT_EQ(splitDateTime(std::numeric_limits<double>::quiet_NaN()).year, 1899);
+    EXPECT_EQ(splitDateTime(1e300).year, 10000);
+}
+
 TEST(DateTime, WeekdayAndParts) {
     EXPECT_EQ(weekdayOf(*makeDate(2026, 12, 13)), 0);  // a Sunday
     EXPECT_EQ(weekdayOf(*makeDate(2024, 10, 27) + 0.75), 0);

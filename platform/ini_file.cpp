@@ -107,7 +107,9 @@ bool IniFile::load(const std::string& path, std::string* error) {
 
 void IniFile::loadFromText(const std::string& text) {
     lines_.clear();
-    endsWithLineBreak_ = text.empty() || text.back() == '\n';
+    // A last line cut off after its CR counts as ended: its CR is the line
+    // break, not part of the value, and saving must not drop it a byte at a time.
+    endsWithLineBreak_ = text.empty() || text.back() == '\n' || text.back() == '\r';
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);

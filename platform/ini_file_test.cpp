@@ -96,6 +96,21 @@ TEST(IniFile, ReadsFilesWithBareLineFeeds) {
     EXPECT_EQ(ini.toText(), "[A]\r\nx=1\r\ny=2\r\nz=3\r\n");
 }
 
+TEST(IniFile, LastLineEndingInABareCarriageReturn) {
+    // Saving must give back a file that loads as the same text and values,
+    // not one that loses a CR at every save.
+    for (const std::string text : {"[A]\r\nx=1\r", "[A]\r\nx=1\r\r"}) {
+        IniFile ini;
+        ini.loadFromText(text);
+        const std::string saved = ini.toText();
+        EXPECT_EQ(saved, text + "\n");
+        IniFile again;
+        again.loadFromText(saved);
+        EXPECT_EQ(again.toText(), saved);
+        EXPECT_EQ(again.value("A", "x"), ini.value("A", "x"));
+    }
+}
+
 TEST(IniFile, UpdatesInPlaceAndTouchesNothingElse) {
     IniFile ini;
     ini.loadFromText(kSample);

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device-jx6/calendar.h"
+#include "platform/cp1251.h"
 #include "interfaces/channel_plugin.h"
 #include "interfaces/device_library.h"
 #include "platform/dynamic_library.h"
@@ -114,6 +116,22 @@ protected:
 
     static std::string cablinkPath() { return VARKELL_STAGE "/COMM/Cablink.so"; }
 
+    // Loads a copy of the device library from a program folder of its own
+    // (so that its journal cache lies there) and binds it like the first.
+    void useDeviceCopyIn(const std::string& programFolder) {
+        std::filesystem::create_directories(programFolder + "/Device");
+        const std::string copy = programFolder + "/Device/JXbu_6.so";
+        std::filesystem::copy_file(VARKELL_STAGE "/Device/JXbu_6.so", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::string error;
+        auto device = platform::DynamicLibrary::open(copy, &error);
+        ASSERT_TRUE(device) << error;
+        device_ = std::move(*device);
+        ASSERT_EQ(get(api::kSetProtocol)(VARKELL_STAGE "/Protocol/NRp.so"), 1);
+        ASSERT_EQ(get(api::kSetCommunications)(cablinkPath().c_str()), 1);
+        ASSERT_EQ(get(api::jx6::kSetTimeOut)(400, 1), 255);
+    }
+
     static std::string runtimeFolder_;
     static std::string portMap_;
     platform::MonotonicClock clock_;
@@ -204,6 +222,89 @@ TEST_F(Jxbu6OverCablink, SilenceRefusalAndTheBroadcast) {
     meter_.setPassword(2, 2);
     meter_.setPassword(3, 3);
     EXPECT_EQ(connect("4", &check), 20);
+}
+
+TEST_F(Jxbu6OverCablink, ADayOfProfileAndTheTariffProgram) {
+    using namespace std::chrono;
+    meter_.setClock(sys_days{year{2024} / 11 / 15} + hours{10});
+    for (int slot = 0; slot < 48; ++slot) meter_.setProfileValue(11, 14, slot, 100u * slot + 1);
+    ConnectCheck check{nullptr, 0, 9, {}};
+    ASSERT_EQ(connect("0", &check), 255);
+    peer_.clearFrameLog();
+
+    std::vector<PeriodEnergy> day(48);
+    const DateTime start = jx6::makeDateTime({2024, 11, 14, 0, 0, 0, 0}).value();
+    EXPECT_EQ(get(api::jx6::kGetPeriodEnergy)(start, 48, day.data()) & 0xFF, 255);
+    for (int slot = 0; slot < 48; ++slot) {
+        EXPECT_NEAR(day[slot].Start, start + slot / 48.0, 1e-9) << slot;
+        EXPECT_EQ(day[slot].Status, 0) << slot;
+        EXPECT_DOUBLE_EQ(day[slot].Energy, (100.0 * slot + 1) / 1000) << slot;
+    }
+    // Two half-hours a request.
+    EXPECT_EQ(peer_.frameLog().size(), 24u);
+
+    DaySchedule schedule{};
+    schedule.Points[0] = {jx6::makeTime(7, 0, 0).value(), 2, {}};
+    schedule.Points[1] = {jx6::makeTime(23, 0, 0).value(), 1, {}};
+    EXPECT_EQ(get(api::kSaveTarifProgram)(10, 3, &schedule), 255);
+    EXPECT_EQ(meter_.schedule(10, 3)[0], 0x4E);
+    EXPECT_EQ(meter_.schedule(10, 3)[1], 0x2E);
+    DaySchedule read{};
+    EXPECT_EQ(get(api::kLoadTarifProgram)(10, 3, &read), 255);
+    EXPECT_EQ(read.Points[1].Tariff, 1);
+    EXPECT_EQ(read.Points[2].Time, 0.0);
+    EXPECT_EQ(read.Points[2].Tariff, 1);
+    EXPECT_EQ(read.Points[3].Tariff, 0);
+    EXPECT_EQ(get(api::kReLoadTarifProgram)(nullptr), 255);
+    EXPECT_EQ(meter_.tariffReloadCount(), 1);
+}
+
+TEST_F(Jxbu6OverCablink, TheMergedJournalAndItsCacheFile) {
+    const std::string program = makeTempFolder("jx6-e2e-program-");
+    useDeviceCopyIn(program);
+    meter_.setClock(localNow());
+    meter_.setJournalPosition(0);
+    meter_.logEvent(0);
+    meter_.logEvent(1);
+    for (int i = 0; i < 7; ++i) meter_.logEvent(6);
+    ConnectCheck check{nullptr, 0, 9, {}};
+    ASSERT_EQ(connect("0", &check), 255);
+
+    std::vector<JournalEntry> lines(kJournalLines);
+    EXPECT_EQ(get(api::kLoadJournal)(1, lines.data()), 255);
+    const char* texts[] = {"Пропадание питания", "Включение питания", "Запись тарифной программы (пароль №1)"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::string(lines[i].Text), platform::utf8ToCp1251(texts[i]).value()) << i;
+    EXPECT_EQ(lines[3].Time, 0.0);
+    EXPECT_EQ(lines[3].Text[0], '\0');
+
+    const std::string cache = program + "/Journal/journal.mdb";
+    ASSERT_EQ(std::filesystem::file_size(cache), 1264u);
+    std::ifstream in(cache, std::ios::binary);
+    std::string head(10, '\0');
+    in.read(head.data(), 10);
+    EXPECT_EQ(head, std::string("1n234567\0\3", 10));
+    // Nothing but the file is left in the folder.
+    const auto entries = std::distance(std::filesystem::directory_iterator(program + "/Journal"),
+                                       std::filesystem::directory_iterator{});
+    EXPECT_EQ(entries, 1);
+
+    // The raw ring as it is, and the poller's items.
+    EXPECT_EQ(get(api::kLoadJournal)(0, lines.data()), 255);
+    EXPECT_EQ(std::string(lines[2].Text),
+              platform::utf8ToCp1251("Коррекция тарифной программы или конфигурации (Пароль 1)").value());
+    static std::vector<JournalItem> items;
+    items.assign(kJournalRingEntries, JournalItem{});
+    int32_t counter = 0;
+    auto callback = +[](int32_t kind, int32_t count) -> JournalItem* {
+        return kind == 2 && count == static_cast<int32_t>(items.size()) ? items.data() : nullptr;
+    };
+    EXPECT_EQ(get(api::jx6::kReadJournal)(0, 0, 0, 0, 0, 0, 0, 0, &counter, callback), 255);
+    EXPECT_EQ(counter, 32);
+    EXPECT_EQ(items[2].EventType, 6);
+    EXPECT_EQ(std::string(items[2].EventText), platform::utf8ToCp1251("Запись в EpRom по интерфейсу").value());
+    EXPECT_EQ(std::string(items[2].JournalName), platform::utf8ToCp1251("Журнал (вер.1)").value());
+    std::filesystem::remove_all(program);
 }
 
 }  // namespace

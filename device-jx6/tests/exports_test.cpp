@@ -134,6 +134,35 @@ TEST_F(Jxbu6Exports, OperationsTheMeterLacksAnswer21) {
     EXPECT_EQ(get(api::jx6::kReadPoluchasEnergy)(), 21);
 }
 
+TEST_F(Jxbu6Exports, EnergyTariffAndJournalOperationsWithoutAMeter) {
+    EXPECT_EQ(get(api::jx6::kGetPeriodEnergy)(45000.0, 0, nullptr), 255);
+    int32_t counter = 3;
+    EXPECT_EQ(get(api::kReadChannelData)(0, nullptr, &counter), 255);
+    EXPECT_EQ(counter, 3);
+    EXPECT_EQ(get(api::jx6::kReadJournal)(0, 0, 0, 0, 0, 0, 0, 0, &counter, nullptr), 2);
+    EXPECT_EQ(get(api::kLoadJournal)(0, nullptr), 10);
+    EXPECT_EQ(get(api::kLoadTarifProgram)(1, 1, nullptr), 10);
+    // Arguments out of range are refused before anything is sent.
+    double value = 0;
+    EXPECT_EQ(get(api::kReadTarifValue)(5, 0, &value), 0);
+    EXPECT_EQ(get(api::kReadTarifValueOfDay)(1, 2, &value), 1);
+    MaxPowerReading maximum{};
+    EXPECT_EQ(get(api::kReadMaxPowerValue)(13, 0, &maximum), 36);
+    DaySchedule schedule{};
+    EXPECT_EQ(get(api::kLoadTarifProgram)(13, 1, &schedule), 10);
+    // Without a protocol library every meter read fails.
+    EXPECT_EQ(get(api::jx6::kMaxPower)(&value), 36);
+    EXPECT_EQ(get(api::jx6::kGetPoluchas)(), 0);
+    EXPECT_EQ(get(api::jx6::kShowJournal)(0, 0), 0);
+    EXPECT_EQ(get(api::kReLoadTarifProgram)(nullptr), 35);
+    EXPECT_NE(get(api::kReadMPower), nullptr);
+    EXPECT_NE(get(api::kGetPeriodEnergySaved), nullptr);
+    EXPECT_NE(get(api::jx6::kDublicate), nullptr);
+    EXPECT_NE(get(api::jx6::kClearDublicate), nullptr);
+    EXPECT_NE(get(api::jx6::kCallTarfSum), nullptr);
+    EXPECT_NE(get(api::kLoadSpecialDates), nullptr);
+}
+
 TEST_F(Jxbu6Exports, CorrectionTable) {
     std::vector<ClockCorrectionEntry> rows(kClockCorrectionRows);
     std::memset(rows.data(), 0xAB, rows.size() * sizeof(ClockCorrectionEntry));
@@ -164,6 +193,10 @@ TEST_F(Jxbu6Exports, BeforeAConnection) {
     EXPECT_EQ(flag, 7);
     EXPECT_EQ(get(api::kWriteDateTime)(3, 45000.0), 40);
     EXPECT_EQ(get(api::kWriteKD)(1), 40);
+    DaySchedule schedule{};
+    EXPECT_EQ(get(api::kSaveTarifProgram)(1, 1, &schedule), 40);
+    SpecialDateEntry dates[8]{};
+    EXPECT_EQ(get(api::kSaveSpecialDates)(1, dates), 40);
 
     // A password of 2^32 or more is refused before anything is sent, but the
     // access level is granted all the same.

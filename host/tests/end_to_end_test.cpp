@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QTimer>
 #include <cstdlib>
 
@@ -39,6 +40,9 @@ protected:
         folder_.addFile(stage + "/Protocol/NRp.so", "Protocol", "NRp.so");
         folder_.addFake("FakeVisual", "Visual", "VisualNR.so");
         portMap_ = folder_.path() + "ports";
+        platform::IniFile ini;
+        ini.loadFromText("[Programm]\r\nSplash=1\r\n");
+        ini.save(folder_.file("", "config.ini"));
         setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
     }
     ~EndToEndTest() override { unsetenv("VARKELL_PORT_MAP"); }
@@ -83,8 +87,9 @@ TEST_F(EndToEndTest, DirectLineSearchConnectsTheNr210) {
     sim::Endpoint endpoint(meterPeer_);
     startLine(endpoint);
     auto window = std::make_unique<TForm1>(folder_.path());
+    test::installUserGate(*window);
     window->show();
-    window->startUp();
+    ASSERT_TRUE(window->startUp());
     ASSERT_EQ(window->deviceRows().size(), 1u);
     EXPECT_EQ(window->deviceRows()[0].protocolFile, "NRp.so");
     window->openPort();
@@ -106,12 +111,14 @@ TEST_F(EndToEndTest, ModemLineSearchConnectsTheNr210) {
     platform::IniFile ini;
     ini.loadFromText(
         "[Settings]\r\nConnectTip=3\r\n[Modem]\r\nModemNumber0=5551234\r\nNumberIndex=0\r\n"
-        "TipNabora=1\r\nNumPovtor=1\r\nWaitTimeNextCall=0\r\nWaitTimeNoCall=5\r\n");
+        "TipNabora=1\r\nNumPovtor=1\r\nWaitTimeNextCall=0\r\nWaitTimeNoCall=5\r\n"
+        "[Programm]\r\nSplash=1\r\n");
     ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
 
     auto window = std::make_unique<TForm1>(folder_.path());
+    test::installUserGate(*window);
     window->show();
-    window->startUp();
+    ASSERT_TRUE(window->startUp());
     window->openPort();
     ASSERT_TRUE(window->isPortOpen());
     EXPECT_EQ(modem.commands(),
@@ -124,6 +131,34 @@ TEST_F(EndToEndTest, ModemLineSearchConnectsTheNr210) {
     EXPECT_TRUE(modem.hungUp());
     EXPECT_EQ(modem.commands().back(), "ATH0");
 }
+
+#ifdef DEMO_METER_PROGRAM
+// What ./run.sh does: the demo meter prints its line, a port map names it COM1.
+TEST_F(EndToEndTest, TheDemoMeterOfTheRunScriptAnswersASearch) {
+    QProcess demo;
+    demo.start(QStringLiteral(DEMO_METER_PROGRAM), {});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    ASSERT_TRUE(demo.waitForReadyRead(10000));
+    const std::string line = demo.readLine().trimmed().toStdString();
+    std::string error;
+    ASSERT_TRUE(platform::mapSerialPort(1, line, &error)) << line << ": " << error;
+
+    auto window = std::make_unique<TForm1>(folder_.path());
+    test::installUserGate(*window);
+    window->show();
+    ASSERT_TRUE(window->startUp());
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    search(*window);
+    expectPageMenu(*window);
+    window->closePort();
+
+    demo.terminate();
+    ASSERT_TRUE(demo.waitForFinished(10000));
+    EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(demo.exitCode(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace varkell::host

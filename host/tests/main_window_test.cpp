@@ -42,14 +42,16 @@ protected:
         folder_.addFake("FakeVisual", "Visual", "FakeVisual.so");
         // QuietDev asks for no address, so it is checked only by [DllCheck].
         platform::IniFile ini;
-        ini.loadFromText("[FileIni]\r\nVersion=1\r\n[DllCheck]\r\nQuietDev.so=1\r\n");
+        ini.loadFromText(
+            "[FileIni]\r\nVersion=1\r\n[DllCheck]\r\nQuietDev.so=1\r\n[Programm]\r\nSplash=1\r\n");
         ini.save(folder_.file("", "config.ini"));
     }
 
     std::unique_ptr<TForm1> makeWindow() {
         auto window = std::make_unique<TForm1>(folder_.path());
+        gate_ = test::installUserGate(*window);
         window->show();
-        window->startUp();
+        EXPECT_TRUE(window->startUp());
         folder_.clearLog();
         return window;
     }
@@ -59,6 +61,7 @@ protected:
     }
 
     ProgramFolder folder_;
+    test::FakeUserGate* gate_ = nullptr;
 };
 
 TEST_F(MainWindowTest, StartsWithTheDocumentedActionsDisabled) {
@@ -66,7 +69,7 @@ TEST_F(MainWindowTest, StartsWithTheDocumentedActionsDisabled) {
     for (const char* name : {"DisconnectMeter", "ClosePort", "ReportMeter", "SyncTime", "GetHelpFiles"})
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
     EXPECT_TRUE(window->action("OpenPort")->isEnabled());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional - (Супервизор)"));
     EXPECT_FALSE(window->pageMenu()->isVisibleTo(window.get()));
     ASSERT_EQ(window->deviceRows().size(), 1u);
     EXPECT_EQ(window->deviceRows()[0].caption, "Quiet");
@@ -343,7 +346,8 @@ TEST_F(MainWindowTest, ProgramSettingsMarksAreLiveAndWrittenOnOk) {
 TEST_F(MainWindowTest, ClosingSavesIntoTheExistingFile) {
     {
         platform::IniFile ini;
-        ini.loadFromText("[DllCheck]\r\nQuietDev.so=0\r\n[Mine]\r\nKey=Value\r\n[FileIni]\r\nVersion=1\r\n");
+        ini.loadFromText("[DllCheck]\r\nQuietDev.so=0\r\n[Mine]\r\nKey=Value\r\n[FileIni]\r\nVersion=1\r\n"
+                         "[Programm]\r\nSplash=1\r\n");
         ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
     }
     auto window = makeWindow();
@@ -374,8 +378,9 @@ TEST_F(MainWindowTest, ThePasswordNeverReachesTheSettingsFile) {
     });
     window->connectMeter();
     ASSERT_TRUE(window->isMeterConnected());
+    // Cell 5 carries the logged-in supervisor's level.
     EXPECT_EQ(folder_.logLines("AlphaDev:ConnectToDevice"),
-              std::vector<std::string>{"AlphaDev:ConnectToDevice 0,0,1,300,0,0,0,918273,0"});
+              std::vector<std::string>{"AlphaDev:ConnectToDevice 0,0,1,300,0,3,0,918273,0"});
     window->close();
     std::ifstream in(folder_.file("", "config.ini"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/main_window.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 
@@ -76,12 +77,37 @@ std::vector<ShownMessage>& shownMessages() {
 
 void setMessageAnswer(int answer) { messageAnswer = answer; }
 
+const std::string& safeUsersFile() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/varkell-host-users-XXXXXX";
+        return std::string(mkdtemp(pattern)) + "/users";
+    }();
+    return path;
+}
+
 void ensureApplication() {
+    if (std::getenv("VARKELL_USERS_FILE") == nullptr)
+        setenv("VARKELL_USERS_FILE", safeUsersFile().c_str(), 1);
     if (QApplication::instance() != nullptr) return;
     static int argc = 1;
     static char name[] = "host_test";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+}
+
+int32_t FakeUserGate::accessDialogBox(void*, const char* title, UserAccess* access) {
+    ++logins;
+    lastTitle = title ? title : "";
+    lastAccess = *access;
+    if (result == kAccessAccepted) access->Level = level;
+    return result;
+}
+
+FakeUserGate* installUserGate(TForm1& window, int32_t result, uint8_t level) {
+    auto gate = std::make_unique<FakeUserGate>(result, level);
+    FakeUserGate* raw = gate.get();
+    window.setUserGate(std::move(gate));
+    return raw;
 }
 
 }  // namespace varkell::host::test

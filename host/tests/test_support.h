@@ -2,8 +2,16 @@
 // Shared by the host's tests: a temporary program folder stocked with fake
 // libraries, the call log they write, and the answered message boxes.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "host/user_gate.h"
+
+namespace varkell::host {
+class TForm1;
+}
 
 namespace varkell::host::test {
 
@@ -45,7 +53,29 @@ std::vector<ShownMessage>& shownMessages();
 // The answer the next message boxes get (VarkellAnswerOk by default).
 void setMessageAnswer(int answer);
 
-// Makes sure a QApplication exists (offscreen).
+// Makes sure a QApplication exists (offscreen), and points the account store
+// at a temporary file, so that no test ever reaches the real one.
 void ensureApplication();
+const std::string& safeUsersFile();
+
+// Answers the login and counts the calls, in place of users.so.
+class FakeUserGate final : public UserGate {
+public:
+    FakeUserGate(int32_t result = kAccessAccepted, uint8_t level = kLevelSupervisor)
+        : result(result), level(level) {}
+    int32_t accessDialogBox(void* mainWindow, const char* title, UserAccess* access) override;
+    void showSetting(void* application, void* mainWindow) override { ++settingsShown; }
+
+    int32_t result;
+    uint8_t level;
+    int logins = 0;
+    int settingsShown = 0;
+    std::string lastTitle;
+    UserAccess lastAccess{};  // as the host filled it
+};
+
+// Puts a fake gate into the window; it lives as long as the window.
+FakeUserGate* installUserGate(TForm1& window, int32_t result = kAccessAccepted,
+                              uint8_t level = kLevelSupervisor);
 
 }  // namespace varkell::host::test

@@ -121,7 +121,9 @@ bool Jx6Meter::executeCommand(uint16_t number, Access access) {
             ++timeSyncCount_;
             return true;
         case kReloadTariffs:
-            return access == Access::Write;
+            if (access != Access::Write) return false;
+            ++tariffReloadCount_;
+            return true;
         case kDisconnectLoad:
             if (access != Access::Write) return false;
             ram_[kStatus] |= 0x04;
@@ -240,6 +242,120 @@ void Jx6Meter::breakClock(std::array<uint8_t, 6> cells) {
 bool Jx6Meter::clockRunning() const {
     std::lock_guard lock(mutex_);
     return clockRunning_;
+}
+
+void Jx6Meter::setBase100(std::span<uint8_t> cells, uint32_t value) {
+    for (auto& cell : cells) {
+        cell = static_cast<uint8_t>(value % 100);
+        value /= 100;
+    }
+}
+
+void Jx6Meter::setRegister(int tariff, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    setBase100(std::span(ram_).subspan(kRegisters + 4 * (tariff - 1), 4), value);
+}
+
+void Jx6Meter::setMonthRegister(int month, int tariff, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    setBase100(std::span(eeprom_).subspan(kMonthRegisters + 16 * month + 4 * (tariff - 1), 4), value);
+}
+
+void Jx6Meter::setDayStartRegister(int tariff, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    setBase100(std::span(eeprom_).subspan(kDayStartRegisters + 4 * (tariff - 1), 4), value);
+}
+
+uint16_t Jx6Meter::profileCell(int month, int day, int halfHour) {
+    const uint16_t base = month % 2 == 1 ? kProfileOddMonths : kProfileEvenMonths;
+    return static_cast<uint16_t>(base + 96 * (day - 1) + 2 * halfHour);
+}
+
+void Jx6Meter::setProfileValue(int month, int day, int halfHour, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    setBase100(std::span(eeprom_).subspan(profileCell(month, day, halfHour), 2), value);
+}
+
+uint32_t Jx6Meter::profileValue(int month, int day, int halfHour) const {
+    std::lock_guard lock(mutex_);
+    const uint16_t cell = profileCell(month, day, halfHour);
+    return eeprom_[cell] + 100u * eeprom_[cell + 1];
+}
+
+void Jx6Meter::setSchedule(int month, int dayType, std::array<uint8_t, 12> points) {
+    std::lock_guard lock(mutex_);
+    std::copy(points.begin(), points.end(), eeprom_.begin() + kTariffBlockSize * (month - 1) + 16 * (dayType - 1));
+}
+
+std::array<uint8_t, 12> Jx6Meter::schedule(int month, int dayType) const {
+    std::lock_guard lock(mutex_);
+    std::array<uint8_t, 12> points{};
+    const auto first = eeprom_.begin() + kTariffBlockSize * (month - 1) + 16 * (dayType - 1);
+    std::copy(first, first + 12, points.begin());
+    return points;
+}
+
+void Jx6Meter::setSpecialDates(int month, std::array<uint8_t, 8> dates) {
+    std::lock_guard lock(mutex_);
+    const auto block = eeprom_.begin() + kTariffBlockSize * (month - 1);
+    std::copy(dates.begin(), dates.begin() + 4, block + 12);
+    std::copy(dates.begin() + 4, dates.end(), block + 28);
+}
+
+std::array<uint8_t, 8> Jx6Meter::specialDates(int month) const {
+    std::lock_guard lock(mutex_);
+    std::array<uint8_t, 8> dates{};
+    const auto block = eeprom_.begin() + kTariffBlockSize * (month - 1);
+    std::copy(block + 12, block + 16, dates.begin());
+    std::copy(block + 28, block + 32, dates.begin() + 4);
+    return dates;
+}
+
+int Jx6Meter::tariffReloadCount() const {
+    std::lock_guard lock(mutex_);
+    return tariffReloadCount_;
+}
+
+void Jx6Meter::putJournalEntry(uint16_t cell, uint8_t type, int month, int day, int hour, int minute) {
+    const bool secondHalf = minute >= 30;
+    eeprom_[cell] = static_cast<uint8_t>(type << 4 | (month & 0x0F));
+    eeprom_[cell + 1] = static_cast<uint8_t>(secondHalf ? minute - 30 : minute);
+    eeprom_[cell + 2] = static_cast<uint8_t>(hour * 2 + (secondHalf ? 1 : 0));
+    eeprom_[cell + 3] = static_cast<uint8_t>(day);
+}
+
+void Jx6Meter::logEvent(uint8_t type) {
+    std::lock_guard lock(mutex_);
+    const auto now = clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    const int position = (ram_[kJournalPosition] >> 2) & 0x1F;
+    putJournalEntry(static_cast<uint16_t>(kJournalRing + 4 * position), type,
+                    static_cast<int>(static_cast<unsigned>(date.month())),
+                    static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+                    static_cast<int>(time.minutes().count()));
+    ram_[kJournalPosition] = static_cast<uint8_t>((ram_[kJournalPosition] & 0x83) | ((position + 1) % 32) << 2);
+}
+
+void Jx6Meter::setJournalEntry(int index, uint8_t type, int month, int day, int hour, int minute) {
+    std::lock_guard lock(mutex_);
+    putJournalEntry(static_cast<uint16_t>(kJournalRing + 4 * index), type, month, day, hour, minute);
+}
+
+void Jx6Meter::setSpecialJournalEntry(int index, uint8_t type, int month, int day, int hour, int minute) {
+    std::lock_guard lock(mutex_);
+    putJournalEntry(static_cast<uint16_t>(kSpecialJournal + 48 * index), type, month, day, hour, minute);
+}
+
+void Jx6Meter::setJournalPosition(int position) {
+    std::lock_guard lock(mutex_);
+    ram_[kJournalPosition] = static_cast<uint8_t>((ram_[kJournalPosition] & 0x83) | (position % 32) << 2);
+}
+
+int Jx6Meter::journalPosition() const {
+    std::lock_guard lock(mutex_);
+    return (ram_[kJournalPosition] >> 2) & 0x1F;
 }
 
 void Jx6Meter::setNetworkAddress(uint8_t address) {

@@ -53,6 +53,31 @@ public:
     void breakClock(std::array<uint8_t, 6> cells);
     bool clockRunning() const;
 
+    // Energy: base-100 values (each byte 0..99, lowest first).
+    void setRegister(int tariff, uint32_t value);              // RAM 64 + 4*(tariff-1)
+    void setMonthRegister(int month, int tariff, uint32_t value);
+    void setDayStartRegister(int tariff, uint32_t value);
+    // The half-hour profile: odd and even months have areas of their own;
+    // halfHour 0..47 of the day.
+    void setProfileValue(int month, int day, int halfHour, uint32_t value);
+    uint32_t profileValue(int month, int day, int halfHour) const;
+    static uint16_t profileCell(int month, int day, int halfHour);
+
+    // Tariff program: the 12 point bytes of a day type 1..3, the 8 special-date bytes.
+    void setSchedule(int month, int dayType, std::array<uint8_t, 12> points);
+    std::array<uint8_t, 12> schedule(int month, int dayType) const;
+    void setSpecialDates(int month, std::array<uint8_t, 8> dates);
+    std::array<uint8_t, 8> specialDates(int month) const;
+    int tariffReloadCount() const;
+
+    // Journal: the meter writes an event of its clock's moment at the ring
+    // position and moves the position on; entries can also be put anywhere.
+    void logEvent(uint8_t type);
+    void setJournalEntry(int index, uint8_t type, int month, int day, int hour, int minute);
+    void setSpecialJournalEntry(int index, uint8_t type, int month, int day, int hour, int minute);
+    void setJournalPosition(int position);
+    int journalPosition() const;
+
     void setNetworkAddress(uint8_t address);
     // number 1..3
     void setPassword(int number, uint32_t value);
@@ -76,6 +101,8 @@ private:
     std::array<uint8_t, 6> clockCells() const;
     void setClockFromCells(const std::array<uint8_t, 6>& cells);
     void setClockLocked(std::chrono::sys_seconds value);
+    void setBase100(std::span<uint8_t> cells, uint32_t value);
+    void putJournalEntry(uint16_t cell, uint8_t type, int month, int day, int hour, int minute);
 
     const platform::Clock& monotonic_;
     mutable std::mutex mutex_;
@@ -88,6 +115,7 @@ private:
     std::array<uint8_t, 6> brokenClock_{};
     std::vector<std::vector<uint8_t>> requestLog_;
     int timeSyncCount_ = 0;
+    int tariffReloadCount_ = 0;
 };
 
 }  // namespace varkell::sim

@@ -132,5 +132,49 @@ TEST_F(Jx6MeterSim, PeerDecodesFramesAndAppliesFaults) {
     EXPECT_EQ(faults.peek()->fault, Fault::Split);
 }
 
+TEST_F(Jx6MeterSim, ProfileAreasRegistersAndTariffBlocks) {
+    // Odd months from EEPROM 1024, even months from 4096; 96 bytes a day.
+    meter.setProfileValue(11, 1, 0, 1234);
+    meter.setProfileValue(10, 27, 4, 5);
+    EXPECT_EQ(meter.eeprom(1024, 2), (Bytes{34, 12}));
+    EXPECT_EQ(meter.eeprom(6600, 2), (Bytes{5, 0}));
+    EXPECT_EQ(meter.profileValue(11, 1, 0), 1234u);
+    EXPECT_EQ(Jx6Meter::profileCell(9, 1, 0), 1024);
+
+    meter.setRegister(2, 12345678);
+    EXPECT_EQ(meter.ram(68, 4), (Bytes{78, 56, 34, 12}));
+    meter.setMonthRegister(12, 4, 1);
+    EXPECT_EQ(meter.eeprom(752 + 192 + 12), Bytes{1});
+    meter.setDayStartRegister(1, 99);
+    EXPECT_EQ(meter.eeprom(960), Bytes{99});
+
+    meter.setSchedule(10, 3, {0x4E, 0x2E});
+    EXPECT_EQ(meter.eeprom(464, 3), (Bytes{0x4E, 0x2E, 0}));
+    meter.setSpecialDates(3, {1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(meter.eeprom(108, 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(meter.eeprom(124, 4), (Bytes{5, 6, 7, 8}));
+    EXPECT_EQ(meter.specialDates(3)[7], 8);
+
+    // Reloading the tariff program takes a writing password.
+    meter.setPassword(3, 33);
+    EXPECT_EQ(meter.handleRequest(request(1, 33, 0xC0, 18))->at(3), 0xF0);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0xC0, 18))->at(3), 0xC0);
+    EXPECT_EQ(meter.tariffReloadCount(), 1);
+}
+
+TEST_F(Jx6MeterSim, TheJournalRingWrapsAtItsPosition) {
+    meter.setClock(sys_days{year{2024} / 10 / 27} + hours{12} + minutes{45});
+    meter.setJournalPosition(31);
+    meter.logEvent(6);
+    EXPECT_EQ(meter.eeprom(640 + 4 * 31, 4), (Bytes{0x6A, 0x0F, 0x19, 0x1B}));
+    EXPECT_EQ(meter.journalPosition(), 0);
+    EXPECT_EQ(meter.ram(43), Bytes{0});
+    meter.logEvent(1);
+    EXPECT_EQ(meter.eeprom(640, 1), Bytes{0x1A});
+    EXPECT_EQ(meter.ram(43), Bytes{0x04});
+    meter.setSpecialJournalEntry(2, 4, 3, 8, 0, 0);
+    EXPECT_EQ(meter.eeprom(380, 4), (Bytes{0x43, 0, 0, 8}));
+}
+
 }  // namespace
 }  // namespace varkell::sim

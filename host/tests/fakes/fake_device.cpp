@@ -78,3 +78,11 @@ VARKELL_EXPORT int32_t _DisconnectFromDevice() {
     return 255;
 }
 VARKELL_CHECK_EXPORT(varkell::device_api::kDisconnectFromDevice, _DisconnectFromDevice);
+
+#ifndef FAKE_NO_BCTIMESYNC
+VARKELL_EXPORT uint8_t _BCTimeSync() {
+    fakeLog(name("BCTimeSync"));
+    return 255;
+}
+VARKELL_CHECK_EXPORT(varkell::device_api::kBCTimeSync, _BCTimeSync);
+#endif

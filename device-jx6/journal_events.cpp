@@ -1,0 +1,38 @@
+#include "device-jx6/journal_events.h"
+
+namespace varkell::jx6 {
+
+RingFields ringFields(std::span<const uint8_t, 4> d) {
+    return {static_cast<uint8_t>(d[0] >> 4), d[0] & 0x0F, d[3], d[2] / 2, d[1] + ((d[2] & 1) ? 30 : 0)};
+}
+
+DecodedEntry decodeJournalEntry(std::span<const uint8_t, 4> cells, int year) {
+    const RingFields fields = ringFields(cells);
+    auto day = dayNumberOf(year, fields.month, fields.day);
+    if (!day) return {EntryDecoding::NoDate, {}};
+    int hour = fields.hour;
+    int minute = fields.minute;
+    // Minute 60 is the next full hour, hour 24 the next midnight.
+    if (minute == 60) {
+        minute = 0;
+        ++hour;
+    }
+    if (hour == 24) {
+        hour = 0;
+        ++*day;
+    }
+    if (minute > 59 || hour > 23) return {EntryDecoding::NoTime, {}};
+    return {EntryDecoding::Event, {*day, hour * 60 + minute, fields.type}};
+}
+
+DecodedEntry decodeRingEntry(std::span<const uint8_t, 4> cells, int64_t meterClockMinutes) {
+    const int64_t clockDay = meterClockMinutes / kMinutesPerDay;
+    const int year = civilDate(static_cast<int32_t>(clockDay)).year;
+    DecodedEntry entry = decodeJournalEntry(cells, year);
+    if (entry.decoding == EntryDecoding::Event &&
+        entry.event.minutes() > meterClockMinutes + kMinutesPerDay)
+        entry = decodeJournalEntry(cells, year - 1);
+    return entry;
+}
+
+}  // namespace varkell::jx6

@@ -1,0 +1,104 @@
+// The program itself, started from a copy of the staged program folder with
+// a stand-in users.so beside it that answers the login: the splash shows and
+// closes before the login, the window has its saved size, and the settings
+// are saved on close only after an accepted login.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/tests/test_support.h"
+#include "platform/ini_file.h"
+
+namespace varkell::host {
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        test::ensureApplication();
+        folder_.addFile(std::string(VARKELL_STAGE) + "/Varkell_Professional", "",
+                        "Varkell_Professional");
+        folder_.addFile(std::string(HOST_FAKES_DIR) + "/users/users.so", "", "users.so");
+        std::filesystem::permissions(folder_.file("", "Varkell_Professional"),
+                                     std::filesystem::perms::owner_all);
+    }
+
+    void writeConfig(const std::string& text) {
+        platform::IniFile ini;
+        ini.loadFromText(text);
+        ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
+    }
+
+    // Runs the program to its end; its exit code, or -1 when it had to be killed.
+    int run(const std::map<QString, QString>& environment = {}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VARKELL_FAKE_LOG"),
+                   QString::fromStdString(folder_.path() + "calls.log"));
+        env.insert(QStringLiteral("VARKELL_PORT_MAP"), QString::fromStdString(folder_.path() + "ports"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder_.path() + "config"));
+        for (const auto& [name, value] : environment) env.insert(name, value);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QString::fromStdString(folder_.file("", "Varkell_Professional")), {});
+        if (!program.waitForStarted(10000)) return -2;
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished();
+            return -1;
+        }
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+    }
+
+    test::ProgramFolder folder_;
+};
+
+TEST_F(ProgramTest, StartsWithTheSplashThenTheLoginInItsSavedSize) {
+    writeConfig("[Programm]\r\nSplash=0\r\nMainStyle=1\r\nMainWidth=812\r\nMainHeight=604\r\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(folder_.log(), (std::vector<std::string>{
+                                 "Users:SplashShown",
+                                 "Users:SplashClosed",
+                                 "Users:AccessDialogBox Varkell Professional level=0 size=812x604 maximized=0",
+                                 "Users:Closing Varkell Professional - (Администратор)",
+                             }));
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(folder_.file("", "config.ini")));
+    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 812);
+    EXPECT_EQ(saved.readInteger("Programm", "MainHeight", 0), 604);
+    EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+}
+
+TEST_F(ProgramTest, WithoutTheSplashAndMaximized) {
+    writeConfig("[Programm]\r\nSplash=1\r\nMainStyle=3\r\n");
+    ASSERT_EQ(run({{QStringLiteral("VARKELL_FAKE_USERS_LEVEL"), QStringLiteral("0")}}), 0);
+    const std::vector<std::string> log = folder_.log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].rfind("Users:AccessDialogBox Varkell Professional level=0 size=", 0), 0u);
+    EXPECT_NE(log[0].find("maximized=1"), std::string::npos);
+    EXPECT_EQ(log[1], "Users:Closing Varkell Professional - (Пользователь)");
+}
+
+TEST_F(ProgramTest, ARefusedLoginEndsTheProgramWithoutSaving) {
+    writeConfig("[Programm]\r\nSplash=1\r\nMainWidth=700\r\n[Mine]\r\nKey=Value\r\n");
+    const std::string before = contentOf(folder_.file("", "config.ini"));
+    ASSERT_EQ(run({{QStringLiteral("VARKELL_FAKE_USERS_RESULT"), QStringLiteral("0")}}), 0);
+    EXPECT_EQ(folder_.log().size(), 1u);
+    EXPECT_EQ(contentOf(folder_.file("", "config.ini")), before);
+}
+
+}  // namespace
+}  // namespace varkell::host

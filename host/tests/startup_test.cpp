@@ -1,0 +1,350 @@
+// Start-up of the main window: the login through the user gate and through
+// the real users.so, the caption per level, the change of user, the window
+// state from config.ini, and the "about" box.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "host/exe_info.h"
+#include "host/form_about.h"
+#include "host/main_window.h"
+#include "host/page_menu.h"
+#include "host/tests/test_support.h"
+#include "outside/users/account_file.h"
+#include "outside/users/password_hash.h"
+#include "platform/ini_file.h"
+#include "platform/user_dialogs.h"
+
+namespace varkell::host {
+namespace {
+
+using test::ProgramFolder;
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// Runs `act` on the next modal dialog once it shows.
+void whenModalShows(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(QApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    StartUpTest() {
+        test::ensureApplication();
+        test::shownMessages().clear();
+        test::setMessageAnswer(VarkellAnswerOk);
+        folder_.addFake("FakeComm", "COMM", "Cablink.so");
+        folder_.addFake("QuietDev", "Device", "QuietDev.so");
+        folder_.addFake("AlphaProto", "Protocol", "AlphaProto.so");
+        folder_.addFake("FakeVisual", "Visual", "FakeVisual.so");
+        writeConfig("");
+    }
+
+    void writeConfig(const std::string& programSection) {
+        platform::IniFile ini;
+        ini.loadFromText("[FileIni]\r\nVersion=1\r\n[DllCheck]\r\nQuietDev.so=1\r\n[Programm]\r\nSplash=1\r\n" +
+                         programSection);
+        ASSERT_TRUE(ini.save(configPath()));
+    }
+    std::string configPath() const { return folder_.file("", "config.ini"); }
+
+    std::unique_ptr<TForm1> startWindow(int32_t result = kAccessAccepted,
+                                        uint8_t level = kLevelSupervisor) {
+        auto window = std::make_unique<TForm1>(folder_.path());
+        gate_ = test::installUserGate(*window, result, level);
+        window->show();
+        started_ = window->startUp();
+        return window;
+    }
+
+    ProgramFolder folder_;
+    test::FakeUserGate* gate_ = nullptr;
+    bool started_ = false;
+};
+
+TEST_F(StartUpTest, TheCaptionNamesTheLevelOfTheUser) {
+    const std::pair<uint8_t, const char*> cases[] = {
+        {0, "Varkell Professional - (Пользователь)"},
+        {1, "Varkell Professional - (Оператор)"},
+        {2, "Varkell Professional - (Администратор)"},
+        {3, "Varkell Professional - (Супервизор)"},
+    };
+    for (const auto& [level, caption] : cases) {
+        auto window = startWindow(kAccessAccepted, level);
+        ASSERT_TRUE(started_) << int(level);
+        EXPECT_EQ(window->windowTitle().toStdString(), caption);
+        EXPECT_EQ(window->cells().userLevel, level);
+        EXPECT_TRUE(window->cells().startupFinished);
+        // What the host hands the library.
+        EXPECT_EQ(gate_->lastTitle, "Varkell Professional");
+        EXPECT_EQ(gate_->lastAccess.Level, 0);
+        ASSERT_NE(gate_->lastAccess.Text1, nullptr);
+        ASSERT_NE(gate_->lastAccess.Text2, nullptr);
+        EXPECT_STREQ(gate_->lastAccess.Text1, "");
+        EXPECT_STREQ(gate_->lastAccess.Text2, "");
+        for (uint8_t byte : gate_->lastAccess.Reserved) EXPECT_EQ(byte, 0);
+    }
+}
+
+TEST_F(StartUpTest, ARefusedLoginEndsWithoutSavingAnything) {
+    const std::pair<int32_t, uint8_t> refusals[] = {
+        {0, kLevelSupervisor},  // refused
+        {2, kLevelSupervisor},  // any answer but 1
+        {kAccessAccepted, 7},   // "accepted" with no user level
+        {kAccessAccepted, 4},
+    };
+    for (const auto& [result, level] : refusals) {
+        const std::string before = contentOf(configPath());
+        auto window = startWindow(result, level);
+        EXPECT_FALSE(started_) << result << "/" << int(level);
+        EXPECT_TRUE(window->loginRefused());
+        EXPECT_FALSE(window->cells().startupFinished);
+        EXPECT_EQ(window->cells().userLevel, 0);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional"));
+        window->resize(900, 700);
+        window->close();
+        EXPECT_EQ(contentOf(configPath()), before);
+    }
+}
+
+TEST_F(StartUpTest, AChangeOfUserTakesTheNewLevelOnlyWhenAccepted) {
+    auto window = startWindow(kAccessAccepted, kLevelAdministrator);
+    gate_->level = kLevelOperator;
+    window->action("ChangeUser")->trigger();
+    EXPECT_EQ(gate_->lastAccess.Level, kLevelAdministrator);  // the current level goes in
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional - (Оператор)"));
+    EXPECT_EQ(window->cells().userLevel, kLevelOperator);
+
+    gate_->result = 0;
+    window->action("ChangeUser")->trigger();
+    gate_->result = kAccessAccepted;
+    gate_->level = 9;
+    window->action("ChangeUser")->trigger();
+    EXPECT_EQ(gate_->logins, 4);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional - (Оператор)"));
+    EXPECT_EQ(window->cells().userLevel, kLevelOperator);
+    EXPECT_TRUE(folder_.logLines("FakeVisual:LoadVisualMenu").empty());  // no meter: caption only
+
+    window->action("UserSettings")->trigger();
+    EXPECT_EQ(gate_->settingsShown, 1);
+}
+
+TEST_F(StartUpTest, AChangeOfUserWithAMeterRebuildsThePagesFromTheFirst) {
+    auto window = startWindow(kAccessAccepted, kLevelSupervisor);
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->pageMenu()->clickItem("B2");
+    folder_.clearLog();
+    gate_->level = kLevelUser;
+    window->changeUser();
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu"),
+              std::vector<std::string>{"FakeVisual:LoadVisualMenu 0"});
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+    EXPECT_EQ(window->pageMenu()->panelCount(), 2);
+    window->disconnectMeter();
+}
+
+TEST_F(StartUpTest, TheWindowTakesItsStateAndSizeFromTheSettings) {
+    writeConfig("MainStyle=1\r\nMainWidth=812\r\nMainHeight=604\r\n");
+    {
+        auto window = startWindow();
+        EXPECT_EQ(window->size(), QSize(812, 604));
+        EXPECT_FALSE(window->action("FullScreen")->isChecked());
+        window->resize(700, 500);
+        window->close();
+        platform::IniFile saved;
+        ASSERT_TRUE(saved.load(configPath()));
+        EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 700);
+        EXPECT_EQ(saved.readInteger("Programm", "MainHeight", 0), 500);
+        EXPECT_EQ(saved.readInteger("Programm", "MainStyle", 0), 1);
+    }
+    auto again = startWindow();
+    EXPECT_EQ(again->size(), QSize(700, 500));
+    again->close();
+
+    writeConfig("MainStyle=3\r\nMainWidth=300\r\nMainHeight=200\r\n");
+    auto maximized = startWindow();
+    EXPECT_TRUE(maximized->isMaximized());
+    EXPECT_TRUE(maximized->action("FullScreen")->isChecked());
+}
+
+TEST_F(StartUpTest, ADamagedOrMissingSettingsFileGivesTheDefaults) {
+    {
+        const char junk[] = "\x00\xff[Programm\r\nMainWidth=abc\r\n\x01\x02=\r\n[Port]\r\nPortNumber=999\r\n";
+        std::ofstream(configPath(), std::ios::binary | std::ios::trunc)
+            << std::string(junk, sizeof junk - 1);
+    }
+    // Without a readable switch the splash shows: a click ends it.
+    whenModalShows([](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); });
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    EXPECT_EQ(window->size(), QSize(640, 480));
+    EXPECT_EQ(window->settings().port.PortNumber, 1);
+    EXPECT_EQ(window->settings().exchange.waitTime, 500);
+    window->close();
+
+    std::filesystem::remove(configPath());
+    whenModalShows([](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); });
+    auto fresh = startWindow();
+    ASSERT_TRUE(started_);
+    EXPECT_EQ(fresh->size(), QSize(640, 480));
+    fresh->close();
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(configPath()));
+    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 640);
+    EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+}
+
+TEST(OsReleaseTest, TheSystemIsNamedByItsPrettyName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
+        {"ID=alpine\r\nPRETTY_NAME='Alpine Linux v3.19'\r\n", "Alpine Linux v3.19"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},
+        {"NAME=Plain\n", "Plain"},
+        {"", "Unknown"},
+        {"garbage without keys", "Unknown"},
+    };
+    for (const auto& [text, name] : cases) EXPECT_EQ(osNameFromOsReleaseText(text), name) << text;
+    EXPECT_EQ(osNameFromOsRelease("/nonexistent/os-release"), "Unknown");
+}
+
+TEST_F(StartUpTest, TheAboutBoxShowsTheVersionTexts) {
+    auto window = startWindow();
+    QString label;
+    QString memo;
+    whenModalShows([&](QWidget* dialog) {
+        label = dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        memo = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+        dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    window->action("About")->trigger();
+    const TExeInfo info = programInfo();
+    EXPECT_EQ(label, QStringLiteral("Varkell Professional\nВерсия ") +
+                         QString::fromStdString(info.ProductVersion));
+    const QStringList lines = memo.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("Varkell_Professional (C) Varkell"));
+    EXPECT_EQ(lines[1], QStringLiteral("Версия exe-файла: ") + QString::fromStdString(info.FileVersion));
+    EXPECT_EQ(lines[4], QStringLiteral("Текущая операционная система: ") +
+                            QString::fromStdString(osNameFromOsRelease("/etc/os-release")));
+}
+
+// The real users.so behind the host, with the account store in a temporary file.
+class RealUsersTest : public StartUpTest {
+protected:
+    RealUsersTest() {
+        store_ = folder_.path() + "users";
+        setenv("VARKELL_USERS_FILE", store_.c_str(), 1);
+    }
+    ~RealUsersTest() override { setenv("VARKELL_USERS_FILE", test::safeUsersFile().c_str(), 1); }
+
+    void writeTeam() {
+        const std::string hash = users::hashPassword(kPassword).value();
+        std::ofstream(store_, std::ios::binary)
+            << users::formatAccounts({{"boss", kLevelSupervisor, hash},
+                                      {"admin", kLevelAdministrator, hash}});
+    }
+
+    std::unique_ptr<TForm1> startWithTheLibrary() {
+        auto window = std::make_unique<TForm1>(folder_.path());
+        window->show();
+        started_ = window->startUp();
+        return window;
+    }
+
+    static void typeInto(QWidget* dialog, const char* edit, const QString& text) {
+        auto* line = dialog->findChild<QLineEdit*>(QString::fromLatin1(edit));
+        ASSERT_NE(line, nullptr) << edit;
+        line->clear();
+        QTest::keyClicks(line, text);
+    }
+    static void logIn(QWidget* dialog, const QString& name, const QString& password) {
+        typeInto(dialog, "editUserName", name);
+        typeInto(dialog, "editPassword", password);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonOk"))->click();
+    }
+
+    static constexpr const char* kPassword = "correct horse battery";
+    std::string store_;
+};
+
+TEST_F(RealUsersTest, AnAdministratorLogsIn) {
+    writeTeam();
+    whenModalShows([](QWidget* dialog) {
+        logIn(dialog, QStringLiteral("admin"), QString::fromLatin1(kPassword));
+    });
+    auto window = startWithTheLibrary();
+    EXPECT_TRUE(started_);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Varkell Professional - (Администратор)"));
+    EXPECT_EQ(window->cells().userLevel, kLevelAdministrator);
+    // Nothing of the password is in the store, only its hash.
+    EXPECT_EQ(contentOf(store_).find(kPassword), std::string::npos);
+}
+
+TEST_F(RealUsersTest, ThreeWrongPasswordsEndTheProgram) {
+    writeTeam();
+    const std::string storeBefore = contentOf(store_);
+    const std::string configBefore = contentOf(configPath());
+    int tries = 0;
+    std::function<void(QWidget*)> wrong = [&](QWidget* dialog) {
+        ++tries;
+        logIn(dialog, QStringLiteral("boss"), QStringLiteral("not the password"));
+        if (tries < 3) whenModalShows(wrong);
+    };
+    whenModalShows(wrong);
+    auto window = startWithTheLibrary();
+    EXPECT_EQ(tries, 3);
+    EXPECT_FALSE(started_);
+    window->close();
+    EXPECT_EQ(contentOf(configPath()), configBefore);
+    EXPECT_EQ(contentOf(store_), storeBefore);
+}
+
+TEST_F(RealUsersTest, ADamagedStoreIsRefusedAndKept) {
+    const std::string damaged = "this is no account store\n";
+    std::ofstream(store_, std::ios::binary) << damaged;
+    test::setMessageAnswer(VarkellAnswerNo);  // keep the damaged file where it is
+    auto window = startWithTheLibrary();
+    EXPECT_FALSE(started_);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].caption, "Ошибка!");
+    EXPECT_NE(test::shownMessages()[0].text.find("поврежден"), std::string::npos);
+    EXPECT_NE(test::shownMessages()[0].text.find(store_), std::string::npos);
+    EXPECT_EQ(contentOf(store_), damaged);
+    int storeFiles = 0;  // no copy set aside without consent
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        storeFiles += entry.path().filename().string().rfind("users", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(storeFiles, 1);
+}
+
+}  // namespace
+}  // namespace varkell::host

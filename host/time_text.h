@@ -1,0 +1,19 @@
+#pragma once
+// Times and dates in the system's formats, for the status bar and the
+// time-synchronisation dialog.
+
+#include <QDateTime>
+#include <QString>
+
+#include "interfaces/records.h"
+
+namespace varkell::host {
+
+// The time of day in the system's long time format (without the zone).
+QString systemTimeText(const QTime& time);
+// The date in the system's short date format.
+QString systemDateText(const QDate& date);
+// A date-time of the libraries (days since 1899-12-30) as a QDateTime.
+QDateTime fromDays(DateTime days);
+
+}  // namespace varkell::host

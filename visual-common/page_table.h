@@ -1,0 +1,52 @@
+#pragma once
+// The page menu a visualization plug-in offers: groups of items, each with a
+// caption (it equals the caption of the page it opens), an icon name, the
+// lowest user level that sees it and an Enabled mask. The plug-in adapts the
+// masks to the connected meter; the packer turns the table into the host's
+// VisualMenuTable.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varkell::visual {
+
+// Enabled masks: an entry is offered when (Enabled & offer mask) != 0. The NR
+// plug-in uses the meter's core type as the offer mask (255 both cores, 254
+// core 2 only), the template editor the meter group, the others 255.
+inline constexpr uint8_t kOfferedAlways = 255;
+inline constexpr uint8_t kOfferedNever = 0;
+
+struct PageItem {
+    std::string caption;  // UTF-8
+    std::string icon;     // icon name, looked up without regard to case
+    uint8_t minLevel = 0;
+    uint8_t enabled = kOfferedAlways;
+};
+
+struct PageGroup {
+    std::string caption;  // UTF-8
+    uint8_t minLevel = 0;
+    uint8_t enabled = kOfferedAlways;
+    std::vector<PageItem> items;
+};
+
+struct PageTable {
+    std::vector<PageGroup> groups;
+
+    // The first item with this caption (UTF-8), or null.
+    PageItem* findItem(std::string_view caption);
+    const PageItem* findItem(std::string_view caption) const;
+    PageGroup* findGroup(std::string_view caption);
+    // Sets the Enabled mask of the item; false when there is no such item.
+    bool setItemEnabled(std::string_view caption, uint8_t enabled);
+};
+
+// Whether an entry with these fields is offered at this level.
+inline bool isOffered(std::string_view caption, uint8_t minLevel, uint8_t enabled,
+                      uint8_t userLevel, uint8_t offerMask) {
+    return !caption.empty() && minLevel <= userLevel && (enabled & offerMask) != 0;
+}
+
+}  // namespace varkell::visual

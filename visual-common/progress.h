@@ -1,0 +1,30 @@
+#pragma once
+// The host's progress bar as the pages drive it: 0 starts an operation, 100
+// ends it, any other value is one step added to the running total. Every
+// call first lets the window paint (user input stays refused).
+
+#include <cstdint>
+#include <functional>
+
+namespace varkell::visual {
+
+class Progress {
+public:
+    using Pump = std::function<void()>;
+    // The default pump is pumpEventsRefusingInput.
+    Progress();
+    explicit Progress(Pump pump) : pump_(std::move(pump)) {}
+
+    // The host's ProgressPercent cell; null writes nowhere.
+    void setCell(int32_t* cell) { cell_ = cell; }
+    void position(double x);
+    double total() const { return total_; }
+    void reset() { total_ = 0.0; }
+
+private:
+    Pump pump_;
+    int32_t* cell_ = nullptr;
+    double total_ = 0.0;
+};
+
+}  // namespace varkell::visual

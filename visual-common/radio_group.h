@@ -1,0 +1,34 @@
+#pragma once
+// A titled group of mutually exclusive choices whose items the pages change
+// at run time (items added for some meters, removed for others), with the
+// selected index as its value; -1 selects nothing.
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace varkell::visual {
+
+class RadioGroup final : public QGroupBox {
+public:
+    RadioGroup(const QString& objectName, const QString& title, const QStringList& items,
+               QWidget* parent = nullptr);
+
+    int count() const;
+    QString item(int index) const;
+    QStringList items() const;
+    void addItem(const QString& text);
+    void removeItem(int index);
+    void setItems(const QStringList& items);
+
+    int itemIndex() const;
+    // An index outside the items selects nothing.
+    void setItemIndex(int index);
+
+private:
+    QVBoxLayout* layout_;
+    QButtonGroup* buttons_;
+};
+
+}  // namespace varkell::visual

@@ -1,0 +1,87 @@
+// While an operation pumps events, user input is refused but the rest runs.
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "visual-common/input_guard.h"
+#include "visual-common/tests/qt_application.h"
+
+namespace varkell::visual {
+namespace {
+
+void postKey(QWidget* target, Qt::Key key, const QString& text) {
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+}
+
+TEST(InputGuard, PumpRefusesTypingButRunsQueuedWork) {
+    testing::application();
+    QLineEdit edit;
+    edit.show();
+    bool queuedWorkRan = false;
+    QMetaObject::invokeMethod(&edit, [&queuedWorkRan] { queuedWorkRan = true; }, Qt::QueuedConnection);
+    postKey(&edit, Qt::Key_5, QStringLiteral("5"));
+    pumpEventsRefusingInput();
+    EXPECT_TRUE(queuedWorkRan);
+    EXPECT_TRUE(edit.text().isEmpty());
+    // After the operation the same key reaches the edit again.
+    postKey(&edit, Qt::Key_5, QStringLiteral("5"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("5"));
+}
+
+TEST(InputGuard, AnAllowedWidgetStillTakesInput) {
+    testing::application();
+    QLineEdit cancel;
+    cancel.show();
+    {
+        InputAllowance allowance(&cancel);
+        postKey(&cancel, Qt::Key_1, QStringLiteral("1"));
+        pumpEventsRefusingInput();
+    }
+    EXPECT_EQ(cancel.text(), QStringLiteral("1"));
+}
+
+TEST(InputGuard, OperationScopesNest) {
+    EXPECT_FALSE(OperationScope::isRunning());
+    {
+        OperationScope outer;
+        {
+            OperationScope inner;
+            EXPECT_TRUE(OperationScope::isRunning());
+        }
+        EXPECT_TRUE(OperationScope::isRunning());
+    }
+    EXPECT_FALSE(OperationScope::isRunning());
+}
+
+}  // namespace
+}  // namespace varkell::visual
+
+#include "visual-common/key_filter.h"
+
+namespace varkell::visual {
+namespace {
+
+TEST(KeyFilter, DigitsOnlyAndDigitsWithComma) {
+    testing::application();
+    QLineEdit digits;
+    QLineEdit decimals;
+    digits.installEventFilter(CharacterFilter::digits(&digits));
+    decimals.installEventFilter(CharacterFilter::digitsAndComma(&decimals));
+    for (QLineEdit* edit : {&digits, &decimals}) {
+        for (const char* typed : {"1", "a", ",", "2", " ", "."}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(typed));
+            QCoreApplication::sendEvent(edit, &press);
+        }
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+        QCoreApplication::sendEvent(edit, &backspace);
+    }
+    EXPECT_EQ(digits.text(), QStringLiteral("1"));
+    EXPECT_EQ(decimals.text(), QStringLiteral("1,"));
+}
+
+}  // namespace
+}  // namespace varkell::visual

@@ -1,0 +1,79 @@
+#include "visual-nr/form_visual.h"
+
+#include <algorithm>
+
+#include "visual-common/key_filter.h"
+#include "visual-nr/pages/clock_correction_page.h"
+#include "visual-nr/pages/configuration_page.h"
+#include "visual-nr/pages/date_time_page.h"
+#include "visual-nr/pages/description_page.h"
+#include "visual-nr/pages/display_items_page.h"
+#include "visual-nr/pages/empty_pages.h"
+#include "visual-nr/pages/energy_graph_page.h"
+#include "visual-nr/pages/energy_pages.h"
+#include "visual-nr/pages/information_page.h"
+#include "visual-nr/pages/journal_pages.h"
+#include "visual-nr/pages/limit_pages.h"
+#include "visual-nr/pages/meter_address_page.h"
+#include "visual-nr/pages/settings_pages.h"
+#include "visual-nr/pages/special_dates_page.h"
+#include "visual-nr/pages/tariff_day_page.h"
+
+namespace varkell::nr_visual {
+
+FormVisual::FormVisual(QWidget* parent)
+    : QWidget(parent), pageControl1_(new QStackedWidget(this)), timer1_(new QTimer(this)) {
+    setObjectName(QStringLiteral("FormVisual"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    pageControl1_->setObjectName(QStringLiteral("PageControl1"));
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    installEventFilter(visual::CharacterFilter::digits(this));
+
+    const std::array<NrPage*, kPageCount> pages = {
+        new InformationPage, new DescriptionPage, new ConfigurationPage, new DateTimePage,
+        new MeterAddressPage, new MeterPasswordPage, new SubscriberNumberPage, new FactoryNumberPage,
+        new TransformationRatioPage, new DivisionRatioPage, new CorrectionRatioPage,
+        new ClockCorrectionPage, new ProtectionPage, new BatteryPage, new ServiceCommandsPage,
+        new RelayControlPage, new CurrentEnergyPage, new DailyEnergyPage, new MonthEnergyPage,
+        new InstantPowerPage, new EnergyGraphPage, new MonthMaximaPage, new DisplayItemsPage,
+        new MeterJournalPage, new EventJournalPage, new LinkJournalPage, new EnergyLimitsPage,
+        new TariffDayPage, new EnergySumLimitPage, new TemplatesPage, new SpecialDatesPage,
+        new PowerLimitsPage, new SettingsReportPage, new DayMaximaPage, new DailyGraphPage,
+        new StoredDataPage,
+    };
+    for (int index = 0; index < kPageCount; ++index) {
+        pages_[static_cast<std::size_t>(index)] = pages[static_cast<std::size_t>(index)];
+        pageControl1_->addWidget(pages[static_cast<std::size_t>(index)]);
+    }
+    setActivePage(kInformationPage);
+}
+
+NrPage* FormVisual::page(int index) const {
+    if (index < 0 || index >= kPageCount) return nullptr;
+    return pages_[static_cast<std::size_t>(index)];
+}
+
+int FormVisual::activePage() const { return pageControl1_->currentIndex(); }
+
+void FormVisual::setActivePage(int index) {
+    if (page(index) != nullptr) pageControl1_->setCurrentIndex(index);
+}
+
+void FormVisual::resizeArea(int height, int width) {
+    height = std::max(height, 0);
+    width = std::max(width, 0);
+    resize(width, height);
+    pageControl1_->setGeometry(0, 0, width, height);
+}
+
+DescriptionPage* FormVisual::descriptionPage() const {
+    return static_cast<DescriptionPage*>(page(kDescriptionPage));
+}
+
+TariffDayPage* FormVisual::tariffDayPage() const {
+    return static_cast<TariffDayPage*>(page(kTariffDayPage));
+}
+
+}  // namespace varkell::nr_visual

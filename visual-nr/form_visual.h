@@ -1,0 +1,39 @@
+#pragma once
+// The plug-in's form inside the host's page area: a page control holding
+// every page (only one shown at a time, no tabs) and the 1 s clock timer.
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+#include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/nr_page.h"
+
+namespace varkell::nr_visual {
+
+class DescriptionPage;
+class TariffDayPage;
+
+class FormVisual final : public QWidget {
+public:
+    explicit FormVisual(QWidget* parent);
+
+    NrPage* page(int index) const;
+    int activePage() const;
+    void setActivePage(int index);
+    // The page area's height and width.
+    void resizeArea(int height, int width);
+
+    QTimer* clockTimer() const { return timer1_; }
+    DescriptionPage* descriptionPage() const;
+    TariffDayPage* tariffDayPage() const;
+
+private:
+    QStackedWidget* pageControl1_;
+    QTimer* timer1_;
+    std::array<NrPage*, kPageCount> pages_{};
+};
+
+}  // namespace varkell::nr_visual

@@ -1,0 +1,66 @@
+#include "visual-nr/page_entry.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+
+#include "visual-common/qt_date_time.h"
+
+namespace varkell::nr_visual {
+
+int tariffsInUse(const MeterDescriptionNr& meter) {
+    return std::min<int>(meter.Config.TariffCount, 8);
+}
+
+std::vector<DateTime> dailyDates(DateTime meterClock) {
+    const QDate today = visual::toQDateTime(meterClock).date();
+    std::vector<DateTime> dates;
+    for (int day = 1; day <= 45; ++day) dates.push_back(visual::fromQDate(today.addDays(-day)));
+    return dates;
+}
+
+std::vector<DateTime> monthEnds(DateTime meterClock) {
+    QDate month = visual::toQDateTime(meterClock).date();
+    month = QDate(month.year(), month.month(), 1);
+    std::vector<DateTime> ends;
+    for (int step = 1; step <= 13; ++step) {
+        const QDate first = month.addMonths(-step);
+        ends.push_back(visual::fromQDate(QDate(first.year(), first.month(), first.daysInMonth())));
+    }
+    return ends;
+}
+
+QStringList energyColumns(int tariffs) {
+    QStringList columns{QStringLiteral("Дата")};
+    for (int n = 1; n <= tariffs; ++n) columns << QStringLiteral("Т%1, кВт*ч").arg(n);
+    if (tariffs > 1) columns << QStringLiteral("Сумма, кВт*ч");
+    return columns;
+}
+
+std::optional<QStringList> dayMaximaTariffs(int tariffs) {
+    if (tariffs <= 0) return std::nullopt;
+    QStringList items;
+    if (tariffs > 1) items << QStringLiteral("Все");
+    for (int n = 1; n <= tariffs; ++n) items << QString::number(n);
+    return items;
+}
+
+LimitBoxes limitBoxes(int tariffs) {
+    return {std::clamp(tariffs, 0, 8), tariffs != 1};
+}
+
+CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count) {
+    CorrectionLists lists;
+    const QChar separator = QLocale::system().decimalPoint().at(0);
+    auto fixed = [separator](double value, int decimals) {
+        return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), separator);
+    };
+    for (std::size_t row = 0; rows != nullptr && row < count && rows[row].Frequency != 0.0; ++row) {
+        lists.periods << fixed(rows[row].Frequency, 2);
+        lists.corrections << fixed(rows[row].Correction, 1);
+    }
+    return lists;
+}
+
+}  // namespace varkell::nr_visual

@@ -1,0 +1,20 @@
+#pragma once
+// "Адрес счетчика": the meter's network address; the write comes with the
+// identity pages.
+
+#include <QLineEdit>
+
+#include "visual-nr/pages/nr_page.h"
+
+namespace varkell::nr_visual {
+
+class MeterAddressPage final : public NrPage {
+public:
+    explicit MeterAddressPage(QWidget* parent = nullptr);
+    void prepare(const PageContext& context) override;
+
+private:
+    QLineEdit* edit16_;
+};
+
+}  // namespace varkell::nr_visual

@@ -1,0 +1,50 @@
+#pragma once
+// One page of the NR plug-in. A page knows its index and caption and
+// prepares itself on entry from the plug-in's copy of the meter description;
+// its buttons talk to the meter through the plug-in's device facade.
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "interfaces/device_records.h"
+#include "visual-common/device_facade.h"
+#include "visual-common/event_journal.h"
+
+namespace varkell::nr_visual {
+
+// What a page may read when it is opened.
+struct PageContext {
+    const MeterDescriptionNr& meter;
+    DateTime meterClock = 0.0;
+    DateTime computerClock = 0.0;
+    uint8_t userLevel = 0;
+    std::string programFolder;  // with a trailing '/'
+    // The device library (looked up before every call) and the check every
+    // result goes through; the event journal; the form holding all pages.
+    const visual::DeviceFacade* device = nullptr;
+    std::function<bool(uint8_t result)> checkResult;
+    const visual::EventJournal* journal = nullptr;
+    QWidget* form = nullptr;
+};
+
+class NrPage : public QWidget {
+public:
+    NrPage(int index, const char* objectName, QWidget* parent = nullptr);
+
+    int index() const { return index_; }
+    // The caption of the page; the menu item that opens it reads the same.
+    QString caption() const;
+
+    // Adapts the page to the meter before it is shown. Pages whose controls
+    // need nothing from the meter keep this default.
+    virtual void prepare(const PageContext& context) {}
+
+private:
+    int index_;
+};
+
+}  // namespace varkell::nr_visual

@@ -1,0 +1,47 @@
+#pragma once
+// Settings pages whose entry only shows or hides boxes: "Защита",
+// "Ресурс батареи", "Служебные команды" and "Управление реле". Their
+// controls and handlers come with the service and relay pages.
+
+#include <QGroupBox>
+#include <QLabel>
+
+#include "visual-nr/pages/nr_page.h"
+
+namespace varkell::nr_visual {
+
+class ProtectionPage final : public NrPage {
+public:
+    explicit ProtectionPage(QWidget* parent = nullptr);
+    void prepare(const PageContext& context) override;
+
+private:
+    QLabel* label25_;
+};
+
+class BatteryPage final : public NrPage {
+public:
+    explicit BatteryPage(QWidget* parent = nullptr);
+    void prepare(const PageContext& context) override;
+
+private:
+    QGroupBox* groupBox51_;
+};
+
+class ServiceCommandsPage final : public NrPage {
+public:
+    explicit ServiceCommandsPage(QWidget* parent = nullptr);
+    void prepare(const PageContext& context) override;
+};
+
+class RelayControlPage final : public NrPage {
+public:
+    explicit RelayControlPage(QWidget* parent = nullptr);
+    void prepare(const PageContext& context) override;
+
+private:
+    QGroupBox* groupBox83_;
+    QGroupBox* groupBox79_;
+};
+
+}  // namespace varkell::nr_visual

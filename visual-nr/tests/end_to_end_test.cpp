@@ -1,0 +1,173 @@
+// End to end: the real Device/MeterNr.so, Protocol/NRp.so and COMM/Cablink.so
+// talk over a pseudo-terminal to the simulated NR210; a test host hosts
+// Visual/VisualNR.so on that connection as the program does, builds the page
+// menu for every user level and opens every page.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "interfaces/channel_plugin.h"
+#include "interfaces/device_library.h"
+#include "interfaces/protocol_library.h"
+#include "platform/cp1251.h"
+#include "platform/serial_ports.h"
+#include "platform/user_dialogs.h"
+#include "sim/endpoint.h"
+#include "sim/nr210/nr210_meter.h"
+#include "sim/nr210/nr210_peer.h"
+#include "visual-common/tests/qt_application.h"
+#include "visual-nr/tests/program_folder.h"
+
+namespace {
+std::vector<std::string> shownMessages;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    if (request->kind == VarkellMessageBox) {
+        shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+    }
+    return request->defaultAnswer;
+}
+
+namespace varkell::nr_visual {
+namespace {
+
+namespace fs = std::filesystem;
+namespace dev = device_api;
+
+const std::string kStage = VARKELL_STAGE;
+constexpr int kComPort = 9;
+
+std::string makeTempFolder(const char* name) {
+    std::string folder = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    return mkdtemp(folder.data()) != nullptr ? folder : std::string();
+}
+
+// The connection the host would have made before hosting the plug-in.
+struct Connection {
+    testing::ProgramFolder folder;
+    sim::Nr210Meter meter;
+    sim::Nr210Peer peer{meter};
+    sim::Endpoint endpoint{peer};
+    std::string portMap = makeTempFolder("visualnr-ports");
+    std::string runtimeDir = makeTempFolder("visualnr-runtime");
+    platform::DynamicLibrary channel, protocol, device;
+    std::string devicePath, protocolPath, channelPath, pluginPath;
+    std::string error;
+
+    bool open() {
+        setenv("VARKELL_PORT_MAP", portMap.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);  // the protocol library's settings
+        devicePath = folder.copy(kStage + "/Device/MeterNr.so", "Device", "MeterNr.so");
+        protocolPath = folder.copy(kStage + "/Protocol/NRp.so", "Protocol", "NRp.so");
+        channelPath = folder.copy(kStage + "/COMM/Cablink.so", "COMM", "Cablink.so");
+        pluginPath = folder.copy(kStage + "/Visual/VisualNR.so", "Visual", "VisualNR.so");
+        if (folder.copy(kStage + "/Journal/Audit.so", "Journal", "Audit.so").empty()) return fail("copy");
+        if (!endpoint.start(&error)) return false;
+        if (!platform::mapSerialPort(kComPort, endpoint.slavePath(), &error)) return false;
+        if (!load(channelPath, channel) || !load(protocolPath, protocol) || !load(devicePath, device)) {
+            return false;
+        }
+        PortSettings port{};
+        port.PortNumber = kComPort;
+        port.BaudRate = 9600;
+        port.ByteSize = 4;
+        port.AddParameters = "0|";
+        if (channel.resolve(channel_api::kSetSetting)(port) != kResultOk) return fail("channel settings");
+        if (channel.resolve(channel_api::kActivate)(1) != kResultOk) return fail("channel activation");
+        if (protocol.resolve(protocol_api::kSetSetting)({150, 2, nullptr}) != kResultOk) {
+            return fail("protocol settings");
+        }
+        if (device.resolve(dev::kSetProtocol)(protocolPath.c_str()) == 0) return fail("_SetProtocol");
+        if (device.resolve(dev::kSetCommunications)(channelPath.c_str()) == 0) return fail("_SetCommunications");
+        DeviceConnectParams params;
+        params.MeterAddress = 1;
+        params.PasswordText = textCell("111111");
+        ConnectCheck check{};
+        const int32_t connected = dev::connectToDevice(device.resolve(dev::kConnectToDevice), params, &check);
+        if (connected != kResultOk) return fail("_ConnectToDevice");
+        return true;
+    }
+
+    bool load(const std::string& path, platform::DynamicLibrary& library) {
+        auto loaded = platform::DynamicLibrary::open(path, &error);
+        if (!loaded) return false;
+        library = std::move(*loaded);
+        return true;
+    }
+    bool fail(const char* what) {
+        error = what;
+        return false;
+    }
+
+    ~Connection() {
+        if (device.isLoaded()) device.resolve(dev::kDisconnectFromDevice)();
+        if (channel.isLoaded()) channel.resolve(channel_api::kDeActivate)();
+        endpoint.stop();
+        std::error_code ignored;
+        fs::remove_all(portMap, ignored);
+        fs::remove_all(runtimeDir, ignored);
+    }
+};
+
+TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    connection->meter.update([](sim::Nr210State& state) {
+        state.coreType = 2;
+        state.model = 1;
+        state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
+        state.codeByte27 = 4;
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+
+    std::size_t previousItems = 0;
+    for (uint8_t level = 0; level <= 3; ++level) {
+        const std::vector<testing::MenuGroup> menu = host.loadMenu(level);
+        ASSERT_FALSE(menu.empty());
+        EXPECT_EQ(menu.front().caption, "Информация");
+        std::size_t items = 0;
+        for (const testing::MenuGroup& group : menu) {
+            for (const testing::MenuItem& item : group.items) {
+                ++items;
+                EXPECT_EQ(host.open(item.caption), kResultOk) << item.caption;
+                ASSERT_NE(host.activePage(), nullptr);
+                const std::string pageCaption = host.activePage()->windowTitle().toStdString();
+                const bool dayType = item.caption == "Субботние дни" || item.caption == "Воскресные дни" ||
+                                     item.caption == "Особые дни";
+                EXPECT_EQ(pageCaption, dayType ? "Рабочие дни" : item.caption);
+            }
+        }
+        EXPECT_GE(items, previousItems) << "level " << int(level);
+        previousItems = items;
+    }
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+
+    // The information page shows what the simulated meter told the device library.
+    ASSERT_EQ(host.open("Информация"), kResultOk);
+    auto* title = host.form()->findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* rows = host.form()->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    ASSERT_TRUE(title && rows);
+    EXPECT_EQ(title->text().toStdString(), "NR 210  S7  148  ");
+    EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
+    EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+}  // namespace
+}  // namespace varkell::nr_visual

@@ -1,0 +1,190 @@
+#include "visual-nr/visual_nr.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGroupBox>
+
+#include <cstring>
+
+#include "interfaces/device_library.h"
+#include "platform/bounded_text.h"
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/menu_icons.h"
+#include "visual-common/menu_packer.h"
+#include "visual-common/qt_date_time.h"
+#include "visual-common/write_controls.h"
+#include "visual-nr/menu_rules.h"
+#include "visual-nr/meter_texts.h"
+#include "visual-nr/pages/description_page.h"
+#include "visual-nr/pages/tariff_day_page.h"
+
+namespace varkell::nr_visual {
+
+namespace {
+
+constexpr int32_t kDone = kResultOk;
+constexpr int32_t kRefused = 0;
+constexpr uint8_t kNoHelpFile = device_api::kWriteFailed;  // 35
+constexpr uint8_t kReportNotProduced = device_api::kReadFailed;  // 36
+
+void setVisibleIfPresent(QWidget* root, const char* name, bool visible) {
+    if (root == nullptr) return;
+    if (auto* widget = root->findChild<QWidget*>(QString::fromLatin1(name))) widget->setVisible(visible);
+}
+
+}  // namespace
+
+VisualNr::VisualNr(std::string programFolder)
+    : programFolder_(std::move(programFolder)),
+      check_([this](int32_t code) { return device_.errorText(code); }, journal_),
+      clock_(monotonic_),
+      pages_(makePageTable()),
+      store_(std::make_unique<TMeterDevice>()) {}
+
+VisualNr::~VisualNr() { destroyForm(); }
+
+bool VisualNr::operationRunning() { return visual::OperationScope::isRunning(); }
+
+void VisualNr::destroyForm() {
+    // Without an application object the host's widgets are gone, and the form
+    // with them.
+    if (form_ && QCoreApplication::instance() != nullptr) delete form_.data();
+    form_ = nullptr;
+}
+
+// Everything a binding may depend on starts afresh: a plug-in library the
+// host kept loaded must not carry the last meter's masks or values.
+void VisualNr::resetState() {
+    destroyForm();
+    host_.detach();
+    progress_.setCell(nullptr);
+    progress_.reset();
+    device_.unload();
+    journal_.unload();
+    pages_ = makePageTable();
+    meter_ = MeterDescriptionNr{};
+    clock_.set(0.0);
+    userLevel_ = 0;
+    std::memset(store_.get(), 0, sizeof(TMeterDevice));
+}
+
+int32_t VisualNr::setNameDeviceDll(const char* devicePath, const char* protocolPath) {
+    resetState();
+    if (!device_.load(devicePath, protocolPath)) return kRefused;
+    // The journal comes first so that a failed description read is journalled too.
+    const bool journalReady = journal_.load(programFolder_) && journal_.create(kEventJournalName);
+
+    auto* getDescription = device_.find(device_api::nr::kGetMeterDescription);
+    if (getDescription == nullptr) return kRefused;
+    MeterDescriptionNr description{};
+    if (!check_(getDescription(&description))) return kRefused;
+    meter_ = description;
+    clock_.set(meter_.MeterClock);
+    applyBindRules(pages_, meter_);
+    return journalReady ? kDone : kRefused;
+}
+
+int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
+    if (block == nullptr || form_) return kRefused;
+    host_.attach(*block);
+    progress_.setCell(host_.progressCell());
+    form_ = new FormVisual(host_.pageArea());
+    form_->move(0, 0);
+    QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
+    form_->show();
+    form_->clockTimer()->start();
+    return kDone;
+}
+
+int32_t VisualNr::windowResize(int32_t height, int32_t width) {
+    if (form_) form_->resizeArea(height, width);
+    return kDone;
+}
+
+void VisualNr::findButton(uint8_t level) { visual::applyWriteControlRule(form_, level); }
+
+void VisualNr::setMenu() {
+    findButton(userLevel_);
+    applyMenuRules(pages_, meter_);
+    const bool core2 = meter_.Identity.CoreType == 2;
+    if (core2 && meter_.Identity.Model != 4) {
+        setVisibleIfPresent(form_, "GroupBox81", false);
+        setVisibleIfPresent(form_, "GroupBox82", false);
+    }
+    setVisibleIfPresent(form_, "GroupBox51", userLevel_ > 2);
+    host_.requestMenuRebuild();
+    if (form_) form_->setActivePage(kInformationPage);
+}
+
+int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, const PageImageList* images) {
+    // The rules see the level of the previous load; the rebuild they ask the
+    // host for brings the new level to them.
+    setMenu();
+    userLevel_ = userLevel;
+    findButton(userLevel_);
+    if (table != nullptr) {
+        visual::packMenu(pages_, userLevel_, meter_.Identity.CoreType, *table, images,
+                         visual::menuIconPng);
+    }
+    return kDone;
+}
+
+PageContext VisualNr::pageContext() const {
+    return PageContext{meter_,
+                       clock_.now(),
+                       visual::fromQDateTime(QDateTime::currentDateTime()),
+                       userLevel_,
+                       programFolder_,
+                       &device_,
+                       [this](uint8_t result) { return check_(result); },
+                       &journal_,
+                       form_.data()};
+}
+
+void VisualNr::pageOpen(int index) {
+    if (!form_) return;
+    if (NrPage* page = form_->page(index)) page->prepare(pageContext());
+}
+
+int32_t VisualNr::openMenuPage(const char* caption) {
+    // A page does not change under an operation that is still running.
+    if (operationRunning()) return kRefused;
+    const std::optional<PageRequest> request =
+        (form_ && caption != nullptr) ? findPage(caption) : std::nullopt;
+    if (!request) {
+        platform::showMessage("", platform::cp1251Literal("Раздел не найден"), VarkellIconError,
+                              VarkellButtonsOk, VarkellAnswerOk);
+        if (form_) form_->hide();
+        return kRefused;
+    }
+    if (request->dayType) form_->tariffDayPage()->openForDayType(*request->dayType);
+    pageOpen(request->index);
+    form_->setActivePage(request->index);
+    return kDone;
+}
+
+void VisualNr::tick() {
+    host_.setMeterClock(clock_.now());
+    if (form_ && form_->activePage() == kDateTimePage) pageOpen(kDateTimePage);
+}
+
+uint8_t VisualNr::disconnectVisualDll() {
+    if (form_) {
+        form_->clockTimer()->stop();
+        if (DescriptionPage* description = form_->descriptionPage()) description->destroyBrowser();
+    }
+    return kResultOk;
+}
+
+uint8_t VisualNr::getHelpFile(char* buffer) const {
+    const std::string topic = helpTopic(meter_);
+    if (buffer == nullptr || topic.empty()) return kNoHelpFile;
+    platform::copyToField(buffer, kLibraryNameSize, topic);
+    return kResultOk;
+}
+
+uint8_t VisualNr::fillOtchetMeter() { return kReportNotProduced; }
+
+}  // namespace varkell::nr_visual

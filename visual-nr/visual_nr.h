@@ -1,0 +1,91 @@
+#pragma once
+// The NR visualization plug-in: bound to the device and protocol libraries
+// the host names, it keeps its copy of the meter description and the meter
+// clock, builds the page menu for the meter and the user level, and opens
+// and prepares the pages of its form inside the host's page area.
+
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "interfaces/device_records.h"
+#include "interfaces/visual_plugin.h"
+#include "platform/monotonic_clock.h"
+#include "visual-common/device_facade.h"
+#include "visual-common/device_result.h"
+#include "visual-common/event_journal.h"
+#include "visual-common/host_link.h"
+#include "visual-common/page_table.h"
+#include "visual-common/progress.h"
+#include "platform/running_clock.h"
+#include "visual-nr/form_visual.h"
+#include "visual-nr/meter_device.h"
+#include "visual-nr/pages/nr_page.h"
+
+namespace varkell::nr_visual {
+
+// The name of the plug-in's program event journal.
+inline constexpr const char* kEventJournalName = "EventJournal";
+
+class VisualNr {
+public:
+    // `programFolder`: the folder of the host program (with a trailing '/').
+    explicit VisualNr(std::string programFolder);
+    ~VisualNr();
+    VisualNr(const VisualNr&) = delete;
+    VisualNr& operator=(const VisualNr&) = delete;
+
+    // The exports, one each.
+    int32_t setNameDeviceDll(const char* devicePath, const char* protocolPath);
+    int32_t connectVisualDll(const VisualConnectBlock* block);
+    int32_t windowResize(int32_t height, int32_t width);
+    int32_t loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, const PageImageList* images);
+    int32_t openMenuPage(const char* caption);
+    uint8_t disconnectVisualDll();
+    uint8_t getHelpFile(char* buffer) const;
+    uint8_t fillOtchetMeter();
+
+    // What the pages use.
+    bool checkDeviceResult(uint8_t result) { return check_(result); }
+    void progressPosition(double x) { progress_.position(x); }
+    bool addEventJournal(std::string_view cp1251Line) { return journal_.addEvent(cp1251Line); }
+    const visual::DeviceFacade& device() const { return device_; }
+    const MeterDescriptionNr& meter() const { return meter_; }
+    DateTime meterClock() const { return clock_.now(); }
+    uint8_t userLevel() const { return userLevel_; }
+    FormVisual* form() const { return form_; }
+    const visual::PageTable& pageTable() const { return pages_; }
+    TMeterDevice& store() { return *store_; }
+    const visual::EventJournal& journal() const { return journal_; }
+
+    // Whether a page operation is on the call stack right now.
+    static bool operationRunning();
+
+private:
+    void resetState();
+    void destroyForm();
+    void setMenu();
+    void findButton(uint8_t level);
+    void pageOpen(int index);
+    void tick();
+    PageContext pageContext() const;
+
+    std::string programFolder_;
+    platform::MonotonicClock monotonic_;
+    visual::DeviceFacade device_;
+    visual::EventJournal journal_;
+    visual::DeviceResultCheck check_;
+    visual::HostLink host_;
+    visual::Progress progress_;
+    platform::RunningClock clock_;
+    visual::PageTable pages_;
+    MeterDescriptionNr meter_{};
+    uint8_t userLevel_ = 0;
+    std::unique_ptr<TMeterDevice> store_;
+    QPointer<FormVisual> form_;
+};
+
+}  // namespace varkell::nr_visual
