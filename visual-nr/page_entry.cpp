@@ -13,6 +13,8 @@ int tariffsInUse(const MeterDescriptionNr& meter) {
     return std::min<int>(meter.Config.TariffCount, 8);
 }
 
+int editorTariffs(const MeterDescriptionNr& meter) { return meter.Identity.CoreType == 1 ? 4 : 8; }
+
 std::vector<DateTime> dailyDates(DateTime meterClock) {
     const QDate today = visual::toQDateTime(meterClock).date();
     std::vector<DateTime> dates;

@@ -16,6 +16,9 @@ namespace varkell::nr_visual {
 // The tariffs in use (FullMeterConfig byte 0), bounded to the 8 a meter has.
 int tariffsInUse(const MeterDescriptionNr& meter);
 
+// The tariffs the schedule editor offers: 4 for a core-1 meter, else 8.
+int editorTariffs(const MeterDescriptionNr& meter);
+
 // The 45 dates of the daily values: the meter clock's date minus 1 .. 45 days.
 std::vector<DateTime> dailyDates(DateTime meterClock);
 // The last days of the 13 months before the meter clock's month, newest first.

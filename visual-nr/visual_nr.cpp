@@ -17,6 +17,7 @@
 #include "visual-common/write_controls.h"
 #include "visual-nr/menu_rules.h"
 #include "visual-nr/meter_texts.h"
+#include "visual-nr/page_entry.h"
 #include "visual-nr/pages/description_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
@@ -140,7 +141,8 @@ PageContext VisualNr::pageContext() const {
                        &device_,
                        [this](uint8_t result) { return check_(result); },
                        &journal_,
-                       form_.data()};
+                       form_.data(),
+                       &store_->Tariff};
 }
 
 void VisualNr::pageOpen(int index) {
@@ -159,7 +161,9 @@ int32_t VisualNr::openMenuPage(const char* caption) {
         if (form_) form_->hide();
         return kRefused;
     }
-    if (request->dayType) form_->tariffDayPage()->openForDayType(*request->dayType);
+    if (request->dayType) {
+        form_->tariffDayPage()->openForDayType(*request->dayType, store_->Tariff, editorTariffs(meter_));
+    }
     pageOpen(request->index);
     form_->setActivePage(request->index);
     return kDone;

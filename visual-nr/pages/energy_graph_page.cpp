@@ -7,6 +7,7 @@
 
 #include "visual-common/qt_date_time.h"
 #include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/page_charts.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
@@ -38,26 +39,43 @@ QDateTimeEdit* picker(QWidget* parent, const char* name, const QString& format) 
 
 EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     : NrPage(kEnergyGraphPage, "EnergyGraphPage", parent),
-      groupBox59_(makeGroupBox(this, "GroupBox59", QString())),
-      radioGroup13_(new visual::RadioGroup(QStringLiteral("RadioGroup13"), QString(), {QString(), QString()}, this)),
-      dateTimePicker8_(picker(this, "DateTimePicker8", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker3_(picker(this, "DateTimePicker3", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker4_(picker(this, "DateTimePicker4", QStringLiteral("hh:mm"))),
-      dateTimePicker5_(picker(this, "DateTimePicker5", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker6_(picker(this, "DateTimePicker6", QStringLiteral("hh:mm"))),
-      label61_(makeLabel(this, "Label61", QString())) {
-    radioGroup13_->setItemIndex(0);
+      radioGroup13_(new visual::RadioGroup(QStringLiteral("RadioGroup13"), QString(),
+                                           {QStringLiteral("Энергия усреднённая на 30 минутном интервале за сутки"),
+                                            QStringLiteral("Энергия усреднённая на 30 минутном интервале за период")},
+                                           this)),
+      groupBox59_(makeGroupBox(this, "GroupBox59", QStringLiteral(" Энергия усредненная на 30 минутном интервале "))),
+      groupBox60_(makeGroupBox(this, "GroupBox60", QString())),
+      dateTimePicker8_(picker(groupBox60_, "DateTimePicker8", QStringLiteral("dd.MM.yyyy"))),
+      dateTimePicker3_(picker(groupBox59_, "DateTimePicker3", QStringLiteral("hh:mm"))),
+      dateTimePicker4_(picker(groupBox59_, "DateTimePicker4", QStringLiteral("dd MMMM yyyy"))),
+      dateTimePicker5_(picker(groupBox59_, "DateTimePicker5", QStringLiteral("hh:mm"))),
+      dateTimePicker6_(picker(groupBox59_, "DateTimePicker6", QStringLiteral("dd MMMM yyyy"))),
+      label61_(makeLabel(groupBox59_, "Label61", QString())),
+      chart1_(makeDateBarChart(this, "Chart1",
+                               {{{QStringLiteral("Series1"), QColor(Qt::red)}},
+                                QStringLiteral("Дата/время"),
+                                QStringLiteral("dd.MM.yyyy"),
+                                0,
+                                QStringLiteral("Энергия, кВт*ч"),
+                                QString(),
+                                false})) {
+    radioGroup13_->setItemIndex(1);
+    groupBox60_->hide();
     auto* period = new QGridLayout(groupBox59_);
-    period->addWidget(radioGroup13_, 0, 0, 1, 4);
-    period->addWidget(dateTimePicker8_, 1, 0);
-    period->addWidget(label61_, 2, 0);
-    period->addWidget(dateTimePicker3_, 2, 1);
-    period->addWidget(dateTimePicker4_, 2, 2);
-    period->addWidget(dateTimePicker5_, 3, 1);
-    period->addWidget(dateTimePicker6_, 3, 2);
+    period->addWidget(label61_, 0, 0, 1, 4);
+    period->addWidget(new QLabel(QStringLiteral("с"), groupBox59_), 1, 0);
+    period->addWidget(dateTimePicker3_, 1, 1);
+    period->addWidget(dateTimePicker4_, 1, 2);
+    period->addWidget(new QLabel(QStringLiteral("по"), groupBox59_), 2, 0);
+    period->addWidget(dateTimePicker5_, 2, 1);
+    period->addWidget(dateTimePicker6_, 2, 2);
+    auto* day = new QVBoxLayout(groupBox60_);
+    day->addWidget(dateTimePicker8_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(radioGroup13_);
     layout->addWidget(groupBox59_);
-    layout->addStretch();
+    layout->addWidget(groupBox60_);
+    layout->addWidget(chart1_, 1);
 }
 
 void EnergyGraphPage::prepare(const PageContext& context) {
@@ -67,9 +85,11 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     if (code < kIntervals.size()) {
         const IntervalTexts& texts = kIntervals[code];
         groupBox59_->setTitle(QString::fromUtf8(texts.groupCaption));
+        // The view chosen stays: only the texts of the two items change.
+        const int view = radioGroup13_->itemIndex();
         radioGroup13_->setItems({QString::fromUtf8(texts.dayItem),
                                  groupBox59_->title().trimmed() + QStringLiteral(" за период")});
-        radioGroup13_->setItemIndex(0);
+        radioGroup13_->setItemIndex(view);
     }
     const int monthsBack = code < kIntervals.size() ? kIntervals[code].monthsBack : 2;
     const QDateTime start = clock.addMonths(-monthsBack);
@@ -78,6 +98,14 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     dateTimePicker5_->setDateTime(clock);
     dateTimePicker6_->setDateTime(clock);
     label61_->setText(QStringLiteral(" За период: "));
+
+    // One zero point keeps the axis on the present (the period view) or on
+    // the start of the day (the day view).
+    if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
+        series1->clear();
+        const bool periodView = radioGroup13_->itemIndex() == 1;
+        series1->append(periodView ? chartX(context.meterClock) : chartX(0.0), 0.0);
+    }
 }
 
 }  // namespace varkell::nr_visual

@@ -1,8 +1,9 @@
 #pragma once
 // "Графики энергии": the period of the load-profile read, captioned for the
-// meter's averaging interval. Reading the profile and its chart come with
-// the energy-graph page.
+// meter's averaging interval, and the profile chart. Reading the profile
+// comes with the energy-graph page.
 
+#include <QChartView>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,14 +19,16 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
-    QGroupBox* groupBox59_;
-    visual::RadioGroup* radioGroup13_;
-    QDateTimeEdit* dateTimePicker8_;  // the day of the day view
-    QDateTimeEdit* dateTimePicker3_;  // period start: date
-    QDateTimeEdit* dateTimePicker4_;  // period start: time
-    QDateTimeEdit* dateTimePicker5_;  // period end: date
-    QDateTimeEdit* dateTimePicker6_;  // period end: time
+    visual::RadioGroup* radioGroup13_;  // 0: one day, 1: a period
+    QGroupBox* groupBox59_;             // the period
+    QGroupBox* groupBox60_;             // the day
+    QDateTimeEdit* dateTimePicker8_;    // the day of the day view
+    QDateTimeEdit* dateTimePicker3_;    // period start: time
+    QDateTimeEdit* dateTimePicker4_;    // period start: date
+    QDateTimeEdit* dateTimePicker5_;    // period end: time
+    QDateTimeEdit* dateTimePicker6_;    // period end: date
     QLabel* label61_;
+    QChartView* chart1_;
 };
 
 }  // namespace varkell::nr_visual

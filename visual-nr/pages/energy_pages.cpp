@@ -7,6 +7,7 @@
 
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
+#include "visual-nr/pages/page_charts.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
@@ -31,6 +32,13 @@ constexpr std::array<TariffBox, 8> kTariffBoxes = {{
     {"GroupBox25", "Label31", "Button15"},
     {"GroupBox24", "Label30", "Button14"},
 }};
+
+DateChartLook maximaChartLook() {
+    DateChartLook look{{}, QStringLiteral("Дата/время"), QStringLiteral("MMM-yy"), 90,
+                       QStringLiteral("Мощность, кВт"), QStringLiteral("%.2f"), true};
+    for (int n = 1; n <= 8; ++n) look.series.push_back({QStringLiteral("Т%1").arg(n), tariffColour(n)});
+    return look;
+}
 
 QString tariffTitle(int tariff) { return QStringLiteral(" Тариф №%1 ").arg(tariff); }
 
@@ -168,8 +176,9 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
       listView8_(makeListView(this, "ListView8", kMaximaColumns)),
       comboBox21_(makeDateList(this, "ComboBox21")),
       comboBox22_(makeDateList(this, "ComboBox22")),
-      comboBox23_(makeDateList(this, "ComboBox23")) {
-    periodLayout(this, {comboBox21_, comboBox22_, comboBox23_}, listView8_);
+      comboBox23_(makeDateList(this, "ComboBox23")),
+      chart3_(makeDateBarChart(this, "Chart3", maximaChartLook())) {
+    periodLayout(this, {comboBox21_, comboBox22_, comboBox23_}, listView8_)->addWidget(chart3_, 1);
 }
 
 void MonthMaximaPage::prepare(const PageContext& context) {
@@ -179,6 +188,14 @@ void MonthMaximaPage::prepare(const PageContext& context) {
     fillDateList(comboBox22_, ends, oldest);
     fillDateList(comboBox23_, ends, 0);
     listView8_->clear();
+    // The tariffs in use start with one zero point each, at the meter clock.
+    const int tariffs = tariffsInUse(context.meter);
+    for (int n = 0; n < 8; ++n) {
+        QXYSeries* series = chartSeries(chart3_, n);
+        if (series == nullptr) continue;
+        series->clear();
+        if (n < tariffs) series->append(chartX(context.meterClock), 0.0);
+    }
 }
 
 DayMaximaPage::DayMaximaPage(QWidget* parent)

@@ -2,6 +2,7 @@
 // Energy and power pages ("Данные"): what they show on entry. Their read
 // buttons and handlers come with the energy pages.
 
+#include <QChartView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -70,6 +71,7 @@ private:
     QComboBox* comboBox21_;
     QComboBox* comboBox22_;
     QComboBox* comboBox23_;
+    QChartView* chart3_;  // series n - 1 for tariff n
 };
 
 class DayMaximaPage final : public NrPage {

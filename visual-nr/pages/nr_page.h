@@ -13,6 +13,7 @@
 #include "interfaces/device_records.h"
 #include "visual-common/device_facade.h"
 #include "visual-common/event_journal.h"
+#include "visual-common/tariff_image.h"
 
 namespace varkell::nr_visual {
 
@@ -29,6 +30,8 @@ struct PageContext {
     std::function<bool(uint8_t result)> checkResult;
     const visual::EventJournal* journal = nullptr;
     QWidget* form = nullptr;
+    // The plug-in's tariff image; the tariff pages show and order it.
+    visual::TarifTemplateFile* tariff = nullptr;
 };
 
 class NrPage : public QWidget {

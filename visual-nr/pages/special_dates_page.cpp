@@ -3,10 +3,30 @@
 #include <QDate>
 #include <QGridLayout>
 
+#include <array>
+
+#include "visual-common/qt_date_time.h"
+#include "visual-common/tariff_display.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
+
+namespace {
+
+constexpr std::array<const char*, 12> kMonthShort = {"Янв", "Фев", "Мар", "Апр", "Май", "Июн",
+                                                     "Июл", "Авг", "Сен", "Окт", "Нояб", "Дек"};
+constexpr std::array<const char*, 4> kDayPrograms = {"Особая", "Рабочая", "Субботняя", "Воскресная"};
+
+// "7 Янв": the day without a leading zero and the month's abbreviation.
+QString dateCaption(DateTime date) {
+    const QDate day = visual::toQDateTime(date).date();
+    if (!day.isValid()) return QString();
+    return QString::number(day.day()) + QLatin1Char(' ') +
+           QString::fromUtf8(kMonthShort[static_cast<std::size_t>(day.month() - 1)]);
+}
+
+}  // namespace
 
 SpecialDatesPage::SpecialDatesPage(QWidget* parent)
     : NrPage(kSpecialDatesPage, "SpecialDatesPage", parent),
@@ -33,7 +53,7 @@ SpecialDatesPage::SpecialDatesPage(QWidget* parent)
     layout->setColumnStretch(0, 1);
 }
 
-void SpecialDatesPage::prepare(const PageContext&) {
+void SpecialDatesPage::prepare(const PageContext& context) {
     tabControl2_->setCurrentIndex(0);
     tabControl2_->hide();
     comboBox25_->clear();
@@ -43,6 +63,18 @@ void SpecialDatesPage::prepare(const PageContext&) {
     dateTimePicker7_->setDate(QDate(QDate::currentDate().year(), 1, 1));
     button106_->hide();
     writeButton47_->hide();
+    if (context.tariff != nullptr) showDates(*context.tariff);
+}
+
+void SpecialDatesPage::showDates(visual::TarifTemplateFile& image) {
+    visual::sortSpecialDates(image);
+    listView6_->clear();
+    for (const SpecialDateEntry& entry : image.Dates[0]) {
+        if (entry.Date == 0.0) break;
+        auto* row = new QTreeWidgetItem(listView6_);
+        row->setText(0, dateCaption(entry.Date));
+        if (entry.DayType < kDayPrograms.size()) row->setText(1, QString::fromUtf8(kDayPrograms[entry.DayType]));
+    }
 }
 
 }  // namespace varkell::nr_visual

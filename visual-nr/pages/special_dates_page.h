@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "visual-common/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -16,6 +17,9 @@ class SpecialDatesPage final : public NrPage {
 public:
     explicit SpecialDatesPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
+    // TarifDatesUpdate: puts every month block of the image in date order
+    // and lists the year's special dates (block 1) with their day programs.
+    void showDates(visual::TarifTemplateFile& image);
 
 private:
     QTabBar* tabControl2_;

@@ -1,12 +1,18 @@
 #pragma once
 // The day-schedule page, opened by "Рабочие дни", "Субботние дни",
-// "Воскресные дни" and "Особые дни" with the day type it shows. The
-// schedule editor comes with the tariff-program pages.
+// "Воскресные дни" and "Особые дни" with the day type it shows: the switch
+// points of one month and day type from the tariff image, as a list and as
+// one on/off step series per tariff. The schedule editor and the meter reads
+// and writes come with the tariff-program pages.
 
+#include <QChartView>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include "interfaces/device_records.h"
+#include "visual-common/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -15,17 +21,30 @@ class TariffDayPage final : public NrPage {
 public:
     explicit TariffDayPage(QWidget* parent = nullptr);
 
+    // Entry from the menu: the day type is set, the editor prepared for
+    // `editorTariffs` tariffs (4 or 8) and the month of the tabs shown.
     // Special days have one schedule for the whole year: the month tabs and
     // the copy-to-all-months button go, and January is shown.
-    void openForDayType(DayType dayType);
+    void openForDayType(DayType dayType, const visual::TarifTemplateFile& image, int editorTariffs);
     DayType dayType() const { return dayType_; }
     // The month shown, 1..12.
     int month() const { return tabControl1_->currentIndex() + 1; }
 
+    // TarifDayInit: empty list, the tariff choices and the chart's series.
+    void prepareEditor(int editorTariffs);
+    // TarifDayUpdate: the list and the chart from the schedule (month, day type).
+    void showSchedule(const visual::TarifTemplateFile& image, int month, DayType dayType);
+
 private:
     DayType dayType_ = DayType::Working;
     QTabBar* tabControl1_;
+    QChartView* chart2_;
+    QTreeWidget* listView4_;
+    QComboBox* comboBox19_;  // the times of day
+    QComboBox* comboBox20_;  // the tariffs
     QPushButton* button49_;
+    QPushButton* button54_;
+    QPushButton* writeButton37_;
 };
 
 }  // namespace varkell::nr_visual
