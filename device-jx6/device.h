@@ -62,6 +62,9 @@ struct ClockCheckValues {
     int16_t minute = 0;
     int16_t second = 0;
     uint32_t differenceSeconds = 0;  // |meter - computer|
+    // Both clock reads answered: the fields above hold the meter's clock.
+    // A failed read and a failed write give the same result code.
+    bool clockRead = false;
 };
 
 struct LimitValue {
@@ -184,6 +187,9 @@ private:
                        std::size_t valueCells);
     uint8_t readLimit(uint16_t enableCell, uint16_t valueCell, uint8_t valueCells, LimitValue& limit);
 
+    // The clock the journal is dated by: the meter clock, or the computer's
+    // clock while the meter clock is unknown.
+    int64_t journalClockMinutes() const;
     // Reads password 1 (EEPROM 624) and remembers it.
     std::optional<uint32_t> password1();
     // The points of a day schedule up to its 00:00 point; nullopt with

@@ -101,6 +101,7 @@ int32_t Device::timeCorrection(ClockCheckValues& check) {
     check = {static_cast<int16_t>(dateFields.year - 2000), static_cast<int16_t>(dateFields.month),
              static_cast<int16_t>(dateFields.day), static_cast<int16_t>(timeFields.hour),
              static_cast<int16_t>(timeFields.minute), static_cast<int16_t>(timeFields.second), 0};
+    check.clockRead = true;
     const auto meterDate = dateFromCells(three(*dateBytes));
     const auto meterTime = timeFromCells(three(*timeBytes));
     if (!meterDate || !meterTime) return result::kNoAnswer;

@@ -29,12 +29,20 @@ std::span<const uint8_t, 4> four(const CellBytes& bytes) { return std::span<cons
 
 }  // namespace
 
+int64_t Device::journalClockMinutes() const {
+    const int64_t meterClock = minutesOf(meterClock_.now());
+    return meterClock >= kMinutesPerDay ? meterClock : minutesOf(wallClock_.now());
+}
+
 uint8_t Device::loadJournal(uint8_t mode, std::vector<JournalLine>& lines) {
     lines.clear();
     rawEvents_.clear();
     mergedEvents_.clear();
     const bool merged = mode != kRawMode;
-    const int64_t clock = minutesOf(meterClock_.now());
+    // Ring entries carry no year: they are dated from the meter clock, or,
+    // when that was never read (day 0, 1899), from the computer's clock, so
+    // no event lands on day 0, which the cache file keeps for a free slot.
+    const int64_t clock = journalClockMinutes();
 
     struct RingEvent {
         int index;
@@ -109,7 +117,7 @@ std::optional<int> Device::showJournal(int32_t rawCount) {
 
     MergeInput input;
     input.raw = std::span<const MeterEvent>(rawEvents_.data(), count);
-    input.meterClockMinutes = minutesOf(meterClock_.now());
+    input.meterClockMinutes = journalClockMinutes();
     input.nowMinutes = minutesOf(wallClock_.now());
     input.memoryFailure = std::any_of(registerBytes_.begin(), registerBytes_.end(),
                                       [](uint8_t byte) { return byte > kLargestDigitPair; });

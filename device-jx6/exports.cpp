@@ -213,7 +213,8 @@ VARKELL_EXPORT int32_t _TimeCorrection(ClockCheck* check) {
     return guarded<int32_t>(jx6::result::kNoAnswer, [&] {
         jx6::ClockCheckValues values;
         const int32_t result = device().timeCorrection(values);
-        if (check != nullptr) {
+        // Without the meter's clock the caller's values stay as they were.
+        if (check != nullptr && values.clockRead) {
             check->Year = values.year;
             check->Month = values.month;
             check->Day = values.day;

@@ -5,8 +5,9 @@
 // Request: 28 | network | second address | ~password (4 bytes, most
 // significant first, each byte complemented) | kind + n | cell high | cell low
 // | data (writes only, n bytes).
-// Answer: byte 3 is the status (refused when bits 6..4 are all set); the data
-// d1..dn follow from byte 6.
+// Answer: 28 | network | second address | status | cell high | cell low |
+// d1..dn. The status is the request's kind + n byte, or a refusal (bits 6..4
+// all set); network and cell echo the request's.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,8 @@ inline constexpr std::size_t kRequestHeadSize = 10;
 inline constexpr std::size_t kAnswerStatusOffset = 3;
 inline constexpr std::size_t kAnswerDataOffset = 6;
 inline constexpr uint8_t kRefusalMask = 0x70;
+// The network address every meter on the line takes as its own.
+inline constexpr uint8_t kAnyNetwork = 255;
 
 struct RequestHead {
     uint8_t network = 0;
@@ -55,11 +58,15 @@ enum class AnswerCheck {
     Accepted,
     Refused,   // the meter refused the request
     TooShort,  // the answer ends before what the request asked for
+    Foreign,   // the answer belongs to another request (one answered late)
 };
 
-// A read must bring its `count` data bytes; other answers must at least hold
-// the status byte.
-AnswerCheck checkAnswer(std::span<const uint8_t> answer, RequestKind kind, uint8_t count);
+// Every answer must hold the head up to the cell address, and a read its
+// `count` data bytes. An answer belongs to the request when it echoes its
+// network address (any, for a request to every meter), its cell address and,
+// unless it is a refusal, its kind + count byte.
+AnswerCheck checkAnswer(std::span<const uint8_t> answer, uint8_t network, RequestKind kind, uint16_t cell,
+                        uint8_t count);
 
 // d1..dn of an accepted read answer.
 std::span<const uint8_t> answerData(std::span<const uint8_t> answer, uint8_t count);

@@ -155,11 +155,14 @@ TEST_F(Jx6ClockTest, CorrectionFailuresAnswer20) {
     bench.wallClock.value = at(2024, 10, 27, 10, 31, 15);
     bench.faults.push({Fault::Silence});
     EXPECT_EQ(bench.device.timeCorrection(check), 20);
+    EXPECT_FALSE(check.clockRead);
     bench.faults.push({Fault::Noise}, 2);
     bench.faults.push({Fault::Refusal});
     EXPECT_EQ(bench.device.timeCorrection(check), 20);
     bench.meter.breakClock({0, 0, 0, 0, 0, 24});
+    // Both reads answered: the meter's fields are reported even though they are no clock.
     EXPECT_EQ(bench.device.timeCorrection(check), 20);
+    EXPECT_TRUE(check.clockRead);
 }
 
 TEST_F(Jx6ClockTest, CorrectionCodeAndMode) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "device-jx6/tests/bench.h"
+#include "sim/jx6/jx6_memory_map.h"
 
 namespace varkell::jx6 {
 namespace {
@@ -190,6 +191,38 @@ TEST(Jx6LinkOperations, NothingLeavesWithoutAChannel) {
     EXPECT_EQ(bench.device.readKt(kt), 36);
     EXPECT_EQ(kt, 77);
     EXPECT_TRUE(bench.requests().empty());
+}
+
+TEST(Jx6LinkOperations, LateAnswersToOtherRequestsAreSkipped) {
+    struct Case {
+        const char* name;
+        const char* late;
+    };
+    // KT is RAM cell 58 (0x3A) at network 1.
+    const Case cases[] = {
+        {"a read of another cell", "28 01 00 81 00 39 07"},
+        {"a refusal at another cell", "28 01 00 F1 00 39"},
+        {"another kind at the same cell", "28 01 00 A1 00 3A 07"},
+        {"from another network address", "28 02 00 81 00 3A 07"},
+    };
+    Bench bench;
+    bench.connectAndClear();
+    bench.meter.setRam(sim::jx6map::kKt, {40});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench.link.lateAnswers = {testing::hex(c.late)};
+        bench.link.receiveCount = 0;
+        uint8_t kt = 0;
+        EXPECT_EQ(bench.device.readKt(kt), 255);
+        EXPECT_EQ(kt, 40);
+        EXPECT_EQ(bench.link.receiveCount, 2);
+    }
+    // More late answers than can be pending: the read fails and keeps its output.
+    const auto late = testing::hex("28 01 00 81 00 39 07");
+    bench.link.lateAnswers = {late, late, late, late};
+    uint8_t kt = 77;
+    EXPECT_EQ(bench.device.readKt(kt), 36);
+    EXPECT_EQ(kt, 77);
 }
 
 }  // namespace

@@ -538,6 +538,42 @@ TEST_F(MeterTest, StaleAnswerBytesNeverDecode) {
     EXPECT_EQ(value, 0xEE);
 }
 
+TEST_F(MeterTest, LateAnswersToOtherRequestsAreSkipped) {
+    struct Case {
+        const char* name;
+        Bytes late;
+    };
+    // Executed answers carrying 7 from the sender 0 and meter 1, unless told otherwise.
+    const Case cases[] = {
+        {"to another command", {0x48, 0, 0, 1, 0, 0x51, 0x01, 0x12, 7}},
+        {"a refusal of another command", {0x48, 0, 0, 1, 0, 0x70, 0x01, 0x12}},
+        {"from another meter", {0x48, 0, 0, 2, 0, 0x51, 0x01, 0x10, 7}},
+        {"to another sender", {0x48, 5, 0, 1, 0, 0x51, 0x01, 0x10, 7}},
+    };
+    connectAndClear();
+    simulator.update([](Nr210State& s) { s.kt = 40; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.lateAnswers = {c.late};
+        link.receives = 0;
+        uint8_t value = 0;
+        EXPECT_EQ(meter.readCoefficient(Coefficient::KT, &value), 255);
+        EXPECT_EQ(value, 40);
+        EXPECT_EQ(link.receives, 2);
+    }
+    // More late answers than can be pending: the read fails and keeps its output.
+    const Bytes late{0x48, 0, 0, 1, 0, 0x51, 0x01, 0x12, 7};
+    link.lateAnswers = {late, late, late, late};
+    uint8_t value = 0xEE;
+    EXPECT_EQ(meter.readCoefficient(Coefficient::KT, &value), 36);
+    EXPECT_EQ(value, 0xEE);
+    // A write is never reported done on another request's acknowledgement.
+    simulator.addCommand(0x111, {sim::Nr210Meter::Access::Write,
+                                 [](auto, Nr210State&) { return std::optional<Bytes>(); }});
+    link.lateAnswers = {Bytes{0x48, 0, 0, 1, 0, 0x50, 0x01, 0x13}};
+    EXPECT_EQ(meter.writeCoefficient(Coefficient::KT, 9), 35);
+}
+
 // --- Broadcasts
 
 TEST_F(MeterTest, BroadcastsGoToEveryMeterAndRestoreTheAddress) {

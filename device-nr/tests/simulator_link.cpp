@@ -43,6 +43,12 @@ bool SimulatorLink::send(std::span<const uint8_t> request) {
 }
 
 std::optional<std::vector<uint8_t>> SimulatorLink::receive() {
+    ++receives;
+    if (!lateAnswers.empty()) {
+        auto late = std::move(lateAnswers.front());
+        lateAnswers.erase(lateAnswers.begin());
+        return late;
+    }
     FrameDecoder decoder;
     const auto bytes = std::move(pending_);
     pending_.clear();

@@ -28,6 +28,10 @@ public:
     // False makes every request fail to reach the channel.
     bool reachesChannel = true;
     int sentFrames = 0;
+    // Answer payloads still on their way from earlier requests: each receive
+    // takes the first of them before the meter's answer to the request sent.
+    std::vector<std::vector<uint8_t>> lateAnswers;
+    int receives = 0;
 
 private:
     sim::Nr210Peer peer_;
