@@ -46,14 +46,14 @@ constexpr const char* kTitle = "Varkell Professional";
 constexpr const char* kSupportMail = "support@varkell.example";
 constexpr const char* kDownloadPage = "https://varkell.example/downloads";
 
-struct ActionSpec {
+struct ActionEntry {
     const char* name;
     const char* text;
     const char* shortcut;
     bool checkable;
 };
 
-const ActionSpec kActions[] = {
+const ActionEntry kActions[] = {
     {"TarifProgram", "Тарифная программа", nullptr, true},
     {"Exit", "Выход", "Ctrl+E", false},
     {"ViewBar1", "Канал связи", nullptr, true},
@@ -151,11 +151,11 @@ QAction* TForm1::action(const char* objectName) const {
 }
 
 void TForm1::buildActions() {
-    for (const ActionSpec& spec : kActions) {
-        auto* act = new QAction(QString::fromUtf8(spec.text), this);
-        act->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.shortcut) act->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-        act->setCheckable(spec.checkable);
+    for (const ActionEntry& entry : kActions) {
+        auto* act = new QAction(QString::fromUtf8(entry.text), this);
+        act->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.shortcut) act->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        act->setCheckable(entry.checkable);
     }
     connect(action("OpenPort"), &QAction::triggered, this, &TForm1::openPort);
     connect(action("ClosePort"), &QAction::triggered, this, &TForm1::closePort);

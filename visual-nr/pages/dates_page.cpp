@@ -1,4 +1,4 @@
-#include "visual-nr/pages/special_dates_page.h"
+#include "visual-nr/pages/dates_page.h"
 
 #include <QDate>
 #include <QGridLayout>
