@@ -26,6 +26,11 @@ varkell_install_packages() {
 # varkell_build <build dir> [cmake options...]
 varkell_build() {
   local dir="$1"; shift
-  cmake -S "$VARKELL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  local launcher=()
+  # A compiler cache, where the machine has one, only speeds rebuilds up.
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$VARKELL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
   cmake --build "$dir" --parallel "$(nproc)"
 }
