@@ -18,7 +18,10 @@ std::size_t doubledSize(uint8_t byte) {
 }  // namespace
 
 std::vector<uint8_t> encodeFrame(std::span<const uint8_t> payload) {
-    const uint16_t crc = crc16(payload);
+    return encodeFrameWithCheck(payload, crc16(payload));
+}
+
+std::vector<uint8_t> encodeFrameWithCheck(std::span<const uint8_t> payload, uint16_t crc) {
     std::vector<uint8_t> frame;
     frame.reserve(frameSize(payload));
     frame.insert(frame.end(), {kDle, kStx});

@@ -23,6 +23,10 @@ inline constexpr std::size_t kAlwaysFittingPayload = 123;
 // The whole frame of `payload` (any length; the sender checks the size).
 std::vector<uint8_t> encodeFrame(std::span<const uint8_t> payload);
 
+// The frame of `payload` with the given check value in place of its CRC (a
+// simulator's damaged answer).
+std::vector<uint8_t> encodeFrameWithCheck(std::span<const uint8_t> payload, uint16_t check);
+
 // The size encodeFrame() would give, without building it.
 std::size_t frameSize(std::span<const uint8_t> payload);
 
