@@ -72,6 +72,10 @@ DescriptionPage* FormVisual::descriptionPage() const {
     return static_cast<DescriptionPage*>(page(kDescriptionPage));
 }
 
+void FormVisual::stopReads() {
+    if (auto* graph = static_cast<EnergyGraphPage*>(page(kEnergyGraphPage))) graph->stopRead();
+}
+
 TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
 }
