@@ -59,6 +59,7 @@ public:
     FormVisual* form() const { return form_; }
     const visual::PageTable& pageTable() const { return pages_; }
     TMeterDevice& store() { return *store_; }
+    EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
 
     // Whether a page operation is on the call stack right now.
@@ -71,7 +72,7 @@ private:
     void findButton(uint8_t level);
     void pageOpen(int index);
     void tick();
-    PageContext pageContext() const;
+    PageContext pageContext();
 
     std::string programFolder_;
     platform::MonotonicClock monotonic_;
@@ -85,6 +86,7 @@ private:
     MeterDescriptionNr meter_{};
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
+    EnergyLists lists_;
     QPointer<FormVisual> form_;
 };
 
