@@ -15,6 +15,9 @@
 #include "visual-nr/pages/journal_pages.h"
 #include "visual-nr/pages/limit_pages.h"
 #include "visual-nr/pages/meter_address_page.h"
+#include "visual-nr/pages/meter_password_page.h"
+#include "visual-nr/pages/number_text_pages.h"
+#include "visual-nr/pages/ratio_pages.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
@@ -48,6 +51,10 @@ FormVisual::FormVisual(QWidget* parent)
         pageControl1_->addWidget(pages[static_cast<std::size_t>(index)]);
     }
     setActivePage(kInformationPage);
+}
+
+void FormVisual::attachServices(PageServices* services) {
+    for (NrPage* page : pages_) page->attachServices(services);
 }
 
 NrPage* FormVisual::page(int index) const {

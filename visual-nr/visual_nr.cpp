@@ -19,6 +19,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/description_page.h"
+#include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
 namespace varkell::nr_visual {
@@ -93,6 +94,7 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     progress_.setCell(host_.progressCell());
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
+    form_->attachServices(this);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -132,10 +134,22 @@ int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, cons
     return kDone;
 }
 
+void VisualNr::setMeterClock(DateTime value) {
+    clock_.set(value);
+    host_.setMeterClock(value);
+}
+
+DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTime::currentDateTime()); }
+
+void VisualNr::clearTariffMarks() {
+    if (form_ == nullptr) return;
+    if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
+}
+
 PageContext VisualNr::pageContext() const {
     return PageContext{meter_,
                        clock_.now(),
-                       visual::fromQDateTime(QDateTime::currentDateTime()),
+                       computerClock(),
                        userLevel_,
                        programFolder_,
                        &device_,
