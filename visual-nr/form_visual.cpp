@@ -18,6 +18,7 @@
 #include "visual-nr/pages/meter_password_page.h"
 #include "visual-nr/pages/number_text_pages.h"
 #include "visual-nr/pages/ratio_pages.h"
+#include "visual-nr/pages/service_commands_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
