@@ -3,6 +3,7 @@
 // clock: the date lists, the list columns, the tariffs offered and the boxes
 // shown. Pure functions; the pages put the results into their controls.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -38,13 +39,20 @@ struct LimitBoxes {
 };
 LimitBoxes limitBoxes(int tariffs);
 
+// `value` in fixed-point form with `decimals` decimals after rounding to
+// `precision` significant digits (exponent form when its whole part has more
+// digits), with the locale's decimal separator.
+QString fixedText(double value, int precision, int decimals, const QLocale& locale);
+
 // The clock-correction lists: quartz periods and corrections of the rows up
-// to the first row with period 0, as fixed-point texts with the system's
-// decimal separator.
+// to the first row with period 0, as fixed-point texts (7 significant digits
+// and 2 decimals, 3 and 1) with the locale's decimal separator (the system's
+// unless the program chose another).
 struct CorrectionLists {
     QStringList periods;
     QStringList corrections;
 };
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count);
+CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count,
+                                const QLocale& locale = QLocale());
 
 }  // namespace varkell::nr_visual
