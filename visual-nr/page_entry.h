@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
+#include "visual-common/correction_lists.h"
 
 namespace varkell::nr_visual {
 
@@ -38,13 +39,7 @@ struct LimitBoxes {
 };
 LimitBoxes limitBoxes(int tariffs);
 
-// The clock-correction lists: quartz periods and corrections of the rows up
-// to the first row with period 0, as fixed-point texts with the system's
-// decimal separator.
-struct CorrectionLists {
-    QStringList periods;
-    QStringList corrections;
-};
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count);
+using visual::CorrectionLists;
+using visual::correctionLists;
 
 }  // namespace varkell::nr_visual

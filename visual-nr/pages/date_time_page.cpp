@@ -7,10 +7,6 @@
 
 namespace varkell::nr_visual {
 
-QString clockText(DateTime value) {
-    return visual::timeText(value) + QStringLiteral("  ") + visual::dateText(value);
-}
-
 DateTimePage::DateTimePage(QWidget* parent)
     : NrPage(kDateTimePage, "DateTimePage", parent), edit1_(new QLineEdit(this)), edit2_(new QLineEdit(this)) {
     edit1_->setObjectName(QStringLiteral("Edit1"));

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "visual-common/qt_date_time.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -18,7 +19,6 @@ private:
     QLineEdit* edit2_;  // computer clock
 };
 
-// "hh:mm:ss  dd.MM.yyyy", the form both clocks are shown in.
-QString clockText(DateTime value);
+using visual::clockText;
 
 }  // namespace varkell::nr_visual
