@@ -298,6 +298,17 @@ void TForm1::buildCentralArea() {
     layout->addWidget(splitter_);
     setCentralWidget(central_);
     connect(pageMenu_, &PageMenu::itemClicked, this, &TForm1::openMenuPage);
+    // The width the user gives the page menu stays for the whole run.
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            [this] { userMenuWidth_ = splitter_->sizes().value(0); });
+}
+
+void TForm1::fitPageMenu() {
+    const int total = splitter_->width();
+    const int wanted = userMenuWidth_ > 0 ? userMenuWidth_ : pageMenu_->preferredWidth();
+    // The page area keeps at least half the window.
+    const int menu = total > 0 ? std::min(wanted, total / 2) : wanted;
+    splitter_->setSizes({menu, std::max(1, total - menu)});
 }
 
 void TForm1::buildStatusBar() {
@@ -637,6 +648,7 @@ void TForm1::refreshMenu() {
     }
     pageMenu_->removeAllPanels();
     pageMenu_->addPanels(groups, icons);
+    if (panelsBefore == 0) fitPageMenu();
     refreshing_ = false;
     if (!groups.empty() && panelsBefore == 0) {
         const std::string first = pageMenu_->firstItemCaption();
@@ -657,6 +669,7 @@ void TForm1::showPages() {
     splitter_->show();
     pageMenu_->show();
     panel1_->show();
+    fitPageMenu();
     pageArea_->update();
 }
 

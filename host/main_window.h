@@ -112,6 +112,8 @@ private:
     void meterTaken(std::size_t row);
     void setSearchRunning(bool running);
     void hidePages();
+    // The page menu as wide as its captions need, or as the user made it.
+    void fitPageMenu();
     void showSplash();
     void takeUserLevel(uint8_t level);
     void openShellUrl(const QUrl& url);
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<PageHost> pageHost_;
     std::unique_ptr<MeterSearch> search_;
     bool meterConnected_ = false;
+    int userMenuWidth_ = 0;  // 0 until the user moves the splitter
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool loginRefused_ = false;

@@ -12,6 +12,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <fstream>
 
 #include "host/form_connect.h"
@@ -22,6 +26,7 @@
 #include "host/page_menu.h"
 #include "host/tests/test_support.h"
 #include "platform/ini_file.h"
+#include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
 
 namespace varkell::host {
@@ -154,6 +159,72 @@ TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
     EXPECT_FALSE(test::isLoaded(folder_.file("Device", "QuietDev.so")));
     EXPECT_TRUE(window->action("ConnectMeter")->isEnabled());
     EXPECT_FALSE(window->action("ReportMeter")->isEnabled());
+}
+
+PageMenuGroup menuGroup(const QString& caption, const std::vector<QString>& items) {
+    PageMenuGroup group;
+    group.caption = platform::toCp1251(caption).toStdString();
+    for (const QString& item : items) group.items.push_back({platform::toCp1251(item).toStdString(), -1});
+    return group;
+}
+
+TEST(PageMenuTest, IsAsWideAsItsLongestCaptionWithinReason) {
+    test::ensureApplication();
+    const QString longest = QStringLiteral("Профиль мощности нагрузки");
+    PageMenu menu;
+    menu.addPanels({menuGroup(QStringLiteral("Энергия"), {QStringLiteral("Показания"), longest}),
+                    menuGroup(QStringLiteral("Журналы"), {QStringLiteral("Журнал событий")})},
+                   {});
+    const int needed = menu.fontMetrics().horizontalAdvance(longest);
+    EXPECT_GE(menu.preferredWidth(), needed);
+    EXPECT_LE(menu.preferredWidth(), PageMenu::kMaximumWidth);
+
+    // A caption no reasonable menu shows whole: the widest menu, and the
+    // caption whole in its tooltip.
+    const QString huge = QString(80, QChar(u'Ж'));
+    menu.addPanels({menuGroup(QStringLiteral("Прочее"), {huge})}, {});
+    EXPECT_EQ(menu.preferredWidth(), PageMenu::kMaximumWidth);
+    menu.resize(menu.preferredWidth(), 400);
+    menu.show();
+    menu.setCurrentIndex(2);
+    auto* list = qobject_cast<QListWidget*>(menu.widget(2));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item(0)->toolTip(), huge);
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    menu.removeAllPanels();
+    EXPECT_EQ(menu.preferredWidth(), PageMenu::kMinimumWidth);
+}
+
+TEST_F(MainWindowTest, ThePageMenuKeepsTheWidthTheUserGaveIt) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    EXPECT_EQ(splitter->sizes().value(0), window->pageMenu()->preferredWidth());
+
+    // The user drags the splitter 100 px to the right.
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPointF start(handle->width() / 2.0, 10);
+    const QPointF end = start + QPointF(100, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QCoreApplication::sendEvent(handle, &move);
+    QCoreApplication::sendEvent(handle, &release);
+    const int chosen = splitter->sizes().value(0);
+    EXPECT_GT(chosen, window->pageMenu()->preferredWidth());
+
+    window->disconnectMeter();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    EXPECT_EQ(splitter->sizes().value(0), chosen);
 }
 
 TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
