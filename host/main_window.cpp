@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "host/action_icons.h"
 #include "host/channel_texts.h"
 #include "host/config_file.h"
 #include "host/form_about.h"
@@ -156,6 +157,7 @@ void TForm1::buildActions() {
         act->setObjectName(QString::fromLatin1(entry.name));
         if (entry.shortcut) act->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         act->setCheckable(entry.checkable);
+        act->setIcon(actionIcon(entry.name, *style()));
     }
     connect(action("OpenPort"), &QAction::triggered, this, &TForm1::openPort);
     connect(action("ClosePort"), &QAction::triggered, this, &TForm1::closePort);
@@ -264,8 +266,22 @@ void TForm1::buildToolBars() {
     toolBar2_->addWidget(new QLabel(QStringLiteral("Устройство:")));
     toolBar2_->addAction(action("ConnectMeter"));
     toolBar2_->addAction(action("DisconnectMeter"));
+    // Icons with their texts as tooltips keep both bars within a 1280 px
+    // window; the two meter buttons have room for their texts as well.
+    toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar2_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     action("ViewBar1")->setChecked(true);
     action("ViewBar2")->setChecked(true);
+}
+
+QMenu* TForm1::createPopupMenu() {
+    // The bars' context menu shows and hides them through the same two
+    // actions as "Вид", so the check marks (saved as Bar1/Bar2) always tell
+    // the truth.
+    auto* menu = new QMenu(this);
+    menu->addAction(action("ViewBar1"));
+    menu->addAction(action("ViewBar2"));
+    return menu;
 }
 
 void TForm1::buildCentralArea() {
@@ -330,6 +346,36 @@ void TForm1::buildStatusBar() {
     statusBar()->addWidget(timePanel_);
     statusBar()->addWidget(datePanel_);
     statusBar()->addWidget(devicePanel_, 1);
+    showLineState();
+}
+
+void TForm1::showLineState() {
+    // The panels keep their texts; what is not there yet is greyed, and the
+    // tooltip says why.
+    const bool open = channel_.isOpen();
+    portPanel_->setEnabled(open);
+    portPanel_->setToolTip(open ? QString() : QStringLiteral("Порт не открыт"));
+    for (QLabel* panel : {timePanel_, datePanel_}) {
+        panel->setEnabled(meterConnected_);
+        panel->setToolTip(meterConnected_ ? QStringLiteral("Часы счетчика")
+                                          : QStringLiteral("Счетчик не подключен"));
+    }
+}
+
+void TForm1::showProgress() {
+    if (cells_.progressPercent > 100) cells_.progressPercent = 100;
+    progress_->setValue(std::max(0, cells_.progressPercent));
+    progress_->setFormat(isSearching() ? QStringLiteral("Поиск...") : QStringLiteral("%p%"));
+}
+
+void TForm1::fitStatusBar() {
+    if (!progress_) return;
+    // A third of the window, but never over the panels' texts.
+    int texts = 0;
+    for (const QLabel* panel : {portPanel_, timePanel_, datePanel_, devicePanel_})
+        texts += panel->sizeHint().width() + statusBar()->layout()->spacing() + 8;
+    const int room = statusBar()->width() - texts;
+    progress_->setFixedWidth(std::max(40, std::min(width() / 3 - 5, room)));
 }
 
 bool TForm1::startUp() {
@@ -470,6 +516,8 @@ void TForm1::openPort() {
     if (isSearching() || channel_.isOpen()) return;
     if (!channel_.open(settings_)) return;
     portPanel_->setText(QString::fromStdString(portStatusText(settings_.port)));
+    showLineState();
+    fitStatusBar();
     action("OpenPort")->setEnabled(false);
     for (const char* name : {"ClosePort", "SyncTime", "ConnectMeter"}) action(name)->setEnabled(true);
 }
@@ -479,6 +527,11 @@ void TForm1::closePort() {
     if (meterConnected_) disconnectMeter();
     if (!channel_.close()) return;
     portPanel_->setText(QStringLiteral("Порт:"));
+    // Whatever ran on the line has ended with it.
+    cells_.progressPercent = 0;
+    showProgress();
+    showLineState();
+    fitStatusBar();
     action("OpenPort")->setEnabled(true);
     action("SyncTime")->setEnabled(false);
     action("ClosePort")->setEnabled(false);
@@ -544,6 +597,8 @@ void TForm1::meterTaken(std::size_t row) {
     action("GetHelpFiles")->setEnabled(pageHost_->hasHelpFile());
     action("ConnectMeter")->setEnabled(false);
     devicePanel_->setText(platform::fromCp1251(rows_[row].caption));
+    showLineState();
+    fitStatusBar();
     processMessages();
 }
 
@@ -556,6 +611,9 @@ void TForm1::disconnectMeter() {
     hidePages();
     pageMenu_->removeAllPanels();
     timePanel_->setText(QStringLiteral("В/Д:"));
+    showProgress();
+    showLineState();
+    fitStatusBar();
     action("ConnectMeter")->setEnabled(true);
     for (const char* name : {"ReportMeter", "GetHelpFiles", "DisconnectMeter"})
         action(name)->setEnabled(false);
@@ -617,9 +675,7 @@ void TForm1::showProgramSettings() {
 }
 
 void TForm1::tick() {
-    if (cells_.progressPercent > 100) cells_.progressPercent = 100;
-    progress_->setValue(std::max(0, cells_.progressPercent));
-    progress_->setFormat(isSearching() ? QStringLiteral("Поиск...") : QStringLiteral("%p%"));
+    showProgress();
     cells_.tickFlag = true;
     if ((cells_.menuChangedFlag & kMenuRebuild) != 0 && pageHost_->isBound()) refreshMenu();
     if (!meterConnected_) {
@@ -687,7 +743,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (progress_) progress_->setFixedWidth(std::max(10, width() / 3 - 5));
+    fitStatusBar();
 }
 
 void TForm1::processMessages() { QCoreApplication::processEvents(); }

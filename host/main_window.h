@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTimer;
@@ -94,6 +95,9 @@ public:
     // RefreshInspectorBar: the page menu from a fresh menu load.
     void refreshMenu() override;
 
+    // The tool bars' context menu.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +116,10 @@ private:
     void meterTaken(std::size_t row);
     void setSearchRunning(bool running);
     void hidePages();
+    // Status bar: the panels of what is there (port, meter), the progress.
+    void showLineState();
+    void showProgress();
+    void fitStatusBar();
     // The page menu as wide as its captions need, or as the user made it.
     void fitPageMenu();
     void showSplash();

@@ -12,6 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QMenu>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -225,6 +228,73 @@ TEST_F(MainWindowTest, ThePageMenuKeepsTheWidthTheUserGaveIt) {
     window->connectMeter();
     ASSERT_TRUE(window->isMeterConnected());
     EXPECT_EQ(splitter->sizes().value(0), chosen);
+}
+
+TEST_F(MainWindowTest, TheStatusBarShowsWhatIsThere) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    auto* port = window->findChild<QLabel*>(QStringLiteral("StatusPort"));
+    auto* time = window->findChild<QLabel*>(QStringLiteral("StatusTime"));
+    EXPECT_FALSE(port->isEnabled());
+    EXPECT_EQ(port->toolTip(), QStringLiteral("Порт не открыт"));
+    EXPECT_FALSE(time->isEnabled());
+
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->tick();
+    EXPECT_TRUE(port->isEnabled());
+    EXPECT_TRUE(time->isEnabled());
+    EXPECT_EQ(bar->text(), QStringLiteral("100%"));
+
+    window->closePort();  // disconnects the meter first
+    EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+    EXPECT_EQ(port->text(), QStringLiteral("Порт:"));
+    EXPECT_FALSE(port->isEnabled());
+    EXPECT_FALSE(time->isEnabled());
+
+    // Something the plug-in or a broadcast left on the bar ends with the line.
+    window->openPort();
+    window->cells().progressPercent = 100;
+    window->tick();
+    window->closePort();
+    EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+
+    // Narrow: the bar gives way to the panels' texts.
+    window->openPort();
+    window->resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_LE(bar->width() + port->sizeHint().width(), window->width());
+}
+
+TEST_F(MainWindowTest, BothToolBarsFitA1280PixelWindowWithIcons) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    QApplication::processEvents();
+    for (const char* name : {"ToolBar1", "ToolBar2"}) {
+        auto* bar = window->findChild<QToolBar*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr) << name;
+        for (QAction* act : bar->actions()) {
+            if (act->text().isEmpty() || act->isSeparator() || !bar->widgetForAction(act)) continue;
+            if (act->objectName().isEmpty()) continue;  // the bar's caption label
+            EXPECT_FALSE(act->icon().isNull()) << act->objectName().toStdString();
+            EXPECT_TRUE(bar->widgetForAction(act)->isVisible())
+                << act->objectName().toStdString() << " is behind the overflow arrow";
+        }
+    }
+    EXPECT_TRUE(window->action("ConnectMeter")->toolTip().contains(QStringLiteral("Подключиться")));
+}
+
+TEST_F(MainWindowTest, TheBarsContextMenuIsTheViewMenu) {
+    auto window = makeWindow();
+    std::unique_ptr<QMenu> menu(window->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions(),
+              (QList<QAction*>{window->action("ViewBar1"), window->action("ViewBar2")}));
+    menu->actions()[0]->trigger();  // hides tool bar 1 and clears the saved mark
+    EXPECT_FALSE(window->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isVisible());
+    EXPECT_FALSE(window->action("ViewBar1")->isChecked());
 }
 
 TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
