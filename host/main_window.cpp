@@ -31,6 +31,7 @@
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
+#include "platform/cp1251.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
@@ -180,14 +181,10 @@ void TForm1::buildActions() {
     connect(action("UserSettings"), &QAction::triggered, this, &TForm1::showUserSettings);
     connect(action("About"), &QAction::triggered, this, &TForm1::showAbout);
     connect(action("SyncTime"), &QAction::triggered, this, &TForm1::syncTime);
-    connect(action("HelpManual"), &QAction::triggered, this, [this] {
-        openShellUrl(QUrl::fromLocalFile(
-            QString::fromStdString(platform::joinPath(programFolder_, "help", "help.html"))));
-    });
-    connect(action("HelpFaq"), &QAction::triggered, this, [this] {
-        openShellUrl(QUrl::fromLocalFile(
-            QString::fromStdString(platform::joinPath(programFolder_, "help", "faq.html"))));
-    });
+    connect(action("HelpManual"), &QAction::triggered, this,
+            [this] { openHelpPage("help.html", "Описание программы не установлено."); });
+    connect(action("HelpFaq"), &QAction::triggered, this,
+            [this] { openHelpPage("faq.html", "Ответы на частые вопросы не установлены."); });
     connect(action("MailDevelopers"), &QAction::triggered, this, [this] {
         QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail));
         mail.setQuery(QStringLiteral("subject=") +
@@ -652,14 +649,23 @@ void TForm1::reportMeter() {
 }
 
 void TForm1::deviceHelp() {
+    // The plug-in names its topic in Windows-1251; the file names are UTF-8.
     const auto name = pageHost_->helpFile();
-    const std::string path =
-        name && !name->empty() ? platform::joinPath(programFolder_, "help", *name + ".html") : "";
-    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) {
+    if (!name || name->empty()) {
         showHostMessage(kCaptionAttention, "Устройство не имеет описания.");
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    openHelpPage(platform::cp1251ToUtf8(*name) + ".html", "Устройство не имеет описания.");
+}
+
+void TForm1::openHelpPage(const std::string& fileName, const std::string& missingText) {
+    const QString path =
+        QString::fromStdString(platform::joinPath(programFolder_, "help", fileName));
+    if (!QFileInfo(path).isFile()) {
+        showHostMessage(kCaptionAttention, missingText);
+        return;
+    }
+    openShellUrl(QUrl::fromLocalFile(path));
 }
 
 void TForm1::showChannelDialog(int page) {

@@ -125,6 +125,9 @@ private:
     void showSplash();
     void takeUserLevel(uint8_t level);
     void openShellUrl(const QUrl& url);
+    // A page of the help folder through the desktop; missingText when it
+    // is not there.
+    void openHelpPage(const std::string& fileName, const std::string& missingText);
 
     // PageHostView
     std::pair<int32_t, int32_t> pageAreaSize() const override;

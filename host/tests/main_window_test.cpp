@@ -387,6 +387,14 @@ TEST_F(MainWindowTest, DeviceHelpAndReport) {
     window->deviceHelp();  // no help/HELP FAKE.html in the folder
     ASSERT_EQ(test::shownMessages().size(), 1u);
     EXPECT_EQ(test::shownMessages()[0].text, "Устройство не имеет описания.");
+
+    // The program's own pages, missing from this folder, are named, not their paths.
+    test::shownMessages().clear();
+    window->action("HelpManual")->trigger();
+    window->action("HelpFaq")->trigger();
+    ASSERT_EQ(test::shownMessages().size(), 2u);
+    EXPECT_EQ(test::shownMessages()[0].text, "Описание программы не установлено.");
+    EXPECT_EQ(test::shownMessages()[1].text, "Ответы на частые вопросы не установлены.");
 }
 
 TEST_F(MainWindowTest, TariffEditorToggle) {
