@@ -16,14 +16,15 @@ bool MhtmlBrowser::openArchive(const QString& path) {
     archive_.reset();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setPlainText(QStringLiteral("Файл описания не найден: ") + path);
+        // The user needs to know that the page is missing, not where we looked.
+        setPlainText(QStringLiteral("Описание этого счетчика не установлено."));
         return false;
     }
     archive_ = parseMhtml(file.readAll());
     const MhtmlPart* html = archive_ ? archive_->htmlPart() : nullptr;
     if (html == nullptr) {
         archive_.reset();
-        setPlainText(QStringLiteral("Файл описания не читается: ") + path);
+        setPlainText(QStringLiteral("Описание этого счетчика повреждено и не может быть показано."));
         return false;
     }
     setHtml(partText(*html));
