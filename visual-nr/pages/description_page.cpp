@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <new>
+
 #include "platform/dynamic_library.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_catalog.h"
@@ -24,7 +26,15 @@ bool MhtmlBrowser::openArchive(const QString& path) {
         setPlainText(QStringLiteral("Файл описания не найден: ") + path);
         return false;
     }
-    archive_ = visual::parseMhtml(file.readAll());
+    if (file.size() > visual::kMaxMhtmlFileSize) {
+        setPlainText(QStringLiteral("Файл описания слишком велик: ") + path);
+        return false;
+    }
+    try {
+        archive_ = visual::parseMhtml(file.readAll());
+    } catch (const std::bad_alloc&) {
+        archive_.reset();  // no memory for it: the page says it cannot be read
+    }
     const visual::MhtmlPart* html = archive_ ? archive_->htmlPart() : nullptr;
     if (html == nullptr) {
         archive_.reset();
