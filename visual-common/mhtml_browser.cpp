@@ -1,5 +1,7 @@
 #include "visual-common/mhtml_browser.h"
 
+#include <new>
+
 #include <QFile>
 #include <QImage>
 #include <QUrl>
