@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "interfaces/device_library.h"
 #include "visual-common/display_items.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
