@@ -105,8 +105,16 @@ TEST_F(Nr530Exports, FixedAnswers) {
     EXPECT_EQ(description.ProtocolFile, untouched);
     call(api::kGetDllDescription)(nullptr);
     EXPECT_EQ(library_->symbol("_GetErrorDescription"), nullptr);
-    // No application window here: the dialog is not shown.
+    // The tokenizer dialog, closed as soon as it shows.
+    QString shown;
+    QTimer::singleShot(20, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->objectName();
+            dialog->close();
+        }
+    });
     EXPECT_EQ(call(api::kShowSetting)(0, nullptr), 1);
+    EXPECT_EQ(shown, "Form1");
 }
 
 TEST_F(Nr530Exports, SettingsAreKeptAsGivenZeroIncluded) {
