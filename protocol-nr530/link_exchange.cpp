@@ -35,7 +35,10 @@ LinkExchange::SendResult LinkExchange::send(std::span<uint8_t> packet, std::size
     // A refused request must not leave the previous frame to be resent as if
     // it were this one.
     lastFrame_.clear();
-    if (length == 0 || packet.size() < length + 2)
+    // Even without a doubled byte a frame takes four bytes of framing and two
+    // of check around the payload; a longer payload is refused before any
+    // of it is read.
+    if (length == 0 || length + 6 > kMaxFrameSize || packet.size() < length + 2)
         return SendResult::Refused;
     const std::span<const uint8_t> payload = packet.first(length);
     if (frameSize(payload) > kMaxFrameSize)

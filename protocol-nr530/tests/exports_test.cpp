@@ -169,6 +169,11 @@ TEST_F(Nr530Exports, RefusedRequests) {
     tooLong.resize(202, 0xEE);
     call(api::kSendPackage)(tooLong.data(), 200);
     EXPECT_EQ(tooLong[200], 0xEE);  // nothing written after the payload
+    // A count far past the caller's array: refused before anything is read.
+    Bytes three(5, 0x41);
+    call(api::kSendPackage)(three.data(), 1'000'000);
+    call(api::kSendPackage)(three.data(), 250);
+    EXPECT_EQ(three, Bytes(5, 0x41));
     call(api::kSendPackage)(nullptr, 3);
     Bytes empty(2, 0xEE);
     call(api::kSendPackage)(empty.data(), 0);
