@@ -118,6 +118,8 @@ uint8_t LinkExchange::listenForText(std::span<char> text, const std::function<vo
     std::size_t receivedCount = 0;
     std::array<uint8_t, kChannelChunkSize> chunk{};
     const uint64_t start = clock_.nowMilliseconds();
+    // Fixed now: what runs during a pump may change the settings.
+    const uint64_t listenMs = settings_.time;
     bool first = true;
     // The converter's text comes when it pleases: the whole time-out is
     // always waited out.
@@ -133,7 +135,7 @@ uint8_t LinkExchange::listenForText(std::span<char> text, const std::function<vo
         receivedCount += taken;
         if (*count == 0)
             std::this_thread::yield();
-    } while (clock_.nowMilliseconds() - start < settings_.time);
+    } while (clock_.nowMilliseconds() - start < listenMs);
 
     if (text.empty())
         return kTextReceived;
