@@ -16,6 +16,7 @@
 #include "visual-nr/pages/limit_pages.h"
 #include "visual-nr/pages/meter_address_page.h"
 #include "visual-nr/pages/settings_pages.h"
+#include "visual-nr/pages/settings_report_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
 

@@ -23,6 +23,7 @@
 #include "platform/running_clock.h"
 #include "visual-nr/form_visual.h"
 #include "visual-nr/meter_device.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -60,6 +61,7 @@ public:
     const visual::PageTable& pageTable() const { return pages_; }
     TMeterDevice& store() { return *store_; }
     const visual::EventJournal& journal() const { return journal_; }
+    NrReports& reports() { return reports_; }
 
     // Whether a page operation is on the call stack right now.
     static bool operationRunning();
@@ -71,7 +73,8 @@ private:
     void findButton(uint8_t level);
     void pageOpen(int index);
     void tick();
-    PageContext pageContext() const;
+    PageContext pageContext();
+    ReportLink reportLink();
 
     std::string programFolder_;
     platform::MonotonicClock monotonic_;
@@ -85,6 +88,7 @@ private:
     MeterDescriptionNr meter_{};
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
+    NrReports reports_;
     QPointer<FormVisual> form_;
 };
 

@@ -11,11 +11,14 @@
 #include <string>
 
 #include "interfaces/device_records.h"
+#include "interfaces/report.h"
 #include "visual-common/device_facade.h"
 #include "visual-common/event_journal.h"
 #include "visual-common/tariff_image.h"
 
 namespace varkell::nr_visual {
+
+class NrReports;
 
 // What a page may read when it is opened.
 struct PageContext {
@@ -32,6 +35,8 @@ struct PageContext {
     QWidget* form = nullptr;
     // The plug-in's tariff image; the tariff pages show and order it.
     visual::TarifTemplateFile* tariff = nullptr;
+    // The plug-in's reports (the list reports and the settings report).
+    NrReports* reports = nullptr;
 };
 
 class NrPage : public QWidget {
