@@ -86,6 +86,11 @@ ListReport eventJournalReport(const QTreeWidget& list) {
     return {ReportKind::EventJournal, &list, "", 3, 0.0, 0.0, false, true, false};
 }
 
+visual::ProfileExport profileExport(const MeterDescriptionNr& meter, const TMeterDevice& store, DateTime now) {
+    return {now, std::string(platform::fieldText(meter.FactoryNumber, sizeof meter.FactoryNumber)),
+            meter.Config.IntervalCode, visual::profileRecords(store.Profile, kProfileRecords, store.ProfileCount)};
+}
+
 std::pair<DateTime, DateTime> oneDayPeriod(DateTime day) {
     const DateTime midnight = std::floor(day);
     return {midnight, midnight + 1.0};

@@ -13,9 +13,11 @@
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
+#include "visual-common/profile_export.h"
 #include "visual-common/report_block.h"
 #include "visual-common/report_library.h"
 #include "visual-common/tariff_image.h"
+#include "visual-nr/meter_device.h"
 
 namespace varkell::nr_visual {
 
@@ -47,6 +49,11 @@ std::pair<DateTime, DateTime> oneDayPeriod(DateTime day);
 // The columns of an energy list: 2 with one tariff, else the tariffs + 2
 // (the tariff count bounded to 1..8).
 int energyColumns(const MeterDescriptionNr& meter);
+
+// The exchange file of the profile store: the factory number and the
+// interval code of the description copy, the records as far as the count
+// says and the store holds.
+visual::ProfileExport profileExport(const MeterDescriptionNr& meter, const TMeterDevice& store, DateTime now);
 
 // The meter reads a report runs, each through the device-result check.
 struct ReportReads {

@@ -282,6 +282,20 @@ TEST_F(NrReportsTest, ASecondReportCannotStartWhileOneIsBuilt) {
     EXPECT_FALSE(reports_->running());
 }
 
+TEST(NrProfileExport, TakesTheDescriptionAndTheStoreAsFarAsItsCount) {
+    MeterDescriptionNr meter = meterWith(4, 1);
+    meter.Config.IntervalCode = 2;
+    auto store = std::make_unique<TMeterDevice>();
+    store->ProfileCount = 40'000;  // more than the store holds
+    visual::ProfileExport exported = profileExport(meter, *store, 45'366.5);
+    EXPECT_EQ(exported.records.size(), kProfileRecords);
+    EXPECT_EQ(exported.factoryNumber, "00000001");
+    EXPECT_EQ(exported.intervalCode, 2);
+    EXPECT_EQ(exported.now, 45'366.5);
+    store->ProfileCount = -1;
+    EXPECT_TRUE(profileExport(meter, *store, 0.0).records.empty());
+}
+
 TEST(NrReportPeriods, OneDayProfileEndsAtTheNextMidnight) {
     // 31 January 2024 picked at 15:20: 31.01 00:00 to 01.02 00:00.
     EXPECT_EQ(oneDayPeriod(45'322.0 + 0.64), (std::pair<DateTime, DateTime>{45'322.0, 45'323.0}));
