@@ -22,6 +22,7 @@
 #include "visual-nr/pages/service_commands_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/stored_data_page.h"
+#include "visual-nr/pages/settings_report_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
