@@ -1,7 +1,7 @@
 #pragma once
 // Settings pages whose entry only shows or hides boxes: "Защита",
-// "Ресурс батареи", "Служебные команды" and "Управление реле". Their
-// controls and handlers come with the service and relay pages.
+// "Ресурс батареи" and "Служебные команды". Their controls and handlers
+// come with the service pages.
 
 #include <QGroupBox>
 #include <QLabel>
@@ -32,16 +32,6 @@ class ServiceCommandsPage final : public NrPage {
 public:
     explicit ServiceCommandsPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
-};
-
-class RelayControlPage final : public NrPage {
-public:
-    explicit RelayControlPage(QWidget* parent = nullptr);
-    void prepare(const PageContext& context) override;
-
-private:
-    QGroupBox* groupBox83_;
-    QGroupBox* groupBox79_;
 };
 
 }  // namespace varkell::nr_visual
