@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QXYSeries>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +28,9 @@
 #include "sim/endpoint.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/radio_group.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/program_folder.h"
 
 namespace {
@@ -165,6 +173,67 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     EXPECT_EQ(title->text().toStdString(), "NR 210  S7  148  ");
     EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
     EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    // The meter clock stands at 14.03.2010 12:00; the morning has values
+    // (the sixth interval none), the afternoon is still to come.
+    connection->meter.update([](sim::Nr210State& state) {
+        const auto day = std::chrono::sys_days{std::chrono::year{2010} / 3 / 14};
+        for (int k = 0; k < 24; ++k) {
+            if (k != 5) state.profile[day + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(100 + k);
+        }
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Графики энергии"), kResultOk);
+
+    QWidget* form = host.form();
+    auto* view = form->findChild<visual::RadioGroup*>(QStringLiteral("RadioGroup13"));
+    auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
+    ASSERT_TRUE(view && read);
+    view->buttons()->button(0)->click();
+    form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
+    connection->meter.clearLog();
+    read->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
+    ASSERT_TRUE(read->isEnabled());
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    // Twelve pieces of four; the library answers the five that lie wholly
+    // after the meter clock without asking the meter.
+    EXPECT_EQ(connection->meter.requestsWithCommand(0x134).size(), 7u);
+
+    auto* rows = form->findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+    ASSERT_EQ(rows->topLevelItemCount(), 48);
+    const auto row = [rows](int index) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << rows->topLevelItem(index)->text(c);
+        return cells.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(row(0), "14.03.2010|00:00-00:30|1|Достоверно");
+    EXPECT_EQ(row(4), "14.03.2010|02:00-02:30|1.04|Достоверно");
+    EXPECT_EQ(row(5), "14.03.2010|02:30-03:00|0|Данные недостоверны");
+    EXPECT_EQ(row(23), "14.03.2010|11:30-12:00|1.23|Достоверно");
+    EXPECT_EQ(row(24), "14.03.2010|12:00-12:30|0|Данных нет, но будут");
+    EXPECT_EQ(row(47), "14.03.2010|23:30-00:00|0|Данных нет, но будут");
+
+    QXYSeries* bars = chartSeries(form->findChild<QChartView*>(QStringLiteral("Chart1")), 0);
+    ASSERT_EQ(bars->count(), 48);
+    EXPECT_EQ(bars->at(0), QPointF(chartX(0.5 / 24.0), 1.0));
+    EXPECT_EQ(bars->at(23), QPointF(chartX(0.5), 1.23));
+    EXPECT_EQ(bars->at(47), QPointF(chartX(0.0), 0.0));
+    EXPECT_EQ(host.progress, 100);
 
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
