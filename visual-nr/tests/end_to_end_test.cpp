@@ -5,25 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QXYSeries>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "interfaces/channel_plugin.h"
 #include "interfaces/device_library.h"
-#include "interfaces/protocol_library.h"
 #include "platform/cp1251.h"
-#include "platform/serial_ports.h"
 #include "platform/user_dialogs.h"
-#include "sim/endpoint.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/radio_group.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/program_folder.h"
+#include "visual-nr/tests/simulated_line.h"
 
 namespace {
 std::vector<std::string> shownMessages;
@@ -40,83 +43,7 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
 namespace varkell::nr_visual {
 namespace {
 
-namespace fs = std::filesystem;
-namespace dev = device_api;
-
-const std::string kStage = VARKELL_STAGE;
-constexpr int kComPort = 9;
-
-std::string makeTempFolder(const char* name) {
-    std::string folder = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    return mkdtemp(folder.data()) != nullptr ? folder : std::string();
-}
-
-// The connection the host would have made before hosting the plug-in.
-struct Connection {
-    testing::ProgramFolder folder;
-    sim::Nr210Meter meter;
-    sim::Nr210Peer peer{meter};
-    sim::Endpoint endpoint{peer};
-    std::string portMap = makeTempFolder("visualnr-ports");
-    std::string runtimeDir = makeTempFolder("visualnr-runtime");
-    platform::DynamicLibrary channel, protocol, device;
-    std::string devicePath, protocolPath, channelPath, pluginPath;
-    std::string error;
-
-    bool open() {
-        setenv("VARKELL_PORT_MAP", portMap.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);  // the protocol library's settings
-        devicePath = folder.copy(kStage + "/Device/MeterNr.so", "Device", "MeterNr.so");
-        protocolPath = folder.copy(kStage + "/Protocol/NRp.so", "Protocol", "NRp.so");
-        channelPath = folder.copy(kStage + "/COMM/Cablink.so", "COMM", "Cablink.so");
-        pluginPath = folder.copy(kStage + "/Visual/VisualNR.so", "Visual", "VisualNR.so");
-        if (folder.copy(kStage + "/Journal/Audit.so", "Journal", "Audit.so").empty()) return fail("copy");
-        if (!endpoint.start(&error)) return false;
-        if (!platform::mapSerialPort(kComPort, endpoint.slavePath(), &error)) return false;
-        if (!load(channelPath, channel) || !load(protocolPath, protocol) || !load(devicePath, device)) {
-            return false;
-        }
-        PortSettings port{};
-        port.PortNumber = kComPort;
-        port.BaudRate = 9600;
-        port.ByteSize = 4;
-        port.AddParameters = "0|";
-        if (channel.resolve(channel_api::kSetSetting)(port) != kResultOk) return fail("channel settings");
-        if (channel.resolve(channel_api::kActivate)(1) != kResultOk) return fail("channel activation");
-        if (protocol.resolve(protocol_api::kSetSetting)({150, 2, nullptr}) != kResultOk) {
-            return fail("protocol settings");
-        }
-        if (device.resolve(dev::kSetProtocol)(protocolPath.c_str()) == 0) return fail("_SetProtocol");
-        if (device.resolve(dev::kSetCommunications)(channelPath.c_str()) == 0) return fail("_SetCommunications");
-        DeviceConnectParams params;
-        params.MeterAddress = 1;
-        params.PasswordText = textCell("111111");
-        ConnectCheck check{};
-        const int32_t connected = dev::connectToDevice(device.resolve(dev::kConnectToDevice), params, &check);
-        if (connected != kResultOk) return fail("_ConnectToDevice");
-        return true;
-    }
-
-    bool load(const std::string& path, platform::DynamicLibrary& library) {
-        auto loaded = platform::DynamicLibrary::open(path, &error);
-        if (!loaded) return false;
-        library = std::move(*loaded);
-        return true;
-    }
-    bool fail(const char* what) {
-        error = what;
-        return false;
-    }
-
-    ~Connection() {
-        if (device.isLoaded()) device.resolve(dev::kDisconnectFromDevice)();
-        if (channel.isLoaded()) channel.resolve(channel_api::kDeActivate)();
-        endpoint.stop();
-        std::error_code ignored;
-        fs::remove_all(portMap, ignored);
-        fs::remove_all(runtimeDir, ignored);
-    }
-};
+using Connection = testing::SimulatedLine;
 
 TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     visual::testing::application();
@@ -165,6 +92,69 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     EXPECT_EQ(title->text().toStdString(), "NR 210  S7  148  ");
     EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
     EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    // The meter clock stands at 14.03.2010 12:00; the morning has values
+    // (the sixth interval none), the afternoon is still to come.
+    connection->meter.update([](sim::Nr210State& state) {
+        const auto day = std::chrono::sys_days{std::chrono::year{2010} / 3 / 14};
+        for (int k = 0; k < 24; ++k) {
+            if (k != 5) state.profile[day + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(100 + k);
+        }
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Графики энергии"), kResultOk);
+
+    QWidget* form = host.form();
+    auto* view = form->findChild<visual::RadioGroup*>(QStringLiteral("RadioGroup13"));
+    auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
+    ASSERT_TRUE(view && read);
+    view->buttons()->button(0)->click();
+    form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
+    connection->meter.clearLog();
+    read->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
+    ASSERT_TRUE(read->isEnabled());
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    // Twelve pieces of four; the library answers the five that lie wholly
+    // after the meter clock without asking the meter.
+    EXPECT_EQ(connection->meter.requestsWithCommand(0x134).size(), 7u);
+
+    auto* rows = form->findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+    ASSERT_EQ(rows->topLevelItemCount(), 48);
+    const auto row = [rows](int index) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << rows->topLevelItem(index)->text(c);
+        return cells.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(row(0), "14.03.2010|00:00-00:30|1|Достоверно");
+    EXPECT_EQ(row(4), "14.03.2010|02:00-02:30|1.04|Достоверно");
+    EXPECT_EQ(row(5), "14.03.2010|02:30-03:00|0|Данные недостоверны");
+    EXPECT_EQ(row(23), "14.03.2010|11:30-12:00|1.23|Достоверно");
+    EXPECT_EQ(row(24), "14.03.2010|12:00-12:30|0|Данных нет, но будут");
+    EXPECT_EQ(row(47), "14.03.2010|23:30-00:00|0|Данных нет, но будут");
+
+    // The plug-in's own view class is not this program's: the bars are read
+    // back through the chart's property.
+    const QList<QPointF> bars = form->findChild<QChartView*>(QStringLiteral("Chart1"))->property("bars").value<QList<QPointF>>();
+    ASSERT_EQ(bars.size(), 48);
+    EXPECT_EQ(bars.at(0), QPointF(chartX(0.5 / 24.0), 1.0));
+    EXPECT_EQ(bars.at(23), QPointF(chartX(0.5), 1.23));
+    EXPECT_EQ(bars.at(47), QPointF(chartX(0.0), 0.0));
+    EXPECT_EQ(host.progress, 100);
 
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
