@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -22,6 +26,7 @@
 #include "sim/endpoint.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"
 
@@ -165,6 +170,82 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     EXPECT_EQ(title->text().toStdString(), "NR 210  S7  148  ");
     EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
     EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// Clicks a control of the active page.
+bool clickOn(testing::TestHost& host, const char* name) {
+    auto* button = host.activePage()->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (button == nullptr || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
+void typeInto(testing::TestHost& host, const char* edit, const char* text) {
+    host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromLatin1(text));
+}
+
+TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    host.loadMenu(3);
+
+    // The date and then the time of day; each keeps the other part.
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
+    ASSERT_TRUE(clickOn(host, "WriteButton6"));
+    host.activePage()->findChild<QTimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
+    ASSERT_TRUE(clickOn(host, "WriteButton4"));
+    using namespace std::chrono;
+    EXPECT_EQ(connection->meter.state().clock, sys_days{year{2021} / 6 / 15} + hours{8} + minutes{9} + seconds{10});
+    EXPECT_EQ(host.progress, 100);
+
+    // A password is sent once, and the protocol library keeps its attempts.
+    ASSERT_EQ(host.open("Пароль счетчика"), kResultOk);
+    typeInto(host, "Edit5", "444444");
+    typeInto(host, "Edit6", "444444");
+    ASSERT_TRUE(clickOn(host, "WriteButton7"));
+    EXPECT_EQ(connection->meter.state().passwords[1], 444444u);
+    ProtocolSettings settings{};
+    ASSERT_EQ(connection->protocol.resolve(protocol_api::kGetSetting)(&settings), kResultOk);
+    EXPECT_EQ(settings.Request, 2);
+
+    // 65535 is refused before any traffic; a new address is taken.
+    ASSERT_EQ(host.open("Адрес счетчика"), kResultOk);
+    typeInto(host, "Edit16", "65535");
+    ASSERT_TRUE(clickOn(host, "WriteButton1"));
+    EXPECT_EQ(connection->meter.state().address, 1);
+    EXPECT_EQ(shownMessages.back(), "Адрес счетчика должен быть задан в интервале от 1 до 65534");
+    typeInto(host, "Edit16", "17");
+    ASSERT_TRUE(clickOn(host, "WriteButton1"));
+    EXPECT_EQ(connection->meter.state().address, 17);
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+
+    // The meter answers at its new address: the date reads back.
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
+    ASSERT_TRUE(clickOn(host, "Button5"));
+    EXPECT_EQ(host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
+              QDate(2021, 6, 15));
+    EXPECT_EQ(host.meterDateTime, visual::fromQDateTime(QDateTime(QDate(2021, 6, 15), QTime(8, 9, 10))));
+    for (const std::string& message : shownMessages) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
+
+    // At the user level every control that changes the meter is off, whatever its name.
+    host.loadMenu(0);
+    for (const char* name : {"WirteButton40", "WriteButton7", "WriteButton1", "Button12", "Button53", "Button21",
+                             "Button65", "Button66", "Button22", "Button23", "Button24", "WriteButton129"}) {
+        auto* control = host.form()->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+    }
+    EXPECT_TRUE(host.form()->findChild<QWidget*>(QStringLiteral("Button25"))->isEnabled());
 
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
