@@ -32,12 +32,14 @@
 
 namespace {
 std::vector<std::string> shownMessages;
+std::vector<std::string> shownCaptions;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
     const VarkellDialogRequest* request) {
     if (request->kind == VarkellMessageBox) {
         shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+        shownCaptions.push_back(varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""));
     }
     return request->defaultAnswer;
 }
@@ -247,6 +249,65 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     }
     EXPECT_TRUE(host.form()->findChild<QWidget*>(QStringLiteral("Button25"))->isEnabled());
 
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMeter) {
+    visual::testing::application();
+    shownMessages.clear();
+    shownCaptions.clear();
+    auto connection = std::make_unique<Connection>();
+    connection->meter.update([](sim::Nr210State& state) {
+        state.coreType = 2;
+        state.model = 1;
+        state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
+        state.codeByte26 = 1;
+        state.codeByte27 = 4;
+        state.clockCorrection = 32;  // a row of the core-2 correction table
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    host.loadMenu(3);
+    host.loadMenu(3);
+
+    struct PageControls {
+        const char* page;
+        std::vector<const char*> buttons;
+    };
+    const PageControls pages[] = {
+        {"Конфигурация",
+         {"Button37", "WriteButton42", "WriteButton39", "WriteButton41", "WriteButton34", "WriteButton38",
+          "WriteButton43", "WriteButton36", "WriteButton124", "WriteButton128", "WriteButton126", "Button72",
+          "WriteButton48", "Button78", "WriteButton49", "WriteButton70", "WriteButton71"}},
+        {"Дата/время", {"Button3", "Button5", "WriteButton2"}},
+        {"Абонентский номер", {"WriteButton8", "Button1"}},
+        {"Заводской номер", {"Button2", "WriteButton9"}},
+        {"Коэффициент трансформации", {"Button56", "WriteButton10"}},
+        {"Коэффициент деления", {"Button6", "WriteButton11"}},
+        {"Коэффициент коррекции", {"Button11", "Button12"}},
+        {"Коррекция хода часов", {"Button7", "WriteButton12", "Button53", "Button21"}},
+        {"Защита", {"Button18"}},
+        {"Ресурс батареи", {"Button52", "WriteButton129"}},
+        {"Служебные команды",
+         {"Button20", "WriteButton21", "Button65", "Button66", "Button22", "Button23", "Button24", "Button25",
+          "Button26", "Button67"}},
+        {"Индикация счетчика", {"Button45"}},
+    };
+    for (const PageControls& page : pages) {
+        ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
+        for (const char* button : page.buttons) {
+            const std::size_t before = shownMessages.size();
+            host.progress = -1;
+            ASSERT_TRUE(clickOn(host, button)) << page.page << " " << button;
+            for (std::size_t n = before; n < shownMessages.size(); ++n) {
+                EXPECT_NE(shownCaptions[n], "Ошибка!") << page.page << " " << button << ": " << shownMessages[n];
+            }
+            EXPECT_EQ(host.progress, 100) << page.page << " " << button;
+        }
+    }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 

@@ -28,28 +28,11 @@ namespace {
 using testing::click;
 using testing::shownMessages;
 
-class IdentityPages : public ::testing::Test {
+class IdentityPages : public testing::PageTest {
 protected:
-    void SetUp() override {
-        visual::testing::application();
-        ASSERT_TRUE(services.loaded());
-        fake.reset();
-        shownMessages().clear();
-    }
-
-    template <typename Page>
-    std::unique_ptr<Page> open() {
-        auto page = std::make_unique<Page>();
-        page->attachServices(&services);
-        return page;
-    }
     void type(QWidget* page, const char* edit, const char* text) {
         page->findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromUtf8(text));
     }
-    std::string lastMessage() const { return shownMessages().empty() ? "" : shownMessages().back().text; }
-
-    testing::PageTestServices services{FAKE_METER, FAKE_METER};
-    testing::FakeMeter fake{FAKE_METER};
 };
 
 TEST_F(IdentityPages, AddressIsSentOnlyWithinItsRange) {
@@ -266,7 +249,7 @@ TEST_F(IdentityPages, NumberTextsGoToTheMeterAndTheDescription) {
 
 TEST_F(IdentityPages, CorrectionCodeSelectsItsRowOrNothing) {
     auto page = open<ClockCorrectionPage>();
-    PageContext context{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+    const PageContext context = entry();
     page->prepare(context);
     auto* periods = page->findChild<QComboBox*>("ComboBox1");
     auto* corrections = page->findChild<QComboBox*>("ComboBox2");
