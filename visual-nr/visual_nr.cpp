@@ -141,15 +141,6 @@ void VisualNr::setMeterClock(DateTime value) {
 
 DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTime::currentDateTime()); }
 
-// SetMenu shows the information page, as a new menu should; a write on the
-// configuration page must not take its page away from under the user while
-// the host still names it.
-void VisualNr::refreshMenu() {
-    const int shown = form_ ? form_->activePage() : -1;
-    setMenu();
-    if (form_) form_->setActivePage(shown);
-}
-
 void VisualNr::clearTariffMarks() {
     if (form_ == nullptr) return;
     if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();

@@ -60,7 +60,7 @@ public:
     void setMeterClock(DateTime value) override;
     DateTime computerClock() const override;
     uint8_t userLevel() const override { return userLevel_; }
-    void refreshMenu() override;
+    void setMenu() override;
     void clearTariffMarks() override;
     FormVisual* form() const { return form_; }
     const visual::PageTable& pageTable() const { return pages_; }
@@ -72,7 +72,6 @@ public:
 
 private:
     void resetState();
-    void setMenu();
     void destroyForm();
     void findButton(uint8_t level);
     void pageOpen(int index);

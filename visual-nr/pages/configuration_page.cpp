@@ -307,7 +307,7 @@ void ConfigurationPage::writeWeekends() {
         action.correctionLine();
     }
     // The weekend pages of the menu follow the flag the copy holds now.
-    action.services().refreshMenu();
+    action.services().setMenu();
 }
 
 void ConfigurationPage::writeInterface() {
@@ -346,7 +346,7 @@ void ConfigurationPage::writeExternalTariffs() {
     action.services().clearTariffMarks();
     showDone();
     action.progress(100);
-    action.services().refreshMenu();
+    action.services().setMenu();
     action.correctionLine();
 }
 

@@ -297,8 +297,11 @@ TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMete
         {"Индикация счетчика", {"Button45"}},
     };
     for (const PageControls& page : pages) {
-        ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
         for (const char* button : page.buttons) {
+            // The weekend and external-tariffing writes rebuild the menu, which shows the first page.
+            if (host.activePage()->windowTitle().toStdString() != page.page) {
+                ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
+            }
             const std::size_t before = shownMessages.size();
             host.progress = -1;
             ASSERT_TRUE(clickOn(host, button)) << page.page << " " << button;

@@ -11,6 +11,7 @@
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
+#include "visual-common/input_guard.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/page_entry.h"
@@ -61,6 +62,20 @@ TEST_F(IdentityPages, AddressIsSentOnlyWithinItsRange) {
             EXPECT_EQ(services.journal, (std::vector<std::string>{"Произведена коррекция: \"Адрес счетчика\""}));
         }
     }
+}
+
+TEST_F(IdentityPages, NothingStartsWhileAnotherOperationRuns) {
+    auto page = open<MeterAddressPage>();
+    type(page.get(), "Edit16", "5");
+    {
+        visual::OperationScope running;
+        ASSERT_TRUE(click(page.get(), "WriteButton1"));
+    }
+    EXPECT_EQ(fake.calls(), "");
+    EXPECT_TRUE(services.progress.empty());
+    ASSERT_TRUE(click(page.get(), "WriteButton1"));
+    EXPECT_EQ(fake.calls(), "_WriteAddresMetter 5\n");
+    EXPECT_EQ(services.progress, (std::vector<double>{0, 100}));
 }
 
 TEST_F(IdentityPages, CoefficientsAreSentOnlyWithinOneTo255) {

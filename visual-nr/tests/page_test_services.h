@@ -52,7 +52,7 @@ public:
     DateTime computerClock() const override { return computerNow; }
     TMeterDevice& store() override { return *store_; }
     uint8_t userLevel() const override { return level; }
-    void refreshMenu() override { ++menuRuns; }
+    void setMenu() override { ++menuRuns; }
     void clearTariffMarks() override { ++tariffMarkResets; }
 
     MeterDescriptionNr description{};
