@@ -125,22 +125,33 @@ struct Connection {
     }
 };
 
+// A core-2 single-phase meter whose code bytes all name list entries.
+void knownMeterCode(sim::Nr210State& state) {
+    state.coreType = 2;
+    state.model = 1;
+    state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
+    state.codeByte27 = 4;
+}
+
+// The plug-in hosted on the open connection, as the program hosts it.
+::testing::AssertionResult hostOn(const Connection& connection, testing::TestHost& host) {
+    if (!host.loadPlugin(connection.pluginPath)) return ::testing::AssertionFailure() << "plug-in not loaded";
+    if (host.bind(connection.devicePath, connection.protocolPath) != kResultOk) {
+        return ::testing::AssertionFailure() << "_SetNameDeviceDll refused";
+    }
+    if (host.connect() != kResultOk) return ::testing::AssertionFailure() << "_ConnectVisualDll refused";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     visual::testing::application();
     shownMessages.clear();
     auto connection = std::make_unique<Connection>();
-    connection->meter.update([](sim::Nr210State& state) {
-        state.coreType = 2;
-        state.model = 1;
-        state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
-        state.codeByte27 = 4;
-    });
+    connection->meter.update(knownMeterCode);
     ASSERT_TRUE(connection->open()) << connection->error;
 
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    ASSERT_TRUE(hostOn(*connection, host));
 
     std::size_t previousItems = 0;
     for (uint8_t level = 0; level <= 3; ++level) {
@@ -194,9 +205,7 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     auto connection = std::make_unique<Connection>();
     ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    ASSERT_TRUE(hostOn(*connection, host));
     host.loadMenu(3);
 
     // The date and then the time of day; each keeps the other part.
@@ -258,18 +267,13 @@ TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMete
     shownCaptions.clear();
     auto connection = std::make_unique<Connection>();
     connection->meter.update([](sim::Nr210State& state) {
-        state.coreType = 2;
-        state.model = 1;
-        state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
+        knownMeterCode(state);
         state.codeByte26 = 1;
-        state.codeByte27 = 4;
         state.clockCorrection = 32;  // a row of the core-2 correction table
     });
     ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    ASSERT_TRUE(hostOn(*connection, host));
     host.loadMenu(3);
     host.loadMenu(3);
 
