@@ -7,10 +7,13 @@
 
 #include <QChartView>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QTreeWidget>
 #include <QXYSeries>
 
@@ -22,6 +25,7 @@
 #include "platform/user_dialogs.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/qt_date_time.h"
 #include "visual-common/radio_group.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/page_charts.h"
@@ -30,12 +34,14 @@
 
 namespace {
 std::vector<std::string> shownMessages;
+std::vector<std::string> shownCaptions;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
     const VarkellDialogRequest* request) {
     if (request->kind == VarkellMessageBox) {
         shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+        shownCaptions.push_back(varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""));
     }
     return request->defaultAnswer;
 }
@@ -43,24 +49,37 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
 namespace varkell::nr_visual {
 namespace {
 
+namespace dev = device_api;
+
 using Connection = testing::SimulatedLine;
+
+// A core-2 single-phase meter whose code bytes all name list entries.
+void knownMeterCode(sim::Nr210State& state) {
+    state.coreType = 2;
+    state.model = 1;
+    state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
+    state.codeByte27 = 4;
+}
+
+// The plug-in hosted on the open connection, as the program hosts it.
+::testing::AssertionResult hostOn(const Connection& connection, testing::TestHost& host) {
+    if (!host.loadPlugin(connection.pluginPath)) return ::testing::AssertionFailure() << "plug-in not loaded";
+    if (host.bind(connection.devicePath, connection.protocolPath) != kResultOk) {
+        return ::testing::AssertionFailure() << "_SetNameDeviceDll refused";
+    }
+    if (host.connect() != kResultOk) return ::testing::AssertionFailure() << "_ConnectVisualDll refused";
+    return ::testing::AssertionSuccess();
+}
 
 TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     visual::testing::application();
     shownMessages.clear();
     auto connection = std::make_unique<Connection>();
-    connection->meter.update([](sim::Nr210State& state) {
-        state.coreType = 2;
-        state.model = 1;
-        state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
-        state.codeByte27 = 4;
-    });
+    connection->meter.update(knownMeterCode);
     ASSERT_TRUE(connection->open()) << connection->error;
 
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    ASSERT_TRUE(hostOn(*connection, host));
 
     std::size_t previousItems = 0;
     for (uint8_t level = 0; level <= 3; ++level) {
@@ -93,6 +112,137 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
     EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
 
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// Clicks a control of the active page.
+bool clickOn(testing::TestHost& host, const char* name) {
+    auto* button = host.activePage()->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (button == nullptr || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
+void typeInto(testing::TestHost& host, const char* edit, const char* text) {
+    host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromLatin1(text));
+}
+
+TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+
+    // The date and then the time of day; each keeps the other part.
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
+    ASSERT_TRUE(clickOn(host, "WriteButton6"));
+    host.activePage()->findChild<QTimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
+    ASSERT_TRUE(clickOn(host, "WriteButton4"));
+    using namespace std::chrono;
+    EXPECT_EQ(connection->meter.state().clock, sys_days{year{2021} / 6 / 15} + hours{8} + minutes{9} + seconds{10});
+    EXPECT_EQ(host.progress, 100);
+
+    // A password is sent once, and the protocol library keeps its attempts.
+    ASSERT_EQ(host.open("Пароль счетчика"), kResultOk);
+    typeInto(host, "Edit5", "444444");
+    typeInto(host, "Edit6", "444444");
+    ASSERT_TRUE(clickOn(host, "WriteButton7"));
+    EXPECT_EQ(connection->meter.state().passwords[1], 444444u);
+    ProtocolSettings settings{};
+    ASSERT_EQ(connection->protocol.resolve(protocol_api::kGetSetting)(&settings), kResultOk);
+    EXPECT_EQ(settings.Request, 2);
+
+    // 65535 is refused before any traffic; a new address is taken.
+    ASSERT_EQ(host.open("Адрес счетчика"), kResultOk);
+    typeInto(host, "Edit16", "65535");
+    ASSERT_TRUE(clickOn(host, "WriteButton1"));
+    EXPECT_EQ(connection->meter.state().address, 1);
+    EXPECT_EQ(shownMessages.back(), "Адрес счетчика должен быть задан в интервале от 1 до 65534");
+    typeInto(host, "Edit16", "17");
+    ASSERT_TRUE(clickOn(host, "WriteButton1"));
+    EXPECT_EQ(connection->meter.state().address, 17);
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+
+    // The meter answers at its new address: the date reads back.
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
+    ASSERT_TRUE(clickOn(host, "Button5"));
+    EXPECT_EQ(host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
+              QDate(2021, 6, 15));
+    EXPECT_EQ(host.meterDateTime, visual::fromQDateTime(QDateTime(QDate(2021, 6, 15), QTime(8, 9, 10))));
+    for (const std::string& message : shownMessages) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
+
+    // At the user level every control that changes the meter is off, whatever its name.
+    host.loadMenu(0);
+    for (const char* name : {"WirteButton40", "WriteButton7", "WriteButton1", "Button12", "Button53", "Button21",
+                             "Button65", "Button66", "Button22", "Button23", "Button24", "WriteButton129"}) {
+        auto* control = host.form()->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+    }
+    EXPECT_TRUE(host.form()->findChild<QWidget*>(QStringLiteral("Button25"))->isEnabled());
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMeter) {
+    visual::testing::application();
+    shownMessages.clear();
+    shownCaptions.clear();
+    auto connection = std::make_unique<Connection>();
+    connection->meter.update([](sim::Nr210State& state) {
+        knownMeterCode(state);
+        state.codeByte26 = 1;
+        state.clockCorrection = 32;  // a row of the core-2 correction table
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+    host.loadMenu(3);
+
+    struct PageControls {
+        const char* page;
+        std::vector<const char*> buttons;
+    };
+    const PageControls pages[] = {
+        {"Конфигурация",
+         {"Button37", "WriteButton42", "WriteButton39", "WriteButton41", "WriteButton34", "WriteButton38",
+          "WriteButton43", "WriteButton36", "WriteButton124", "WriteButton128", "WriteButton126", "Button72",
+          "WriteButton48", "Button78", "WriteButton49", "WriteButton70", "WriteButton71"}},
+        {"Дата/время", {"Button3", "Button5", "WriteButton2"}},
+        {"Абонентский номер", {"WriteButton8", "Button1"}},
+        {"Заводской номер", {"Button2", "WriteButton9"}},
+        {"Коэффициент трансформации", {"Button56", "WriteButton10"}},
+        {"Коэффициент деления", {"Button6", "WriteButton11"}},
+        {"Коэффициент коррекции", {"Button11", "Button12"}},
+        {"Коррекция хода часов", {"Button7", "WriteButton12", "Button53", "Button21"}},
+        {"Защита", {"Button18"}},
+        {"Ресурс батареи", {"Button52", "WriteButton129"}},
+        {"Служебные команды",
+         {"Button20", "WriteButton21", "Button65", "Button66", "Button22", "Button23", "Button24", "Button25",
+          "Button26", "Button67"}},
+        {"Индикация счетчика", {"Button45"}},
+    };
+    for (const PageControls& page : pages) {
+        for (const char* button : page.buttons) {
+            // The weekend and external-tariffing writes rebuild the menu, which shows the first page.
+            if (host.activePage()->windowTitle().toStdString() != page.page) {
+                ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
+            }
+            const std::size_t before = shownMessages.size();
+            host.progress = -1;
+            ASSERT_TRUE(clickOn(host, button)) << page.page << " " << button;
+            for (std::size_t n = before; n < shownMessages.size(); ++n) {
+                EXPECT_NE(shownCaptions[n], "Ошибка!") << page.page << " " << button << ": " << shownMessages[n];
+            }
+            EXPECT_EQ(host.progress, 100) << page.page << " " << button;
+        }
+    }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 
