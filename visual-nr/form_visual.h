@@ -15,6 +15,7 @@ namespace varkell::nr_visual {
 
 class DescriptionPage;
 class TariffDayPage;
+struct TariffSession;
 
 class FormVisual final : public QWidget {
 public:
@@ -29,6 +30,10 @@ public:
     QTimer* clockTimer() const { return timer1_; }
     DescriptionPage* descriptionPage() const;
     TariffDayPage* tariffDayPage() const;
+    // The tariff-program pages share one session while the plug-in is bound.
+    void attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer);
+    // The day and date lists show the image again.
+    void showTariffProgram();
 
 private:
     QStackedWidget* pageControl1_;

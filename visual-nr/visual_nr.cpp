@@ -19,6 +19,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/description_page.h"
+#include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
 namespace varkell::nr_visual {
@@ -93,6 +94,16 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     progress_.setCell(host_.progressCell());
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
+    tariffSession_ = TariffSession{tariffLink(), &store_->Tariff, &journal_,
+                                   [this] {
+                                       if (!form_) return;
+                                       static_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))
+                                           ->clearTariffMarks();
+                                   },
+                                   [this] {
+                                       if (form_) form_->showTariffProgram();
+                                   }};
+    form_->attachTariffSession(&tariffSession_, store_->Journal);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -130,6 +141,11 @@ int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, cons
                          visual::menuIconPng);
     }
     return kDone;
+}
+
+TariffLink VisualNr::tariffLink() {
+    return TariffLink{&device_, [this](uint8_t result) { return check_(result); },
+                      [this](double x) { progress_.position(x); }, &meter_};
 }
 
 PageContext VisualNr::pageContext() const {

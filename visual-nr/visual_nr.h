@@ -24,6 +24,7 @@
 #include "visual-nr/form_visual.h"
 #include "visual-nr/meter_device.h"
 #include "visual-nr/pages/nr_page.h"
+#include "visual-nr/tariff_session.h"
 
 namespace varkell::nr_visual {
 
@@ -60,6 +61,9 @@ public:
     const visual::PageTable& pageTable() const { return pages_; }
     TMeterDevice& store() { return *store_; }
     const visual::EventJournal& journal() const { return journal_; }
+    // The meter link of the tariff program: readTariffProgram(tariffLink(),
+    // image) reads the meter's whole program into an image of the caller's.
+    TariffLink tariffLink();
 
     // Whether a page operation is on the call stack right now.
     static bool operationRunning();
@@ -85,6 +89,7 @@ private:
     MeterDescriptionNr meter_{};
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
+    TariffSession tariffSession_;
     QPointer<FormVisual> form_;
 };
 

@@ -21,7 +21,6 @@ VARKELL_NR_PAGE(DivisionRatioPage, kDivisionRatioPage);
 VARKELL_NR_PAGE(CorrectionRatioPage, kCorrectionRatioPage);
 VARKELL_NR_PAGE(LinkJournalPage, kLinkJournalPage);
 VARKELL_NR_PAGE(EnergySumLimitPage, kEnergySumLimitPage);
-VARKELL_NR_PAGE(TemplatesPage, kTemplatesPage);
 VARKELL_NR_PAGE(SettingsReportPage, kSettingsReportPage);
 VARKELL_NR_PAGE(DailyGraphPage, kDailyGraphPage);
 VARKELL_NR_PAGE(StoredDataPage, kStoredDataPage);
