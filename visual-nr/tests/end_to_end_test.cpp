@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,19 +24,27 @@
 #include "sim/endpoint.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_template_file.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"
 
 namespace {
 std::vector<std::string> shownMessages;
+std::string nextFileName;  // the answer of the next file dialog
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
     const VarkellDialogRequest* request) {
     if (request->kind == VarkellMessageBox) {
         shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+        return request->defaultAnswer;
     }
-    return request->defaultAnswer;
+    if (nextFileName.empty() || request->fileName == nullptr || request->fileNameCapacity <= nextFileName.size()) {
+        return VarkellAnswerCancel;
+    }
+    std::memcpy(request->fileName, nextFileName.c_str(), nextFileName.size() + 1);
+    return VarkellAnswerOk;
 }
 
 namespace varkell::nr_visual {
@@ -166,6 +176,95 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
     EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
 
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// A program as an engineer makes it: every schedule of the year a few
+// half-hour switch points, and special dates with every day program.
+visual::TarifTemplateFile sampleProgram() {
+    visual::TarifTemplateFile image{};
+    const visual::TariffRules rules = visual::kNrRules;
+    visual::addPoint(visual::scheduleOf(image, 1, DayType::Special), 0, 8, rules);
+    visual::addPoint(visual::scheduleOf(image, 1, DayType::Special), 13 * 60 + 30, 2, rules);
+    for (int m = 1; m <= 12; ++m) {
+        for (DayType t : {DayType::Working, DayType::Saturday, DayType::Sunday}) {
+            DaySchedule& day = visual::scheduleOf(image, m, t);
+            const int shift = (m * 3 + static_cast<int>(t)) % 16;
+            for (int p = 0; p < 4 + shift % 12; ++p) {
+                visual::addPoint(day, ((p * 3 + shift) % 48) * 30, static_cast<uint8_t>((p + m) % 8 + 1), rules);
+            }
+        }
+    }
+    for (int d = 0; d < 12; ++d) {
+        visual::addSpecialDate(image, 1, *visual::specialDate(d + 1, d * 2 + 1), static_cast<uint8_t>(d % 4), rules);
+    }
+    return image;
+}
+
+// Schedules and dates at the meter's resolution: half-hours, tariffs, days.
+std::string programText(const visual::TarifTemplateFile& image) {
+    std::string text;
+    for (int m = 1; m <= 12; ++m) {
+        for (int t = 0; t < 4; ++t) {
+            if (t == 0 && m > 1) continue;  // the meter keeps one special-day schedule
+            const DaySchedule& day = visual::scheduleOf(image, m, static_cast<DayType>(t));
+            text += std::to_string(m) + "/" + std::to_string(t) + ":";
+            for (std::size_t k = 0; k < visual::listedPoints(day, kPointsPerDay); ++k) {
+                text += " " + std::to_string(visual::minuteOfDay(day.Points[k].Time) / 30) + "=" +
+                        std::to_string(day.Points[k].Tariff);
+            }
+            text += "\n";
+        }
+    }
+    for (const SpecialDateEntry& entry : visual::datesOf(image, 1)) {
+        if (entry.Date == 0.0) break;
+        text += std::to_string(visual::dayNumber(entry.Date)) + "=" + std::to_string(entry.DayType) + " ";
+    }
+    return text;
+}
+
+TEST(VisualNrEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    connection->meter.update([](sim::Nr210State& state) {
+        state.coreType = 2;
+        state.model = 1;
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    ASSERT_FALSE(host.loadMenu(3).empty());
+    ASSERT_EQ(host.open("Шаблоны"), kResultOk);
+    auto click = [&host](const char* name) {
+        auto* button = host.form()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    };
+
+    const std::string written = connection->folder.root() + "written.tp";
+    const std::string readBack = connection->folder.root() + "read.tp";
+    std::string error;
+    ASSERT_TRUE(visual::writeTemplateFile(written, sampleProgram(), &error)) << error;
+    nextFileName = written;
+    click("Button34");
+    click("WriteButton46");
+    ASSERT_EQ(shownMessages, std::vector<std::string>{"Запись произведена успешно!"});
+    click("Button41");
+    click("Button64");
+    nextFileName = readBack;
+    click("Button120");
+    EXPECT_EQ(shownMessages, (std::vector<std::string>{"Запись произведена успешно!", "Очистка произведена успешно!",
+                                                      "Чтение произведено успешно!"}));
+
+    visual::TarifTemplateFile sent{}, received{};
+    ASSERT_EQ(visual::readTemplateFile(written, sent), visual::TemplateFault::None);
+    ASSERT_EQ(visual::readTemplateFile(readBack, received), visual::TemplateFault::None);
+    EXPECT_EQ(programText(received), programText(sent));
+    EXPECT_NE(programText(received).find("1/1: "), std::string::npos);
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 
