@@ -53,9 +53,8 @@ SpecialDatesPage::SpecialDatesPage(QWidget* parent)
     }
     dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
     dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM"));
-    QGroupBox* meter = makeGroupBox(this, "GroupBoxDatesMeter", QStringLiteral("Работа со счетчиком"));
-    auto* meterButtons = new QVBoxLayout(meter);
-    for (QPushButton* button : {button105_, writeButton40_, button106_, writeButton47_}) meterButtons->addWidget(button);
+    QGroupBox* meter = makeGroupBox(this, "GroupBoxDatesMeter", QStringLiteral("Работа со счетчиком"),
+                                    {button105_, writeButton40_, button106_, writeButton47_});
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(tabControl2_, 0, 0, 1, 3);

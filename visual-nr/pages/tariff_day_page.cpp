@@ -46,9 +46,8 @@ TariffDayPage::TariffDayPage(QWidget* parent)
     for (int halfHour = 0; halfHour < 48; ++halfHour) {
         comboBox19_->addItem(QString::fromStdString(visual::formatTimeOfDay(halfHour * 30)));
     }
-    QGroupBox* meter = makeGroupBox(this, "GroupBoxTariffMeter", QStringLiteral("Работа со счетчиком"));
-    auto* meterButtons = new QVBoxLayout(meter);
-    for (QPushButton* button : {button51_, writeButton35_, button54_, writeButton37_}) meterButtons->addWidget(button);
+    QGroupBox* meter = makeGroupBox(this, "GroupBoxTariffMeter", QStringLiteral("Работа со счетчиком"),
+                                    {button51_, writeButton35_, button54_, writeButton37_});
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(tabControl1_, 0, 0, 1, 3);
@@ -198,15 +197,22 @@ void TariffDayPage::writePoints() {
     finishWrite();
 }
 
-void TariffDayPage::readAllMonths() {
-    if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
+bool TariffDayPage::transferAllMonths(bool write) {
     session_->link.progress(0);
     for (int m = 1; m <= static_cast<int>(visual::kTariffMonths); ++m) {
         DaySchedule& day = visual::scheduleOf(*session_->image, m, dayType_);
-        if (loadSchedule(session_->link, m, dayType_, day) != Transfer::Done) return;
+        const Transfer result =
+            write ? saveSchedule(session_->link, m, dayType_, day) : loadSchedule(session_->link, m, dayType_, day);
+        if (result != Transfer::Done) return false;
         session_->link.progress(kMonthStep);
     }
+    return true;
+}
+
+void TariffDayPage::readAllMonths() {
+    if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    if (!transferAllMonths(false)) return;
     showCurrent();
     journalRead(*session_, pageCaption(index()));
     session_->link.progress(100);
@@ -216,13 +222,7 @@ void TariffDayPage::readAllMonths() {
 void TariffDayPage::writeAllMonths() {
     if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
     visual::OperationScope running;
-    session_->link.progress(0);
-    for (int m = 1; m <= static_cast<int>(visual::kTariffMonths); ++m) {
-        DaySchedule& day = visual::scheduleOf(*session_->image, m, dayType_);
-        if (saveSchedule(session_->link, m, dayType_, day) != Transfer::Done) return;
-        session_->link.progress(kMonthStep);
-    }
-    finishWrite();
+    if (transferAllMonths(true)) finishWrite();
 }
 
 void TariffDayPage::finishWrite() {

@@ -48,6 +48,9 @@ private:
     void copyToAllMonths();
     void readPoints();
     void writePoints();
+    // The schedules of the day type for months 1..12, the progress advancing
+    // 9 after each; false at the first failure.
+    bool transferAllMonths(bool write);
     void readAllMonths();
     void writeAllMonths();
     // _ReLoadTarifProgram after schedules were written, then the success.

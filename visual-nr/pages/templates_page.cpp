@@ -28,13 +28,6 @@ std::string withDefaultExtension(std::string path) {
     return path;
 }
 
-QGroupBox* buttonGroup(QWidget* page, const char* name, const QString& title, std::initializer_list<QPushButton*> buttons) {
-    QGroupBox* group = makeGroupBox(page, name, title);
-    auto* layout = new QVBoxLayout(group);
-    for (QPushButton* button : buttons) layout->addWidget(button);
-    return group;
-}
-
 }  // namespace
 
 TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "TemplatesPage", parent) {
@@ -48,11 +41,11 @@ TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "Template
     QPushButton* button41 = makeButton(this, "Button41", QStringLiteral("Очистить весь шаблон"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buttonGroup(this, "GroupBoxTemplateFile", QStringLiteral("Работа с файлом тарифной программы"),
+    layout->addWidget(makeGroupBox(this, "GroupBoxTemplateFile", QStringLiteral("Работа с файлом тарифной программы"),
                                   {button34, button120}));
-    layout->addWidget(buttonGroup(this, "GroupBoxTemplateMeter",
+    layout->addWidget(makeGroupBox(this, "GroupBoxTemplateMeter",
                                   QStringLiteral("Работа с тарифной программой счетчика"), {button64, writeButton46}));
-    layout->addWidget(buttonGroup(this, "GroupBoxTemplateImage",
+    layout->addWidget(makeGroupBox(this, "GroupBoxTemplateImage",
                                   QStringLiteral("Работа с шаблоном тарифной программы"),
                                   {button38, button39, button41}));
     layout->addStretch();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,24 +29,7 @@
 #include "visual-common/tariff_template_file.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"
-
-namespace {
-std::vector<std::string> shownMessages;
-std::string nextFileName;  // the answer of the next file dialog
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    if (request->kind == VarkellMessageBox) {
-        shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
-        return request->defaultAnswer;
-    }
-    if (nextFileName.empty() || request->fileName == nullptr || request->fileNameCapacity <= nextFileName.size()) {
-        return VarkellAnswerCancel;
-    }
-    std::memcpy(request->fileName, nextFileName.c_str(), nextFileName.size() + 1);
-    return VarkellAnswerOk;
-}
+#include "visual-nr/tests/recorded_dialogs.h"
 
 namespace varkell::nr_visual {
 namespace {
@@ -128,22 +112,31 @@ struct Connection {
     }
 };
 
-TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
-    visual::testing::application();
-    shownMessages.clear();
-    auto connection = std::make_unique<Connection>();
-    connection->meter.update([](sim::Nr210State& state) {
+// The plug-in hosted on a connection to the simulated meter.
+class VisualNrEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { testing::clearDialogs(); }
+    void hostMeter(const std::function<void(sim::Nr210State&)>& setup) {
+        connection_->meter.update(setup);
+        ASSERT_TRUE(connection_->open()) << connection_->error;
+        ASSERT_TRUE(host_.loadPlugin(connection_->pluginPath));
+        ASSERT_EQ(host_.bind(connection_->devicePath, connection_->protocolPath), kResultOk);
+        ASSERT_EQ(host_.connect(), kResultOk);
+    }
+
+    QApplication& application_ = visual::testing::application();  // before any widget
+    std::unique_ptr<Connection> connection_ = std::make_unique<Connection>();
+    testing::TestHost host_;
+};
+
+TEST_F(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
         state.coreType = 2;
         state.model = 1;
         state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
         state.codeByte27 = 4;
-    });
-    ASSERT_TRUE(connection->open()) << connection->error;
-
-    testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    }));
+    testing::TestHost& host = host_;
 
     std::size_t previousItems = 0;
     for (uint8_t level = 0; level <= 3; ++level) {
@@ -165,7 +158,7 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
         EXPECT_GE(items, previousItems) << "level " << int(level);
         previousItems = items;
     }
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(testing::shownMessages().empty()) << testing::shownTexts().front();
 
     // The information page shows what the simulated meter told the device library.
     ASSERT_EQ(host.open("Информация"), kResultOk);
@@ -223,19 +216,12 @@ std::string programText(const visual::TarifTemplateFile& image) {
     return text;
 }
 
-TEST(VisualNrEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
-    visual::testing::application();
-    shownMessages.clear();
-    auto connection = std::make_unique<Connection>();
-    connection->meter.update([](sim::Nr210State& state) {
+TEST_F(VisualNrEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
         state.coreType = 2;
         state.model = 1;
-    });
-    ASSERT_TRUE(connection->open()) << connection->error;
-    testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    }));
+    testing::TestHost& host = host_;
     ASSERT_FALSE(host.loadMenu(3).empty());
     ASSERT_EQ(host.open("Шаблоны"), kResultOk);
     auto click = [&host](const char* name) {
@@ -245,19 +231,19 @@ TEST(VisualNrEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
         button->click();
     };
 
-    const std::string written = connection->folder.root() + "written.tp";
-    const std::string readBack = connection->folder.root() + "read.tp";
+    const std::string written = connection_->folder.root() + "written.tp";
+    const std::string readBack = connection_->folder.root() + "read.tp";
     std::string error;
     ASSERT_TRUE(visual::writeTemplateFile(written, sampleProgram(), &error)) << error;
-    nextFileName = written;
+    testing::answerFileDialogsWith(written);
     click("Button34");
     click("WriteButton46");
-    ASSERT_EQ(shownMessages, std::vector<std::string>{"Запись произведена успешно!"});
+    ASSERT_EQ(testing::shownTexts(), std::vector<std::string>{"Запись произведена успешно!"});
     click("Button41");
     click("Button64");
-    nextFileName = readBack;
+    testing::answerFileDialogsWith(readBack);
     click("Button120");
-    EXPECT_EQ(shownMessages, (std::vector<std::string>{"Запись произведена успешно!", "Очистка произведена успешно!",
+    EXPECT_EQ(testing::shownTexts(), (std::vector<std::string>{"Запись произведена успешно!", "Очистка произведена успешно!",
                                                       "Чтение произведено успешно!"}));
 
     visual::TarifTemplateFile sent{}, received{};

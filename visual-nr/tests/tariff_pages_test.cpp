@@ -17,54 +17,27 @@
 #include <vector>
 
 #include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-common/radio_group.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_template_file.h"
 #include "visual-nr/tests/in_process_plugin.h"
-
-namespace {
-struct Shown {
-    std::string caption;
-    std::string text;
-};
-std::vector<Shown> shown;
-std::string nextFileName;
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    if (request->kind == VarkellMessageBox) {
-        shown.push_back({varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
-                         varkell::platform::cp1251ToUtf8(request->text ? request->text : "")});
-        return request->defaultAnswer;
-    }
-    if (nextFileName.empty() || request->fileName == nullptr || request->fileNameCapacity <= nextFileName.size()) {
-        return VarkellAnswerCancel;
-    }
-    std::memcpy(request->fileName, nextFileName.c_str(), nextFileName.size() + 1);
-    return VarkellAnswerOk;
-}
+#include "visual-nr/tests/recorded_dialogs.h"
 
 namespace varkell::nr_visual {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> texts() {
-    std::vector<std::string> result;
-    for (const Shown& s : shown) result.push_back(s.text);
-    return result;
-}
+using testing::shownMessages;
+std::vector<std::string> texts() { return testing::shownTexts(); }
 
 class TariffPages : public testing::InProcessPlugin {
 protected:
     void SetUp() override {
         InProcessPlugin::SetUp();
         fake_.resolve(fake_meter::kResetTariff)();
-        shown.clear();
-        nextFileName.clear();
+        testing::clearDialogs();
     }
 
     void click(const char* button) {
@@ -107,14 +80,14 @@ TEST_F(TariffPages, PointsAreAddedChangedRefusedAndDeletedAsTheListShowsThem) {
     addPoint("07:00", 3);  // changes the point's tariff
     addPoint("22:00", 3);  // would repeat tariff 3: merged away
     EXPECT_EQ(rows("ListView4"), (QStringList{"1|00:00|1", "2|07:00|3"}));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shownMessages().empty());
     addPoint("07:00", 3);
     EXPECT_EQ(texts(), std::vector<std::string>{"Точка уже существует!"});
 
     // A full day refuses a new time and the list still shows the image.
     for (int h = 8; h <= 21; ++h) addPoint(visual::formatTimeOfDay(h * 60).c_str(), h % 2 + 1);
     ASSERT_EQ(rows("ListView4").size(), 16);
-    shown.clear();
+    shownMessages().clear();
     addPoint("23:30", 3);
     EXPECT_EQ(texts(), std::vector<std::string>{"Счетчик имеет только 16 точек переключения тарифа!"});
     EXPECT_EQ(rows("ListView4").size(), 16);
@@ -159,7 +132,7 @@ TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
         click("Button35");
     }
     EXPECT_EQ(rows("ListView6").size(), 32);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shownMessages().empty());
     picker->setDate(QDate(2024, 4, 1));
     click("Button35");
     EXPECT_EQ(rows("ListView6").size(), 32);
@@ -200,7 +173,7 @@ TEST_F(TariffPages, TheWholeProgramTravelsInItsOrderAndComesBackEqual) {
     EXPECT_EQ(progress_, 100);
     EXPECT_EQ(image().Head[3], 0);  // the whole image is read afresh
 
-    shown.clear();
+    shownMessages().clear();
     image() = copy;
     click("WriteButton46");
     std::memset(&image(), 0, sizeof(visual::TarifTemplateFile));
@@ -215,11 +188,11 @@ TEST_F(TariffPages, AFailedStepEndsTheReadKeepingWhatWasRead) {
     ASSERT_TRUE(open("Шаблоны"));
     click("WriteButton46");
     fake_.resolve(fake_meter::kFailTariffCall)(39 + 3);  // the third read of the next pass
-    shown.clear();
+    shownMessages().clear();
     click("Button64");
     EXPECT_EQ(tariffCalls().substr(tariffCalls().size() - 12), "L 1 1;L 2 1;");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Ошибка!");
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
     EXPECT_EQ(visual::listedPoints(image().Days[0][1], 16), 1u);  // read before the failure
     EXPECT_LT(progress_, 100);
 }
@@ -231,7 +204,7 @@ TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
     const visual::TarifTemplateFile edited = image();
     ASSERT_TRUE(open("Шаблоны"));
 
-    nextFileName = folder_.root() + "program";  // the dialog adds ".tp"
+    testing::answerFileDialogsWith(folder_.root() + "program");  // the dialog adds ".tp"
     click("Button120");
     ASSERT_TRUE(fs::exists(folder_.root() + "program.tp"));
     EXPECT_EQ(fs::file_size(folder_.root() + "program.tp"), visual::kTemplateFileSize);
@@ -240,10 +213,10 @@ TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
         std::ofstream shortFile(folder_.root() + "short.tp", std::ios::binary);
         shortFile << std::string(visual::kTemplateFileSize - 1, '\0');
     }
-    nextFileName = folder_.root() + "short.tp";
+    testing::answerFileDialogsWith(folder_.root() + "short.tp");
     click("Button34");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Ошибка!");
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].text, "Ошибка!");
     EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
 
     click("Button39");  // the dates only: days and head stay
@@ -251,7 +224,7 @@ TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
     click("Button38");
     EXPECT_EQ(visual::listedPoints(image().Days[3][2], 16), 0u);
     EXPECT_EQ(texts().back(), "Очистка произведена успешно!");
-    nextFileName = folder_.root() + "program.tp";
+    testing::answerFileDialogsWith(folder_.root() + "program.tp");
     click("Button34");
     EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
 }
@@ -329,7 +302,7 @@ TEST_F(JournalPages, MergedRowsKeepJournalOrderForEqualTimesAndGroupedRowsHaveHe
     control<QTabWidget>("PageControl2")->setCurrentIndex(2);
     EXPECT_TRUE(rows("ListView5").isEmpty());
     control<visual::RadioGroup>("RadioGroup9")->setItemIndex(0);
-    shown.clear();
+    shownMessages().clear();
     click("Button55");
     EXPECT_EQ(rows("ListView5").size(), 50);
     EXPECT_EQ(journalCalls().back(), 12);
