@@ -12,6 +12,14 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title)
     return box;
 }
 
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title,
+                        std::initializer_list<QWidget*> content) {
+    QGroupBox* box = makeGroupBox(parent, name, title);
+    auto* layout = new QVBoxLayout(box);
+    for (QWidget* widget : content) layout->addWidget(widget);
+    return box;
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <vector>
 
 #include "interfaces/records.h"
@@ -16,6 +17,9 @@
 namespace varkell::visual {
 
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title);
+// A group box holding `content` one under the other.
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title,
+                        std::initializer_list<QWidget*> content);
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text);
 // A combo box that only offers its items (typed keys are refused).

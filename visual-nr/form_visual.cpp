@@ -27,6 +27,7 @@
 #include "visual-nr/pages/settings_report_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
+#include "visual-nr/pages/templates_page.h"
 
 namespace varkell::nr_visual {
 
@@ -91,6 +92,19 @@ void FormVisual::stopReads() {
 
 TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
+}
+
+void FormVisual::attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer) {
+    static_cast<MeterJournalPage*>(page(kMeterJournalPage))->attachSession(session, journalBuffer);
+    tariffDayPage()->attachSession(session);
+    static_cast<SpecialDatesPage*>(page(kSpecialDatesPage))->attachSession(session);
+    static_cast<TemplatesPage*>(page(kTemplatesPage))->attachSession(session);
+}
+
+void FormVisual::showTariffProgram() {
+    tariffDayPage()->showCurrent();
+    auto* dates = static_cast<SpecialDatesPage*>(page(kSpecialDatesPage));
+    dates->showCurrentDates();
 }
 
 }  // namespace varkell::nr_visual
