@@ -1,18 +1,25 @@
 #include "visual-common/correction_lists.h"
 
-#include <QLocale>
+#include <cmath>
 
 namespace varkell::visual {
 
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count) {
+QString fixedText(double value, int precision, int decimals, const QLocale& locale) {
+    const QChar separator = locale.decimalPoint().at(0);
+    // More whole digits than the precision holds: the value goes in exponent form.
+    if (std::abs(value) >= std::pow(10.0, precision)) {
+        return QString::number(value, 'E', precision - 1).replace(QLatin1Char('.'), separator);
+    }
+    const double rounded = QString::number(value, 'g', precision).toDouble();
+    return QString::number(rounded, 'f', decimals).replace(QLatin1Char('.'), separator);
+}
+
+CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count,
+                                const QLocale& locale) {
     CorrectionLists lists;
-    const QChar separator = QLocale::system().decimalPoint().at(0);
-    auto fixed = [separator](double value, int decimals) {
-        return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), separator);
-    };
     for (std::size_t row = 0; rows != nullptr && row < count && rows[row].Frequency != 0.0; ++row) {
-        lists.periods << fixed(rows[row].Frequency, 2);
-        lists.corrections << fixed(rows[row].Correction, 1);
+        lists.periods << fixedText(rows[row].Frequency, 7, 2, locale);
+        lists.corrections << fixedText(rows[row].Correction, 3, 1, locale);
     }
     return lists;
 }

@@ -1,5 +1,7 @@
 #include "visual-common/mhtml_browser.h"
 
+#include <new>
+
 #include <QFile>
 #include <QImage>
 #include <QUrl>
@@ -16,14 +18,23 @@ bool MhtmlBrowser::openArchive(const QString& path) {
     archive_.reset();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setPlainText(QStringLiteral("Файл описания не найден: ") + path);
+        // The user needs to know that the page is missing, not where we looked.
+        setPlainText(QStringLiteral("Описание этого счетчика не установлено."));
         return false;
     }
-    archive_ = parseMhtml(file.readAll());
+    if (file.size() > kMaxMhtmlFileSize) {
+        setPlainText(QStringLiteral("Описание этого счетчика слишком велико и не может быть показано."));
+        return false;
+    }
+    try {
+        archive_ = parseMhtml(file.readAll());
+    } catch (const std::bad_alloc&) {
+        archive_.reset();  // no memory for it: the page says it cannot be read
+    }
     const MhtmlPart* html = archive_ ? archive_->htmlPart() : nullptr;
     if (html == nullptr) {
         archive_.reset();
-        setPlainText(QStringLiteral("Файл описания не читается: ") + path);
+        setPlainText(QStringLiteral("Описание этого счетчика повреждено и не может быть показано."));
         return false;
     }
     setHtml(partText(*html));

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cmath>
 
 #include "visual-common/qt_date_time.h"
 

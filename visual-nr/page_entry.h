@@ -3,6 +3,7 @@
 // clock: the date lists, the list columns, the tariffs offered and the boxes
 // shown. Pure functions; the pages put the results into their controls.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -41,5 +42,6 @@ LimitBoxes limitBoxes(int tariffs);
 
 using visual::CorrectionLists;
 using visual::correctionLists;
+using visual::fixedText;
 
 }  // namespace varkell::nr_visual
