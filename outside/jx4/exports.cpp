@@ -7,7 +7,6 @@
 #include <string>
 
 #include "interfaces/device_library.h"
-#include "interfaces/protocol_library.h"
 #include "outside/jx4/jx4_device.h"
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
@@ -93,10 +92,7 @@ VARKELL_EXPORT uint8_t _SetProtocol(const char* protocolPath) {
 VARKELL_CHECK_EXPORT(api::kSetProtocol, _SetProtocol);
 
 VARKELL_EXPORT uint8_t _SetCommunications(const char* channelPath) {
-    const auto& link = library().link;
-    if (!link.isLoaded() || channelPath == nullptr) return 0;
-    auto* setCommunications = link.library().resolve(protocol_api::kSetCommunications);
-    return (setCommunications == nullptr || setCommunications(channelPath) != 0) ? 1 : 0;
+    return library().link.bindChannel(channelPath) ? 1 : 0;
 }
 VARKELL_CHECK_EXPORT(api::kSetCommunications, _SetCommunications);
 

@@ -2,10 +2,9 @@
 // "Информация": picture, rated data and the list of the meter's properties;
 // "Описание": the meter's help page. Both consist of their entry alone.
 
-#include <QLabel>
 #include <QPointer>
-#include <QTreeWidget>
 
+#include "visual-common/information_view.h"
 #include "visual-common/mhtml_browser.h"
 #include "visual-jx/pages/jx_page.h"
 
@@ -17,9 +16,7 @@ public:
     void prepare() override;
 
 private:
-    QLabel* image1_;
-    QLabel* label1_;
-    QTreeWidget* listView1_;
+    visual::InformationView* view_;
 };
 
 class DescriptionPage final : public JxPage {
