@@ -31,14 +31,7 @@
 
 namespace varkell::nr_visual {
 
-FormVisual::FormVisual(QWidget* parent)
-    : QWidget(parent), pageControl1_(new QStackedWidget(this)), timer1_(new QTimer(this)) {
-    setObjectName(QStringLiteral("FormVisual"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
-    pageControl1_->setObjectName(QStringLiteral("PageControl1"));
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
+FormVisual::FormVisual(QWidget* parent) : PageForm(parent) {
     installEventFilter(visual::CharacterFilter::digits(this));
 
     const std::array<NrPage*, kPageCount> pages = {
@@ -55,7 +48,7 @@ FormVisual::FormVisual(QWidget* parent)
     };
     for (int index = 0; index < kPageCount; ++index) {
         pages_[static_cast<std::size_t>(index)] = pages[static_cast<std::size_t>(index)];
-        pageControl1_->addWidget(pages[static_cast<std::size_t>(index)]);
+        addPage(pages[static_cast<std::size_t>(index)]);
     }
     setActivePage(kInformationPage);
 }
@@ -67,19 +60,6 @@ void FormVisual::attachServices(PageServices* services) {
 NrPage* FormVisual::page(int index) const {
     if (index < 0 || index >= kPageCount) return nullptr;
     return pages_[static_cast<std::size_t>(index)];
-}
-
-int FormVisual::activePage() const { return pageControl1_->currentIndex(); }
-
-void FormVisual::setActivePage(int index) {
-    if (page(index) != nullptr) pageControl1_->setCurrentIndex(index);
-}
-
-void FormVisual::resizeArea(int height, int width) {
-    height = std::max(height, 0);
-    width = std::max(width, 0);
-    resize(width, height);
-    pageControl1_->setGeometry(0, 0, width, height);
 }
 
 DescriptionPage* FormVisual::descriptionPage() const {
