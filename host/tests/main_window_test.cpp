@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QMenu>
 #include <QApplication>
@@ -295,6 +296,18 @@ TEST_F(MainWindowTest, TheBarsContextMenuIsTheViewMenu) {
     menu->actions()[0]->trigger();  // hides tool bar 1 and clears the saved mark
     EXPECT_FALSE(window->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isVisible());
     EXPECT_FALSE(window->action("ViewBar1")->isChecked());
+}
+
+TEST_F(MainWindowTest, DialogsShowTheirWholeTexts) {
+    auto window = makeWindow();
+    QDialog* connect = window->connectDialog();
+    EXPECT_GT(connect->minimumWidth(), connect->fontMetrics().horizontalAdvance(connect->windowTitle()));
+
+    const QString caption = QStringLiteral("НР210, НР4410 (ядро второго типа, все исполнения)");
+    window->deviceRows()[0].caption = platform::toCp1251(caption).toStdString();
+    window->programSettingsDialog()->refreshRows();
+    auto* list = window->programSettingsDialog()->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(caption));
 }
 
 TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
