@@ -1,6 +1,8 @@
 #include "visual-nr/pages/clock_correction_page.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -26,9 +28,16 @@ ClockCorrectionPage::ClockCorrectionPage(QWidget* parent)
         // Typed keys reach the combo box's edit, which is its focus proxy.
         list->lineEdit()->installEventFilter(visual::CharacterFilter::digitsAndComma(list));
     }
+    // The measured period names the first list; the second shows its unit
+    // after the value.
     auto* rows = new QFormLayout;
-    rows->addRow(QString(), comboBox1_);
-    rows->addRow(QString(), comboBox2_);
+    rows->addRow(QStringLiteral("Измеренный период"), comboBox1_);
+    auto* correction = new QHBoxLayout;
+    correction->addWidget(comboBox2_, 1);
+    auto* unit = new QLabel(QStringLiteral("с/сут"), this);
+    unit->setBuddy(comboBox2_);
+    correction->addWidget(unit);
+    rows->addRow(QString(), correction);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(rows);
     layout->addWidget(groupBox40_);

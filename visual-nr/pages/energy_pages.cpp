@@ -1,9 +1,13 @@
 #include "visual-nr/pages/energy_pages.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
@@ -57,9 +61,25 @@ QGroupBox* registerBox(QWidget* page, const char* box, const QString& title, con
 }
 
 // A period page: three date lists over a list view.
-QVBoxLayout* periodLayout(QWidget* page, std::initializer_list<QComboBox*> lists, QTreeWidget* view) {
+// A date list in its box, then the "с" and "по" lists of a period in theirs,
+// each list with a visible caption.
+QVBoxLayout* periodLayout(QWidget* page, std::initializer_list<QComboBox*> lists, QTreeWidget* view,
+                          const QString& singleTitle, const QString& periodTitle) {
     auto* row = new QHBoxLayout;
-    for (QComboBox* list : lists) row->addWidget(list);
+    const std::vector<QComboBox*> all(lists);
+    auto* single = new QGroupBox(singleTitle, page);
+    (new QHBoxLayout(single))->addWidget(all.at(0));
+    auto* period = new QGroupBox(periodTitle, page);
+    auto* periodRow = new QHBoxLayout(period);
+    for (const auto& [caption, list] : {std::pair{QStringLiteral("с"), all.at(1)},
+                                        std::pair{QStringLiteral("по"), all.at(2)}}) {
+        auto* label = new QLabel(caption, period);
+        label->setBuddy(list);
+        periodRow->addWidget(label);
+        periodRow->addWidget(list);
+    }
+    row->addWidget(single);
+    row->addWidget(period);
     row->addStretch();
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(row);
@@ -125,7 +145,9 @@ DailyEnergyPage::DailyEnergyPage(QWidget* parent)
       comboBox16_(makeDateList(this, "ComboBox16")),
       comboBox17_(makeDateList(this, "ComboBox17")),
       comboBox18_(makeDateList(this, "ComboBox18")) {
-    periodLayout(this, {comboBox16_, comboBox17_, comboBox18_}, listView7_);
+    periodLayout(this, {comboBox16_, comboBox17_, comboBox18_}, listView7_,
+                 QStringLiteral(" Суточные значения энергии "),
+                 QStringLiteral(" Суточные значения энергии за период "));
 }
 
 void DailyEnergyPage::prepare(const PageContext& context) {
@@ -143,7 +165,9 @@ MonthEnergyPage::MonthEnergyPage(QWidget* parent)
       comboBox3_(makeDateList(this, "ComboBox3")),
       comboBox13_(makeDateList(this, "ComboBox13")),
       comboBox14_(makeDateList(this, "ComboBox14")) {
-    periodLayout(this, {comboBox3_, comboBox13_, comboBox14_}, listView2_);
+    periodLayout(this, {comboBox3_, comboBox13_, comboBox14_}, listView2_,
+                 QStringLiteral(" Значения энергии на конец месяца "),
+                 QStringLiteral(" Значения энергии на конец месяца за период "));
 }
 
 void MonthEnergyPage::prepare(const PageContext& context) {
@@ -178,7 +202,10 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
       comboBox22_(makeDateList(this, "ComboBox22")),
       comboBox23_(makeDateList(this, "ComboBox23")),
       chart3_(makeDateBarChart(this, "Chart3", maximaChartLook())) {
-    periodLayout(this, {comboBox21_, comboBox22_, comboBox23_}, listView8_)->addWidget(chart3_, 1);
+    periodLayout(this, {comboBox21_, comboBox22_, comboBox23_}, listView8_,
+                 QStringLiteral("Максимумы получасовых мощностей  "),
+                 QStringLiteral("Максимумы получасовых мощностей  за период "))
+        ->addWidget(chart3_, 1);
 }
 
 void MonthMaximaPage::prepare(const PageContext& context) {
