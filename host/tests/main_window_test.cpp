@@ -383,7 +383,9 @@ TEST_F(MainWindowTest, TickShowsProgressAndMeterClock) {
     window->cells().meterDateTime = 45000.5;  // 2023-03-15 12:00:00
     window->tick();
     EXPECT_TRUE(statusText(*window, "StatusTime").startsWith(QStringLiteral("Время: 12")));
-    EXPECT_TRUE(statusText(*window, "StatusDate").startsWith(QStringLiteral("Дата: ")));
+    // In Russian, as the pages write dates.
+    EXPECT_EQ(statusText(*window, "StatusDate"), QStringLiteral("Дата: 15.03.2023"));
+    EXPECT_EQ(statusText(*window, "StatusTime"), QStringLiteral("Время: 12:00:00"));
     window->cells().meterDateTime = 0.0;
     window->tick();
     EXPECT_TRUE(statusText(*window, "StatusTime").startsWith(QStringLiteral("Время: 12")));
