@@ -468,10 +468,10 @@ void TForm1::loadConfig() {
     action("ViewBar2")->setChecked(program_.bar2);
 }
 
-void TForm1::saveConfig() {
+bool TForm1::saveConfig(std::string* error) {
     platform::IniFile ini;
     // A file we cannot read is left alone rather than replaced.
-    if (!ini.load(configPath())) return;
+    if (!ini.load(configPath(), error)) return false;
     program_.splashOff = formCfgProg_->splashOff();
     const QRect normal = normalGeometry();
     program_.mainWidth = normal.width() > 0 ? normal.width() : width();
@@ -480,7 +480,7 @@ void TForm1::saveConfig() {
     program_.bar1 = action("ViewBar1")->isChecked();
     program_.bar2 = action("ViewBar2")->isChecked();
     saveSettings(ini, settings_, program_);
-    ini.save(configPath());
+    return ini.save(configPath(), error);
 }
 
 void TForm1::freeLibraries() {
@@ -503,7 +503,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     // Only a run with a logged-in user saves its settings: after a refused
     // login nothing of this run may reach the settings file.
-    if (cells_.startupFinished && !loginRefused_) saveConfig();
+    std::string error;
+    if (cells_.startupFinished && !loginRefused_ && !saveConfig(&error)) {
+        // A read-only program folder must not lose the settings silently.
+        showHostMessage(kCaptionError, configNotSavedText(configPath(), error), VarkellIconError);
+    }
     if (channel_.isOpen()) closePort();
     freeLibraries();
     event->accept();

@@ -110,7 +110,8 @@ private:
     void buildCentralArea();
     void buildStatusBar();
     void loadConfig();
-    void saveConfig();
+    // False with `error` filled when config.ini could not be read or written.
+    bool saveConfig(std::string* error);
     void freeLibraries();
     void openMenuPage(const std::string& caption);
     void meterTaken(std::size_t row);
