@@ -24,9 +24,26 @@ varkell_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The folder with every symbolic link resolved; empty when it does not exist.
+varkell_real_dir() {
+  [ -n "$1" ] && (cd "$1" 2>/dev/null && pwd -P) || true
+}
+
 # varkell_build <build dir> [cmake options...]
 varkell_build() {
   local dir="$1"; shift
+  # A build folder configured for another checkout (a copied or moved tree)
+  # is configured afresh for this one instead of stopping with a cache error.
+  local cache="$dir/CMakeCache.txt"
+  if [ -f "$cache" ]; then
+    local home built_in
+    home="$(varkell_real_dir "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")")"
+    built_in="$(varkell_real_dir "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")")"
+    if [ "$home" != "$(varkell_real_dir "$VARKELL_ROOT")" ] || [ "$built_in" != "$(varkell_real_dir "$dir")" ]; then
+      echo "$dir was configured for another checkout; configuring it for $VARKELL_ROOT" >&2
+      rm -rf "$cache" "$dir/CMakeFiles"
+    fi
+  fi
   local launcher=()
   # A compiler cache, where the machine has one, only speeds rebuilds up.
   if command -v ccache >/dev/null 2>&1; then
