@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_descriptor.h"
+
 namespace varkell::platform {
 namespace {
 
@@ -61,22 +63,6 @@ mode_t defaultNewFileMode() {
 
 constexpr const char* kTemporaryMark = ".tmp";
 
-// Closes a descriptor on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 // Opens a new file with a name no one else uses in `folder`.
 int createTemporaryIn(int folder, const std::string& name, std::string& temporaryName) {
     static std::atomic<unsigned> counter{0};
@@ -101,7 +87,7 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
         if (error) *error = "not a file name: " + path;
         return false;
     }
-    const Descriptor folder(openFolderOf(path));
+    const FileDescriptor folder(openFolderOf(path));
     if (!folder.valid()) {
         setError(error, "cannot open the folder of", path, errno);
         return false;
@@ -234,7 +220,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
                                          struct stat* info) {
     if (missing) *missing = false;
     // O_NONBLOCK: opening a pipe must not wait for a writer (no effect on files).
-    const Descriptor file(::open(path.c_str(),
+    const FileDescriptor file(::open(path.c_str(),
                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.valid()) {
         if (missing) *missing = errno == ENOENT;

@@ -12,31 +12,18 @@
 #include <thread>
 
 #include "platform/atomic_file.h"
+#include "platform/file_descriptor.h"
 
 namespace varkell::audit {
 namespace {
+
+using platform::FileDescriptor;
 
 // Journals are private to the user who runs the program.
 constexpr mode_t kJournalMode = 0600;
 // At most about 200 ms in all for the lock of one append.
 constexpr int kLockAttempts = 20;
 constexpr std::chrono::milliseconds kLockRetryPause{10};
-
-// Closes the descriptor (and so drops its lock) on every path.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const uint8_t* data, std::size_t size) {
     std::size_t done = 0;
