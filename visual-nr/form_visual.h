@@ -31,6 +31,9 @@ public:
     QTimer* clockTimer() const { return timer1_; }
     DescriptionPage* descriptionPage() const;
     TariffDayPage* tariffDayPage() const;
+    // Ends the reads that run from the event loop (the load profile) before
+    // the plug-in lets go of the device library.
+    void stopReads();
 
 private:
     QStackedWidget* pageControl1_;

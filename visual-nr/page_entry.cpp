@@ -1,7 +1,6 @@
 #include "visual-nr/page_entry.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -51,25 +50,6 @@ std::optional<QStringList> dayMaximaTariffs(int tariffs) {
 
 LimitBoxes limitBoxes(int tariffs) {
     return {std::clamp(tariffs, 0, 8), tariffs != 1};
-}
-
-QString fixedText(double value, int precision, int decimals, const QLocale& locale) {
-    const QChar separator = locale.decimalPoint().at(0);
-    // More whole digits than the precision holds: the value goes in exponent form.
-    if (std::abs(value) >= std::pow(10.0, precision)) {
-        return QString::number(value, 'E', precision - 1).replace(QLatin1Char('.'), separator);
-    }
-    const double rounded = QString::number(value, 'g', precision).toDouble();
-    return QString::number(rounded, 'f', decimals).replace(QLatin1Char('.'), separator);
-}
-
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count, const QLocale& locale) {
-    CorrectionLists lists;
-    for (std::size_t row = 0; rows != nullptr && row < count && rows[row].Frequency != 0.0; ++row) {
-        lists.periods << fixedText(rows[row].Frequency, 7, 2, locale);
-        lists.corrections << fixedText(rows[row].Correction, 3, 1, locale);
-    }
-    return lists;
 }
 
 }  // namespace varkell::nr_visual

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
+#include "visual-common/correction_lists.h"
 
 namespace varkell::nr_visual {
 
@@ -39,20 +40,8 @@ struct LimitBoxes {
 };
 LimitBoxes limitBoxes(int tariffs);
 
-// `value` in fixed-point form with `decimals` decimals after rounding to
-// `precision` significant digits (exponent form when its whole part has more
-// digits), with the locale's decimal separator.
-QString fixedText(double value, int precision, int decimals, const QLocale& locale);
-
-// The clock-correction lists: quartz periods and corrections of the rows up
-// to the first row with period 0, as fixed-point texts (7 significant digits
-// and 2 decimals, 3 and 1) with the locale's decimal separator (the system's
-// unless the program chose another).
-struct CorrectionLists {
-    QStringList periods;
-    QStringList corrections;
-};
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count,
-                                const QLocale& locale = QLocale());
+using visual::CorrectionLists;
+using visual::correctionLists;
+using visual::fixedText;
 
 }  // namespace varkell::nr_visual

@@ -70,6 +70,7 @@ void VisualNr::resetState() {
     clock_.set(0.0);
     userLevel_ = 0;
     std::memset(store_.get(), 0, sizeof(TMeterDevice));
+    lists_ = EnergyLists{};
 }
 
 int32_t VisualNr::setNameDeviceDll(const char* devicePath, const char* protocolPath) {
@@ -146,17 +147,30 @@ void VisualNr::clearTariffMarks() {
     if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
 }
 
-PageContext VisualNr::pageContext() const {
-    return PageContext{meter_,
-                       clock_.now(),
-                       computerClock(),
-                       userLevel_,
-                       programFolder_,
-                       &device_,
-                       [this](uint8_t result) { return check_(result); },
-                       &journal_,
-                       form_.data(),
-                       &store_->Tariff};
+PageContext VisualNr::pageContext() {
+    return PageContext{
+        .meter = meter_,
+        .meterClock = clock_.now(),
+        .computerClock = computerClock(),
+        .userLevel = userLevel_,
+        .programFolder = programFolder_,
+        .device = &device_,
+        .checkResult = [this](uint8_t result) { return check_(result); },
+        .journal = &journal_,
+        .form = form_.data(),
+        .tariff = &store_->Tariff,
+        .progress = [this](double x) { progress_.position(x); },
+        .progressWithoutPump = [this](double x) { progress_.positionWithoutPump(x); },
+        .store = store_.get(),
+        .lists = &lists_,
+        .clock = [this] { return clock_.now(); },
+        .setClock = [this](DateTime value) { setMeterClock(value); },
+        .setFactoryNumber =
+            [this](const char* text) {
+                platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),
+                                      text != nullptr ? text : "");
+            },
+    };
 }
 
 void VisualNr::pageOpen(int index) {
@@ -190,6 +204,7 @@ void VisualNr::tick() {
 
 uint8_t VisualNr::disconnectVisualDll() {
     if (form_) {
+        form_->stopReads();
         form_->clockTimer()->stop();
         if (DescriptionPage* description = form_->descriptionPage()) description->destroyBrowser();
     }

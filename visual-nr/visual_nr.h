@@ -65,6 +65,7 @@ public:
     FormVisual* form() const { return form_; }
     const visual::PageTable& pageTable() const { return pages_; }
     TMeterDevice& store() override { return *store_; }
+    EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
 
     // Whether a page operation is on the call stack right now.
@@ -76,7 +77,7 @@ private:
     void findButton(uint8_t level);
     void pageOpen(int index);
     void tick();
-    PageContext pageContext() const;
+    PageContext pageContext();
 
     std::string programFolder_;
     platform::MonotonicClock monotonic_;
@@ -90,6 +91,7 @@ private:
     MeterDescriptionNr meter_{};
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
+    EnergyLists lists_;
     QPointer<FormVisual> form_;
 };
 

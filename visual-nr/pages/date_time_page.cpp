@@ -25,10 +25,6 @@ DateTime timeOfDay(const QTime& time) {
 
 }  // namespace
 
-QString clockText(DateTime value) {
-    return visual::timeText(value) + QStringLiteral("  ") + visual::dateText(value);
-}
-
 DateTime clockWithTimeOf(DateTime clock, DateTime time) {
     return platform::datePart(clock) + platform::timePart(time);
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include "visual-common/qt_date_time.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -31,8 +32,7 @@ private:
     QDateEdit* dateTimePicker2_;
 };
 
-// "hh:mm:ss  dd.MM.yyyy", the form both clocks are shown in.
-QString clockText(DateTime value);
+using visual::clockText;
 
 // The meter clock after a write of only the time of day or only the date:
 // the other part stays.

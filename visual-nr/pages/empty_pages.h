@@ -18,7 +18,6 @@ VARKELL_NR_PAGE(EnergySumLimitPage, kEnergySumLimitPage);
 VARKELL_NR_PAGE(TemplatesPage, kTemplatesPage);
 VARKELL_NR_PAGE(SettingsReportPage, kSettingsReportPage);
 VARKELL_NR_PAGE(DailyGraphPage, kDailyGraphPage);
-VARKELL_NR_PAGE(StoredDataPage, kStoredDataPage);
 
 #undef VARKELL_NR_PAGE
 
