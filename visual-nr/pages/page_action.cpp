@@ -1,7 +1,5 @@
 #include "visual-nr/pages/page_action.h"
 
-#include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/event_journal.h"
 
 namespace varkell::nr_visual {
@@ -23,16 +21,6 @@ void PageAction::correctionLine() const {
 
 void PageAction::writeLine() const {
     services_->addEventJournal(visual::writeLine(page_.caption().toStdString()));
-}
-
-void showDone(std::string_view text) {
-    platform::showMessage("", platform::utf8ToCp1251Lossy(text), VarkellIconNone, VarkellButtonsOk,
-                          VarkellAnswerOk);
-}
-
-void showInputError(std::string_view text) {
-    platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(text),
-                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
 }
 
 }  // namespace varkell::nr_visual
