@@ -17,7 +17,11 @@
 #include "visual-nr/pages/limit_pages.h"
 #include "visual-nr/pages/maxima_pages.h"
 #include "visual-nr/pages/meter_address_page.h"
+#include "visual-nr/pages/meter_password_page.h"
+#include "visual-nr/pages/number_text_pages.h"
+#include "visual-nr/pages/ratio_pages.h"
 #include "visual-nr/pages/relay_control_page.h"
+#include "visual-nr/pages/service_commands_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/stored_data_page.h"
 #include "visual-nr/pages/dates_page.h"
@@ -52,6 +56,10 @@ FormVisual::FormVisual(QWidget* parent)
         pageControl1_->addWidget(pages[static_cast<std::size_t>(index)]);
     }
     setActivePage(kInformationPage);
+}
+
+void FormVisual::attachServices(PageServices* services) {
+    for (NrPage* page : pages_) page->attachServices(services);
 }
 
 NrPage* FormVisual::page(int index) const {

@@ -20,6 +20,8 @@ class FormVisual final : public QWidget {
 public:
     explicit FormVisual(QWidget* parent);
 
+    // What the buttons of every page use.
+    void attachServices(PageServices* services);
     NrPage* page(int index) const;
     int activePage() const;
     void setActivePage(int index);

@@ -19,6 +19,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/description_page.h"
+#include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
 namespace varkell::nr_visual {
@@ -94,6 +95,7 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     progress_.setCell(host_.progressCell());
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
+    form_->attachServices(this);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -133,11 +135,23 @@ int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, cons
     return kDone;
 }
 
+void VisualNr::setMeterClock(DateTime value) {
+    clock_.set(value);
+    host_.setMeterClock(value);
+}
+
+DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTime::currentDateTime()); }
+
+void VisualNr::clearTariffMarks() {
+    if (form_ == nullptr) return;
+    if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
+}
+
 PageContext VisualNr::pageContext() {
     return PageContext{
         .meter = meter_,
         .meterClock = clock_.now(),
-        .computerClock = visual::fromQDateTime(QDateTime::currentDateTime()),
+        .computerClock = computerClock(),
         .userLevel = userLevel_,
         .programFolder = programFolder_,
         .device = &device_,
@@ -150,7 +164,7 @@ PageContext VisualNr::pageContext() {
         .store = store_.get(),
         .lists = &lists_,
         .clock = [this] { return clock_.now(); },
-        .setClock = [this](DateTime value) { clock_.set(value); },
+        .setClock = [this](DateTime value) { setMeterClock(value); },
         .setFactoryNumber =
             [this](const char* text) {
                 platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),

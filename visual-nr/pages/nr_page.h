@@ -18,6 +18,8 @@
 
 namespace varkell::nr_visual {
 
+class PageServices;
+
 // What a page may read when it is opened.
 struct PageContext {
     const MeterDescriptionNr& meter;
@@ -59,8 +61,13 @@ public:
     // need nothing from the meter keep this default.
     virtual void prepare(const PageContext& context) {}
 
+    // What the page's buttons use; null until the plug-in attaches them.
+    void attachServices(PageServices* services) { services_ = services; }
+    PageServices* services() const { return services_; }
+
 private:
     int index_;
+    PageServices* services_ = nullptr;
 };
 
 }  // namespace varkell::nr_visual
