@@ -24,7 +24,7 @@ namespace {
 namespace nr = device_api::nr;
 
 constexpr uint8_t kDateAndTime = 3;  // _ReadDateTime kind
-constexpr int kShowInterval = 500;   // ms between two updates of a running read
+constexpr int kShowInterval = 1000;  // ms between two updates of a running read
 
 struct IntervalTexts {
     const char* groupCaption;

@@ -1,6 +1,7 @@
 #include "visual-nr/pages/page_action.h"
 
 #include "visual-common/event_journal.h"
+#include "visual-common/page_messages.h"
 
 namespace varkell::nr_visual {
 
@@ -22,5 +23,9 @@ void PageAction::correctionLine() const {
 void PageAction::writeLine() const {
     services_->addEventJournal(visual::writeLine(page_.caption().toStdString()));
 }
+
+void showDone(std::string_view text) { visual::showPlainMessage(text); }
+
+void showInputError(std::string_view text) { visual::showInputError(text); }
 
 }  // namespace varkell::nr_visual
