@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -493,6 +494,32 @@ TEST_P(JxPlugin, CoefficientsAreRangeCheckedBeforeAnythingIsSent) {
     ASSERT_EQ(host().open("Коэффициент деления"), kResultOk);
     click("Button6");
     EXPECT_EQ(control<QLineEdit>("Edit10")->text(), "2");
+}
+
+TEST_P(JxPlugin, BatteryResourceOfJx6) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{0}}, 2), kResultOk);
+    if (!jx6()) {
+        EXPECT_EQ(host().open("Ресурс батареи"), 0);  // JX4 has no battery page
+        return;
+    }
+    ASSERT_EQ(host().open("Ресурс батареи"), kResultOk);
+    EXPECT_TRUE(control<QGroupBox>("GroupBox51")->isHidden());  // level 2
+    click("Button52");
+    EXPECT_EQ(control<QProgressBar>("Gauge1")->value(), 0);
+    EXPECT_EQ(shownMessages.back().text, "У счетчика не задан ресурс батареи!");
+    control<QComboBox>("ComboBox15")->setCurrentIndex(2);
+    click("WriteButton5");
+    EXPECT_NE(log().find("_WritePowerBattery(8)"), std::string::npos) << log();
+}
+
+TEST_P(JxPlugin, SingleAddressGroupForJx6AndJx4VersionZero) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{0}}), kResultOk);
+    ASSERT_EQ(host().open("Адрес счетчика"), kResultOk);
+    EXPECT_FALSE(control<QGroupBox>("GroupBox37")->isHidden());
+    EXPECT_TRUE(control<QGroupBox>("GroupBox1")->isHidden());
+    control<QLineEdit>("Edit16")->setText(QStringLiteral("255"));
+    click("WriteButton1");
+    EXPECT_EQ(log(), jx6() ? "" : "_WriteAddresMetter(255);");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPlugin, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
