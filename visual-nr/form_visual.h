@@ -15,12 +15,13 @@ namespace varkell::nr_visual {
 
 class DescriptionPage;
 class TariffDayPage;
-struct TariffSession;
 
 class FormVisual final : public QWidget {
 public:
     explicit FormVisual(QWidget* parent);
 
+    // What the buttons of every page use.
+    void attachServices(PageServices* services);
     NrPage* page(int index) const;
     int activePage() const;
     void setActivePage(int index);
@@ -30,10 +31,9 @@ public:
     QTimer* clockTimer() const { return timer1_; }
     DescriptionPage* descriptionPage() const;
     TariffDayPage* tariffDayPage() const;
-    // The tariff-program pages share one session while the plug-in is bound.
-    void attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer);
-    // The day and date lists show the image again.
-    void showTariffProgram();
+    // Ends the reads that run from the event loop (the load profile) before
+    // the plug-in lets go of the device library.
+    void stopReads();
 
 private:
     QStackedWidget* pageControl1_;

@@ -1,0 +1,150 @@
+#include "outside/report/page_painter.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace varkell::report {
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+class PageWriter {
+public:
+    PageWriter(QPagedPaintDevice& device, QPainter& painter)
+        : device_(device), painter_(painter), width_(device.width()), height_(device.height()) {
+        body_.setPointSizeF(9);
+        bold_ = body_;
+        bold_.setBold(true);
+        heading_ = bold_;
+        heading_.setPointSizeF(14);
+    }
+
+    void line(const QString& text, const QFont& font) {
+        const QFontMetricsF metrics(font, &device_);
+        room(metrics.lineSpacing());
+        painter_.setFont(font);
+        painter_.drawText(QRectF(0, y_, width_, metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(text, Qt::ElideRight, width_));
+        y_ += metrics.lineSpacing();
+    }
+
+    void gap() { y_ += QFontMetricsF(body_, &device_).lineSpacing() / 2; }
+
+    void table(const ReportTable& table) {
+        const std::size_t columns = table.headers.size();
+        if (columns == 0) return;
+        if (!table.caption.empty()) line(qt(table.caption), bold_);
+        const std::vector<double> widths = columnWidths(table);
+        const double rowHeight = QFontMetricsF(body_, &device_).lineSpacing() * 1.3;
+        const auto drawRow = [&](const std::vector<std::string>& cells, const QFont& font) {
+            painter_.setFont(font);
+            const QFontMetricsF metrics(font, &device_);
+            double x = 0;
+            for (std::size_t c = 0; c < columns; ++c) {
+                const QRectF cell(x, y_, widths[c], rowHeight);
+                painter_.drawRect(cell);
+                const QString text = c < cells.size() ? qt(cells[c]) : QString();
+                const QRectF inner = cell.adjusted(padding(), 0, -padding(), 0);
+                painter_.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                                  metrics.elidedText(text, Qt::ElideRight, inner.width()));
+                x += widths[c];
+            }
+            y_ += rowHeight;
+        };
+        room(2 * rowHeight);
+        drawRow(table.headers, bold_);
+        for (const std::vector<std::string>& row : table.rows) {
+            if (y_ + rowHeight > height_) {
+                newPage();
+                drawRow(table.headers, bold_);
+            }
+            drawRow(row, body_);
+        }
+    }
+
+    const QFont& heading() const { return heading_; }
+    const QFont& bold() const { return bold_; }
+    const QFont& body() const { return body_; }
+
+private:
+    double padding() const { return QFontMetricsF(body_, &device_).averageCharWidth() / 2; }
+
+    void room(double height) {
+        if (y_ > 0 && y_ + height > height_) newPage();
+    }
+
+    void newPage() {
+        device_.newPage();
+        y_ = 0;
+    }
+
+    // Each column as wide as its widest text, shrunk together to the page.
+    std::vector<double> columnWidths(const ReportTable& table) const {
+        const QFontMetricsF metrics(body_, &device_);
+        const QFontMetricsF boldMetrics(bold_, &device_);
+        std::vector<double> widths(table.headers.size());
+        for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = boldMetrics.horizontalAdvance(qt(table.headers[c]));
+        for (const std::vector<std::string>& row : table.rows) {
+            for (std::size_t c = 0; c < widths.size() && c < row.size(); ++c) {
+                if (!row[c].empty()) widths[c] = std::max(widths[c], metrics.horizontalAdvance(qt(row[c])));
+            }
+        }
+        for (double& width : widths) width += 3 * padding();
+        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+        if (total > width_) {
+            for (double& width : widths) width *= width_ / total;
+        }
+        return widths;
+    }
+
+    QPagedPaintDevice& device_;
+    QPainter& painter_;
+    double width_;
+    double height_;
+    double y_ = 0;
+    QFont body_;
+    QFont bold_;
+    QFont heading_;
+};
+
+}  // namespace
+
+void paintReport(const ReportContent& content, QPagedPaintDevice& device) {
+    QPainter painter(&device);
+    if (!painter.isActive()) return;
+    PageWriter pages(device, painter);
+    pages.line(qt(content.heading), pages.heading());
+    if (!content.subtitle.empty()) pages.line(qt(content.subtitle), pages.bold());
+    pages.gap();
+    for (const auto& [caption, value] : content.facts) pages.line(qt(caption) + QStringLiteral(": ") + qt(value), pages.body());
+    for (const ReportTable& table : content.tables) {
+        pages.gap();
+        pages.table(table);
+    }
+}
+
+bool writePdf(const ReportContent& content, const std::string& path, std::string* error) {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                     QPageLayout::Millimeter));
+    writer.setResolution(300);
+    paintReport(content, writer);
+    // QPdfWriter reports nothing; a file that is not there was not written.
+    if (!QFile::exists(QString::fromStdString(path)) || QFile(QString::fromStdString(path)).size() == 0) {
+        if (error) *error = "cannot write the PDF file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varkell::report

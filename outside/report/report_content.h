@@ -1,0 +1,33 @@
+#pragma once
+// What a report shows, independent of where it goes: a heading, the meter's
+// facts and one or more tables. Built from the copied block; every output
+// (paper or PDF, OpenDocument text, workbook) renders the same content.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "outside/report/report_input.h"
+
+namespace varkell::report {
+
+struct ReportTable {
+    std::string caption;  // empty for the list of a page report
+    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
+};
+
+struct ReportContent {
+    std::string heading;   // the kind of report
+    std::string subtitle;  // the block's title, when it has one
+    std::vector<std::pair<std::string, std::string>> facts;
+    std::vector<ReportTable> tables;
+};
+
+// Moves the rows out of `input`.
+ReportContent buildContent(ReportInput&& input);
+
+// "dd.MM.yyyy hh:mm:ss" of a date-time; empty for 0.
+std::string dateTimeText(DateTime value);
+
+}  // namespace varkell::report

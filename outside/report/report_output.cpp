@@ -1,0 +1,108 @@
+#include "outside/report/report_output.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QThread>
+#include <QToolBar>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "outside/report/page_painter.h"
+#include "outside/report/text_document.h"
+#include "outside/report/workbook_writer.h"
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+
+namespace varkell::report {
+
+namespace {
+
+struct FileKind {
+    const char* extension;
+    const char* filter;  // UTF-8, "Описание|*.ext"
+    bool (*write)(const ReportContent&, const std::string&, std::string*);
+};
+
+const FileKind kPdf{".pdf", "Файл отчета|*.pdf", &writePdf};
+const FileKind kOdt{".odt", "Документ OpenDocument|*.odt", &writeOpenDocument};
+const FileKind kXlsx{".xlsx", "Книга Excel|*.xlsx", &writeWorkbook};
+
+std::string cp1251(const char* utf8) { return platform::utf8ToCp1251Lossy(utf8); }
+
+std::string withExtension(std::string path, const char* extension) {
+    if (std::filesystem::path(path).extension().empty()) path += extension;
+    return path;
+}
+
+// The file name the user chooses (UTF-8 path), or empty when cancelled.
+std::string askFileName(const FileKind& kind) {
+    const std::string chosen = platform::askSaveFileName(cp1251("Сохранить отчет"), cp1251(kind.filter),
+                                                         cp1251("Отчет") + kind.extension);
+    if (chosen.empty()) return {};
+    return withExtension(platform::cp1251ToUtf8(chosen), kind.extension);
+}
+
+bool hasUserInterface() {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+uint8_t saveAndOpen(const ReportContent& content, const FileKind& kind) {
+    const std::string path = askFileName(kind);
+    if (path.empty()) return kResultOk;
+    if (!kind.write(content, path, nullptr)) return report_api::kWriteFailed;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return kResultOk;
+}
+
+uint8_t printPreview(const ReportContent& content) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
+    preview.setWindowTitle(QString::fromUtf8(content.heading.c_str()));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                     [&content](QPrinter* target) { paintReport(content, *target); });
+    uint8_t result = kResultOk;
+    if (auto* toolbar = preview.findChild<QToolBar*>()) {
+        QAction* save = toolbar->addAction(QStringLiteral("Сохранить в PDF"));
+        save->setObjectName(QStringLiteral("SavePdfAction"));
+        QObject::connect(save, &QAction::triggered, &preview, [&content, &result] {
+            const std::string path = askFileName(kPdf);
+            if (!path.empty() && !writePdf(content, path, nullptr)) result = report_api::kWriteFailed;
+        });
+    }
+    preview.exec();
+    return result;
+}
+
+const FileKind& fileKind(ReportTarget target) {
+    switch (target) {
+    case ReportTarget::Word: return kOdt;
+    case ReportTarget::Excel: return kXlsx;
+    case ReportTarget::Print: break;
+    }
+    return kPdf;
+}
+
+}  // namespace
+
+uint8_t deliverReport(const ReportContent& content, ReportTarget target) {
+    if (QCoreApplication::instance() == nullptr || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return report_api::kWriteFailed;  // no fonts, no pages: Qt's text layout needs a GUI application
+    }
+    const FileKind& kind = fileKind(target);
+    if (const char* folder = std::getenv(kTestFolderVariable); folder != nullptr && *folder != '\0') {
+        const std::string path = (std::filesystem::path(folder) / (std::string("report") + kind.extension)).string();
+        return kind.write(content, path, nullptr) ? kResultOk : report_api::kWriteFailed;
+    }
+    if (!hasUserInterface()) return report_api::kWriteFailed;
+    if (target == ReportTarget::Print) return printPreview(content);
+    return saveAndOpen(content, kind);
+}
+
+}  // namespace varkell::report

@@ -1,0 +1,23 @@
+#pragma once
+// Where a report goes: paper through the print preview (which also saves the
+// prepared report as PDF), or an OpenDocument text or workbook saved where
+// the user chooses and then opened with the desktop's default application.
+//
+// Test mode: when VARKELL_REPORT_OUT names a folder, nothing is asked or
+// opened; the report is written there as report.pdf (paper), report.odt or
+// report.xlsx.
+
+#include <cstdint>
+#include <string>
+
+#include "outside/report/report_content.h"
+
+namespace varkell::report {
+
+inline constexpr const char* kTestFolderVariable = "VARKELL_REPORT_OUT";
+
+// 255 when the report was produced or the user cancelled; kWriteFailed when
+// the file could not be written or no user interface runs in this process.
+uint8_t deliverReport(const ReportContent& content, ReportTarget target);
+
+}  // namespace varkell::report

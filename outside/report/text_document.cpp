@@ -1,0 +1,81 @@
+#include "outside/report/text_document.h"
+
+#include <QFont>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextTable>
+#include <QTextTableFormat>
+
+namespace varkell::report {
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QTextCharFormat boldFormat(int pointSize = 0) {
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    if (pointSize > 0) format.setFontPointSize(pointSize);
+    return format;
+}
+
+void insertTable(QTextCursor& cursor, const ReportTable& table) {
+    const int columns = static_cast<int>(table.headers.size());
+    if (columns == 0) return;
+    if (!table.caption.empty()) {
+        cursor.insertBlock();
+        cursor.insertText(qt(table.caption), boldFormat());
+    }
+    QTextTableFormat format;
+    format.setHeaderRowCount(1);
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    cursor.insertTable(static_cast<int>(table.rows.size()) + 1, columns, format);
+    // The cursor stands in the first cell; cells are filled in reading order.
+    const QTextCharFormat bold = boldFormat();
+    for (int c = 0; c < columns; ++c) {
+        cursor.insertText(qt(table.headers[static_cast<std::size_t>(c)]), bold);
+        cursor.movePosition(QTextCursor::NextCell);
+    }
+    for (const std::vector<std::string>& row : table.rows) {
+        for (int c = 0; c < columns; ++c) {
+            if (static_cast<std::size_t>(c) < row.size()) cursor.insertText(qt(row[static_cast<std::size_t>(c)]));
+            cursor.movePosition(QTextCursor::NextCell);
+        }
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+}  // namespace
+
+bool writeOpenDocument(const ReportContent& content, const std::string& path, std::string* error) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(qt(content.heading), boldFormat(14));
+    if (!content.subtitle.empty()) {
+        cursor.insertBlock();
+        cursor.insertText(qt(content.subtitle), boldFormat());
+    }
+    for (const auto& [caption, value] : content.facts) {
+        cursor.insertBlock();
+        cursor.insertText(qt(caption) + QStringLiteral(": "), boldFormat());
+        cursor.insertText(qt(value), QTextCharFormat());
+    }
+    for (const ReportTable& table : content.tables) {
+        cursor.insertBlock();
+        insertTable(cursor, table);
+    }
+    QTextDocumentWriter writer(QString::fromStdString(path), QByteArrayLiteral("odf"));
+    if (!writer.write(&document)) {
+        if (error) *error = "cannot write the OpenDocument text";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varkell::report
