@@ -22,7 +22,15 @@ bool MhtmlBrowser::openArchive(const QString& path) {
         setPlainText(QStringLiteral("Описание этого счетчика не установлено."));
         return false;
     }
-    archive_ = parseMhtml(file.readAll());
+    if (file.size() > kMaxMhtmlFileSize) {
+        setPlainText(QStringLiteral("Описание этого счетчика слишком велико и не может быть показано."));
+        return false;
+    }
+    try {
+        archive_ = parseMhtml(file.readAll());
+    } catch (const std::bad_alloc&) {
+        archive_.reset();  // no memory for it: the page says it cannot be read
+    }
     const MhtmlPart* html = archive_ ? archive_->htmlPart() : nullptr;
     if (html == nullptr) {
         archive_.reset();

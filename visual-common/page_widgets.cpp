@@ -32,6 +32,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
+QLabel* makeCaption(QWidget* parent, const QString& text, QWidget* control) {
+    auto* caption = new QLabel(text, parent);
+    caption->setBuddy(control);
+    return caption;
+}
+
 QComboBox* makeDateList(QWidget* parent, const char* name) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));

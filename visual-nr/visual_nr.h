@@ -24,6 +24,7 @@
 #include "visual-nr/form_visual.h"
 #include "visual-nr/meter_device.h"
 #include "visual-nr/page_services.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/tariff_transfer.h"
 
@@ -68,6 +69,7 @@ public:
     TMeterDevice& store() override { return *store_; }
     EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
+    NrReports& reports() { return reports_; }
     // The meter link of the tariff program: readTariffProgram(tariffLink(),
     // image) reads the meter's whole program into an image of the caller's.
     TariffLink tariffLink();
@@ -82,6 +84,7 @@ private:
     void pageOpen(int index);
     void tick();
     PageContext pageContext();
+    ReportLink reportLink();
 
     std::string programFolder_;
     platform::MonotonicClock monotonic_;
@@ -96,6 +99,7 @@ private:
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
     EnergyLists lists_;
+    NrReports reports_;
     QPointer<FormVisual> form_;
 };
 

@@ -1,5 +1,8 @@
 #include "visual-nr/tests/page_test_services.h"
 
+#include "platform/user_dialogs.h"
+#include "visual-common/tests/qt_application.h"
+
 namespace varkell::nr_visual::testing {
 
 namespace {
@@ -13,7 +16,7 @@ PageTestServices::PageTestServices(const std::string& devicePath, const std::str
 
 FakeMeter::FakeMeter(const std::string& path) : library_(platform::DynamicLibrary::open(path)) {
     lastFake = this;
-    setMessageContext([] { return lastFake != nullptr ? lastFake->calls() : std::string(); });
+    recordCallsWith([] { return lastFake != nullptr ? lastFake->calls() : std::string(); });
 }
 
 void FakeMeter::reset() const { library_->resolve(fake_meter::kResetCalls)(); }
@@ -36,4 +39,20 @@ bool click(QWidget* page, const char* name) {
     return true;
 }
 
+void PageTest::SetUp() {
+    visual::testing::application();
+    ASSERT_TRUE(services.loaded());
+    fake.reset();
+    clearDialogs();
+}
+
+PageContext PageTest::entry() const {
+    return PageContext{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+}
+
+std::string PageTest::lastMessage() const {
+    return shownMessages().empty() ? std::string() : shownMessages().back().text;
+}
+
 }  // namespace varkell::nr_visual::testing
+

@@ -9,12 +9,10 @@ namespace varkell::nr_visual::testing {
 
 namespace {
 std::string fileAnswer;
-std::function<std::string()> messageContext;
+std::function<std::string()> callLog;
 }  // namespace
 
-void setMessageContext(std::function<std::string()> context) { messageContext = std::move(context); }
-
-std::string messageContextNow() { return messageContext ? messageContext() : std::string(); }
+void recordCallsWith(std::function<std::string()> log) { callLog = std::move(log); }
 
 std::vector<ShownMessage>& shownMessages() {
     static std::vector<ShownMessage> shown;
@@ -42,7 +40,7 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
     if (request->kind == VarkellMessageBox) {
         shownMessages().push_back({varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
                                    varkell::platform::cp1251ToUtf8(request->text ? request->text : ""),
-                                   request->icon, messageContextNow()});
+                                   request->icon, callLog ? callLog() : std::string()});
         return request->defaultAnswer;
     }
     if (fileAnswer.empty() || request->fileName == nullptr || request->fileNameCapacity <= fileAnswer.size()) {

@@ -13,16 +13,16 @@ struct ShownMessage {
     std::string caption;
     std::string text;
     int32_t icon = 0;
-    std::string callsBefore;  // what the message context gave when the box came up
+    // The fake device library's call log as it was when the box came up.
+    std::string callsBefore;
 };
 
 std::vector<ShownMessage>& shownMessages();
-std::string messageContextNow();
 std::vector<std::string> shownTexts();
 // The name the next file dialogs choose; empty cancels them.
 void answerFileDialogsWith(std::string path);
 void clearDialogs();
-// What is recorded with each message box (a fake's call log, say).
-void setMessageContext(std::function<std::string()> context);
+// Where a shown box takes its `callsBefore` from (none: empty).
+void recordCallsWith(std::function<std::string()> callLog);
 
 }  // namespace varkell::nr_visual::testing

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,20 @@ TEST_F(TariffPages, TheWholeProgramTravelsInItsOrderAndComesBackEqual) {
     click("Button64");
     EXPECT_EQ(texts(), (std::vector<std::string>{"Запись произведена успешно!", "Чтение произведено успешно!"}));
     EXPECT_EQ(std::memcmp(&image(), &written, sizeof written), 0);
+}
+
+TEST_F(TariffPages, TheReportReadsTheMeterProgramIntoItsOwnImage) {
+    connectMeter({2, 1, 8, 1});
+    visual::addPoint(image().Days[0][1], 60, 2, visual::kNrRules);
+    ASSERT_TRUE(open("Шаблоны"));
+    click("WriteButton46");  // the meter holds 01:00/2
+    visual::addPoint(image().Days[0][1], 120, 3, visual::kNrRules);  // an edit not written yet
+    const visual::TarifTemplateFile edited = image();
+
+    auto report = std::make_unique<visual::TarifTemplateFile>();
+    EXPECT_EQ(readTariffProgram(plugin_.tariffLink(), *report), kResultOk);
+    EXPECT_EQ(visual::listedPoints(report->Days[0][1], 16), 1u);
+    EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
 }
 
 TEST_F(TariffPages, AFailedStepEndsTheReadKeepingWhatWasRead) {

@@ -97,23 +97,19 @@ VARKELL_CHECK_EXPORT(varkell::fake_meter::kEnergyInterval, fake_energy_interval)
 
 // --- Clock and factory number, as the profile read asks for them
 
-// The exports themselves are in fake_meter_pages.cpp, which answers with
-// these unless a test scripted the bytes.
-namespace varkell::fake_energy {
-
-uint8_t readDateTime(uint8_t kind, DateTime* value) {
+VARKELL_EXPORT uint8_t _ReadDateTime(uint8_t kind, DateTime* value) {
     const uint8_t result = called("_ReadDateTime", "%u", kind);
     if (result == kOk) *value = kClock;
     return result;
 }
+VARKELL_CHECK_EXPORT(dev::kReadDateTime, _ReadDateTime);
 
-uint8_t readFactoryNumber(char* text) {
+VARKELL_EXPORT uint8_t _ReadFactoryNumber(char* text) {
     const uint8_t result = called("_ReadFactoryNumber");
     if (result == kOk) std::strcpy(text, "01234567");
     return result;
 }
-
-}  // namespace varkell::fake_energy
+VARKELL_CHECK_EXPORT(dev::kReadFactoryNumber, _ReadFactoryNumber);
 
 // --- Load profile: interval k of the day holds k / 100 kWh; every fifth
 // interval of the day has no data.

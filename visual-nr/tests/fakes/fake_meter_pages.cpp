@@ -147,22 +147,8 @@ VARKELL_EXPORT uint8_t _WriteDateTime(uint8_t kind, varkell::DateTime value) {
 }
 VARKELL_CHECK_EXPORT(dev::kWriteDateTime, _WriteDateTime);
 
-namespace varkell::fake_energy {
-uint8_t readDateTime(uint8_t kind, DateTime* value);
-uint8_t readFactoryNumber(char* text);
-}  // namespace varkell::fake_energy
-
-// Both call logs see the read; the bytes are the scripted ones, else the
-// energy pages' clock.
 VARKELL_EXPORT uint8_t _ReadDateTime(uint8_t kind, varkell::DateTime* value) {
-    const uint8_t result = record("_ReadDateTime", kind);
-    varkell::DateTime energyClock = 0.0;
-    const uint8_t energyResult = varkell::fake_energy::readDateTime(kind, &energyClock);
-    if (result != varkell::kResultOk || reads.count("_ReadDateTime") != 0) {
-        return readInto("_ReadDateTime", result, value, sizeof(varkell::DateTime));
-    }
-    if (energyResult == varkell::kResultOk && value != nullptr) *value = energyClock;
-    return energyResult;
+    return readInto("_ReadDateTime", record("_ReadDateTime", kind), value, sizeof(varkell::DateTime));
 }
 VARKELL_CHECK_EXPORT(dev::kReadDateTime, _ReadDateTime);
 
@@ -196,13 +182,6 @@ VARKELL_EXPORT uint8_t _ReadAbonentNumber(char* text) {
 VARKELL_CHECK_EXPORT(dev::kReadAbonentNumber, _ReadAbonentNumber);
 
 VARKELL_EXPORT uint8_t _ReadFactoryNumber(char* text) {
-    const uint8_t result = record("_ReadFactoryNumber");
-    char energyNumber[varkell::kNumberTextSize] = {};
-    const uint8_t energyResult = varkell::fake_energy::readFactoryNumber(energyNumber);
-    if (result != varkell::kResultOk || reads.count("_ReadFactoryNumber") != 0) {
-        return readInto("_ReadFactoryNumber", result, text, varkell::kNumberTextSize);
-    }
-    if (energyResult == varkell::kResultOk && text != nullptr) std::memcpy(text, energyNumber, sizeof energyNumber);
-    return energyResult;
+    return readInto("_ReadFactoryNumber", record("_ReadFactoryNumber"), text, varkell::kNumberTextSize);
 }
 VARKELL_CHECK_EXPORT(dev::kReadFactoryNumber, _ReadFactoryNumber);
