@@ -74,17 +74,4 @@ TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
 }
 
-void FormVisual::attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer) {
-    static_cast<MeterJournalPage*>(page(kMeterJournalPage))->attachSession(session, journalBuffer);
-    tariffDayPage()->attachSession(session);
-    static_cast<SpecialDatesPage*>(page(kSpecialDatesPage))->attachSession(session);
-    static_cast<TemplatesPage*>(page(kTemplatesPage))->attachSession(session);
-}
-
-void FormVisual::showTariffProgram() {
-    tariffDayPage()->showCurrent();
-    auto* dates = static_cast<SpecialDatesPage*>(page(kSpecialDatesPage));
-    dates->showCurrentDates();
-}
-
 }  // namespace varkell::nr_visual

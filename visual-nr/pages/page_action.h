@@ -16,7 +16,8 @@
 
 namespace varkell::nr_visual {
 
-inline constexpr const char* kWriteDone = "Запись произведена успешно!";
+inline constexpr std::string_view kWriteDone = "Запись произведена успешно!";
+inline constexpr std::string_view kReadDone = "Чтение произведено успешно!";
 
 class PageAction {
 public:
