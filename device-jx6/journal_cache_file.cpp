@@ -82,7 +82,9 @@ std::string JournalCacheFile::path() const {
 std::optional<std::string> JournalCacheFile::load() const {
     bool missing = false;
     std::string error;
-    return platform::readWholeFile(path(), &missing, &error);
+    platform::removeLeftoverTemporaries(path());
+    // One record exactly: anything larger is not a cache and is not read.
+    return platform::readWholeFile(path(), kJournalCacheRecordSize, &missing, &error);
 }
 
 bool JournalCacheFile::store(const std::string& bytes) const {

@@ -109,4 +109,10 @@ void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bo
     ini.writeInteger("DllCheck", deviceFileName, checked ? 1 : 0);
 }
 
+std::string configNotSavedText(const std::string& path, const std::string& error) {
+    return "Не удалось сохранить настройки программы в файл config.ini:\n" + path +
+           (error.empty() ? std::string() : "\n" + error) +
+           "\n\nПроверьте, что папка программы доступна для записи.";
+}
+
 }  // namespace varkell::host

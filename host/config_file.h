@@ -30,4 +30,7 @@ bool dllCheckApplies(const platform::IniFile& ini);
 int dllCheckValue(const platform::IniFile& ini, const std::string& deviceFileName);
 void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bool checked);
 
+// What the user is told when the settings could not be saved at exit (UTF-8).
+std::string configNotSavedText(const std::string& path, const std::string& error);
+
 }  // namespace varkell::host

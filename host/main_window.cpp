@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "host/action_icons.h"
 #include "host/channel_texts.h"
 #include "host/config_file.h"
 #include "host/form_about.h"
@@ -30,6 +31,7 @@
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
+#include "platform/cp1251.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
@@ -156,6 +158,7 @@ void TForm1::buildActions() {
         act->setObjectName(QString::fromLatin1(entry.name));
         if (entry.shortcut) act->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         act->setCheckable(entry.checkable);
+        act->setIcon(actionIcon(entry.name, *style()));
     }
     connect(action("OpenPort"), &QAction::triggered, this, &TForm1::openPort);
     connect(action("ClosePort"), &QAction::triggered, this, &TForm1::closePort);
@@ -178,14 +181,10 @@ void TForm1::buildActions() {
     connect(action("UserSettings"), &QAction::triggered, this, &TForm1::showUserSettings);
     connect(action("About"), &QAction::triggered, this, &TForm1::showAbout);
     connect(action("SyncTime"), &QAction::triggered, this, &TForm1::syncTime);
-    connect(action("HelpManual"), &QAction::triggered, this, [this] {
-        openShellUrl(QUrl::fromLocalFile(
-            QString::fromStdString(platform::joinPath(programFolder_, "help", "help.html"))));
-    });
-    connect(action("HelpFaq"), &QAction::triggered, this, [this] {
-        openShellUrl(QUrl::fromLocalFile(
-            QString::fromStdString(platform::joinPath(programFolder_, "help", "faq.html"))));
-    });
+    connect(action("HelpManual"), &QAction::triggered, this,
+            [this] { openHelpPage("help.html", "Описание программы не установлено."); });
+    connect(action("HelpFaq"), &QAction::triggered, this,
+            [this] { openHelpPage("faq.html", "Ответы на частые вопросы не установлены."); });
     connect(action("MailDevelopers"), &QAction::triggered, this, [this] {
         QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail));
         mail.setQuery(QStringLiteral("subject=") +
@@ -264,8 +263,22 @@ void TForm1::buildToolBars() {
     toolBar2_->addWidget(new QLabel(QStringLiteral("Устройство:")));
     toolBar2_->addAction(action("ConnectMeter"));
     toolBar2_->addAction(action("DisconnectMeter"));
+    // Icons with their texts as tooltips keep both bars within a 1280 px
+    // window; the two meter buttons have room for their texts as well.
+    toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar2_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     action("ViewBar1")->setChecked(true);
     action("ViewBar2")->setChecked(true);
+}
+
+QMenu* TForm1::createPopupMenu() {
+    // The bars' context menu shows and hides them through the same two
+    // actions as "Вид", so the check marks (saved as Bar1/Bar2) always tell
+    // the truth.
+    auto* menu = new QMenu(this);
+    menu->addAction(action("ViewBar1"));
+    menu->addAction(action("ViewBar2"));
+    return menu;
 }
 
 void TForm1::buildCentralArea() {
@@ -298,6 +311,17 @@ void TForm1::buildCentralArea() {
     layout->addWidget(splitter_);
     setCentralWidget(central_);
     connect(pageMenu_, &PageMenu::itemClicked, this, &TForm1::openMenuPage);
+    // The width the user gives the page menu stays for the whole run.
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            [this] { userMenuWidth_ = splitter_->sizes().value(0); });
+}
+
+void TForm1::fitPageMenu() {
+    const int total = splitter_->width();
+    const int wanted = userMenuWidth_ > 0 ? userMenuWidth_ : pageMenu_->preferredWidth();
+    // The page area keeps at least half the window.
+    const int menu = total > 0 ? std::min(wanted, total / 2) : wanted;
+    splitter_->setSizes({menu, std::max(1, total - menu)});
 }
 
 void TForm1::buildStatusBar() {
@@ -319,6 +343,36 @@ void TForm1::buildStatusBar() {
     statusBar()->addWidget(timePanel_);
     statusBar()->addWidget(datePanel_);
     statusBar()->addWidget(devicePanel_, 1);
+    showLineState();
+}
+
+void TForm1::showLineState() {
+    // The panels keep their texts; what is not there yet is greyed, and the
+    // tooltip says why.
+    const bool open = channel_.isOpen();
+    portPanel_->setEnabled(open);
+    portPanel_->setToolTip(open ? QString() : QStringLiteral("Порт не открыт"));
+    for (QLabel* panel : {timePanel_, datePanel_}) {
+        panel->setEnabled(meterConnected_);
+        panel->setToolTip(meterConnected_ ? QStringLiteral("Часы счетчика")
+                                          : QStringLiteral("Счетчик не подключен"));
+    }
+}
+
+void TForm1::showProgress() {
+    if (cells_.progressPercent > 100) cells_.progressPercent = 100;
+    progress_->setValue(std::max(0, cells_.progressPercent));
+    progress_->setFormat(isSearching() ? QStringLiteral("Поиск...") : QStringLiteral("%p%"));
+}
+
+void TForm1::fitStatusBar() {
+    if (!progress_) return;
+    // A third of the window, but never over the panels' texts.
+    int texts = 0;
+    for (const QLabel* panel : {portPanel_, timePanel_, datePanel_, devicePanel_})
+        texts += panel->sizeHint().width() + statusBar()->layout()->spacing() + 8;
+    const int room = statusBar()->width() - texts;
+    progress_->setFixedWidth(std::max(40, std::min(width() / 3 - 5, room)));
 }
 
 bool TForm1::startUp() {
@@ -414,10 +468,10 @@ void TForm1::loadConfig() {
     action("ViewBar2")->setChecked(program_.bar2);
 }
 
-void TForm1::saveConfig() {
+bool TForm1::saveConfig(std::string* error) {
     platform::IniFile ini;
     // A file we cannot read is left alone rather than replaced.
-    if (!ini.load(configPath())) return;
+    if (!ini.load(configPath(), error)) return false;
     program_.splashOff = formCfgProg_->splashOff();
     const QRect normal = normalGeometry();
     program_.mainWidth = normal.width() > 0 ? normal.width() : width();
@@ -426,7 +480,7 @@ void TForm1::saveConfig() {
     program_.bar1 = action("ViewBar1")->isChecked();
     program_.bar2 = action("ViewBar2")->isChecked();
     saveSettings(ini, settings_, program_);
-    ini.save(configPath());
+    return ini.save(configPath(), error);
 }
 
 void TForm1::freeLibraries() {
@@ -449,7 +503,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     // Only a run with a logged-in user saves its settings: after a refused
     // login nothing of this run may reach the settings file.
-    if (cells_.startupFinished && !loginRefused_) saveConfig();
+    std::string error;
+    if (cells_.startupFinished && !loginRefused_ && !saveConfig(&error)) {
+        // A read-only program folder must not lose the settings silently.
+        showHostMessage(kCaptionError, configNotSavedText(configPath(), error), VarkellIconError);
+    }
     if (channel_.isOpen()) closePort();
     freeLibraries();
     event->accept();
@@ -459,6 +517,8 @@ void TForm1::openPort() {
     if (isSearching() || channel_.isOpen()) return;
     if (!channel_.open(settings_)) return;
     portPanel_->setText(QString::fromStdString(portStatusText(settings_.port)));
+    showLineState();
+    fitStatusBar();
     action("OpenPort")->setEnabled(false);
     for (const char* name : {"ClosePort", "SyncTime", "ConnectMeter"}) action(name)->setEnabled(true);
 }
@@ -468,6 +528,11 @@ void TForm1::closePort() {
     if (meterConnected_) disconnectMeter();
     if (!channel_.close()) return;
     portPanel_->setText(QStringLiteral("Порт:"));
+    // Whatever ran on the line has ended with it.
+    cells_.progressPercent = 0;
+    showProgress();
+    showLineState();
+    fitStatusBar();
     action("OpenPort")->setEnabled(true);
     action("SyncTime")->setEnabled(false);
     action("ClosePort")->setEnabled(false);
@@ -533,6 +598,8 @@ void TForm1::meterTaken(std::size_t row) {
     action("GetHelpFiles")->setEnabled(pageHost_->hasHelpFile());
     action("ConnectMeter")->setEnabled(false);
     devicePanel_->setText(platform::fromCp1251(rows_[row].caption));
+    showLineState();
+    fitStatusBar();
     processMessages();
 }
 
@@ -545,6 +612,9 @@ void TForm1::disconnectMeter() {
     hidePages();
     pageMenu_->removeAllPanels();
     timePanel_->setText(QStringLiteral("В/Д:"));
+    showProgress();
+    showLineState();
+    fitStatusBar();
     action("ConnectMeter")->setEnabled(true);
     for (const char* name : {"ReportMeter", "GetHelpFiles", "DisconnectMeter"})
         action(name)->setEnabled(false);
@@ -583,14 +653,23 @@ void TForm1::reportMeter() {
 }
 
 void TForm1::deviceHelp() {
+    // The plug-in names its topic in Windows-1251; the file names are UTF-8.
     const auto name = pageHost_->helpFile();
-    const std::string path =
-        name && !name->empty() ? platform::joinPath(programFolder_, "help", *name + ".html") : "";
-    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path))) {
+    if (!name || name->empty()) {
         showHostMessage(kCaptionAttention, "Устройство не имеет описания.");
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    openHelpPage(platform::cp1251ToUtf8(*name) + ".html", "Устройство не имеет описания.");
+}
+
+void TForm1::openHelpPage(const std::string& fileName, const std::string& missingText) {
+    const QString path =
+        QString::fromStdString(platform::joinPath(programFolder_, "help", fileName));
+    if (!QFileInfo(path).isFile()) {
+        showHostMessage(kCaptionAttention, missingText);
+        return;
+    }
+    openShellUrl(QUrl::fromLocalFile(path));
 }
 
 void TForm1::showChannelDialog(int page) {
@@ -606,9 +685,7 @@ void TForm1::showProgramSettings() {
 }
 
 void TForm1::tick() {
-    if (cells_.progressPercent > 100) cells_.progressPercent = 100;
-    progress_->setValue(std::max(0, cells_.progressPercent));
-    progress_->setFormat(isSearching() ? QStringLiteral("Поиск...") : QStringLiteral("%p%"));
+    showProgress();
     cells_.tickFlag = true;
     if ((cells_.menuChangedFlag & kMenuRebuild) != 0 && pageHost_->isBound()) refreshMenu();
     if (!meterConnected_) {
@@ -637,6 +714,7 @@ void TForm1::refreshMenu() {
     }
     pageMenu_->removeAllPanels();
     pageMenu_->addPanels(groups, icons);
+    if (panelsBefore == 0) fitPageMenu();
     refreshing_ = false;
     if (!groups.empty() && panelsBefore == 0) {
         const std::string first = pageMenu_->firstItemCaption();
@@ -657,6 +735,7 @@ void TForm1::showPages() {
     splitter_->show();
     pageMenu_->show();
     panel1_->show();
+    fitPageMenu();
     pageArea_->update();
 }
 
@@ -674,7 +753,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (progress_) progress_->setFixedWidth(std::max(10, width() / 3 - 5));
+    fitStatusBar();
 }
 
 void TForm1::processMessages() { QCoreApplication::processEvents(); }

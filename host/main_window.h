@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTimer;
@@ -94,6 +95,9 @@ public:
     // RefreshInspectorBar: the page menu from a fresh menu load.
     void refreshMenu() override;
 
+    // The tool bars' context menu.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,15 +110,25 @@ private:
     void buildCentralArea();
     void buildStatusBar();
     void loadConfig();
-    void saveConfig();
+    // False with `error` filled when config.ini could not be read or written.
+    bool saveConfig(std::string* error);
     void freeLibraries();
     void openMenuPage(const std::string& caption);
     void meterTaken(std::size_t row);
     void setSearchRunning(bool running);
     void hidePages();
+    // Status bar: the panels of what is there (port, meter), the progress.
+    void showLineState();
+    void showProgress();
+    void fitStatusBar();
+    // The page menu as wide as its captions need, or as the user made it.
+    void fitPageMenu();
     void showSplash();
     void takeUserLevel(uint8_t level);
     void openShellUrl(const QUrl& url);
+    // A page of the help folder through the desktop; missingText when it
+    // is not there.
+    void openHelpPage(const std::string& fileName, const std::string& missingText);
 
     // PageHostView
     std::pair<int32_t, int32_t> pageAreaSize() const override;
@@ -156,6 +170,7 @@ private:
     std::unique_ptr<PageHost> pageHost_;
     std::unique_ptr<MeterSearch> search_;
     bool meterConnected_ = false;
+    int userMenuWidth_ = 0;  // 0 until the user moves the splitter
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool loginRefused_ = false;

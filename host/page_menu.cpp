@@ -1,6 +1,11 @@
 #include "host/page_menu.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/qt_text.h"
 
@@ -10,11 +15,49 @@ namespace {
 constexpr int kItemHeight = 55;
 constexpr int kIconSize = 32;
 constexpr int kCaptionRole = Qt::UserRole + 1;
+// Room around a caption: the item's own margins and the list's frame.
+constexpr int kCaptionMargin = 24;
+
+// One group's items, large icons above their captions, one item per row as
+// wide as the list: captions wrap rather than run off to the side, and a
+// caption still cut shows whole in its tooltip.
+class PageList : public QListWidget {
+public:
+    PageList() {
+        setViewMode(QListView::IconMode);
+        setFlow(QListView::TopToBottom);
+        setWrapping(false);
+        setMovement(QListView::Static);
+        setResizeMode(QListView::Adjust);
+        setWordWrap(true);
+        setTextElideMode(Qt::ElideRight);
+        setIconSize(QSize(kIconSize, kIconSize));
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setGridSize(QSize(PageMenu::kMinimumWidth, kItemHeight));
+    }
+
+    void fitItems() {
+        const int width = std::max(1, viewport()->width());
+        setGridSize(QSize(width, kItemHeight));
+        for (int row = 0; row < count(); ++row) {
+            QListWidgetItem* entry = item(row);
+            const bool cut = fontMetrics().horizontalAdvance(entry->text()) > width - 4;
+            entry->setToolTip(cut ? entry->text() : QString());
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QListWidget::resizeEvent(event);
+        fitItems();
+    }
+};
 
 }  // namespace
 
 PageMenu::PageMenu(QWidget* parent) : QToolBox(parent) {
     setObjectName(QStringLiteral("InspectorBar1"));
+    setMinimumWidth(kIconSize + kCaptionMargin);
 }
 
 void PageMenu::removeAllPanels() {
@@ -23,31 +66,34 @@ void PageMenu::removeAllPanels() {
         removeItem(0);
         delete panel;
     }
+    captionsWidth_ = 0;
 }
 
 void PageMenu::addPanels(const std::vector<PageMenuGroup>& groups, const std::vector<QIcon>& icons) {
     for (const PageMenuGroup& group : groups) {
-        auto* list = new QListWidget;
-        list->setViewMode(QListView::IconMode);
-        list->setFlow(QListView::TopToBottom);
-        list->setWrapping(false);
-        list->setMovement(QListView::Static);
-        list->setIconSize(QSize(kIconSize, kIconSize));
-        list->setGridSize(QSize(list->gridSize().width() > 0 ? list->gridSize().width() : 160,
-                                kItemHeight));
-        list->setResizeMode(QListView::Adjust);
+        auto* list = new PageList;
         for (const PageMenuItem& item : group.items) {
             auto* row = new QListWidgetItem(platform::fromCp1251(item.caption), list);
             row->setData(kCaptionRole, QByteArray::fromStdString(item.caption));
-            row->setSizeHint(QSize(150, kItemHeight));
+            row->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
             if (item.imageIndex >= 0 && static_cast<std::size_t>(item.imageIndex) < icons.size())
                 row->setIcon(icons[static_cast<std::size_t>(item.imageIndex)]);
+            captionsWidth_ = std::max(captionsWidth_, list->fontMetrics().horizontalAdvance(row->text()));
         }
         connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
             emit itemClicked(row->data(kCaptionRole).toByteArray().toStdString());
         });
-        addItem(list, platform::fromCp1251(group.caption));
+        const QString caption = platform::fromCp1251(group.caption);
+        const int index = addItem(list, caption);
+        setItemToolTip(index, caption);
+        captionsWidth_ = std::max(captionsWidth_, fontMetrics().horizontalAdvance(caption));
+        list->fitItems();
     }
+}
+
+int PageMenu::preferredWidth() const {
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return std::clamp(captionsWidth_ + kCaptionMargin + scrollBar, kMinimumWidth, kMaximumWidth);
 }
 
 std::string PageMenu::firstItemCaption() const {

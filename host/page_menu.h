@@ -26,9 +26,18 @@ public:
     // Acts as a click on the item with this caption.
     void clickItem(const std::string& caption);
 
+    // The width that shows the longest group or item caption whole, within
+    // kMinimumWidth..kMaximumWidth.
+    int preferredWidth() const;
+    static constexpr int kMinimumWidth = 140;
+    static constexpr int kMaximumWidth = 360;
+
 signals:
     // An item was clicked; its caption as the plug-in gave it (cp1251).
     void itemClicked(const std::string& caption);
+
+private:
+    int captionsWidth_ = 0;
 };
 
 }  // namespace varkell::host

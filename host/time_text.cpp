@@ -6,13 +6,13 @@
 namespace varkell::host {
 
 QString systemTimeText(const QTime& time) {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
-    return QLocale::system().toString(time, format.trimmed());
+    return QLocale().toString(time, format.trimmed());
 }
 
 QString systemDateText(const QDate& date) {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return QLocale().toString(date, QLocale::ShortFormat);
 }
 
 QDateTime fromDays(DateTime days) {

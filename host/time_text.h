@@ -1,6 +1,6 @@
 #pragma once
-// Times and dates in the system's formats, for the status bar and the
-// time-synchronisation dialog.
+// Times and dates in the program's locale (Russian, made the default at
+// start-up), for the status bar and the time-synchronisation dialog.
 
 #include <QDateTime>
 #include <QString>
@@ -9,9 +9,9 @@
 
 namespace varkell::host {
 
-// The time of day in the system's long time format (without the zone).
+// The time of day in the locale's long time format (without the zone).
 QString systemTimeText(const QTime& time);
-// The date in the system's short date format.
+// The date in the locale's short date format (13.12.2026 in Russian).
 QString systemDateText(const QDate& date);
 // A date-time of the libraries (days since 1899-12-30) as a QDateTime.
 QDateTime fromDays(DateTime days);

@@ -134,6 +134,30 @@ const Names& protocolNames() {
     return names;
 }
 
+const Names& nr530ProtocolNames() {
+    namespace p = protocol_api;
+    namespace q = nr530_protocol_api;
+    static const Names names = {
+        q::kGetDllType.name, q::kGetDllDescription.name, p::kSetLanguage.name,
+        q::kSetUserType.name, p::kSetCommunications.name, p::kSetSetting.name,
+        p::kGetSetting.name, q::kShowSetting.name, q::kSendPackage.name,
+        q::kGetPackage.name, q::kGetDescriptionDevice_Protocol.name,
+    };
+    return names;
+}
+
+// The NR530 forms declared in protocol_library.h (the shared forms are
+// counted with the NR protocol library).
+const Names& nr530OwnForms() {
+    namespace q = nr530_protocol_api;
+    static const Names names = {
+        q::kGetDllType.name, q::kGetDllDescription.name, q::kSetUserType.name,
+        q::kShowSetting.name, q::kSendPackage.name, q::kGetPackage.name,
+        q::kGetDescriptionDevice_Protocol.name,
+    };
+    return names;
+}
+
 const Names& channelNames() {
     namespace c = channel_api;
     static const Names names = {
@@ -165,6 +189,7 @@ std::vector<ExportSet> librarySets() {
         {"audit journal", auditNames()},
         {"report", reportNames()},
         {"protocol library", protocolNames()},
+        {"NR530 protocol library", nr530ProtocolNames()},
         {"channel plug-in", channelNames()},
     };
 }
@@ -214,7 +239,7 @@ TEST(ExportTables, TablesCoverEveryDeclaredExport) {
         {"users.h", usersNames()},
         {"audit_journal.h", auditNames()},
         {"report.h", reportNames()},
-        {"protocol_library.h", protocolNames()},
+        {"protocol_library.h", joined(protocolNames(), nr530OwnForms())},
         {"channel_plugin.h", channelNames()},
     };
     for (const auto& [header, names] : byHeader) {

@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace varkell::platform {
 namespace {
 
 void setError(std::string* error, const std::string& what, const std::string& path, int code) {
     if (error) *error = what + " " + path + ": " + std::strerror(code);
+    errno = code;  // the caller may tell the causes apart
 }
 
 std::string folderOf(const std::string& path) {
@@ -55,47 +59,86 @@ mode_t defaultNewFileMode() {
     return 0666 & ~mask;
 }
 
-// Opens a new file with a name no one else uses, beside `target`.
-int createTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr const char* kTemporaryMark = ".tmp";
+
+// Closes a descriptor on every path.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The folder a file is written in, opened without following a link in its
+// place: every later step works relative to it, so a link planted there
+// after the check cannot redirect the write.
+int openFolderOf(const std::string& path) {
+    return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Opens a new file with a name no one else uses in `folder`.
+int createTemporaryIn(int folder, const std::string& name, std::string& temporaryName) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = target + ".tmp" + std::to_string(getpid()) + "-" +
-                        std::to_string(counter.fetch_add(1));
+        temporaryName = temporaryNameBeside(name, getpid(), counter.fetch_add(1));
         // Private until written: the final mode is set just before the rename,
         // so a store of secrets is never readable by others, not even briefly.
-        const int fd = ::open(temporaryPath.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::openat(folder, temporaryName.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-}  // namespace
+enum class Existing { Replace, Refuse };
 
-bool replaceFileAtomically(const std::string& path, const std::string& data,
-                           std::optional<mode_t> mode, std::string* error) {
-    if (path.empty()) {
-        if (error) *error = "empty file name";
+bool writeInFolder(const std::string& path, const std::string& data, std::optional<mode_t> mode,
+                   Existing existing, std::string* error) {
+    const std::string name = nameOf(path);
+    if (name.empty() || name == "." || name == "..") {
+        if (error) *error = "not a file name: " + path;
         return false;
     }
-    std::string target = path;
-    struct stat linkStat {};
-    if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
+    const Descriptor folder(openFolderOf(path));
+    if (!folder.valid()) {
+        setError(error, "cannot open the folder of", path, errno);
+        return false;
+    }
+    struct stat old {};
+    if (::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(old.st_mode)) {
+            setError(error, "refusing to write through the link", path, ELOOP);
+            return false;
         }
+        if (existing == Existing::Refuse) {
+            setError(error, "cannot create", path, EEXIST);
+            return false;
+        }
+        if (!mode) mode = old.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        setError(error, "cannot write", path, errno);
+        return false;
     }
-    if (!mode) {
-        struct stat old {};
-        mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : defaultNewFileMode();
-    }
+    if (!mode) mode = defaultNewFileMode();
 
-    std::string temporaryPath;
-    const int fd = createTemporaryBeside(target, temporaryPath);
+    std::string temporaryName;
+    const int fd = createTemporaryIn(folder.get(), name, temporaryName);
     if (fd < 0) {
-        setError(error, "cannot create a file beside", target, errno);
+        setError(error, "cannot create a file beside", path, errno);
         return false;
     }
     bool ok = writeAll(fd, data);
@@ -103,63 +146,145 @@ bool replaceFileAtomically(const std::string& path, const std::string& data,
     if (ok && ::fchmod(fd, *mode) != 0) { ok = false; code = errno; }
     if (ok && ::fsync(fd) != 0) { ok = false; code = errno; }
     if (::close(fd) != 0 && ok) { ok = false; code = errno; }
-    if (ok && ::rename(temporaryPath.c_str(), target.c_str()) != 0) { ok = false; code = errno; }
+    if (ok) {
+        // rename never follows a link at the destination: it replaces the
+        // name itself. A new file is linked in, which fails if the name
+        // appeared meanwhile.
+        const int moved =
+            existing == Existing::Replace
+                ? ::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str())
+                : ::linkat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str(), 0);
+        if (moved != 0) { ok = false; code = errno; }
+    }
+    if (!ok || existing == Existing::Refuse) ::unlinkat(folder.get(), temporaryName.c_str(), 0);
     if (!ok) {
-        ::unlink(temporaryPath.c_str());
-        setError(error, "cannot write", target, code);
+        setError(error, "cannot write", path, code);
         return false;
     }
     // The rename itself lives in the folder; flush it too.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    ::fsync(folder.get());
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, bool* missing,
-                                         std::string* error, bool followLinks) {
+// The process id of a temporary name of `name`, or 0 when it is not one.
+long temporaryOwner(const std::string& candidate, const std::string& name) {
+    const std::string prefix = name + kTemporaryMark;
+    if (candidate.size() <= prefix.size() || candidate.compare(0, prefix.size(), prefix) != 0) {
+        return 0;
+    }
+    const std::string rest = candidate.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return 0;
+    const auto digits = [](const std::string& text) {
+        return text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+    return std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+}
+
+bool processRuns(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+std::string temporaryNameBeside(const std::string& path, long pid, unsigned serial) {
+    return path + kTemporaryMark + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+bool replaceFileAtomically(const std::string& path, const std::string& data,
+                           std::optional<mode_t> mode, std::string* error) {
+    if (path.empty()) {
+        if (error) *error = "empty file name";
+        return false;
+    }
+    return writeInFolder(path, data, mode, Existing::Replace, error);
+}
+
+bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,
+                          std::string* error) {
+    if (path.empty()) {
+        if (error) *error = "empty file name";
+        return false;
+    }
+    return writeInFolder(path, data, mode, Existing::Refuse, error);
+}
+
+void removeLeftoverTemporaries(const std::string& path) {
+    const std::string name = nameOf(path);
+    if (name.empty()) return;
+    const int folder = openFolderOf(path);
+    if (folder < 0) return;
+    DIR* listing = ::fdopendir(folder);  // owns `folder` from here on
+    if (listing == nullptr) {
+        ::close(folder);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const long pid = temporaryOwner(entry->d_name, name);
+        if (pid <= 0 || pid == getpid() || processRuns(pid)) continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        // Only our own files: a co-user's leftovers are theirs to remove.
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
+                                         bool* missing, std::string* error, bool followLinks,
+                                         struct stat* info) {
     if (missing) *missing = false;
     // O_NONBLOCK: opening a pipe must not wait for a writer (no effect on files).
-    const int fd = ::open(path.c_str(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
+    const Descriptor file(::open(path.c_str(),
+                                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
+    if (!file.valid()) {
         if (missing) *missing = errno == ENOENT;
         setError(error, "cannot open", path, errno);
         return std::nullopt;
     }
     // Only regular files: a device or a pipe could block the reader forever.
-    struct stat info {};
+    // The size is checked before anything is read, so a huge (or sparse)
+    // file costs no memory.
+    struct stat status {};
     int code = 0;
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(file.get(), &status) != 0) {
         code = errno;
-    } else if (S_ISDIR(info.st_mode)) {
+    } else if (S_ISDIR(status.st_mode)) {
         code = EISDIR;
-    } else if (!S_ISREG(info.st_mode)) {
+    } else if (!S_ISREG(status.st_mode)) {
         code = EINVAL;
+    } else if (static_cast<std::size_t>(status.st_size) > maxSize) {
+        code = EFBIG;
     }
     if (code != 0) {
-        ::close(fd);
         setError(error, "cannot read", path, code);
         return std::nullopt;
     }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            code = errno;
-            ::close(fd);
-            setError(error, "cannot read", path, code);
-            return std::nullopt;
+    if (info) *info = status;
+    try {
+        std::string content;
+        content.reserve(static_cast<std::size_t>(status.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                setError(error, "cannot read", path, errno);
+                return std::nullopt;
+            }
+            if (got == 0) break;
+            // The file may grow while it is read.
+            if (content.size() + static_cast<std::size_t>(got) > maxSize) {
+                setError(error, "cannot read", path, EFBIG);
+                return std::nullopt;
+            }
+            content.append(buffer, static_cast<std::size_t>(got));
         }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
+        return content;
+    } catch (const std::bad_alloc&) {
+        setError(error, "cannot read", path, ENOMEM);
+        return std::nullopt;
     }
-    ::close(fd);
-    return content;
 }
 
 }  // namespace varkell::platform

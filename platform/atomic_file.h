@@ -2,8 +2,10 @@
 // Replacing a file so that readers see either the old or the new content,
 // never a part of it (private to the platform layer).
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,13 +14,31 @@ namespace varkell::platform {
 // Writes `data` to a new file beside `path`, flushes it to the disk and
 // renames it over `path`. The new file takes `mode` when given, else the mode
 // of the file it replaces, else the default mode of new files (0666 less the
-// umask). A symbolic link at `path` is followed, so the link stays.
+// umask). The program's folders may be shared with other users, so a
+// symbolic link at `path`, or a link in place of its folder, is refused
+// (ELOOP): another user could otherwise point the write at any file of ours.
 bool replaceFileAtomically(const std::string& path, const std::string& data,
                            std::optional<mode_t> mode, std::string* error);
 
-// The whole content of a file; nullopt with `error` filled when it cannot be
-// read, and with *missing set when it does not exist.
-std::optional<std::string> readWholeFile(const std::string& path, bool* missing,
-                                         std::string* error, bool followLinks = true);
+// As above, but only when nothing is at `path` yet (EEXIST otherwise, even
+// when another process creates it meanwhile).
+bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,
+                          std::string* error);
+
+// The temporary file name of a replace of `path` that process `pid` makes.
+std::string temporaryNameBeside(const std::string& path, long pid, unsigned serial);
+
+// Removes what an interrupted replace of `path` (a kill, a power cut) left
+// beside it: our own temporary files of processes that no longer run.
+void removeLeftoverTemporaries(const std::string& path);
+
+// The whole content of a regular file of at most `maxSize` bytes; nullopt
+// with `error` filled when it cannot be read, is larger (EFBIG, checked
+// before anything is read) or no memory is left for it, and with *missing
+// set when it does not exist; errno then holds the cause. `info` receives the
+// file's status when given.
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
+                                         bool* missing, std::string* error,
+                                         bool followLinks = true, struct stat* info = nullptr);
 
 }  // namespace varkell::platform

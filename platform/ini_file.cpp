@@ -96,7 +96,9 @@ bool IniFile::load(const std::string& path, std::string* error) {
     lines_.clear();
     endsWithLineBreak_ = true;
     bool missing = false;
-    const auto text = readWholeFile(path, &missing, error);
+    // A replace cut short by a kill leaves its temporary file; it goes now.
+    removeLeftoverTemporaries(path);
+    const auto text = readWholeFile(path, kMaxIniFileSize, &missing, error);
     if (!text) {
         if (missing && error) error->clear();
         return missing;

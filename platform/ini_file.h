@@ -5,6 +5,7 @@
 // Windows-1251 bytes, kept as they are; section and key names match without
 // regard to ASCII case, as Windows does.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,10 +13,14 @@
 
 namespace varkell::platform {
 
+// Larger profile files are refused when loading: they are not settings files.
+inline constexpr std::size_t kMaxIniFileSize = 1 << 20;
+
 class IniFile {
 public:
     // Loads a file. A missing file gives an empty IniFile and true; a file
-    // that cannot be read gives false and leaves this object empty. Broken
+    // that cannot be read or is larger than kMaxIniFileSize gives false and
+    // leaves this object empty. Broken
     // lines (no '=' outside a section header, an unterminated '[') are kept
     // as they are when the file is saved, and ignored when reading values.
     bool load(const std::string& path, std::string* error = nullptr);

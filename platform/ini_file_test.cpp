@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -238,7 +239,9 @@ TEST_F(IniFileTest, FileRoundTripsAndSavesAtomically) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
-TEST_F(IniFileTest, SaveFollowsALinkAndKeepsIt) {
+TEST_F(IniFileTest, SaveRefusesALinkAndLeavesItsTarget) {
+    // Another user of a shared program folder could point config.ini at any
+    // file of ours: the save must not write through the link.
     const fs::path real = folder_ / "real.ini";
     const fs::path link = folder_ / "link.ini";
     writeFile(real, "[A]\r\nx=1\r\n");
@@ -246,9 +249,47 @@ TEST_F(IniFileTest, SaveFollowsALinkAndKeepsIt) {
     IniFile ini;
     ASSERT_TRUE(ini.load(link));
     ASSERT_TRUE(ini.writeString("A", "x", "2"));
-    ASSERT_TRUE(ini.save(link));
+    std::string error;
+    EXPECT_FALSE(ini.save(link, &error));
+    EXPECT_NE(error.find("link"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readFile(real), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(readFile(real), "[A]\r\nx=1\r\n");
+}
+
+TEST_F(IniFileTest, LoadRefusesAFileTooLargeForSettings) {
+    const fs::path path = folder_ / "huge.ini";
+    writeFile(path, "[A]\r\nx=1\r\n");
+    fs::resize_file(path, 3ull << 30);  // sparse: costs no disk
+    IniFile ini;
+    std::string error;
+    EXPECT_FALSE(ini.load(path, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ini.hasSection("A"));
+
+    fs::resize_file(path, kMaxIniFileSize);
+    EXPECT_TRUE(ini.load(path, &error)) << error;
+    EXPECT_TRUE(ini.hasSection("A"));
+}
+
+TEST_F(IniFileTest, LoadRemovesWhatAnInterruptedSaveLeft) {
+    const fs::path path = folder_ / "config.ini";
+    writeFile(path, "[A]\r\nx=1\r\n");
+    // A child that has ended stands for a program killed while saving.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const fs::path leftover = folder_ / ("config.ini.tmp" + std::to_string(child) + "-0");
+    const fs::path ours = folder_ / ("config.ini.tmp" + std::to_string(getpid()) + "-7");
+    const fs::path other = folder_ / "config.ini.tmpnot-a-number";
+    for (const fs::path& file : {leftover, ours, other}) writeFile(file, "partial");
+
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(ours));  // a save of this process may be under way
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(ini.hasSection("A"));
 }
 
 TEST_F(IniFileTest, MissingFileIsEmptyAndUnreadableFileFails) {

@@ -62,10 +62,17 @@ int32_t showMessageBox(const VarkellDialogRequest& request) {
                     QMessageBox::NoButton, QApplication::activeWindow());
     const auto buttons = buttonsOf(request.buttons);
     const int32_t dismissed = dismissAnswer(request.buttons);
+    QPushButton* defaultButton = nullptr;
     for (const ButtonAnswer& entry : buttons) {
         QPushButton* button = box.addButton(entry.button);
-        if (entry.answer == request.defaultAnswer) box.setDefaultButton(button);
+        if (entry.answer == request.defaultAnswer || defaultButton == nullptr) defaultButton = button;
         if (entry.answer == dismissed) box.setEscapeButton(button);
+    }
+    // Enter always answers with the default button (the first one when the
+    // request names none of its buttons), whichever button has the focus.
+    box.setDefaultButton(defaultButton);
+    for (QAbstractButton* button : box.buttons()) {
+        if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
     }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());

@@ -1,4 +1,5 @@
 #include "platform/qt_user_dialogs.h"
+#include "platform/qt_russian.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,6 +88,51 @@ TEST(QtUserDialogs, MessageBoxShowsTheRequestAndAnswersWithTheButton) {
     EXPECT_EQ(text, QString::fromUtf16(u"Сохранить?"));
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_TRUE(noWasDefault);
+}
+
+// Qt's own button texts come from its Russian translations, and Enter
+// answers with the default button whichever button has the focus.
+TEST(QtUserDialogs, ButtonsAreRussianAndEnterChoosesTheDefault) {
+    application();
+    ASSERT_TRUE(installRussianInterface()) << "Qt's Russian translations are missing in "
+                                           << qtTranslationsFolder().toStdString();
+    struct Case {
+        int32_t buttons;
+        int32_t defaultAnswer;
+        std::vector<QString> texts;
+        int32_t enterAnswer;
+    };
+    const Case cases[] = {
+        {VarkellButtonsYesNo, VarkellAnswerNo, {QStringLiteral("Да"), QStringLiteral("Нет")},
+         VarkellAnswerNo},
+        {VarkellButtonsOkCancel, VarkellAnswerOk, {QStringLiteral("OK"), QStringLiteral("Отмена")},
+         VarkellAnswerOk},
+        {VarkellButtonsYesNoCancel, VarkellAnswerCancel,
+         {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}, VarkellAnswerCancel},
+        // A default the buttons do not offer: the first button.
+        {VarkellButtonsYesNo, VarkellAnswerOk, {QStringLiteral("Да"), QStringLiteral("Нет")},
+         VarkellAnswerYes},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> texts;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons()) texts.push_back(button->text().remove('&'));
+            // The focus on another button than the default one.
+            box->buttons().constLast()->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        VarkellDialogRequest request{};
+        request.kind = VarkellMessageBox;
+        request.buttons = c.buttons;
+        request.defaultAnswer = c.defaultAnswer;
+        request.caption = "c";
+        request.text = "t";
+        EXPECT_EQ(showQtUserDialog(&request), c.enterAnswer) << c.buttons;
+        std::sort(texts.begin(), texts.end());
+        std::vector<QString> expected = c.texts;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(texts, expected) << c.buttons;
+    }
 }
 
 TEST(QtUserDialogs, ClosingTheBoxIsItsCancelAnswer) {

@@ -35,6 +35,8 @@ bool isSafeByte(char c) {
 }
 
 constexpr std::size_t kMaxFileName = 200;
+// A store holds a few numbers; anything much larger is not one of ours.
+constexpr std::size_t kMaxStoreFile = 1 << 20;
 
 uint64_t fnv1a(const std::string& text) {
     uint64_t hash = 0xcbf29ce484222325ull;
@@ -201,7 +203,7 @@ std::optional<uint32_t> VolatileStore::readDword(const std::string& valueName) c
         return found->second;
     }
     if (const auto kept = unsaved_.find(valueName); kept != unsaved_.end()) return kept->second;
-    const auto text = readWholeFile(filePath(), nullptr, nullptr, /*followLinks=*/false);
+    const auto text = readWholeFile(filePath(), kMaxStoreFile, nullptr, nullptr, /*followLinks=*/false);
     if (!text) return std::nullopt;
     const auto values = parseValues<Values>(*text);
     if (!values) return std::nullopt;
@@ -223,7 +225,7 @@ bool VolatileStore::writeDword(const std::string& valueName, uint32_t value) {
     if (ensurePrivateFolder(folder_)) {
         FolderLock lock(folder_);
         // A damaged file is replaced by the values written from now on.
-        const auto text = readWholeFile(filePath(), nullptr, nullptr, /*followLinks=*/false);
+        const auto text = readWholeFile(filePath(), kMaxStoreFile, nullptr, nullptr, /*followLinks=*/false);
         Values values = (text ? parseValues<Values>(*text) : std::nullopt).value_or(Values{});
         for (const auto& [name, kept] : unsaved_) values.insert_or_assign(name, kept);
         values.insert_or_assign(valueName, value);

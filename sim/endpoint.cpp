@@ -28,6 +28,7 @@ Endpoint::Endpoint(Peer& peer, EndpointOptions options) : peer_(peer), options_(
 Endpoint::~Endpoint() {
     stop();
     if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (postFd_ >= 0) ::close(postFd_);
 }
 
 bool Endpoint::start(std::string* error) {
@@ -38,11 +39,19 @@ bool Endpoint::start(std::string* error) {
     pty_ = PtyPair::open(error);
     if (!pty_) return false;
     if (wakeFd_ < 0) wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    if (postFd_ < 0) postFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0 || postFd_ < 0) {
         if (error) *error = std::string("eventfd: ") + std::strerror(errno);
         return false;
     }
     stopping_ = false;
+    {
+        std::lock_guard lock(postedMutex_);
+        if (!posted_.empty()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] ssize_t written = ::write(postFd_, &one, sizeof one);
+        }
+    }
     txFreeAt_ = rxFreeAt_ = Clock::now();
     thread_ = std::thread([this] { run(); });
     return true;
@@ -60,6 +69,29 @@ void Endpoint::stop() {
 }
 
 std::string Endpoint::slavePath() const { return pty_ ? pty_->slavePath() : std::string(); }
+
+void Endpoint::post(std::vector<uint8_t> bytes) {
+    if (bytes.empty()) return;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(bytes));
+    }
+    if (postFd_ < 0) return;  // not started: written once the thread runs
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(postFd_, &one, sizeof one);
+}
+
+void Endpoint::writePosted() {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t drained = ::read(postFd_, &count, sizeof count);
+    std::vector<std::vector<uint8_t>> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (const auto& bytes : posted)
+        if (!writeBytes(bytes)) return;
+}
 
 std::vector<uint8_t> Endpoint::receivedBytes() const {
     std::lock_guard lock(receivedMutex_);
@@ -79,12 +111,13 @@ std::chrono::nanoseconds Endpoint::byteTime() const {
 void Endpoint::run() {
     std::array<uint8_t, 4096> buffer{};
     while (!stopping_) {
-        pollfd fds[2] = {{pty_->masterFd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {{pty_->masterFd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}, {postFd_, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[1].revents != 0) return;
+        if (fds[2].revents & POLLIN) writePosted();
         if (fds[0].revents & POLLIN) {
             const ssize_t count = ::read(pty_->masterFd(), buffer.data(), buffer.size());
             if (count > 0) {

@@ -55,6 +55,11 @@ public:
     std::string slavePath() const;
     FaultQueue& faults() { return faults_; }
 
+    // Bytes the simulated device sends on its own, without a request (a
+    // converter's text at power-up): written on the endpoint's thread once it
+    // is free, paced like an answer, with no fault applied. Thread-safe.
+    void post(std::vector<uint8_t> bytes);
+
     // Every chunk the endpoint read from the line, in order (a copy).
     std::vector<uint8_t> receivedBytes() const;
     void clearReceived();
@@ -65,6 +70,7 @@ private:
     void run();
     void handleChunk(std::span<const uint8_t> chunk);
     void writeAnswer(std::vector<uint8_t> answer);
+    void writePosted();
     // Writes every byte (paced when asked); false when stopping.
     bool writeBytes(std::span<const uint8_t> bytes, std::chrono::nanoseconds minimumGap = {});
     bool writeSome(std::span<const uint8_t> bytes);
@@ -79,6 +85,9 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     int wakeFd_ = -1;     // eventfd: readable once stop() was called
+    int postFd_ = -1;     // eventfd: readable while posted bytes wait
+    std::mutex postedMutex_;
+    std::vector<std::vector<uint8_t>> posted_;
     TimePoint txFreeAt_;  // paced line: when the last written byte has left
     TimePoint rxFreeAt_;  // paced line: when the last read byte has arrived
     mutable std::mutex receivedMutex_;

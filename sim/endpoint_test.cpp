@@ -104,6 +104,21 @@ TEST(EndpointTest, AnswersAndLogsWhatItRead) {
     EXPECT_TRUE(endpoint.receivedBytes().empty());
 }
 
+TEST(EndpointTest, PostedBytesGoOutWithoutARequest) {
+    AnsweringPeer peer;
+    Endpoint endpoint(peer);
+    endpoint.post(bytesOf("early"));  // before start: sent once it runs
+    ASSERT_TRUE(endpoint.start());
+    Client client(endpoint.slavePath());
+    ASSERT_TRUE(client.isOpen());
+    EXPECT_EQ(client.receive(5, 2000), bytesOf("early"));
+    endpoint.post(bytesOf("burst"));
+    EXPECT_EQ(client.receive(5, 2000), bytesOf("burst"));
+    EXPECT_TRUE(endpoint.receivedBytes().empty());
+    client.send("x");
+    EXPECT_EQ(client.receive(3, 2000), bytesOf("A:x"));
+}
+
 TEST(EndpointTest, EchoesBeforeTheAnswer) {
     AnsweringPeer peer;
     Endpoint endpoint(peer, {.echo = true});

@@ -7,6 +7,7 @@ VARKELL_PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
   libjpeg-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   fonts-dejavu-core
+  qt6-translations-l10n
 )
 
 varkell_install_packages() {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace varkell::visual {
 
 class CharacterFilter final : public QObject {
@@ -24,6 +26,23 @@ protected:
 
 private:
     QString allowed_;
+};
+
+// The key filter of limit edits: digits, "-" and backspace pass; a comma or
+// a point becomes the system's decimal separator when the edit holds no
+// separator yet, is not empty and the caret is not at its start, and is
+// dropped otherwise; every other character is dropped. Installed on a
+// QLineEdit.
+class DecimalFilter final : public QObject {
+public:
+    explicit DecimalFilter(QObject* parent) : QObject(parent) {}
+
+    // What typing `typed` into `text` with the caret at `caret` inserts:
+    // nullopt drops the key.
+    static std::optional<QString> accepted(const QString& text, int caret, QChar typed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace varkell::visual

@@ -33,6 +33,9 @@ struct MhtmlArchive {
 // nullopt when the bytes are no MIME message with at least one part.
 std::optional<MhtmlArchive> parseMhtml(const QByteArray& bytes);
 
+// Help archives larger than this are refused before they are read.
+inline constexpr qint64 kMaxMhtmlFileSize = qint64(64) << 20;
+
 // The text of a part in its character set (Windows-1251 when none is given).
 QString partText(const MhtmlPart& part);
 

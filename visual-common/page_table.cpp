@@ -1,6 +1,23 @@
 #include "visual-common/page_table.h"
 
+#include "platform/cp1251.h"
+
 namespace varkell::visual {
+
+namespace {
+
+char foldLatin(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool sameMenuCaption(std::string_view cp1251Caption, std::string_view utf8Caption) {
+    const std::string expected = platform::utf8ToCp1251Lossy(utf8Caption);
+    if (expected.size() != cp1251Caption.size()) return false;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (foldLatin(expected[i]) != foldLatin(cp1251Caption[i])) return false;
+    }
+    return true;
+}
 
 PageItem* PageTable::findItem(std::string_view caption) {
     for (PageGroup& group : groups) {

@@ -49,4 +49,9 @@ inline bool isOffered(std::string_view caption, uint8_t minLevel, uint8_t enable
     return !caption.empty() && minLevel <= userLevel && (enabled & offerMask) != 0;
 }
 
+// Whether a Windows-1251 caption the host hands back names the UTF-8 caption
+// of a page: Latin letters compare without regard to case, every other byte
+// exactly.
+bool sameMenuCaption(std::string_view cp1251Caption, std::string_view utf8Caption);
+
 }  // namespace varkell::visual

@@ -11,6 +11,10 @@ Progress::Progress() : pump_(pumpEventsRefusingInput) {}
 
 void Progress::position(double x) {
     if (pump_) pump_();
+    positionWithoutPump(x);
+}
+
+void Progress::positionWithoutPump(double x) {
     if (x == 0.0) {
         total_ = 0.0;
     } else if (x == 100.0) {

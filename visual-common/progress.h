@@ -18,6 +18,9 @@ public:
     // The host's ProgressPercent cell; null writes nowhere.
     void setCell(int32_t* cell) { cell_ = cell; }
     void position(double x);
+    // The same step without letting events in, for operations that the event
+    // loop itself drives one step per turn.
+    void positionWithoutPump(double x);
     double total() const { return total_; }
     void reset() { total_ = 0.0; }
 

@@ -32,4 +32,6 @@ DateTime fromQDate(const QDate& date) {
 QString dateText(DateTime value) { return toQDateTime(value).toString(QStringLiteral("dd.MM.yyyy")); }
 QString timeText(DateTime value) { return toQDateTime(value).toString(QStringLiteral("hh:mm:ss")); }
 
+QString clockText(DateTime value) { return timeText(value) + QStringLiteral("  ") + dateText(value); }
+
 }  // namespace varkell::visual

@@ -18,5 +18,7 @@ DateTime fromQDate(const QDate& date);
 // "dd.MM.yyyy" and "hh:mm:ss", the forms every page shows.
 QString dateText(DateTime value);
 QString timeText(DateTime value);
+// "hh:mm:ss  dd.MM.yyyy", the form the clock pages show a clock in.
+QString clockText(DateTime value);
 
 }  // namespace varkell::visual

@@ -25,6 +25,8 @@ public:
     int itemIndex() const;
     // An index outside the items selects nothing.
     void setItemIndex(int index);
+    // The buttons, for a page that acts on a click (idClicked).
+    QButtonGroup* buttons() const { return buttons_; }
 
 private:
     QVBoxLayout* layout_;

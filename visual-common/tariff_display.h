@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "visual-common/tariff_image.h"
+#include "visual-common/tariff_program.h"
 
 namespace varkell::visual {
 
@@ -38,9 +39,5 @@ TariffSteps scheduleSteps(const DaySchedule& day, std::size_t limit);
 
 // The last second of the day, where every step series ends.
 inline constexpr double kEndOfDay = 86'399.0 / 86'400.0;
-
-// Every month block of special dates: free entries (date 0) dropped to the
-// end, the used ones in date order; all 16 bytes of an entry move together.
-void sortSpecialDates(TarifTemplateFile& image);
 
 }  // namespace varkell::visual

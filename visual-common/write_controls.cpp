@@ -1,14 +1,27 @@
 #include "visual-common/write_controls.h"
 
+#include <QVariant>
+
 namespace varkell::visual {
+
+namespace {
+constexpr const char* kChangesMeter = "varkellChangesMeter";
+}  // namespace
+
+void markChangesMeter(QWidget* control) {
+    if (control != nullptr) control->setProperty(kChangesMeter, true);
+}
+
+bool isWriteControl(const QWidget* control) {
+    return control->objectName().contains(QLatin1String("Write")) || control->property(kChangesMeter).toBool();
+}
 
 void applyWriteControlRule(QWidget* root, uint8_t userLevel) {
     if (root == nullptr) return;
     const bool enabled = writeControlsEnabled(userLevel);
-    const QLatin1String mark("Write");
-    if (root->objectName().contains(mark)) root->setEnabled(enabled);
+    if (isWriteControl(root)) root->setEnabled(enabled);
     for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (widget->objectName().contains(mark)) widget->setEnabled(enabled);
+        if (isWriteControl(widget)) widget->setEnabled(enabled);
     }
 }
 

@@ -14,9 +14,15 @@
 #include "visual-nr/pages/information_page.h"
 #include "visual-nr/pages/journal_pages.h"
 #include "visual-nr/pages/limit_pages.h"
+#include "visual-nr/pages/maxima_pages.h"
 #include "visual-nr/pages/meter_address_page.h"
+#include "visual-nr/pages/meter_password_page.h"
+#include "visual-nr/pages/number_text_pages.h"
+#include "visual-nr/pages/ratio_pages.h"
+#include "visual-nr/pages/service_commands_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/settings_report_page.h"
+#include "visual-nr/pages/stored_data_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
@@ -51,6 +57,10 @@ FormVisual::FormVisual(QWidget* parent)
     setActivePage(kInformationPage);
 }
 
+void FormVisual::attachServices(PageServices* services) {
+    for (NrPage* page : pages_) page->attachServices(services);
+}
+
 NrPage* FormVisual::page(int index) const {
     if (index < 0 || index >= kPageCount) return nullptr;
     return pages_[static_cast<std::size_t>(index)];
@@ -71,6 +81,10 @@ void FormVisual::resizeArea(int height, int width) {
 
 DescriptionPage* FormVisual::descriptionPage() const {
     return static_cast<DescriptionPage*>(page(kDescriptionPage));
+}
+
+void FormVisual::stopReads() {
+    if (auto* graph = static_cast<EnergyGraphPage*>(page(kEnergyGraphPage))) graph->stopRead();
 }
 
 TariffDayPage* FormVisual::tariffDayPage() const {

@@ -20,6 +20,8 @@ class FormVisual final : public QWidget {
 public:
     explicit FormVisual(QWidget* parent);
 
+    // What the buttons of every page use.
+    void attachServices(PageServices* services);
     NrPage* page(int index) const;
     int activePage() const;
     void setActivePage(int index);
@@ -29,6 +31,9 @@ public:
     QTimer* clockTimer() const { return timer1_; }
     DescriptionPage* descriptionPage() const;
     TariffDayPage* tariffDayPage() const;
+    // Ends the reads that run from the event loop (the load profile) before
+    // the plug-in lets go of the device library.
+    void stopReads();
 
 private:
     QStackedWidget* pageControl1_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "interfaces/device_records.h"
 #include "visual-common/tariff_image.h"
@@ -38,5 +39,20 @@ static_assert(offsetof(TMeterDevice, Battery) == 580'932);
 static_assert(offsetof(TMeterDevice, Correction) == 580'936);
 static_assert(offsetof(TMeterDevice, Tariff) == 580'944);
 static_assert(offsetof(TMeterDevice, Journal) == 580'944 + 18'448);
+
+// The energy lists of the daily-values and month-end pages as they were
+// read, each row with its date beside it (so nothing has to read a date back
+// from a list text), kept beside TMeterDevice for the reports.
+struct EnergyListRow {
+    DateTime Date = 0.0;
+    // Tariffs 1..tariffs, then the sum when more than one tariff is in use;
+    // a read that failed part way leaves the row short.
+    std::vector<double> Values;
+};
+struct EnergyLists {
+    int32_t Tariffs = 0;  // tariffs in use when the lists were read
+    std::vector<EnergyListRow> Days;
+    std::vector<EnergyListRow> Months;
+};
 
 }  // namespace varkell::nr_visual

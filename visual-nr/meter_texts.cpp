@@ -38,6 +38,18 @@ constexpr std::array<std::string_view, 9> kTariffCounts = {"Неизвестно
 constexpr std::array<std::string_view, 4> kTariffications = {"Неизвестно", "Внешняя", "Внутренняя",
                                                             "Внутренняя и внешняя"};
 
+constexpr std::array<std::string_view, 4> kAntennas = {"Неизвестно", "Антены нет", "Внутренняя", "Внешняя"};
+constexpr std::array<std::string_view, 6> kHousingList = {"Неизвестно", "R5", "R8", "S6", "S7", "S31"};
+constexpr std::array<std::string_view, 16> kOptions = {
+    "RS232", "RS485", "Инфракрасный порт", "ТМ-выход", "PLC - интерфейс", "Реле управления",
+    "Радиоинтерфейс", "Реле сигнализации", "Контроль вскрытия крышки", "Расширенный набор данных", "Opto",
+    "GSM", "IrDA", "Дополнительное реле сигнализации", "резерв", "резерв"};
+
+template <std::size_t N>
+std::vector<std::string_view> listOf(const std::array<std::string_view, N>& list) {
+    return {list.begin(), list.end()};
+}
+
 template <std::size_t N>
 std::string_view listText(const std::array<std::string_view, N>& list, uint8_t code,
                           std::string_view outside = "Неизвестно") {
@@ -243,5 +255,13 @@ std::string helpTopic(const MeterDescriptionNr& meter) {
     default: return {};
     }
 }
+
+std::vector<std::vector<std::string_view>> meterCodeLists() {
+    return {listOf(kModels),       listOf(kSchemes),         listOf(kAccuracies),
+            listOf(kVoltages),     listOf(kCurrents),        listOf(kTariffCounts),
+            listOf(kTariffications), listOf(kAntennas),      listOf(kHousingList)};
+}
+
+std::vector<std::string_view> meterOptionTexts() { return listOf(kOptions); }
 
 }  // namespace varkell::nr_visual

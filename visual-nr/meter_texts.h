@@ -3,7 +3,9 @@
 // the meter designation, the rows of the information page, the meter picture
 // and the help page of the description page. All UTF-8.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,15 @@ struct HelpPage {
     std::string fileName;  // "<name>.mht" in help/ (".mht" alone when unknown)
 };
 HelpPage helpPage(const MeterDescriptionNr& meter);
+
+// The lists of the meter code on "Служебные команды", each indexed by its
+// code byte: model code, connection scheme, accuracy class, rated voltage,
+// current range, tariff count, tariffication type (identity bytes 16..22),
+// antenna type (byte 26) and housing (byte 27).
+inline constexpr std::size_t kMeterCodeLists = 9;
+std::vector<std::vector<std::string_view>> meterCodeLists();
+// The option list: item n stands for bit 15 - n of the option word.
+std::vector<std::string_view> meterOptionTexts();
 
 // The help topic _GetHelpFile names; empty for an unknown core type.
 std::string helpTopic(const MeterDescriptionNr& meter);

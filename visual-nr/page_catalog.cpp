@@ -1,7 +1,5 @@
 #include "visual-nr/page_catalog.h"
 
-#include "platform/cp1251.h"
-
 namespace varkell::nr_visual {
 
 namespace {
@@ -56,17 +54,6 @@ constexpr std::array<DayCaption, 4> kDayCaptions = {{
     {kSpecialDays, DayType::Special},
 }};
 
-char foldLatin(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameCaption(std::string_view cp1251Caption, std::string_view utf8Caption) {
-    const std::string expected = platform::utf8ToCp1251Lossy(utf8Caption);
-    if (expected.size() != cp1251Caption.size()) return false;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (foldLatin(expected[i]) != foldLatin(cp1251Caption[i])) return false;
-    }
-    return true;
-}
-
 visual::PageItem item(std::string_view caption, const char* icon, uint8_t minLevel, uint8_t enabled) {
     return {std::string(caption), icon, minLevel, enabled};
 }
@@ -80,10 +67,10 @@ std::string_view pageCaption(int index) {
 
 std::optional<PageRequest> findPage(std::string_view cp1251Caption) {
     for (const DayCaption& day : kDayCaptions) {
-        if (sameCaption(cp1251Caption, day.caption)) return PageRequest{kTariffDayPage, day.dayType};
+        if (visual::sameMenuCaption(cp1251Caption, day.caption)) return PageRequest{kTariffDayPage, day.dayType};
     }
     for (int index = 0; index < kPageCount; ++index) {
-        if (sameCaption(cp1251Caption, kCaptions[static_cast<std::size_t>(index)])) {
+        if (visual::sameMenuCaption(cp1251Caption, kCaptions[static_cast<std::size_t>(index)])) {
             return PageRequest{index, std::nullopt};
         }
     }

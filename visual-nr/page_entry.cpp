@@ -1,9 +1,9 @@
 #include "visual-nr/page_entry.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 #include "visual-common/qt_date_time.h"
 
@@ -50,19 +50,6 @@ std::optional<QStringList> dayMaximaTariffs(int tariffs) {
 
 LimitBoxes limitBoxes(int tariffs) {
     return {std::clamp(tariffs, 0, 8), tariffs != 1};
-}
-
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count) {
-    CorrectionLists lists;
-    const QChar separator = QLocale::system().decimalPoint().at(0);
-    auto fixed = [separator](double value, int decimals) {
-        return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), separator);
-    };
-    for (std::size_t row = 0; rows != nullptr && row < count && rows[row].Frequency != 0.0; ++row) {
-        lists.periods << fixed(rows[row].Frequency, 2);
-        lists.corrections << fixed(rows[row].Correction, 1);
-    }
-    return lists;
 }
 
 }  // namespace varkell::nr_visual

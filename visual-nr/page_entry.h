@@ -3,6 +3,7 @@
 // clock: the date lists, the list columns, the tariffs offered and the boxes
 // shown. Pure functions; the pages put the results into their controls.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
+#include "visual-common/correction_lists.h"
 
 namespace varkell::nr_visual {
 
@@ -38,13 +40,8 @@ struct LimitBoxes {
 };
 LimitBoxes limitBoxes(int tariffs);
 
-// The clock-correction lists: quartz periods and corrections of the rows up
-// to the first row with period 0, as fixed-point texts with the system's
-// decimal separator.
-struct CorrectionLists {
-    QStringList periods;
-    QStringList corrections;
-};
-CorrectionLists correctionLists(const ClockCorrectionEntry* rows, std::size_t count);
+using visual::CorrectionLists;
+using visual::correctionLists;
+using visual::fixedText;
 
 }  // namespace varkell::nr_visual

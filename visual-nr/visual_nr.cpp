@@ -20,6 +20,7 @@
 #include "visual-nr/page_entry.h"
 #include "visual-nr/report_reads.h"
 #include "visual-nr/pages/description_page.h"
+#include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
 
 namespace varkell::nr_visual {
@@ -71,6 +72,7 @@ void VisualNr::resetState() {
     clock_.set(0.0);
     userLevel_ = 0;
     std::memset(store_.get(), 0, sizeof(TMeterDevice));
+    lists_ = EnergyLists{};
 }
 
 int32_t VisualNr::setNameDeviceDll(const char* devicePath, const char* protocolPath) {
@@ -95,6 +97,7 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     progress_.setCell(host_.progressCell());
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
+    form_->attachServices(this);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -144,18 +147,43 @@ ReportLink VisualNr::reportLink() {
     return link;
 }
 
+void VisualNr::setMeterClock(DateTime value) {
+    clock_.set(value);
+    host_.setMeterClock(value);
+}
+
+DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTime::currentDateTime()); }
+
+void VisualNr::clearTariffMarks() {
+    if (form_ == nullptr) return;
+    if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
+}
+
 PageContext VisualNr::pageContext() {
-    return PageContext{meter_,
-                       clock_.now(),
-                       visual::fromQDateTime(QDateTime::currentDateTime()),
-                       userLevel_,
-                       programFolder_,
-                       &device_,
-                       [this](uint8_t result) { return check_(result); },
-                       &journal_,
-                       form_.data(),
-                       &store_->Tariff,
-                       &reports_};
+    return PageContext{
+        .meter = meter_,
+        .meterClock = clock_.now(),
+        .computerClock = computerClock(),
+        .userLevel = userLevel_,
+        .programFolder = programFolder_,
+        .device = &device_,
+        .checkResult = [this](uint8_t result) { return check_(result); },
+        .journal = &journal_,
+        .form = form_.data(),
+        .tariff = &store_->Tariff,
+        .progress = [this](double x) { progress_.position(x); },
+        .progressWithoutPump = [this](double x) { progress_.positionWithoutPump(x); },
+        .store = store_.get(),
+        .lists = &lists_,
+        .clock = [this] { return clock_.now(); },
+        .setClock = [this](DateTime value) { setMeterClock(value); },
+        .setFactoryNumber =
+            [this](const char* text) {
+                platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),
+                                      text != nullptr ? text : "");
+            },
+        .reports = &reports_,
+    };
 }
 
 void VisualNr::pageOpen(int index) {
@@ -189,6 +217,7 @@ void VisualNr::tick() {
 
 uint8_t VisualNr::disconnectVisualDll() {
     if (form_) {
+        form_->stopReads();
         form_->clockTimer()->stop();
         if (DescriptionPage* description = form_->descriptionPage()) description->destroyBrowser();
     }

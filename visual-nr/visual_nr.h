@@ -24,6 +24,7 @@
 #include "visual-nr/form_visual.h"
 #include "visual-nr/meter_device.h"
 #include "visual-nr/nr_reports.h"
+#include "visual-nr/page_services.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -31,11 +32,11 @@ namespace varkell::nr_visual {
 // The name of the plug-in's program event journal.
 inline constexpr const char* kEventJournalName = "EventJournal";
 
-class VisualNr {
+class VisualNr final : public PageServices {
 public:
     // `programFolder`: the folder of the host program (with a trailing '/').
     explicit VisualNr(std::string programFolder);
-    ~VisualNr();
+    ~VisualNr() override;
     VisualNr(const VisualNr&) = delete;
     VisualNr& operator=(const VisualNr&) = delete;
 
@@ -50,16 +51,22 @@ public:
     uint8_t fillOtchetMeter();
 
     // What the pages use.
-    bool checkDeviceResult(uint8_t result) { return check_(result); }
-    void progressPosition(double x) { progress_.position(x); }
-    bool addEventJournal(std::string_view cp1251Line) { return journal_.addEvent(cp1251Line); }
-    const visual::DeviceFacade& device() const { return device_; }
+    bool checkDeviceResult(uint8_t result) override { return check_(result); }
+    void progressPosition(double x) override { progress_.position(x); }
+    bool addEventJournal(std::string_view cp1251Line) override { return journal_.addEvent(cp1251Line); }
+    const visual::DeviceFacade& device() const override { return device_; }
+    MeterDescriptionNr& meter() override { return meter_; }
     const MeterDescriptionNr& meter() const { return meter_; }
-    DateTime meterClock() const { return clock_.now(); }
-    uint8_t userLevel() const { return userLevel_; }
+    DateTime meterClock() const override { return clock_.now(); }
+    void setMeterClock(DateTime value) override;
+    DateTime computerClock() const override;
+    uint8_t userLevel() const override { return userLevel_; }
+    void setMenu() override;
+    void clearTariffMarks() override;
     FormVisual* form() const { return form_; }
     const visual::PageTable& pageTable() const { return pages_; }
-    TMeterDevice& store() { return *store_; }
+    TMeterDevice& store() override { return *store_; }
+    EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
     NrReports& reports() { return reports_; }
 
@@ -69,7 +76,6 @@ public:
 private:
     void resetState();
     void destroyForm();
-    void setMenu();
     void findButton(uint8_t level);
     void pageOpen(int index);
     void tick();
@@ -88,6 +94,7 @@ private:
     MeterDescriptionNr meter_{};
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
+    EnergyLists lists_;
     NrReports reports_;
     QPointer<FormVisual> form_;
 };

@@ -203,6 +203,25 @@ TEST(Jx6JournalCacheFile, BytesOfAKnownMerge) {
     EXPECT_EQ(encodeJournalCache(long_)[8], '\0');
 }
 
+// Another user of a shared program folder plants a link where the cache
+// goes: the cache must not be written through it.
+TEST(Jx6JournalCacheFile, RefusesALinkInPlaceOfTheCache) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "jx6-cache-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    fs::create_directory(folder / "Journal");
+    const fs::path victim = folder / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, folder / "Journal" / "journal.mdb");
+
+    const JournalCacheFile file(folder.string());
+    EXPECT_FALSE(file.store(encodeJournalCache(freshJournalCache("1N234567"))));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_TRUE(fs::is_symlink(folder / "Journal" / "journal.mdb"));
+    fs::remove_all(folder);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

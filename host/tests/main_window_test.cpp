@@ -12,6 +12,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QMenu>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <fstream>
 
 #include "host/form_connect.h"
@@ -22,6 +29,7 @@
 #include "host/page_menu.h"
 #include "host/tests/test_support.h"
 #include "platform/ini_file.h"
+#include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
 
 namespace varkell::host {
@@ -156,6 +164,139 @@ TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
     EXPECT_FALSE(window->action("ReportMeter")->isEnabled());
 }
 
+PageMenuGroup menuGroup(const QString& caption, const std::vector<QString>& items) {
+    PageMenuGroup group;
+    group.caption = platform::toCp1251(caption).toStdString();
+    for (const QString& item : items) group.items.push_back({platform::toCp1251(item).toStdString(), -1});
+    return group;
+}
+
+TEST(PageMenuTest, IsAsWideAsItsLongestCaptionWithinReason) {
+    test::ensureApplication();
+    const QString longest = QStringLiteral("Профиль мощности нагрузки");
+    PageMenu menu;
+    menu.addPanels({menuGroup(QStringLiteral("Энергия"), {QStringLiteral("Показания"), longest}),
+                    menuGroup(QStringLiteral("Журналы"), {QStringLiteral("Журнал событий")})},
+                   {});
+    const int needed = menu.fontMetrics().horizontalAdvance(longest);
+    EXPECT_GE(menu.preferredWidth(), needed);
+    EXPECT_LE(menu.preferredWidth(), PageMenu::kMaximumWidth);
+
+    // A caption no reasonable menu shows whole: the widest menu, and the
+    // caption whole in its tooltip.
+    const QString huge = QString(80, QChar(u'Ж'));
+    menu.addPanels({menuGroup(QStringLiteral("Прочее"), {huge})}, {});
+    EXPECT_EQ(menu.preferredWidth(), PageMenu::kMaximumWidth);
+    menu.resize(menu.preferredWidth(), 400);
+    menu.show();
+    menu.setCurrentIndex(2);
+    auto* list = qobject_cast<QListWidget*>(menu.widget(2));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item(0)->toolTip(), huge);
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    menu.removeAllPanels();
+    EXPECT_EQ(menu.preferredWidth(), PageMenu::kMinimumWidth);
+}
+
+TEST_F(MainWindowTest, ThePageMenuKeepsTheWidthTheUserGaveIt) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    EXPECT_EQ(splitter->sizes().value(0), window->pageMenu()->preferredWidth());
+
+    // The user drags the splitter 100 px to the right.
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPointF start(handle->width() / 2.0, 10);
+    const QPointF end = start + QPointF(100, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QCoreApplication::sendEvent(handle, &move);
+    QCoreApplication::sendEvent(handle, &release);
+    const int chosen = splitter->sizes().value(0);
+    EXPECT_GT(chosen, window->pageMenu()->preferredWidth());
+
+    window->disconnectMeter();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    EXPECT_EQ(splitter->sizes().value(0), chosen);
+}
+
+TEST_F(MainWindowTest, TheStatusBarShowsWhatIsThere) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    auto* port = window->findChild<QLabel*>(QStringLiteral("StatusPort"));
+    auto* time = window->findChild<QLabel*>(QStringLiteral("StatusTime"));
+    EXPECT_FALSE(port->isEnabled());
+    EXPECT_EQ(port->toolTip(), QStringLiteral("Порт не открыт"));
+    EXPECT_FALSE(time->isEnabled());
+
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->tick();
+    EXPECT_TRUE(port->isEnabled());
+    EXPECT_TRUE(time->isEnabled());
+    EXPECT_EQ(bar->text(), QStringLiteral("100%"));
+
+    window->closePort();  // disconnects the meter first
+    EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+    EXPECT_EQ(port->text(), QStringLiteral("Порт:"));
+    EXPECT_FALSE(port->isEnabled());
+    EXPECT_FALSE(time->isEnabled());
+
+    // Something the plug-in or a broadcast left on the bar ends with the line.
+    window->openPort();
+    window->cells().progressPercent = 100;
+    window->tick();
+    window->closePort();
+    EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+
+    // Narrow: the bar gives way to the panels' texts.
+    window->openPort();
+    window->resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_LE(bar->width() + port->sizeHint().width(), window->width());
+}
+
+TEST_F(MainWindowTest, BothToolBarsFitA1280PixelWindowWithIcons) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    QApplication::processEvents();
+    for (const char* name : {"ToolBar1", "ToolBar2"}) {
+        auto* bar = window->findChild<QToolBar*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr) << name;
+        for (QAction* act : bar->actions()) {
+            if (act->text().isEmpty() || act->isSeparator() || !bar->widgetForAction(act)) continue;
+            if (act->objectName().isEmpty()) continue;  // the bar's caption label
+            EXPECT_FALSE(act->icon().isNull()) << act->objectName().toStdString();
+            EXPECT_TRUE(bar->widgetForAction(act)->isVisible())
+                << act->objectName().toStdString() << " is behind the overflow arrow";
+        }
+    }
+    EXPECT_TRUE(window->action("ConnectMeter")->toolTip().contains(QStringLiteral("Подключиться")));
+}
+
+TEST_F(MainWindowTest, TheBarsContextMenuIsTheViewMenu) {
+    auto window = makeWindow();
+    std::unique_ptr<QMenu> menu(window->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions(),
+              (QList<QAction*>{window->action("ViewBar1"), window->action("ViewBar2")}));
+    menu->actions()[0]->trigger();  // hides tool bar 1 and clears the saved mark
+    EXPECT_FALSE(window->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isVisible());
+    EXPECT_FALSE(window->action("ViewBar1")->isChecked());
+}
+
 TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
     auto window = makeWindow();
     window->openPort();
@@ -246,6 +387,14 @@ TEST_F(MainWindowTest, DeviceHelpAndReport) {
     window->deviceHelp();  // no help/HELP FAKE.html in the folder
     ASSERT_EQ(test::shownMessages().size(), 1u);
     EXPECT_EQ(test::shownMessages()[0].text, "Устройство не имеет описания.");
+
+    // The program's own pages, missing from this folder, are named, not their paths.
+    test::shownMessages().clear();
+    window->action("HelpManual")->trigger();
+    window->action("HelpFaq")->trigger();
+    ASSERT_EQ(test::shownMessages().size(), 2u);
+    EXPECT_EQ(test::shownMessages()[0].text, "Описание программы не установлено.");
+    EXPECT_EQ(test::shownMessages()[1].text, "Ответы на частые вопросы не установлены.");
 }
 
 TEST_F(MainWindowTest, TariffEditorToggle) {

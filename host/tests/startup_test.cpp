@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 
@@ -221,6 +222,30 @@ TEST_F(StartUpTest, ADamagedOrMissingSettingsFileGivesTheDefaults) {
     ASSERT_TRUE(saved.load(configPath()));
     EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 640);
     EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+}
+
+TEST_F(StartUpTest, SettingsThatCannotBeSavedAtExitAreReported) {
+    // config.ini planted as a link by another user of the folder: it is read,
+    // but never written through, and the user hears that the settings were
+    // not saved (a read-only folder gives the same message).
+    const std::string real = folder_.file("", "elsewhere.ini");
+    std::filesystem::rename(configPath(), real);
+    std::filesystem::create_symlink(real, configPath());
+    const std::string before = [&] {
+        std::ifstream in(real, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    test::shownMessages().clear();
+    window->resize(700, 500);
+    window->close();
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].caption, "Ошибка!");
+    EXPECT_NE(test::shownMessages()[0].text.find("config.ini"), std::string::npos);
+    EXPECT_NE(test::shownMessages()[0].text.find(configPath()), std::string::npos);
+    std::ifstream in(real, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 TEST(OsReleaseTest, TheSystemIsNamedByItsPrettyName) {

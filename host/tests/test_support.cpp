@@ -9,6 +9,7 @@
 
 #include "host/main_window.h"
 #include "platform/cp1251.h"
+#include "platform/qt_russian.h"
 #include "platform/user_dialogs.h"
 
 namespace varkell::host::test {
@@ -93,6 +94,8 @@ void ensureApplication() {
     static char name[] = "host_test";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    // As the program does at start-up.
+    platform::installRussianInterface();
 }
 
 int32_t FakeUserGate::accessDialogBox(void*, const char* title, UserAccess* access) {

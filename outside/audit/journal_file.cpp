@@ -7,12 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/atomic_file.h"
 
 namespace varkell::audit {
 namespace {
+
+// Journals are private to the user who runs the program.
+constexpr mode_t kJournalMode = 0600;
+// At most about 200 ms in all for the lock of one append.
+constexpr int kLockAttempts = 20;
+constexpr std::chrono::milliseconds kLockRetryPause{10};
 
 // Closes the descriptor (and so drops its lock) on every path.
 class FileDescriptor {
@@ -80,7 +88,18 @@ bool compactWith(int fd, const std::string& path, std::size_t count,
         return false;
     }
     std::copy(record.begin(), record.end(), bytes + kept * kRecordSize);
-    return platform::replaceFileAtomically(path, content, std::nullopt, nullptr);
+    return platform::replaceFileAtomically(path, content, kJournalMode, nullptr);
+}
+
+// Takes the lock without ever waiting for it unboundedly: anyone who can
+// open the journal can hold its lock, and must not freeze the program.
+bool lockBriefly(int fd) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        std::this_thread::sleep_for(kLockRetryPause);
+    }
+    return false;
 }
 
 }  // namespace
@@ -88,15 +107,12 @@ bool compactWith(int fd, const std::string& path, std::size_t count,
 bool appendRecord(const std::string& path, const RecordBytes& record,
                   const JournalLimits& limits) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        // 0666 less the umask, as for any new file; never through a link.
+        // Never through a link.
         FileDescriptor file(::open(path.c_str(),
-                                   O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666));
+                                   O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
+                                   kJournalMode));
         if (!file.valid()) return false;
-        int locked;
-        do {
-            locked = ::flock(file.get(), LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        if (locked != 0) return false;
+        if (!lockBriefly(file.get())) return false;
         if (!stillNamedBy(file.get(), path)) continue;
 
         struct stat info {};

@@ -17,7 +17,8 @@ struct JournalLimits {
 
 // Appends one record and flushes it to the disk before answering, so an
 // event that was reported written survives a crash. Appends of several
-// processes are serialised with an advisory lock.
+// processes are serialised with an advisory lock, waited for only briefly:
+// false when another holder keeps it. A new journal has mode 0600.
 bool appendRecord(const std::string& path, const RecordBytes& record,
                   const JournalLimits& limits);
 

@@ -1,11 +1,15 @@
 #include "outside/audit/journal_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -281,6 +285,42 @@ TEST_F(JournalStoreTest, AnswersNotWrittenWhenTheFolderIsMissing) {
     JournalEvent event{};
     EXPECT_TRUE(store.read(id, 1, &event));
     EXPECT_EQ(event.Time, 0.0);
+}
+
+TEST_F(JournalStoreTest, JournalsArePrivateToTheirUser) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    ASSERT_TRUE(store.write(id, "first"));
+    EXPECT_EQ(fs::status(fileOf("EventJournal")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A compacted journal stays private as well.
+    JournalStore small = makeStore({.keep = 2, .compactAt = 3});
+    const int32_t other = small.create("Small");
+    for (const char* text : {"a", "b", "c", "d"}) ASSERT_TRUE(small.write(other, text));
+    EXPECT_EQ(fs::status(fileOf("Small")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(JournalStoreTest, AJournalLockedByAnotherIsRefusedWithoutWaitingLong) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    ASSERT_TRUE(store.write(id, "first"));
+
+    // Anyone who can open the journal can hold its lock.
+    const int holder = ::open(fileOf("EventJournal").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    auto written = std::async(std::launch::async, [&] { return store.write(id, "second"); });
+    const bool answered = written.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    ::close(holder);  // lets a blocked writer go, so the test ends either way
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(written.get());
+
+    EXPECT_TRUE(store.write(id, "third"));
+    JournalEvent event{};
+    ASSERT_TRUE(store.read(id, 2, &event));
+    EXPECT_EQ(textOf(event), "first");
 }
 
 }  // namespace

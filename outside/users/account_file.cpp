@@ -1,6 +1,7 @@
 #include "outside/users/account_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@ namespace varkell::users {
 namespace {
 
 constexpr std::string_view kHeader = "VarkellUsers 1";
-constexpr std::size_t kMaxStoreSize = 1 << 20;
 constexpr uint8_t kHighestLevel = 3;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -90,18 +90,35 @@ std::string formatAccounts(const std::vector<Account>& accounts) {
     return content;
 }
 
+// Why a store with this status may not be trusted; empty when it may.
+std::string unsafeOwnership(const struct stat& info) {
+    if (info.st_uid != ::geteuid()) return "the file belongs to another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "the file may be changed by other users";
+    return {};
+}
+
 LoadedStore loadAccountFile(const std::string& path) {
+    platform::removeLeftoverTemporaries(path);
     LoadedStore store;
     bool missing = false;
     std::string error;
-    const std::optional<std::string> content = platform::readWholeFile(path, &missing, &error);
+    struct stat info {};
+    const std::optional<std::string> content =
+        platform::readWholeFile(path, kMaxStoreSize, &missing, &error, true, &info);
     if (!content) {
-        store.status = missing ? StoreStatus::Missing : StoreStatus::Unreadable;
+        // A file too large for a store is there but no store: damaged.
+        store.status = missing            ? StoreStatus::Missing
+                       : errno == EFBIG   ? StoreStatus::Damaged
+                                          : StoreStatus::Unreadable;
         store.problem = error;
         return store;
     }
-    std::optional<std::vector<Account>> accounts;
-    if (content->size() <= kMaxStoreSize) accounts = parseAccounts(*content);
+    if (std::string unsafe = unsafeOwnership(info); !unsafe.empty()) {
+        store.status = StoreStatus::Unsafe;
+        store.problem = std::move(unsafe);
+        return store;
+    }
+    std::optional<std::vector<Account>> accounts = parseAccounts(*content);
     if (!accounts) {
         store.status = StoreStatus::Damaged;
         return store;
@@ -111,10 +128,22 @@ LoadedStore loadAccountFile(const std::string& path) {
     return store;
 }
 
+bool fitsInStore(const std::vector<Account>& accounts) {
+    return formatAccounts(accounts).size() <= kMaxStoreSize;
+}
+
 bool saveAccountFile(const std::string& path, const std::vector<Account>& accounts,
-                     std::string* error) {
+                     std::string* error, StoreWrite how) {
+    const std::string content = formatAccounts(accounts);
+    // A store that could not be read back would lock everyone out.
+    if (content.size() > kMaxStoreSize) {
+        if (error) *error = "the accounts do not fit in the store";
+        return false;
+    }
     makeParentFolders(path);
-    return platform::replaceFileAtomically(path, formatAccounts(accounts), mode_t{0600}, error);
+    return how == StoreWrite::Create
+               ? platform::createFileAtomically(path, content, mode_t{0600}, error)
+               : platform::replaceFileAtomically(path, content, mode_t{0600}, error);
 }
 
 }  // namespace varkell::users

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +120,41 @@ TEST_F(AccountFileOnDisk, TellsMissingDamagedAndUnreadableApart) {
     const LoadedStore folder = loadAccountFile((root_ / "folder").string());
     EXPECT_EQ(folder.status, StoreStatus::Unreadable);
     EXPECT_FALSE(folder.problem.empty());
+}
+
+TEST_F(AccountFileOnDisk, AHugeStoreIsDamagedAndCostsNoMemory) {
+    const fs::path path = root_ / "users";
+    std::ofstream(path) << "VarkellUsers 1\n";
+    fs::resize_file(path, 3ull << 30);  // sparse: read whole, it would take 3 GiB
+    const LoadedStore loaded = loadAccountFile(path.string());
+    EXPECT_EQ(loaded.status, StoreStatus::Damaged);
+    EXPECT_FALSE(loaded.problem.empty());
+}
+
+TEST_F(AccountFileOnDisk, TheNextLoadRemovesWhatAnInterruptedSaveLeft) {
+    const fs::path path = root_ / "users";
+    ASSERT_TRUE(saveAccountFile(path.string(), {{"boss", 3, sampleHash()}}, nullptr));
+    const pid_t child = fork();  // has ended: stands for a program killed while saving
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const fs::path leftover = root_ / ("users.tmp" + std::to_string(child) + "-3");
+    std::ofstream(leftover) << formatAccounts({{"boss", 3, sampleHash()}});
+    EXPECT_EQ(loadAccountFile(path.string()).status, StoreStatus::Ready);
+    EXPECT_FALSE(fs::exists(leftover));
+}
+
+TEST_F(AccountFileOnDisk, AccountsThatWouldNotFitAreNeverWritten) {
+    const fs::path path = root_ / "users";
+    std::vector<Account> accounts = {{"boss", 3, sampleHash()}};
+    while (accounts.size() * sampleHash().size() <= kMaxStoreSize) {
+        accounts.push_back({"u" + std::to_string(accounts.size()), 0, sampleHash()});
+    }
+    ASSERT_FALSE(fitsInStore(accounts));
+    std::string error;
+    EXPECT_FALSE(saveAccountFile(path.string(), accounts, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ class QLineEdit;
 
 namespace varkell::users {
 
-// A password taken out of an edit as UTF-8. The edit is cleared at once and
-// the bytes are wiped when this object ends, so the password lives only as
-// long as the hashing needs it.
+// A password taken out of an edit as UTF-8. The edit is cleared at once (with
+// its undo history) and the UTF-16 text it held is wiped; the UTF-8 bytes are
+// wiped when this object ends, so the password lives only as long as the
+// hashing needs it.
 class Password {
 public:
     explicit Password(QLineEdit* edit);

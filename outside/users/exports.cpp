@@ -32,9 +32,9 @@ std::string& lastLogin() {
 bool haveUserInterface() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 // Reads the store for a dialog; false after telling the user why it cannot
-// be used. A damaged store may be set aside (never overwritten) when the user
-// agrees, which leaves no store, so the first account can be made again.
-bool openStore(UserDirectory& directory, bool offerNewStore) {
+// be used. A damaged store is never set aside or overwritten here: only the
+// computer's user can move it away, and the message says where it lies.
+bool openStore(UserDirectory& directory) {
     if (!passwordHashingReady()) {
         tellUser(texts::kErrorCaption, std::string(texts::kNoHashing), VarkellIconError);
         return false;
@@ -53,26 +53,26 @@ bool openStore(UserDirectory& directory, bool offerNewStore) {
                      directory.problem(),
                  VarkellIconError);
         return false;
+    case StoreStatus::Unsafe:
+        tellUser(texts::kErrorCaption,
+                 std::string(texts::kStoreUnsafe) + directory.storePath() + "\n" +
+                     directory.problem() + std::string(texts::kFixStoreRights),
+                 VarkellIconError);
+        return false;
     case StoreStatus::Damaged:
-        break;
-    }
-    std::string text = std::string(texts::kStoreDamaged) + directory.storePath();
-    if (!offerNewStore) {
-        tellUser(texts::kErrorCaption, text, VarkellIconError);
+        tellUser(texts::kErrorCaption,
+                 std::string(texts::kStoreDamaged) + directory.storePath() +
+                     std::string(texts::kMoveDamagedStore),
+                 VarkellIconError);
         return false;
     }
-    text += texts::kOfferNewStore;
-    if (tellUser(texts::kErrorCaption, text, VarkellIconError, VarkellButtonsYesNo,
-                 VarkellAnswerNo) != VarkellAnswerYes) {
-        return false;
-    }
-    return directory.setDamagedStoreAside(nullptr);
+    return false;
 }
 
 int32_t accessDialogBox(void* mainWindow, const char* title, UserAccess* access) {
     if (access == nullptr || !haveUserInterface()) return kAccessRefused;
     UserDirectory directory(accountStorePath());
-    if (!openStore(directory, true)) return kAccessRefused;
+    if (!openStore(directory)) return kAccessRefused;
 
     const auto mode = directory.status() == StoreStatus::Missing ? LoginDialog::Mode::FirstAccount
                                                                  : LoginDialog::Mode::Login;
@@ -88,7 +88,7 @@ int32_t accessDialogBox(void* mainWindow, const char* title, UserAccess* access)
 void showSetting(void* mainWindow) {
     if (!haveUserInterface()) return;
     UserDirectory directory(accountStorePath());
-    if (!openStore(directory, false)) return;
+    if (!openStore(directory)) return;
     const std::optional<uint8_t> level =
         lastLogin().empty() ? std::nullopt : directory.levelOf(lastLogin());
     if (!level || *level < kLevelAdministrator) {

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+
 namespace varkell::users {
 
 bool passwordHashingReady() {
@@ -35,6 +37,20 @@ bool isPasswordHash(const std::string& hash) {
     // -1: not a hash of this algorithm; 0 or 1: a valid hash.
     return crypto_pwhash_str_needs_rehash(hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
+bool needsRehash(const std::string& hash) {
+    if (!isPasswordHash(hash)) return false;
+    // "$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$salt$digest": a hash with
+    // stronger limits than ours is kept as it is.
+    unsigned long long memoryKiB = 0, passes = 0;
+    unsigned lanes = 0;
+    if (std::sscanf(hash.c_str(), "$argon2id$v=%*u$m=%llu,t=%llu,p=%u$", &memoryKiB, &passes,
+                    &lanes) != 3) {
+        return false;
+    }
+    return passes < crypto_pwhash_OPSLIMIT_INTERACTIVE ||
+           memoryKiB * 1024 < crypto_pwhash_MEMLIMIT_INTERACTIVE;
 }
 
 void spendVerificationTime() {

@@ -22,6 +22,9 @@ bool verifyPassword(const std::string& hash, std::string_view password);
 // True when `hash` has the form of a hash made by hashPassword.
 bool isPasswordHash(const std::string& hash);
 
+// True when `hash` was made with weaker limits than hashPassword uses now.
+bool needsRehash(const std::string& hash);
+
 // Spends the time of one verification, so that a login with an unknown name
 // takes as long as one with a wrong password.
 void spendVerificationTime();

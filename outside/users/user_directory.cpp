@@ -1,10 +1,6 @@
 #include "outside/users/user_directory.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 
 #include "interfaces/users.h"
 #include "outside/users/password_hash.h"
@@ -56,16 +52,30 @@ std::optional<uint8_t> UserDirectory::verifyLogin(std::string_view name,
     for (const Account& account : store_.accounts) {
         if (account.name == name) {
             if (!verifyPassword(account.hash, password)) return std::nullopt;
-            return account.level;
+            const uint8_t level = account.level;
+            rehashIfWeak(account, password);
+            return level;
         }
     }
     spendVerificationTime();
     return std::nullopt;
 }
 
-Outcome UserDirectory::save(const std::vector<Account>& accounts) {
+void UserDirectory::rehashIfWeak(const Account& account, std::string_view password) {
+    if (!needsRehash(account.hash)) return;
+    const std::optional<std::string> hash = hashPassword(password);
+    if (!hash) return;  // the old hash still works; try again next time
+    std::vector<Account> accounts = store_.accounts;
+    for (Account& a : accounts) {
+        if (a.name == account.name) a.hash = *hash;
+    }
+    save(accounts);
+}
+
+Outcome UserDirectory::save(const std::vector<Account>& accounts, StoreWrite how) {
+    if (!fitsInStore(accounts)) return Outcome::StoreFull;
     std::string error;
-    if (!saveAccountFile(storePath_, accounts, &error)) return Outcome::StoreNotWritten;
+    if (!saveAccountFile(storePath_, accounts, &error, how)) return Outcome::StoreNotWritten;
     store_.accounts = accounts;
     store_.status = StoreStatus::Ready;
     return Outcome::Done;
@@ -81,7 +91,8 @@ Outcome UserDirectory::createFirstSupervisor(std::string_view name, std::string_
     if (const Outcome weak = checkPassword(password); weak != Outcome::Done) return weak;
     const std::optional<std::string> hash = hashPassword(password);
     if (!hash) return Outcome::HashFailed;
-    return save({Account{std::string(name), kLevelSupervisor, *hash}});
+    // Created, never replaced: a store that appeared meanwhile stays.
+    return save({Account{std::string(name), kLevelSupervisor, *hash}}, StoreWrite::Create);
 }
 
 Outcome UserDirectory::authorise(std::string_view actor, uint8_t& actorLevel) {
@@ -176,29 +187,6 @@ Outcome UserDirectory::changePassword(std::string_view actor, std::string_view n
         if (a.name == name) a.hash = *hash;
     }
     return save(accounts);
-}
-
-bool UserDirectory::setDamagedStoreAside(std::string* keptAs) {
-    if (refresh() != StoreStatus::Damaged) return false;
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    // A new name that nothing else uses: the damaged file is kept whole.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string aside = storePath_ + ".damaged-" + stamp;
-        if (attempt > 0) aside += "-" + std::to_string(attempt);
-        if (::link(storePath_.c_str(), aside.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        if (::unlink(storePath_.c_str()) != 0) return false;
-        if (keptAs) *keptAs = aside;
-        refresh();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace varkell::users

@@ -22,6 +22,7 @@ enum class Outcome {
     StoreDamaged,      // the store is damaged or unreadable: nothing changed
     StoreExists,       // a first account only on a machine without a store
     StoreNotWritten,
+    StoreFull,         // the accounts would not fit in the store
     HashFailed,
     NotAllowed,        // the acting user is not an administrator or supervisor (any more)
     LevelAboveOwn,     // nobody grants a level above their own
@@ -48,7 +49,8 @@ public:
     const std::vector<Account>& accounts() const { return store_.accounts; }
 
     // The level of the user when the password matches; nullopt for every
-    // other case (no such user, wrong password, no valid store).
+    // other case (no such user, wrong password, no valid store). A hash made
+    // with weaker limits than today's is replaced by a new one on the way.
     std::optional<uint8_t> verifyLogin(std::string_view name, std::string_view password);
 
     // The level the named user holds now; nullopt when there is no such user.
@@ -66,16 +68,13 @@ public:
     Outcome changePassword(std::string_view actor, std::string_view name,
                            std::string_view password);
 
-    // Moves a damaged store aside (to a new name beside it, kept as it is),
-    // so that a new store can be made. Only with the user's consent.
-    bool setDamagedStoreAside(std::string* keptAs);
-
 private:
     // Reads the store and checks that `actor` may manage accounts.
     Outcome authorise(std::string_view actor, uint8_t& actorLevel);
     // The account `actor` may change: it exists and is not above the actor.
     Outcome target(std::string_view name, uint8_t actorLevel, Account*& account);
-    Outcome save(const std::vector<Account>& accounts);
+    Outcome save(const std::vector<Account>& accounts, StoreWrite how = StoreWrite::Replace);
+    void rehashIfWeak(const Account& account, std::string_view password);
     std::size_t supervisorCount() const;
 
     std::string storePath_;

@@ -1,7 +1,9 @@
 #include "outside/users/user_directory.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,28 +194,78 @@ TEST_F(UserDirectoryTest, RefusesADamagedStoreAndLeavesItByteForByte) {
     }
 }
 
-TEST_F(UserDirectoryTest, SetsADamagedStoreAsideWhole) {
-    const std::string content = "VarkellUsers 1\n3\tboss\tdamaged\n";
-    std::ofstream(path_, std::ios::binary) << content;
+TEST_F(UserDirectoryTest, NeverWritesAStoreLargerThanItCanRead) {
+    // A store just under the limit, names of one length so that every line
+    // takes the same room: one more account would not fit.
+    const auto account = [](std::size_t i, uint8_t level) {
+        return Account{"u" + std::to_string(100000 + i), level, sharedHash()};
+    };
+    const std::size_t line = formatAccounts({account(0, 0)}).size() - formatAccounts({}).size();
+    const std::size_t room = (kMaxStoreSize - formatAccounts({}).size()) / line;
+    std::vector<Account> team = {account(0, kLevelSupervisor), account(1, kLevelAdministrator)};
+    while (team.size() < room) team.push_back(account(team.size(), kLevelUser));
+    ASSERT_TRUE(fitsInStore(team));
+    std::ofstream(path_, std::ios::binary) << formatAccounts(team);
+    const std::string before = contentOf(path_);
+
     UserDirectory directory(path_.string());
-    std::string keptAs;
-    ASSERT_TRUE(directory.setDamagedStoreAside(&keptAs));
-    EXPECT_EQ(directory.status(), StoreStatus::Missing);
-    EXPECT_FALSE(fs::exists(path_));
-    EXPECT_EQ(fs::path(keptAs).parent_path(), root_);
-    EXPECT_EQ(contentOf(keptAs), content);
+    EXPECT_EQ(directory.addAccount("u100001", "u999999", kLevelUser, kPassword),
+              Outcome::StoreFull);
+    EXPECT_EQ(contentOf(path_), before);
+    EXPECT_EQ(directory.refresh(), StoreStatus::Ready);
+    EXPECT_EQ(directory.removeAccount("u100001", team.back().name), Outcome::Done);
+    EXPECT_EQ(directory.refresh(), StoreStatus::Ready);
+}
 
-    // A second damaged store gets a name of its own.
-    std::ofstream(path_, std::ios::binary) << content;
-    std::string keptAgain;
-    ASSERT_TRUE(directory.setDamagedStoreAside(&keptAgain));
-    EXPECT_NE(keptAgain, keptAs);
-    EXPECT_TRUE(fs::exists(keptAs));
+TEST_F(UserDirectoryTest, NeverMakesAFirstSupervisorWhileAStoreExists) {
+    for (const std::string& content : {std::string("not a store\n"), std::string()}) {
+        std::ofstream(path_, std::ios::binary) << content;
+        UserDirectory directory(path_.string());
+        EXPECT_NE(directory.createFirstSupervisor("intruder", kPassword), Outcome::Done);
+        EXPECT_EQ(contentOf(path_), content);
+    }
+}
 
-    // A valid store is never set aside.
-    ASSERT_EQ(directory.createFirstSupervisor("boss", kPassword), Outcome::Done);
-    EXPECT_FALSE(directory.setDamagedStoreAside(nullptr));
-    EXPECT_TRUE(fs::exists(path_));
+TEST_F(UserDirectoryTest, RefusesAStoreOthersMayChange) {
+    writeTeam();
+    const std::string before = contentOf(path_);
+    for (const mode_t mode : {0620, 0602, 0666}) {
+        ASSERT_EQ(chmod(path_.c_str(), mode), 0);
+        UserDirectory directory(path_.string());
+        EXPECT_EQ(directory.refresh(), StoreStatus::Unsafe) << std::oct << mode;
+        EXPECT_FALSE(directory.problem().empty());
+        EXPECT_FALSE(directory.verifyLogin("boss", kPassword));
+        EXPECT_EQ(directory.createFirstSupervisor("intruder", kPassword), Outcome::StoreDamaged);
+    }
+    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+    EXPECT_EQ(UserDirectory(path_.string()).verifyLogin("boss", kPassword), kLevelSupervisor);
+    if (geteuid() == 0) {  // only root can give the file away
+        ASSERT_EQ(chown(path_.c_str(), 12345, 12345), 0);
+        EXPECT_EQ(UserDirectory(path_.string()).refresh(), StoreStatus::Unsafe);
+    }
+    EXPECT_EQ(contentOf(path_), before);
+}
+
+TEST_F(UserDirectoryTest, RehashesAWeakHashAtTheNextLogin) {
+    char weak[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(weak, kPassword.data(), kPassword.size(),
+                                crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    ASSERT_TRUE(needsRehash(weak));
+    EXPECT_FALSE(needsRehash(sharedHash()));
+    std::ofstream(path_, std::ios::binary)
+        << formatAccounts({{"boss", kLevelSupervisor, weak}, {"user", kLevelUser, weak}});
+
+    UserDirectory directory(path_.string());
+    EXPECT_FALSE(directory.verifyLogin("boss", "wrong password"));
+    EXPECT_EQ(directory.accounts()[0].hash, weak);
+    EXPECT_EQ(directory.verifyLogin("boss", kPassword), kLevelSupervisor);
+
+    ASSERT_EQ(directory.refresh(), StoreStatus::Ready);
+    EXPECT_NE(directory.accounts()[0].hash, weak);
+    EXPECT_FALSE(needsRehash(directory.accounts()[0].hash));
+    EXPECT_EQ(directory.accounts()[1].hash, weak);  // only who logged in
+    EXPECT_EQ(directory.verifyLogin("boss", kPassword), kLevelSupervisor);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ std::string_view outcomeText(Outcome outcome) {
     case Outcome::StoreDamaged: return "Файл учетных записей поврежден или недоступен";
     case Outcome::StoreExists: return "Учетные записи уже существуют";
     case Outcome::StoreNotWritten: return "Не удалось сохранить файл учетных записей";
+    case Outcome::StoreFull:
+        return "Файл учетных записей достиг предельного размера (1 МБ): изменение не сохранено";
     case Outcome::HashFailed: return "Не удалось защитить пароль";
     case Outcome::NotAllowed: return kManagersOnly;
     case Outcome::LevelAboveOwn: return "Нельзя назначить уровень выше собственного";

@@ -31,9 +31,17 @@ inline constexpr std::string_view kErrorCaption = "Ошибка!";
 inline constexpr std::string_view kAttentionCaption = "Внимание!";
 inline constexpr std::string_view kStoreDamaged =
     "Файл учетных записей поврежден и не может быть прочитан:\n";  // + path
-inline constexpr std::string_view kOfferNewStore =
-    "\n\nВход невозможен. Сохранить поврежденный файл под другим именем "
-    "и создать новую учетную запись супервизора?";
+// The store is only ever set aside by the computer's user, outside the
+// program: whoever sits at the login box must not get a new supervisor.
+inline constexpr std::string_view kMoveDamagedStore =
+    "\n\nВход невозможен. Чтобы начать заново, переместите этот файл в другую папку "
+    "средствами системы (например, переименуйте его в users.damaged) и снова запустите "
+    "программу: она предложит создать учетную запись супервизора.";
+inline constexpr std::string_view kStoreUnsafe =
+    "Файл учетных записей не защищен и не будет использован:\n";  // + path
+inline constexpr std::string_view kFixStoreRights =
+    "\n\nВход невозможен. Файл должен принадлежать пользователю, запустившему "
+    "программу, и не должен быть доступен для записи группе и другим (chmod 600).";
 inline constexpr std::string_view kStoreUnreadable =
     "Не удается прочитать файл учетных записей:\n";  // + path
 inline constexpr std::string_view kNoConfigFolder =

@@ -12,7 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -241,26 +245,59 @@ TEST_F(UsersDialogTest, RefusesADamagedStoreAndLeavesItAsItWas) {
     EXPECT_EQ(contentOf(store_), damaged);
 }
 
-TEST_F(UsersDialogTest, WithConsentKeepsADamagedStoreAsideAndStartsAfresh) {
+TEST_F(UsersDialogTest, NeverSetsADamagedStoreAsideButSaysWhereItLies) {
+    // Whoever sits at the login box must not get a supervisor by breaking
+    // the store: only the computer's user can move it away.
     const std::string damaged = "not a store at all";
     std::ofstream(store_, std::ios::binary) << damaged;
     messageAnswers = {VarkellAnswerYes};
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_NE(shownMessages[0].text.find(store_.string()), std::string::npos);
+    EXPECT_NE(shownMessages[0].text.find("переместите"), std::string::npos);
+    EXPECT_EQ(contentOf(store_), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+
+    // Once moved away outside the program, the first account can be made.
+    fs::rename(store_, root_ / "users.damaged");
     whenShown([&](QWidget* dialog) {
         type(dialog, "editUserName", "chief");
         type(dialog, "editPassword", kGoodPassword);
         type(dialog, "editPasswordConfirm", kGoodPassword);
         click(dialog, "buttonOk");
     });
-    UserAccess access = accessWithLevel(0);
     ASSERT_EQ(accessDialog(access), kAccessAccepted);
     EXPECT_EQ(access.Level, kLevelSupervisor);
-    int kept = 0;
-    for (const auto& entry : fs::directory_iterator(root_)) {
-        if (entry.path() == store_) continue;
-        EXPECT_EQ(contentOf(entry.path()), damaged);
-        ++kept;
-    }
-    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(contentOf(root_ / "users.damaged"), damaged);
+}
+
+TEST_F(UsersDialogTest, AStoreOthersMayChangeIsRefusedWithTheReason) {
+    writeTeam();
+    ASSERT_EQ(chmod(store_.c_str(), 0666), 0);
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_NE(shownMessages[0].text.find(store_.string()), std::string::npos);
+    EXPECT_NE(shownMessages[0].text.find("chmod 600"), std::string::npos);
+}
+
+TEST_F(UsersDialogTest, TheLoginWipesThePasswordTheEditHeld) {
+    writeTeam();
+    QString held;
+    QLineEdit* edit = nullptr;
+    whenShown([&](QWidget* dialog) {
+        type(dialog, "editUserName", "admin");
+        edit = child<QLineEdit>(dialog, "editPassword");
+        type(dialog, "editPassword", kGoodPassword);
+        held = edit->text();  // shares the edit's own buffer
+        click(dialog, "buttonOk");
+    });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    ASSERT_EQ(held.size(), qsizetype(std::strlen(kGoodPassword)));
+    EXPECT_TRUE(std::all_of(held.cbegin(), held.cend(), [](QChar c) { return c.isNull(); }))
+        << held.toStdString();
 }
 
 TEST_F(UsersDialogTest, OnlyAdministratorsAndSupervisorsManageUsers) {

@@ -14,12 +14,14 @@
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
 #include "platform/volatile_store.h"
+#include "protocol-nr/tests/fake_channel_control.h"
 
 namespace varkell {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 namespace api = protocol_api;
+using testing::FakeChannel;
 
 const Bytes kRequest{0x48, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x01, 0x20};
 const Bytes kRequestFrame{0xC0, 0x48, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -47,37 +49,6 @@ RuntimeFolder& runtimeFolder() {
     return folder;
 }
 
-struct FakeChannel {
-    platform::DynamicLibrary library;
-    void (*reset)();
-    void (*queueNow)(const uint8_t*, int32_t);
-    void (*scriptAfterSend)(int32_t, const uint8_t*, int32_t);
-    int32_t (*sentCount)();
-    int32_t (*sent)(int32_t, uint8_t*, int32_t);
-    int32_t (*receiveCalls)();
-
-    explicit FakeChannel(platform::DynamicLibrary lib) : library(std::move(lib)) {
-        reset = reinterpret_cast<void (*)()>(library.symbol("fake_channel_reset"));
-        queueNow = reinterpret_cast<void (*)(const uint8_t*, int32_t)>(
-            library.symbol("fake_channel_queue_now"));
-        scriptAfterSend = reinterpret_cast<void (*)(int32_t, const uint8_t*, int32_t)>(
-            library.symbol("fake_channel_script_after_send"));
-        sentCount = reinterpret_cast<int32_t (*)()>(library.symbol("fake_channel_sent_count"));
-        sent = reinterpret_cast<int32_t (*)(int32_t, uint8_t*, int32_t)>(
-            library.symbol("fake_channel_sent"));
-        receiveCalls = reinterpret_cast<int32_t (*)()>(library.symbol("fake_channel_receive_calls"));
-    }
-
-    std::vector<Bytes> frames() const {
-        std::vector<Bytes> all;
-        for (int32_t i = 0; i < sentCount(); ++i) {
-            Bytes frame(512);
-            frame.resize(static_cast<std::size_t>(sent(i, frame.data(), 512)));
-            all.push_back(frame);
-        }
-        return all;
-    }
-};
 
 class NrpExports : public ::testing::Test {
 protected:

@@ -3,8 +3,13 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+
+#include "interfaces/device_library.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
+#include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
@@ -67,22 +72,54 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
       checkBox26_(checkBox(this, "CheckBox26", QString())),
       checkBox27_(checkBox(this, "CheckBox27", QString())),
       writeButton42_(makeButton(this, "WriteButton42", QStringLiteral("Установить"))),
+      writeButton124_(makeButton(this, "WriteButton124", QStringLiteral("Установить"))),
+      writeButton126_(makeButton(this, "WriteButton126", QStringLiteral("Установить"))),
       writeButton128_(makeButton(this, "WriteButton128", QStringLiteral("Установить"))),
       label56_(makeLabel(this, "Label56", QString())),
       label65_(makeLabel(this, "Label65", QString())) {
-    groupBox47_ = boxOf(this, "GroupBox47", QStringLiteral(" Действующий тариф "), {radioGroup2_, writeButton42_});
-    groupBox52_ = boxOf(this, "GroupBox52", QStringLiteral(" Время индикации, с  "), {radioGroup5_});
-    groupBox54_ = boxOf(this, "GroupBox54", QString(), {radioGroup3_});
-    groupBox85_ = boxOf(this, "GroupBox85", QStringLiteral(" Автопереход на зимнее/летнее время "), {checkBox3_});
-    groupBox87_ = boxOf(this, "GroupBox87", QStringLiteral(" Тарификация выходных дней "), {checkBox5_});
-    groupBox91_ = boxOf(this, "GroupBox91", QStringLiteral(" Интерфейс "), {radioGroup6_, checkBox1_});
+    auto* button37 = makeButton(this, "Button37", QStringLiteral("Считать"));
+    connect(button37, &QPushButton::clicked, this, [this] { readCurrentTariff(); });
+    connect(writeButton42_, &QPushButton::clicked, this, [this] { writeCurrentTariff(); });
+    connect(writeButton124_, &QPushButton::clicked, this,
+            [this] { writeLimitPermission(0, checkBox25_, &FullMeterConfig::RelayOffOnEnergyLimits); });
+    connect(writeButton128_, &QPushButton::clicked, this,
+            [this] { writeLimitPermission(1, checkBox27_, &FullMeterConfig::RelayOffOnEnergySumLimit); });
+    connect(writeButton126_, &QPushButton::clicked, this,
+            [this] { writeLimitPermission(2, checkBox26_, &FullMeterConfig::RelayOffOnPowerLimits); });
+    const QString set = QStringLiteral("Установить");
+
+    groupBox47_ = boxOf(this, "GroupBox47", QStringLiteral(" Действующий тариф "),
+                        {radioGroup2_, button37, writeButton42_});
+    groupBox52_ = boxOf(this, "GroupBox52", QStringLiteral(" Время индикации, с  "),
+                        {withButton(radioGroup5_, "WriteButton39", set, [this] { writeDisplayTime(); })});
+    groupBox54_ = boxOf(this, "GroupBox54", QString(),
+                        {withButton(radioGroup3_, "WriteButton41", set, [this] { writeInterval(); })});
+    groupBox85_ = boxOf(this, "GroupBox85", QStringLiteral(" Автопереход на зимнее/летнее время "),
+                        {withButton(checkBox3_, "WriteButton34", set, [this] { writeSummerTime(); })});
+    groupBox87_ = boxOf(this, "GroupBox87", QStringLiteral(" Тарификация выходных дней "),
+                        {withButton(checkBox5_, "WriteButton38", set, [this] { writeWeekends(); })});
+    groupBox91_ = boxOf(this, "GroupBox91", QStringLiteral(" Интерфейс "),
+                        {radioGroup6_, withButton(checkBox1_, "WriteButton43", set, [this] { writeInterface(); })});
     groupBox77_ = boxOf(this, "GroupBox77", QStringLiteral(" Управление лимитами "),
-                        {checkBox25_, checkBox26_, checkBox27_, writeButton128_});
-    groupBox86_ = boxOf(this, "GroupBox86", QStringLiteral(" Внешняя тарификация "), {checkBox4_});
-    groupBox78_ = boxOf(this, "GroupBox78", QString(), {radioGroup11_});
-    groupBox65_ = boxOf(this, "GroupBox65", QString(), {radioGroup10_});
+                        {checkBox25_, writeButton124_, checkBox26_, writeButton126_, checkBox27_, writeButton128_});
+    groupBox86_ = boxOf(this, "GroupBox86", QStringLiteral(" Внешняя тарификация "),
+                        {withButton(checkBox4_, "WriteButton36", set, [this] { writeExternalTariffs(); })});
+    auto* button72 = makeButton(this, "Button72", QStringLiteral("Считать"));
+    auto* writeButton48 = makeButton(this, "WriteButton48", set);
+    auto* button78 = makeButton(this, "Button78", QStringLiteral("Считать"));
+    auto* writeButton49 = makeButton(this, "WriteButton49", set);
+    connect(button72, &QPushButton::clicked, this, [this] { readRelay(0); });
+    connect(writeButton48, &QPushButton::clicked, this, [this] { writeRelay(0); });
+    connect(button78, &QPushButton::clicked, this, [this] { readRelay(1); });
+    connect(writeButton49, &QPushButton::clicked, this, [this] { writeRelay(1); });
+    groupBox78_ = boxOf(this, "GroupBox78", QString(), {radioGroup11_, button72, writeButton48});
+    groupBox65_ = boxOf(this, "GroupBox65", QString(), {radioGroup10_, button78, writeButton49});
+    auto* writeButton70 = makeButton(this, "WriteButton70", QStringLiteral("Включить"));
+    auto* writeButton71 = makeButton(this, "WriteButton71", QStringLiteral("Выключить"));
+    connect(writeButton70, &QPushButton::clicked, this, [this] { writePasswordLock(1); });
+    connect(writeButton71, &QPushButton::clicked, this, [this] { writePasswordLock(0); });
     groupBox22_ = boxOf(this, "GroupBox22", QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "),
-                        {label65_});
+                        {label65_, writeButton70, writeButton71});
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(label56_, 0, 0, 1, 3);
@@ -156,6 +193,212 @@ void ConfigurationPage::prepare(const PageContext& context) {
         }
     }
     radioGroup2_->setItemIndex(0);
+}
+
+QWidget* ConfigurationPage::withButton(QWidget* control, const char* name, const QString& text,
+                                       std::function<void()> handler) {
+    auto* row = new QWidget(this);
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPushButton* button = makeButton(row, name, text);
+    connect(button, &QPushButton::clicked, this, std::move(handler));
+    layout->addWidget(control);
+    layout->addWidget(button);
+    return row;
+}
+
+bool ConfigurationPage::settle(const PageAction& action, uint8_t result, std::initializer_list<Mirror> mirrors) {
+    FullMeterConfig& config = action.services().meter().Config;
+    if (!action.check(result)) {
+        for (const Mirror& mirror : mirrors) mirror.show(config.*mirror.byte);
+        return false;
+    }
+    for (const Mirror& mirror : mirrors) config.*mirror.byte = mirror.value;
+    return true;
+}
+
+namespace {
+
+uint8_t flagOf(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+// The index of a list as a byte for the meter; nullopt when nothing is selected.
+std::optional<uint8_t> indexOf(const visual::RadioGroup* list) {
+    const int index = list->itemIndex();
+    if (index < 0 || index > 255) return std::nullopt;
+    return static_cast<uint8_t>(index);
+}
+
+}  // namespace
+
+void ConfigurationPage::readCurrentTariff() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* read = action.find(device_api::kReadCurrentTarif);
+    if (read == nullptr) return;
+    uint8_t tariff = 0;
+    if (!action.check(read(&tariff))) return;
+    radioGroup2_->setItemIndex(tariff);
+    action.progress(100);
+    action.readLine();
+}
+
+void ConfigurationPage::writeCurrentTariff() {
+    PageAction action(*this);
+    if (!action) return;
+    const std::optional<uint8_t> tariff = indexOf(radioGroup2_);
+    auto* write = action.find(device_api::kWriteCurrentTarif);
+    if (!tariff || write == nullptr) return;
+    if (!action.check(write(*tariff))) return;
+    action.progress(100);
+    action.services().clearTariffMarks();
+    showDone();
+}
+
+void ConfigurationPage::writeDisplayTime() {
+    PageAction action(*this);
+    if (!action) return;
+    const std::optional<uint8_t> index = indexOf(radioGroup5_);
+    auto* write = action.find(device_api::kSetIndTime);
+    if (!index || write == nullptr) return;
+    const uint8_t seconds = static_cast<uint8_t>(*index + 5);
+    const auto show = [this](uint8_t byte) { radioGroup5_->setItemIndex(static_cast<int>(byte) - 5); };
+    if (!settle(action, write(seconds), {{&FullMeterConfig::DisplayTime, seconds, show}})) return;
+    action.progress(100);
+    showDone();
+    action.correctionLine();
+}
+
+void ConfigurationPage::writeInterval() {
+    PageAction action(*this);
+    if (!action) return;
+    const std::optional<uint8_t> code = indexOf(radioGroup3_);
+    auto* write = action.find(device_api::kSetInterval);
+    if (!code || write == nullptr) return;
+    const auto show = [this](uint8_t byte) { radioGroup3_->setItemIndex(byte); };
+    if (!settle(action, write(*code), {{&FullMeterConfig::IntervalCode, *code, show}})) return;
+    action.progress(100);
+    showDone();
+    action.correctionLine();
+}
+
+void ConfigurationPage::writeSummerTime() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::kZimaLetoOnOff);
+    if (write == nullptr) return;
+    const uint8_t flag = flagOf(checkBox3_);
+    const auto show = [this](uint8_t byte) { checkBox3_->setChecked(byte != 0); };
+    if (!settle(action, write(flag), {{&FullMeterConfig::AutoSummerTime, flag, show}})) return;
+    action.progress(100);
+    showDone();
+    action.correctionLine();
+}
+
+void ConfigurationPage::writeWeekends() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::kWeekendOnOff);
+    if (write == nullptr) return;
+    const uint8_t flag = flagOf(checkBox5_);
+    const auto show = [this](uint8_t byte) { checkBox5_->setChecked(byte != 0); };
+    if (settle(action, write(flag), {{&FullMeterConfig::WeekendTariffing, flag, show}})) {
+        showDone();
+        action.progress(100);
+        action.correctionLine();
+    }
+    // The weekend pages of the menu follow the flag the copy holds now.
+    action.services().setMenu();
+}
+
+void ConfigurationPage::writeInterface() {
+    PageAction action(*this);
+    if (!action) return;
+    const std::optional<uint8_t> speed = indexOf(radioGroup6_);
+    auto* write = action.find(device_api::nr::kWriteUARTConfig);
+    if (!speed || write == nullptr) return;
+    const uint8_t delayOff = flagOf(checkBox1_);
+    const auto showSpeed = [this](uint8_t byte) { radioGroup6_->setItemIndex(byte); };
+    const auto showDelay = [this](uint8_t byte) { checkBox1_->setChecked(byte != 0); };
+    if (!settle(action, write(*speed, delayOff),
+                {{&FullMeterConfig::UartSpeedCode, *speed, showSpeed},
+                 {&FullMeterConfig::InterfaceDelayOff, delayOff, showDelay}})) {
+        return;
+    }
+    action.progress(100);
+    showDone();
+    action.correctionLine();
+}
+
+void ConfigurationPage::writeExternalTariffs() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::kExternTarifOnOff);
+    if (write == nullptr) return;
+    const uint8_t flag = flagOf(checkBox4_);
+    const auto show = [this](uint8_t byte) { checkBox4_->setChecked(byte != 0); };
+    if (!settle(action, write(flag), {{&FullMeterConfig::ExternalTariffing, flag, show}})) return;
+    // The tariffs in use may have changed with the switch.
+    auto* readConfiguration = action.find(device_api::nr::kReadConfiguration);
+    if (readConfiguration == nullptr) return;
+    FullMeterConfig read{};
+    if (!action.check(readConfiguration(&read))) return;
+    action.services().meter().Config.TariffCount = read.TariffCount;
+    action.services().clearTariffMarks();
+    showDone();
+    action.progress(100);
+    action.services().setMenu();
+    action.correctionLine();
+}
+
+void ConfigurationPage::writeLimitPermission(uint8_t kind, QCheckBox* flagBox, uint8_t FullMeterConfig::*byte) {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::nr::kLimitLoadAllowOff);
+    if (write == nullptr) return;
+    const uint8_t flag = flagOf(flagBox);
+    const auto show = [flagBox](uint8_t value) { flagBox->setChecked(value != 0); };
+    if (!settle(action, write(kind, flag), {{byte, flag, show}})) return;
+    action.progress(100);
+    showDone();
+}
+
+void ConfigurationPage::readRelay(uint8_t relay) {
+    PageAction action(*this);
+    if (!action) return;
+    auto* read = action.find(device_api::nr::kReadReleCfg);
+    if (read == nullptr) return;
+    std::array<uint8_t, 4> buffer{};
+    if (!action.check(read(relay, buffer.data()))) return;
+    // Relay 0 answers in byte 2, relay 1 in byte 3.
+    (relay == 0 ? radioGroup11_ : radioGroup10_)->setItemIndex(buffer[relay == 0 ? 2 : 3]);
+    action.progress(100);
+}
+
+void ConfigurationPage::writeRelay(uint8_t relay) {
+    PageAction action(*this);
+    if (!action) return;
+    visual::RadioGroup* list = relay == 0 ? radioGroup11_ : radioGroup10_;
+    const std::optional<uint8_t> mode = indexOf(list);
+    auto* write = action.find(device_api::nr::kWriteReleCfg);
+    if (!mode || write == nullptr) return;
+    const auto byte = relay == 0 ? &FullMeterConfig::SignalRelayConfig : &FullMeterConfig::ExtraSignalRelayConfig;
+    const auto show = [list](uint8_t value) { list->setItemIndex(value); };
+    if (!settle(action, write(relay, *mode), {{byte, *mode, show}})) return;
+    action.progress(100);
+    showDone();
+}
+
+void ConfigurationPage::writePasswordLock(uint8_t on) {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::nr::kPswBlockOn);
+    if (write == nullptr) return;
+    if (!action.check(write(on))) return;
+    // The copy follows, so that the next entry shows the lock as it is now.
+    action.services().meter().Config.PasswordLock = on;
+    label65_->setText(on != 0 ? QStringLiteral("включено") : QStringLiteral("отключено"));
+    showDone(on != 0 ? "Произведено включение блокировки счетчика" : "Произведено отключение блокировки счетчика");
+    action.progress(100);
 }
 
 }  // namespace varkell::nr_visual

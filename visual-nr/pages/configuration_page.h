@@ -1,17 +1,23 @@
 #pragma once
 // "Конфигурация": the meter's configuration switches, set on entry from the
-// plug-in's copy of the meter description. The read and write handlers come
-// with the configuration pages.
+// plug-in's copy of the meter description. Each write keeps the copy's
+// configuration byte in step with what the meter accepted, and puts its
+// control back from that byte when the meter refused.
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+#include <initializer_list>
+
 #include "visual-common/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
+
+class PageAction;
 
 class ConfigurationPage final : public NrPage {
 public:
@@ -19,6 +25,33 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
+    // A configuration byte and the value a write sends for it; `show` puts the
+    // control back from the byte when the write fails.
+    struct Mirror {
+        uint8_t FullMeterConfig::*byte;
+        uint8_t value;
+        std::function<void(uint8_t byte)> show;
+    };
+    // CheckDeviceResult of a configuration write: the bytes follow the
+    // written values, or the controls follow the bytes.
+    bool settle(const PageAction& action, uint8_t result, std::initializer_list<Mirror> mirrors);
+
+    void readCurrentTariff();    // Button37
+    void writeCurrentTariff();   // WriteButton42
+    void writeDisplayTime();     // WriteButton39
+    void writeInterval();        // WriteButton41
+    void writeSummerTime();      // WriteButton34
+    void writeWeekends();        // WriteButton38
+    void writeInterface();       // WriteButton43
+    void writeExternalTariffs(); // WriteButton36
+    // WriteLimite: relay-off permission of limit kind 0 (energy), 1 (energy
+    // sum) or 2 (power).
+    void writeLimitPermission(uint8_t kind, QCheckBox* flag, uint8_t FullMeterConfig::*byte);
+    void readRelay(uint8_t relay);   // Button72, Button78
+    void writeRelay(uint8_t relay);  // WriteButton48, WriteButton49
+    void writePasswordLock(uint8_t on);  // WriteButton70, WriteButton71
+    QWidget* withButton(QWidget* control, const char* name, const QString& text, std::function<void()> handler);
+
     visual::RadioGroup* radioGroup2_;   // current tariff
     visual::RadioGroup* radioGroup5_;   // display time
     visual::RadioGroup* radioGroup3_;   // averaging interval
@@ -44,6 +77,8 @@ private:
     QCheckBox* checkBox26_;
     QCheckBox* checkBox27_;
     QPushButton* writeButton42_;
+    QPushButton* writeButton124_;
+    QPushButton* writeButton126_;
     QPushButton* writeButton128_;
     QLabel* label56_;
     QLabel* label65_;

@@ -1,30 +1,137 @@
 #include "visual-nr/pages/date_time_page.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 
+#include "interfaces/device_library.h"
+#include "platform/date_time.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/page_action.h"
+#include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
 
-QString clockText(DateTime value) {
-    return visual::timeText(value) + QStringLiteral("  ") + visual::dateText(value);
+namespace {
+
+// The kinds of _ReadDateTime and _WriteDateTime.
+constexpr uint8_t kDateOnly = 1;
+constexpr uint8_t kTimeOnly = 2;
+constexpr uint8_t kDateAndTime = 3;
+
+DateTime timeOfDay(const QTime& time) {
+    return visual::fromQDateTime(QDateTime(QDate(1899, 12, 30), time));
+}
+
+}  // namespace
+
+DateTime clockWithTimeOf(DateTime clock, DateTime time) {
+    return platform::datePart(clock) + platform::timePart(time);
+}
+
+DateTime clockWithDateOf(DateTime clock, DateTime date) {
+    return platform::datePart(date) + platform::timePart(clock);
 }
 
 DateTimePage::DateTimePage(QWidget* parent)
-    : NrPage(kDateTimePage, "DateTimePage", parent), edit1_(new QLineEdit(this)), edit2_(new QLineEdit(this)) {
+    : NrPage(kDateTimePage, "DateTimePage", parent),
+      edit1_(new QLineEdit(this)),
+      edit2_(new QLineEdit(this)),
+      dateTimePicker1_(new QTimeEdit(QTime::currentTime(), this)),
+      dateTimePicker2_(new QDateEdit(QDate::currentDate(), this)) {
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit2_->setObjectName(QStringLiteral("Edit2"));
     edit1_->setReadOnly(true);
     edit2_->setReadOnly(true);
-    auto* layout = new QFormLayout(this);
-    layout->addRow(QStringLiteral("Время счетчика"), edit1_);
-    layout->addRow(QStringLiteral("Время компьютера"), edit2_);
+    dateTimePicker1_->setObjectName(QStringLiteral("DateTimePicker1"));
+    dateTimePicker1_->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+    dateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
+    dateTimePicker2_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dateTimePicker2_->setCalendarPopup(true);
+
+    auto* writeButton2 = makeButton(this, "WriteButton2", QStringLiteral("Записать в счетчик"));
+    auto* button3 = makeButton(this, "Button3", QStringLiteral("Считать"));
+    auto* button5 = makeButton(this, "Button5", QStringLiteral("Считать"));
+    auto* writeButton4 = makeButton(this, "WriteButton4", QStringLiteral("Записать"));
+    auto* writeButton6 = makeButton(this, "WriteButton6", QStringLiteral("Записать"));
+    connect(writeButton2, &QPushButton::clicked, this, [this] { writeComputerTime(); });
+    connect(button3, &QPushButton::clicked, this, [this] { readTime(); });
+    connect(button5, &QPushButton::clicked, this, [this] { readDate(); });
+    connect(writeButton4, &QPushButton::clicked, this, [this] { writeTime(); });
+    connect(writeButton6, &QPushButton::clicked, this, [this] { writeDate(); });
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Время счетчика"), this), 0, 0);
+    layout->addWidget(edit1_, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Время компьютера"), this), 1, 0);
+    layout->addWidget(edit2_, 1, 1);
+    layout->addWidget(writeButton2, 1, 2);
+    layout->addWidget(dateTimePicker1_, 2, 1);
+    layout->addWidget(button3, 2, 2);
+    layout->addWidget(writeButton4, 2, 3);
+    layout->addWidget(dateTimePicker2_, 3, 1);
+    layout->addWidget(button5, 3, 2);
+    layout->addWidget(writeButton6, 3, 3);
+    layout->setRowStretch(4, 1);
 }
 
 void DateTimePage::prepare(const PageContext& context) {
     edit1_->setText(clockText(context.meterClock));
     edit2_->setText(clockText(context.computerClock));
+}
+
+void DateTimePage::writeComputerTime() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::kWriteDateTime);
+    if (write == nullptr) return;
+    if (!action.check(write(kDateAndTime, action.services().computerClock()))) return;
+    // The computer clock moved on while the meter took the value.
+    action.services().setMeterClock(action.services().computerClock());
+    action.writeLine();
+    action.progress(100);
+    showDone();
+}
+
+void DateTimePage::read(uint8_t kind) {
+    PageAction action(*this);
+    if (!action) return;
+    auto* readClock = action.find(device_api::kReadDateTime);
+    if (readClock == nullptr) return;
+    DateTime clock = action.services().meterClock();
+    if (!action.check(readClock(kind, &clock))) return;
+    action.services().setMeterClock(clock);
+    const QDateTime shown = visual::toQDateTime(clock);
+    if (kind == kTimeOnly) dateTimePicker1_->setTime(shown.time());
+    else dateTimePicker2_->setDate(shown.date());
+    action.progress(100);
+}
+
+void DateTimePage::readTime() { read(kTimeOnly); }
+void DateTimePage::readDate() { read(kDateOnly); }
+
+void DateTimePage::writeTime() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::kWriteDateTime);
+    if (write == nullptr) return;
+    const DateTime time = timeOfDay(dateTimePicker1_->time());
+    if (!action.check(write(kTimeOnly, time))) return;
+    action.services().setMeterClock(clockWithTimeOf(action.services().meterClock(), time));
+    action.progress(100);
+    showDone();
+}
+
+void DateTimePage::writeDate() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* write = action.find(device_api::kWriteDateTime);
+    if (write == nullptr) return;
+    const DateTime date = visual::fromQDate(dateTimePicker2_->date());
+    if (!action.check(write(kDateOnly, date))) return;
+    action.services().setMeterClock(clockWithDateOf(action.services().meterClock(), date));
+    action.progress(100);
+    showDone();
 }
 
 }  // namespace varkell::nr_visual

@@ -1,9 +1,14 @@
 #pragma once
 // "Дата/время": the meter clock and the computer clock, refreshed every
-// second while the page is shown. Its buttons come with the clock pages.
+// second while the page is shown; reads of the meter's time and date, and
+// writes of the computer time, of a time of day and of a date.
 
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
 
+#include "visual-common/qt_date_time.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -14,11 +19,24 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
+    void writeComputerTime();  // WriteButton2
+    void readTime();           // Button3
+    void readDate();           // Button5
+    void writeTime();          // WriteButton4
+    void writeDate();          // WriteButton6
+    void read(uint8_t kind);
+
     QLineEdit* edit1_;  // meter clock
     QLineEdit* edit2_;  // computer clock
+    QTimeEdit* dateTimePicker1_;
+    QDateEdit* dateTimePicker2_;
 };
 
-// "hh:mm:ss  dd.MM.yyyy", the form both clocks are shown in.
-QString clockText(DateTime value);
+using visual::clockText;
+
+// The meter clock after a write of only the time of day or only the date:
+// the other part stays.
+DateTime clockWithTimeOf(DateTime clock, DateTime time);
+DateTime clockWithDateOf(DateTime clock, DateTime date);
 
 }  // namespace varkell::nr_visual

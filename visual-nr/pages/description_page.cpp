@@ -1,8 +1,5 @@
 #include "visual-nr/pages/description_page.h"
 
-#include <QFile>
-#include <QImage>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/dynamic_library.h"
@@ -10,46 +7,6 @@
 #include "visual-nr/page_catalog.h"
 
 namespace varkell::nr_visual {
-
-MhtmlBrowser::MhtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
-    setObjectName(QStringLiteral("WebBrowser1"));
-    // Links leave the page only through the desktop, never by loading files here.
-    setOpenLinks(false);
-}
-
-bool MhtmlBrowser::openArchive(const QString& path) {
-    archive_.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setPlainText(QStringLiteral("Файл описания не найден: ") + path);
-        return false;
-    }
-    archive_ = visual::parseMhtml(file.readAll());
-    const visual::MhtmlPart* html = archive_ ? archive_->htmlPart() : nullptr;
-    if (html == nullptr) {
-        archive_.reset();
-        setPlainText(QStringLiteral("Файл описания не читается: ") + path);
-        return false;
-    }
-    setHtml(visual::partText(*html));
-    return true;
-}
-
-void MhtmlBrowser::showBlank() {
-    archive_.reset();
-    clear();
-}
-
-QVariant MhtmlBrowser::loadResource(int type, const QUrl& name) {
-    if (archive_) {
-        if (const visual::MhtmlPart* part = archive_->findPart(name.toString())) {
-            if (type == QTextDocument::ImageResource) return QImage::fromData(part->body);
-            return part->body;
-        }
-    }
-    // Nothing outside the archive is fetched.
-    return {};
-}
 
 DescriptionPage::DescriptionPage(QWidget* parent)
     : NrPage(kDescriptionPage, "DescriptionPage", parent), webBrowser1_(new MhtmlBrowser(this)) {

@@ -3,29 +3,13 @@
 // program's help folder, shown inside the program.
 
 #include <QPointer>
-#include <QTextBrowser>
 
-#include <optional>
-
-#include "visual-common/mhtml.h"
+#include "visual-common/mhtml_browser.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
 
-// A text browser that finds the pictures of a page inside its archive.
-class MhtmlBrowser final : public QTextBrowser {
-public:
-    explicit MhtmlBrowser(QWidget* parent = nullptr);
-    // False (and a message in the browser) when the file is missing or no archive.
-    bool openArchive(const QString& path);
-    void showBlank();
-
-protected:
-    QVariant loadResource(int type, const QUrl& name) override;
-
-private:
-    std::optional<visual::MhtmlArchive> archive_;
-};
+using visual::MhtmlBrowser;
 
 class DescriptionPage final : public NrPage {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // "Индикация счетчика": the meter's display items, asked from the device
-// library once; showing an item comes with the service pages.
+// library once; the chosen item is shown on the meter's display.
 
 #include <QListWidget>
 
@@ -14,6 +14,8 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
+    void showItem();  // Button45
+
     QListWidget* listBox1_;
 };
 

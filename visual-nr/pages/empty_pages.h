@@ -13,17 +13,10 @@ namespace varkell::nr_visual {
         explicit ClassName(QWidget* parent = nullptr) : NrPage(pageIndex, #ClassName, parent) {} \
     }
 
-VARKELL_NR_PAGE(MeterPasswordPage, kMeterPasswordPage);
-VARKELL_NR_PAGE(SubscriberNumberPage, kSubscriberNumberPage);
-VARKELL_NR_PAGE(FactoryNumberPage, kFactoryNumberPage);
-VARKELL_NR_PAGE(TransformationRatioPage, kTransformationRatioPage);
-VARKELL_NR_PAGE(DivisionRatioPage, kDivisionRatioPage);
-VARKELL_NR_PAGE(CorrectionRatioPage, kCorrectionRatioPage);
 VARKELL_NR_PAGE(LinkJournalPage, kLinkJournalPage);
 VARKELL_NR_PAGE(EnergySumLimitPage, kEnergySumLimitPage);
 VARKELL_NR_PAGE(TemplatesPage, kTemplatesPage);
 VARKELL_NR_PAGE(DailyGraphPage, kDailyGraphPage);
-VARKELL_NR_PAGE(StoredDataPage, kStoredDataPage);
 
 #undef VARKELL_NR_PAGE
 

@@ -1,10 +1,17 @@
 #include "visual-nr/pages/energy_graph_page.h"
 
+#include <QDateTimeAxis>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
 
+#include "interfaces/device_library.h"
+#include "visual-common/number_text.h"
+#include "visual-common/page_messages.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_charts.h"
@@ -13,6 +20,10 @@
 namespace varkell::nr_visual {
 
 namespace {
+
+namespace nr = device_api::nr;
+
+constexpr uint8_t kDateAndTime = 3;  // _ReadDateTime kind
 
 struct IntervalTexts {
     const char* groupCaption;
@@ -35,6 +46,15 @@ QDateTimeEdit* picker(QWidget* parent, const char* name, const QString& format) 
     return edit;
 }
 
+int64_t pickerMinutes(const QDate& date, const QTime& time) {
+    return civilMinutes(visual::fromQDate(date)) + time.hour() * 60 + time.minute();
+}
+
+QDateTimeAxis* bottomAxis(QChartView* chart) {
+    const auto axes = chart->chart()->axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis*>(axes.front());
+}
+
 }  // namespace
 
 EnergyGraphPage::EnergyGraphPage(QWidget* parent)
@@ -51,6 +71,10 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
       dateTimePicker5_(picker(groupBox59_, "DateTimePicker5", QStringLiteral("hh:mm"))),
       dateTimePicker6_(picker(groupBox59_, "DateTimePicker6", QStringLiteral("dd MMMM yyyy"))),
       label61_(makeLabel(groupBox59_, "Label61", QString())),
+      button57_(makeButton(this, "Button57", QStringLiteral("Считать"))),
+      button58_(makeButton(this, "Button58", QStringLiteral("Отмена"))),
+      button59_(makeButton(this, "Button59", QStringLiteral("Очистить"))),
+      button69_(makeButton(this, "Button69", QStringLiteral("Дополнительно"))),
       chart1_(makeDateBarChart(this, "Chart1",
                                {{{QStringLiteral("Series1"), QColor(Qt::red)}},
                                 QStringLiteral("Дата/время"),
@@ -58,9 +82,17 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
                                 0,
                                 QStringLiteral("Энергия, кВт*ч"),
                                 QString(),
-                                false})) {
+                                false})),
+      listView3_(makeListView(this, "ListView3",
+                              {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Значение, кВт*ч"),
+                               QStringLiteral("Статус")})) {
     radioGroup13_->setItemIndex(1);
     groupBox60_->hide();
+    listView3_->header()->setMinimumSectionSize(80);
+    listView3_->header()->resizeSection(0, 80);
+    listView3_->header()->resizeSection(1, 80);
+    listView3_->header()->resizeSection(2, 120);
+    listView3_->header()->resizeSection(3, 150);
     auto* period = new QGridLayout(groupBox59_);
     period->addWidget(label61_, 0, 0, 1, 4);
     period->addWidget(new QLabel(QStringLiteral("с"), groupBox59_), 1, 0);
@@ -71,14 +103,26 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     period->addWidget(dateTimePicker6_, 2, 2);
     auto* day = new QVBoxLayout(groupBox60_);
     day->addWidget(dateTimePicker8_);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {button57_, button58_, button59_, button69_}) buttons->addWidget(button);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(radioGroup13_);
     layout->addWidget(groupBox59_);
     layout->addWidget(groupBox60_);
+    layout->addLayout(buttons);
     layout->addWidget(chart1_, 1);
+    layout->addWidget(listView3_, 1);
+
+    connect(button57_, &QPushButton::clicked, this, [this] { button57Click(); });
+    connect(button58_, &QPushButton::clicked, this, [this] { button58Click(); });
+    connect(button59_, &QPushButton::clicked, this, [this] { button59Click(); });
+    connect(button69_, &QPushButton::clicked, this, [this] { button69Click(); });
+    connect(radioGroup13_->buttons(), &QButtonGroup::idClicked, this, [this] { radioGroup13Click(); });
 }
 
 void EnergyGraphPage::prepare(const PageContext& context) {
+    context_.emplace(context);
     const QDateTime clock = visual::toQDateTime(context.meterClock);
     dateTimePicker8_->setDate(clock.date());
     const uint8_t code = context.meter.Config.IntervalCode;
@@ -100,11 +144,161 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     label61_->setText(QStringLiteral(" За период: "));
 
     // One zero point keeps the axis on the present (the period view) or on
-    // the start of the day (the day view).
+    // the start of the day (the day view); a running read keeps its bars.
+    if (isReading()) return;
     if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
         series1->clear();
-        const bool periodView = radioGroup13_->itemIndex() == 1;
-        series1->append(periodView ? chartX(context.meterClock) : chartX(0.0), 0.0);
+        series1->append(periodView() ? chartX(context.meterClock) : chartX(0.0), 0.0);
+    }
+}
+
+std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
+    if (!periodView()) {
+        const int64_t day = civilMinutes(visual::fromQDate(dateTimePicker8_->date()));
+        return {day, day + kMinutesPerDay};
+    }
+    return {pickerMinutes(dateTimePicker4_->date(), dateTimePicker3_->time()),
+            pickerMinutes(dateTimePicker6_->date(), dateTimePicker5_->time())};
+}
+
+void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
+    listView3_->clear();
+    QXYSeries* series1 = chartSeries(chart1_, 0);
+    if (series1 == nullptr) return;
+    series1->clear();
+    if (zeroPointAt >= 0.0) series1->append(chartX(zeroPointAt), 0.0);
+}
+
+void EnergyGraphPage::button57Click() {
+    // A read runs until its last piece has been shown, even after "Отмена":
+    // a second read must never start inside it.
+    if (!context_ || isReading()) return;
+    const PageContext& context = *context_;
+    clearShown(-1.0);
+    context.store->ProfileCount = 0;
+    context.progress(0);
+
+    auto* readDateTime = context.device->find(device_api::kReadDateTime);
+    if (readDateTime == nullptr) return;
+    DateTime clock = 0.0;
+    if (!context.checkResult(readDateTime(kDateAndTime, &clock))) return;
+    context.setClock(clock);
+    auto* readFactoryNumber = context.device->find(device_api::kReadFactoryNumber);
+    if (readFactoryNumber == nullptr) return;
+    std::array<char, kNumberTextSize> number{};
+    if (!context.checkResult(readFactoryNumber(number.data()))) return;
+    number.back() = '\0';
+    context.setFactoryNumber(number.data());
+    context.progress(9);
+
+    const auto [start, end] = period();
+    if (start >= end) {
+        visual::showPlainMessage("Интервал времени задан неверно!");
+        return;
+    }
+    const int interval = profileIntervalMinutes(context.meter.Config.IntervalCode);
+    const int64_t intervals = profileIntervalCount(start, end, interval);
+    if (intervals > static_cast<int64_t>(kProfileRecords)) {
+        visual::showInputError("Период чтения длиннее 18001 интервала. Выберите более короткий период.");
+        return;
+    }
+    const double step = 100.0 / static_cast<double>(intervals + 1);
+    setReadButtons(false);
+    read_ = std::make_unique<ProfileRead>(
+        planProfilePieces(start, end, interval), context.store->Profile, &context.store->ProfileCount,
+        static_cast<int32_t>(kProfileRecords),
+        ProfileReadSink{[this](DateTime from, int count, PeriodEnergy* records) {
+                            return readPiece(from, count, records);
+                        },
+                        [this, step](const PeriodEnergy& record) { showRecord(record, step); },
+                        [this](ProfileReadEnd how) { readEnded(how); }});
+    read_->start();
+}
+
+bool EnergyGraphPage::readPiece(DateTime start, int count, PeriodEnergy* records) {
+    if (!context_) return false;
+    auto* getPeriodEnergy = context_->device->find(nr::kGetPeriodEnergy);
+    if (getPeriodEnergy == nullptr) return false;
+    return context_->checkResult(getPeriodEnergy(start, static_cast<uint8_t>(count), records));
+}
+
+void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
+    if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
+        // The day view stands each bar at the time of day its interval ends
+        // (the interval that ends at midnight at 00:00, the left edge).
+        const DateTime end = visual::fromQDateTime(visual::toQDateTime(record.End));
+        const DateTime x = periodView() ? end : end - std::floor(end);
+        series1->append(chartX(x), record.Energy);
+    }
+    auto* row = new QTreeWidgetItem(listView3_, {visual::dateText(record.Start),
+                                                 profileTimeText(record.Start, record.End),
+                                                 visual::numberText(record.Energy),
+                                                 profileStatusText(record.Status)});
+    row->setData(0, Qt::UserRole, record.Start);
+    context_->progressWithoutPump(step);
+}
+
+void EnergyGraphPage::readEnded(ProfileReadEnd end) {
+    setReadButtons(true);
+    if (end != ProfileReadEnd::Done || !context_) return;
+    context_->journal->addEvent(visual::readLine(caption().toStdString()));
+    context_->progressWithoutPump(100);
+}
+
+void EnergyGraphPage::setReadButtons(bool enabled) {
+    button57_->setEnabled(enabled);
+    button59_->setEnabled(enabled);
+}
+
+void EnergyGraphPage::button58Click() {
+    if (read_) read_->cancel();
+}
+
+void EnergyGraphPage::stopRead() {
+    if (read_) read_->stop();
+}
+
+void EnergyGraphPage::button59Click() {
+    if (!context_ || isReading()) return;
+    clearShown(context_->clock());
+    context_->store->ProfileCount = 0;
+}
+
+void EnergyGraphPage::radioGroup13Click() {
+    const bool period = periodView();
+    groupBox59_->setVisible(period);
+    groupBox60_->setVisible(!period);
+    if (QDateTimeAxis* axis = bottomAxis(chart1_)) {
+        axis->setFormat(period ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("hh:mm"));
+    }
+    if (isReading()) return;
+    if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
+        series1->clear();
+        series1->append(period && context_ ? chartX(context_->clock()) : chartX(0.0), 0.0);
+    }
+}
+
+void EnergyGraphPage::button69Click() {
+    if (!context_) return;
+    auto* readSaved = context_->device->find(nr::kReadIntervalEnSaved);
+    if (readSaved == nullptr) return;
+    SavedIntervalRecord saved{};
+    if (!context_->checkResult(readSaved(&saved))) return;
+    const std::optional<int> length = repeatedHourMinutes(saved.Count);
+    if (!length) {
+        // The meter gave a count for which its values have no interval length.
+        visual::showInputError("Ошибка чтения.");
+        return;
+    }
+    const QDateTime clock = visual::toQDateTime(context_->meter.MeterClock);
+    const DateTime day = lastSundayOfOctober(clock.isValid() ? clock.date().year() : 1899);
+    const int64_t twoOClock = civilMinutes(day) + 120;
+    for (int k = 0; k < saved.Count; ++k) {
+        const SavedIntervalItem& item = saved.Items[k];
+        new QTreeWidgetItem(listView3_, {visual::dateText(day),
+                                         profileTimeText(fromCivilMinutes(twoOClock + k * *length),
+                                                         fromCivilMinutes(twoOClock + (k + 1) * *length)),
+                                         visual::numberText(item.Value), profileStatusText(item.Status)});
     }
 }
 

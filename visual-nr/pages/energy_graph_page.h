@@ -1,15 +1,21 @@
 #pragma once
-// "Графики энергии": the period of the load-profile read, captioned for the
-// meter's averaging interval, and the profile chart. Reading the profile
-// comes with the energy-graph page.
+// "Графики энергии": the load profile of one day or of a period, read in
+// pieces from the event loop into the profile store and shown as bars and
+// rows; the values the meter saved for the repeated October hour.
 
 #include <QChartView>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+#include <optional>
 
 #include "visual-common/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
+#include "visual-nr/profile_read.h"
 
 namespace varkell::nr_visual {
 
@@ -18,7 +24,29 @@ public:
     explicit EnergyGraphPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
 
+    bool isReading() const { return read_ && read_->isRunning(); }
+    // Ends a running read before the next piece (the plug-in is let go).
+    void stopRead();
+
+    // The handlers, by the buttons they belong to.
+    void button57Click();  // "Считать"
+    void button58Click();  // "Отмена"
+    void button59Click();  // "Очистить"
+    void button69Click();  // "Дополнительно"
+    void radioGroup13Click();
+
 private:
+    bool periodView() const { return radioGroup13_->itemIndex() == 1; }
+    // The period of the pickers in civil minutes, [start, end).
+    std::pair<int64_t, int64_t> period() const;
+    void clearShown(DateTime zeroPointAt);
+    bool readPiece(DateTime start, int count, PeriodEnergy* records);
+    void showRecord(const PeriodEnergy& record, double step);
+    void readEnded(ProfileReadEnd end);
+    void setReadButtons(bool enabled);
+
+    std::optional<PageContext> context_;
+    std::unique_ptr<ProfileRead> read_;
     visual::RadioGroup* radioGroup13_;  // 0: one day, 1: a period
     QGroupBox* groupBox59_;             // the period
     QGroupBox* groupBox60_;             // the day
@@ -28,7 +56,12 @@ private:
     QDateTimeEdit* dateTimePicker5_;    // period end: time
     QDateTimeEdit* dateTimePicker6_;    // period end: date
     QLabel* label61_;
+    QPushButton* button57_;
+    QPushButton* button58_;
+    QPushButton* button59_;
+    QPushButton* button69_;
     QChartView* chart1_;
+    QTreeWidget* listView3_;
 };
 
 }  // namespace varkell::nr_visual

@@ -3,19 +3,26 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "interfaces/device_library.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/number_text.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
-#include "visual-nr/pages/page_charts.h"
+#include "visual-nr/pages/energy_rows.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
 
 namespace {
 
-const QStringList kMaximaColumns = {QStringLiteral("Дата"), QStringLiteral("Время"),
-                                    QStringLiteral("Тариф"), QStringLiteral("Мощность, кВт")};
+namespace dev = device_api;
+namespace nr = device_api::nr;
+
+constexpr int kDays = static_cast<int>(kDayRecords);
+constexpr int kMonths = 13;
 
 struct TariffBox {
     const char* box;
@@ -33,13 +40,6 @@ constexpr std::array<TariffBox, 8> kTariffBoxes = {{
     {"GroupBox24", "Label30", "Button14"},
 }};
 
-DateChartLook maximaChartLook() {
-    DateChartLook look{{}, QStringLiteral("Дата/время"), QStringLiteral("MMM-yy"), 90,
-                       QStringLiteral("Мощность, кВт"), QStringLiteral("%.2f"), true};
-    for (int n = 1; n <= 8; ++n) look.series.push_back({QStringLiteral("Т%1").arg(n), tariffColour(n)});
-    return look;
-}
-
 QString tariffTitle(int tariff) { return QStringLiteral(" Тариф №%1 ").arg(tariff); }
 
 QGroupBox* registerBox(QWidget* page, const char* box, const QString& title, const char* label,
@@ -56,15 +56,27 @@ QGroupBox* registerBox(QWidget* page, const char* box, const QString& title, con
     return group;
 }
 
-// A period page: three date lists over a list view.
-QVBoxLayout* periodLayout(QWidget* page, std::initializer_list<QComboBox*> lists, QTreeWidget* view) {
-    auto* row = new QHBoxLayout;
-    for (QComboBox* list : lists) row->addWidget(list);
-    row->addStretch();
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(row);
-    layout->addWidget(view, 1);
-    return layout;
+// A box of read controls: date lists with their labels, then buttons.
+QGroupBox* readBox(QWidget* page, const char* name, const QString& title,
+                   std::initializer_list<std::pair<const char*, QComboBox*>> lists,
+                   std::initializer_list<QPushButton*> buttons) {
+    QGroupBox* box = makeGroupBox(page, name, title);
+    auto* layout = new QHBoxLayout(box);
+    for (const auto& [label, list] : lists) {
+        if (label != nullptr) layout->addWidget(new QLabel(QString::fromUtf8(label), box));
+        list->setParent(box);
+        layout->addWidget(list);
+    }
+    for (QPushButton* button : buttons) {
+        button->setParent(box);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    return box;
+}
+
+QPushButton* button(const char* name, const char* text) {
+    return makeButton(nullptr, name, QString::fromUtf8(text));
 }
 
 void setEnergyColumns(QTreeWidget* view, int tariffs) {
@@ -76,7 +88,26 @@ void setEnergyColumns(QTreeWidget* view, int tariffs) {
     }
 }
 
+// The date of a date-list item (kept in the item's data).
+DateTime itemDate(const QComboBox* list, int index) { return list->itemData(index).toDouble(); }
+
+template <typename Fn>
+QLineEdit* powerEdit(QGroupBox* box, const char* edit, const char* buttonName, Fn onClick, QObject* receiver) {
+    auto* layout = new QHBoxLayout(box);
+    auto* value = new QLineEdit(box);
+    value->setObjectName(QString::fromLatin1(edit));
+    value->setReadOnly(true);
+    layout->addWidget(value);
+    layout->addWidget(new QLabel(QStringLiteral(", кВт"), box));
+    QPushButton* read = makeButton(box, buttonName, QStringLiteral("Считать"));
+    layout->addWidget(read);
+    QObject::connect(read, &QPushButton::clicked, receiver, onClick);
+    return value;
+}
+
 }  // namespace
+
+// --- "Текущее значение энергии"
 
 CurrentEnergyPage::CurrentEnergyPage(QWidget* parent)
     : NrPage(kCurrentEnergyPage, "CurrentEnergyPage", parent),
@@ -88,12 +119,17 @@ CurrentEnergyPage::CurrentEnergyPage(QWidget* parent)
         tariffBoxes_[static_cast<std::size_t>(n)] =
             registerBox(this, names.box, tariffTitle(n + 1), names.label, names.button);
         layout->addWidget(tariffBoxes_[static_cast<std::size_t>(n)], n / 2, n % 2);
+        connect(findChild<QPushButton*>(QString::fromLatin1(names.button)), &QPushButton::clicked, this,
+                [this, n] { readRegister(static_cast<uint8_t>(n + 1)); });
     }
+    connect(findChild<QPushButton*>(QStringLiteral("Button13")), &QPushButton::clicked, this,
+            [this] { readRegister(0); });
     layout->addWidget(groupBox23_, 4, 0, 1, 2);
     layout->setRowStretch(5, 1);
 }
 
 void CurrentEnergyPage::prepare(const PageContext& context) {
+    context_.emplace(context);
     for (int n = 1; n < 8; ++n) {
         if (auto* button = findChild<QPushButton*>(QString::fromLatin1(kTariffBoxes[static_cast<std::size_t>(n)].button))) {
             button->setEnabled(true);
@@ -119,16 +155,47 @@ void CurrentEnergyPage::clearTariffMarks() {
     marked_ = false;
 }
 
+void CurrentEnergyPage::readRegister(uint8_t tariff) {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    const PageContext& context = *context_;
+    context.progress(0);
+    auto* read = context.device->find(dev::kReadTarifValue);
+    if (read == nullptr) return;
+    double value = 0.0;
+    if (!context.checkResult(read(tariff, 0, &value))) return;
+    const char* label = tariff == 0 ? "Label29" : kTariffBoxes[tariff - 1u].label;
+    if (auto* shown = findChild<QLabel*>(QString::fromLatin1(label))) shown->setText(visual::numberText(value));
+    context.progress(100);
+    journalRead(context, caption());
+}
+
+// --- "Суточные значения энергии"
+
 DailyEnergyPage::DailyEnergyPage(QWidget* parent)
     : NrPage(kDailyEnergyPage, "DailyEnergyPage", parent),
       listView7_(makeListView(this, "ListView7", {})),
       comboBox16_(makeDateList(this, "ComboBox16")),
       comboBox17_(makeDateList(this, "ComboBox17")),
       comboBox18_(makeDateList(this, "ComboBox18")) {
-    periodLayout(this, {comboBox16_, comboBox17_, comboBox18_}, listView7_);
+    QPushButton* button40 = button("Button40", "Считать");
+    QPushButton* button42 = button("Button42", "Считать всё");
+    QPushButton* button46 = button("Button46", "Считать");
+    QPushButton* button47 = button("Button47", "Очистить");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(readBox(this, "GroupBox43", QStringLiteral(" Суточные значения энергии "),
+                              {{nullptr, comboBox16_}}, {button40, button42}));
+    layout->addWidget(readBox(this, "GroupBox44", QStringLiteral(" Суточные значения энергии за период "),
+                              {{"с", comboBox17_}, {"по", comboBox18_}}, {button46, button47}));
+    layout->addWidget(listView7_, 1);
+    connect(button40, &QPushButton::clicked, this, [this] { button40Click(); });
+    connect(button42, &QPushButton::clicked, this, [this] { button42Click(); });
+    connect(button46, &QPushButton::clicked, this, [this] { button46Click(); });
+    connect(button47, &QPushButton::clicked, this, [this] { button47Click(); });
 }
 
 void DailyEnergyPage::prepare(const PageContext& context) {
+    context_.emplace(context);
     setEnergyColumns(listView7_, tariffsInUse(context.meter));
     const std::vector<DateTime> dates = dailyDates(context.meterClock);
     const int oldest = static_cast<int>(dates.size()) - 1;
@@ -137,16 +204,106 @@ void DailyEnergyPage::prepare(const PageContext& context) {
     fillDateList(comboBox18_, dates, 0);
 }
 
+void DailyEnergyPage::clearRows() {
+    listView7_->clear();
+    if (context_) context_->lists->Days.clear();
+}
+
+bool DailyEnergyPage::readDay(int index, double step, double* dayRecord) {
+    const PageContext& context = *context_;
+    const auto day = static_cast<uint8_t>(index + 1);
+    const RegisterRead read = [&context, day](uint8_t tariff, double* value) -> std::optional<uint8_t> {
+        auto* readOfDay = context.device->find(dev::kReadTarifValueOfDay);
+        if (readOfDay == nullptr) return std::nullopt;
+        return readOfDay(tariff, day, value);
+    };
+    context.lists->Tariffs = tariffsInUse(context.meter);
+    return readEnergyRow(context, listView7_, comboBox16_->itemText(index), itemDate(comboBox16_, index),
+                         tariffsInUse(context.meter), read, step, context.lists->Days,
+                         [dayRecord](uint8_t tariff, double value) {
+                             if (dayRecord != nullptr && tariff >= 1 && tariff < kDayValues) dayRecord[tariff] = value;
+                         });
+}
+
+void DailyEnergyPage::button40Click() {
+    if (!context_ || comboBox16_->currentIndex() < 0) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    clearRows();
+    const double step = progressShare(100.0, tariffsInUse(context_->meter));
+    if (!readDay(comboBox16_->currentIndex(), step, nullptr)) return;
+    journalRead(*context_, caption());
+    context_->progress(100);
+}
+
+void DailyEnergyPage::button42Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    clearRows();
+    const double step = progressShare(80.0, static_cast<long long>(kDays) * tariffsInUse(context_->meter));
+    const int days = std::min(comboBox16_->count(), kDays);
+    for (int d = 0; d < days; ++d) {
+        double* record = context_->store->Days[d];
+        record[0] = itemDate(comboBox16_, d);
+        if (!readDay(d, step, record)) return;
+    }
+    journalRead(*context_, caption());
+    context_->progress(100);
+}
+
+void DailyEnergyPage::button46Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    clearRows();
+    const int from = comboBox17_->currentIndex();  // the older date: the larger index
+    const int to = comboBox18_->currentIndex();
+    // The period checked first: a reversed one reads nothing (and shares out
+    // no progress over a negative count of days).
+    if (from < to || to < 0) {
+        journalRead(*context_, caption());
+        context_->progress(100);
+        return;
+    }
+    const double step =
+        progressShare(80.0, static_cast<long long>(from - to + 1) * tariffsInUse(context_->meter));
+    for (int r = to; r <= from; ++r) {
+        if (!readDay(r, step, nullptr)) return;
+        context_->progress(step);
+    }
+    journalRead(*context_, caption());
+    context_->progress(100);
+}
+
+void DailyEnergyPage::button47Click() { clearRows(); }
+
+// --- "Энергия за месяц"
+
 MonthEnergyPage::MonthEnergyPage(QWidget* parent)
     : NrPage(kMonthEnergyPage, "MonthEnergyPage", parent),
       listView2_(makeListView(this, "ListView2", {})),
       comboBox3_(makeDateList(this, "ComboBox3")),
       comboBox13_(makeDateList(this, "ComboBox13")),
       comboBox14_(makeDateList(this, "ComboBox14")) {
-    periodLayout(this, {comboBox3_, comboBox13_, comboBox14_}, listView2_);
+    QPushButton* button27 = button("Button27", "Считать");
+    QPushButton* button28 = button("Button28", "Считать всё");
+    QPushButton* button29 = button("Button29", "Считать");
+    QPushButton* button30 = button("Button30", "Очистить");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(readBox(this, "GroupBox35", QStringLiteral(" Значения энергии на конец месяца "),
+                              {{nullptr, comboBox3_}}, {button27, button28}));
+    layout->addWidget(readBox(this, "GroupBox36", QStringLiteral(" Значения энергии на конец месяца за период "),
+                              {{"с", comboBox13_}, {"по", comboBox14_}}, {button29, button30}));
+    layout->addWidget(listView2_, 1);
+    connect(button27, &QPushButton::clicked, this, [this] { button27Click(); });
+    connect(button28, &QPushButton::clicked, this, [this] { button28Click(); });
+    connect(button29, &QPushButton::clicked, this, [this] { button29Click(); });
+    connect(button30, &QPushButton::clicked, this, [this] { button30Click(); });
 }
 
 void MonthEnergyPage::prepare(const PageContext& context) {
+    context_.emplace(context);
     setEnergyColumns(listView2_, tariffsInUse(context.meter));
     const std::vector<DateTime> ends = monthEnds(context.meterClock);
     const int oldest = static_cast<int>(ends.size()) - 1;
@@ -155,64 +312,133 @@ void MonthEnergyPage::prepare(const PageContext& context) {
     fillDateList(comboBox3_, ends, 0);
 }
 
+void MonthEnergyPage::button30Click() {
+    if (!context_) return;
+    setEnergyColumns(listView2_, tariffsInUse(context_->meter));
+    context_->lists->Months.clear();
+    context_->lists->Tariffs = tariffsInUse(context_->meter);
+}
+
+bool MonthEnergyPage::readMonth(int index, double step) {
+    const PageContext& context = *context_;
+    const auto month = static_cast<uint8_t>(index + 1);
+    const RegisterRead read = [&context, month](uint8_t tariff, double* value) -> std::optional<uint8_t> {
+        auto* readValue = context.device->find(dev::kReadTarifValue);
+        if (readValue == nullptr) return std::nullopt;
+        return readValue(tariff, month, value);
+    };
+    return readEnergyRow(context, listView2_, comboBox3_->itemText(index), itemDate(comboBox3_, index),
+                         tariffsInUse(context.meter), read, step, context.lists->Months);
+}
+
+void MonthEnergyPage::button27Click() {
+    if (!context_ || comboBox3_->currentIndex() < 0) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    button30Click();
+    if (!readMonth(comboBox3_->currentIndex(), progressShare(100.0, tariffsInUse(context_->meter)))) return;
+    journalRead(*context_, caption());
+    context_->progress(100);
+}
+
+void MonthEnergyPage::button28Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    const double step = progressShare(100.0, static_cast<long long>(kMonths) * tariffsInUse(context_->meter));
+    button30Click();
+    const int months = std::min(comboBox3_->count(), kMonths);
+    for (int r = 0; r < months; ++r) {
+        if (!readMonth(r, step)) return;
+    }
+    context_->progress(100);
+}
+
+void MonthEnergyPage::button29Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    button30Click();
+    const int from = comboBox13_->currentIndex();
+    const int to = comboBox14_->currentIndex();
+    if (from < to || to < 0) {
+        journalRead(*context_, caption());
+        context_->progress(100);
+        return;
+    }
+    const double step =
+        progressShare(100.0, static_cast<long long>(from - to + 1) * tariffsInUse(context_->meter));
+    for (int r = to; r <= from; ++r) {
+        if (!readMonth(r, step)) return;
+        context_->progress(step);
+    }
+    journalRead(*context_, caption());
+    context_->progress(100);
+}
+
+// --- "Мгновенная мощность"
+
 InstantPowerPage::InstantPowerPage(QWidget* parent)
     : NrPage(kInstantPowerPage, "InstantPowerPage", parent),
       groupBox34_(makeGroupBox(this, "GroupBox34", QStringLiteral(" Мощность, усредненная за 30 минутный интервал "))),
-      groupBox41_(makeGroupBox(this, "GroupBox41", QStringLiteral(" Мощность, усредненная за 3-х минутный интервал "))) {
+      groupBox39_(makeGroupBox(this, "GroupBox39",
+                               QStringLiteral(" Мгновенная мощность, раcсчитанная за минутный интервал "))),
+      groupBox41_(makeGroupBox(this, "GroupBox41", QStringLiteral(" Мощность, усредненная за 3-х минутный интервал "))),
+      edit15_(powerEdit(groupBox34_, "Edit15", "Button31", [this] { button31Click(); }, this)),
+      edit4_(powerEdit(groupBox39_, "Edit4", "Button32", [this] { button32Click(); }, this)),
+      edit9_(powerEdit(groupBox41_, "Edit9", "Button33", [this] { button33Click(); }, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(groupBox34_);
+    layout->addWidget(groupBox39_);
     layout->addWidget(groupBox41_);
     layout->addStretch();
 }
 
 void InstantPowerPage::prepare(const PageContext& context) {
+    context_.emplace(context);
     const uint8_t core = context.meter.Identity.CoreType;
     if (core == 1) groupBox41_->hide();
     if (core == 2) groupBox34_->hide();
 }
 
-MonthMaximaPage::MonthMaximaPage(QWidget* parent)
-    : NrPage(kMonthMaximaPage, "MonthMaximaPage", parent),
-      listView8_(makeListView(this, "ListView8", kMaximaColumns)),
-      comboBox21_(makeDateList(this, "ComboBox21")),
-      comboBox22_(makeDateList(this, "ComboBox22")),
-      comboBox23_(makeDateList(this, "ComboBox23")),
-      chart3_(makeDateBarChart(this, "Chart3", maximaChartLook())) {
-    periodLayout(this, {comboBox21_, comboBox22_, comboBox23_}, listView8_)->addWidget(chart3_, 1);
+namespace {
+
+// One power read into its store cell; the edit shows `factor` times it.
+template <typename Fn>
+void readPower(const PageContext& context, Fn* read, double& cell, QLineEdit* edit, double factor,
+               const QString& pageCaption) {
+    if (read == nullptr) return;
+    if (!context.checkResult(read(&cell))) return;
+    edit->setText(visual::numberText(factor * cell));
+    context.progress(100);
+    journalRead(context, pageCaption);
 }
 
-void MonthMaximaPage::prepare(const PageContext& context) {
-    const std::vector<DateTime> ends = monthEnds(context.meterClock);
-    const int oldest = static_cast<int>(ends.size()) - 1;
-    fillDateList(comboBox21_, ends, 0);
-    fillDateList(comboBox22_, ends, oldest);
-    fillDateList(comboBox23_, ends, 0);
-    listView8_->clear();
-    // The tariffs in use start with one zero point each, at the meter clock.
-    const int tariffs = tariffsInUse(context.meter);
-    for (int n = 0; n < 8; ++n) {
-        QXYSeries* series = chartSeries(chart3_, n);
-        if (series == nullptr) continue;
-        series->clear();
-        if (n < tariffs) series->append(chartX(context.meterClock), 0.0);
-    }
+}  // namespace
+
+void InstantPowerPage::button31Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    readPower(*context_, context_->device->find(nr::kReadPoluchasEnergy), context_->store->Powers[2], edit15_, 2.0,
+              caption());
 }
 
-DayMaximaPage::DayMaximaPage(QWidget* parent)
-    : NrPage(kDayMaximaPage, "DayMaximaPage", parent),
-      comboBox26_(makeDateList(this, "ComboBox26")),
-      listView9_(makeListView(this, "ListView9", kMaximaColumns)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(comboBox26_, 0, Qt::AlignLeft);
-    layout->addWidget(listView9_, 1);
+void InstantPowerPage::button32Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    edit4_->clear();
+    readPower(*context_, context_->device->find(dev::kReadMPower), context_->store->Powers[0], edit4_, 1.0,
+              caption());
 }
 
-void DayMaximaPage::prepare(const PageContext& context) {
-    const std::optional<QStringList> tariffs = dayMaximaTariffs(tariffsInUse(context.meter));
-    if (!tariffs) return;
-    comboBox26_->clear();
-    comboBox26_->addItems(*tariffs);
-    comboBox26_->setCurrentIndex(0);
+void InstantPowerPage::button33Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    readPower(*context_, context_->device->find(nr::kReadAvrgPower), context_->store->Powers[1], edit9_, 1.0,
+              caption());
 }
 
 }  // namespace varkell::nr_visual

@@ -1,13 +1,15 @@
 #pragma once
-// Energy and power pages ("Данные"): what they show on entry. Their read
-// buttons and handlers come with the energy pages.
+// Energy and power pages ("Данные"): the current registers, the daily
+// values, the month-end values and the power values.
 
-#include <QChartView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <array>
+#include <optional>
 
 #include "visual-nr/pages/nr_page.h"
 
@@ -20,8 +22,11 @@ public:
     // The writes that change the tariffs in use drop the marks; the next
     // entry marks the tariffs again (ClearCaptionTarif).
     void clearTariffMarks();
+    // Button4Click .. Button13Click: tariff 1..8, 0 the sum.
+    void readRegister(uint8_t tariff);
 
 private:
+    std::optional<PageContext> context_;
     std::array<QGroupBox*, 8> tariffBoxes_{};
     QGroupBox* groupBox23_;  // the sum
     bool marked_ = false;
@@ -32,7 +37,16 @@ public:
     explicit DailyEnergyPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
 
+    void button40Click();  // the day of ComboBox16
+    void button42Click();  // all 45 days, into the day table
+    void button46Click();  // the days from ComboBox17 to ComboBox18
+    void button47Click();  // "Очистить"
+
 private:
+    bool readDay(int index, double step, double* dayRecord);
+    void clearRows();
+
+    std::optional<PageContext> context_;
     QTreeWidget* listView7_;
     QComboBox* comboBox16_;
     QComboBox* comboBox17_;
@@ -44,7 +58,15 @@ public:
     explicit MonthEnergyPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
 
+    void button27Click();  // the month of ComboBox3
+    void button28Click();  // all 13 months
+    void button29Click();  // the months from ComboBox13 to ComboBox14
+    void button30Click();  // "Очистить": the columns built anew
+
 private:
+    bool readMonth(int index, double step);
+
+    std::optional<PageContext> context_;
     QTreeWidget* listView2_;
     QComboBox* comboBox3_;
     QComboBox* comboBox13_;
@@ -56,32 +78,18 @@ public:
     explicit InstantPowerPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
 
+    void button31Click();  // 30-minute power: twice the half-hour energy
+    void button32Click();  // minute power
+    void button33Click();  // 3-minute power
+
 private:
+    std::optional<PageContext> context_;
     QGroupBox* groupBox34_;  // 30-minute power
+    QGroupBox* groupBox39_;  // minute power
     QGroupBox* groupBox41_;  // 3-minute power
-};
-
-class MonthMaximaPage final : public NrPage {
-public:
-    explicit MonthMaximaPage(QWidget* parent = nullptr);
-    void prepare(const PageContext& context) override;
-
-private:
-    QTreeWidget* listView8_;
-    QComboBox* comboBox21_;
-    QComboBox* comboBox22_;
-    QComboBox* comboBox23_;
-    QChartView* chart3_;  // series n - 1 for tariff n
-};
-
-class DayMaximaPage final : public NrPage {
-public:
-    explicit DayMaximaPage(QWidget* parent = nullptr);
-    void prepare(const PageContext& context) override;
-
-private:
-    QComboBox* comboBox26_;
-    QTreeWidget* listView9_;
+    QLineEdit* edit15_;
+    QLineEdit* edit4_;
+    QLineEdit* edit9_;
 };
 
 }  // namespace varkell::nr_visual

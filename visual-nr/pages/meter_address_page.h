@@ -1,6 +1,5 @@
 #pragma once
-// "Адрес счетчика": the meter's network address; the write comes with the
-// identity pages.
+// "Адрес счетчика": the meter's network address and its change.
 
 #include <QLineEdit>
 
@@ -14,6 +13,8 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
+    void writeAddress();  // WriteButton1
+
     QLineEdit* edit16_;
 };
 

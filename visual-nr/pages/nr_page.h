@@ -15,9 +15,11 @@
 #include "visual-common/device_facade.h"
 #include "visual-common/event_journal.h"
 #include "visual-common/tariff_image.h"
+#include "visual-nr/meter_device.h"
 
 namespace varkell::nr_visual {
 
+class PageServices;
 class NrReports;
 
 // What a page may read when it is opened.
@@ -31,10 +33,22 @@ struct PageContext {
     // result goes through; the event journal; the form holding all pages.
     const visual::DeviceFacade* device = nullptr;
     std::function<bool(uint8_t result)> checkResult;
-    const visual::EventJournal* journal = nullptr;
+    visual::EventJournal* journal = nullptr;
     QWidget* form = nullptr;
     // The plug-in's tariff image; the tariff pages show and order it.
     visual::TarifTemplateFile* tariff = nullptr;
+    // The energy, power and profile pages: the host's progress bar
+    // (ProgressPosition, which lets the window paint; the second form does
+    // not, for steps the event loop itself drives), the meter data store and
+    // its energy lists, the running meter clock and what a clock or
+    // factory-number read updates in the plug-in's copy of the description.
+    std::function<void(double)> progress;
+    std::function<void(double)> progressWithoutPump;
+    TMeterDevice* store = nullptr;
+    EnergyLists* lists = nullptr;
+    std::function<DateTime()> clock;
+    std::function<void(DateTime)> setClock;
+    std::function<void(const char* cp1251)> setFactoryNumber;
     // The plug-in's reports (the list reports and the settings report).
     NrReports* reports = nullptr;
 };
@@ -51,8 +65,13 @@ public:
     // need nothing from the meter keep this default.
     virtual void prepare(const PageContext& context) {}
 
+    // What the page's buttons use; null until the plug-in attaches them.
+    void attachServices(PageServices* services) { services_ = services; }
+    PageServices* services() const { return services_; }
+
 private:
     int index_;
+    PageServices* services_ = nullptr;
 };
 
 }  // namespace varkell::nr_visual

@@ -1,10 +1,12 @@
 #pragma once
-// Settings pages whose entry only shows or hides boxes: "Защита",
-// "Ресурс батареи", "Служебные команды" and "Управление реле". Their
-// controls and handlers come with the service and relay pages.
+// Small settings pages: "Защита" (the protection jumper), "Ресурс
+// батареи" (the battery resource) and "Управление реле", whose controls come
+// with the relay pages.
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 
 #include "visual-nr/pages/nr_page.h"
 
@@ -16,6 +18,8 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
+    void readFlag();  // Button18
+
     QLabel* label25_;
 };
 
@@ -25,13 +29,12 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
-    QGroupBox* groupBox51_;
-};
+    void readBattery();   // Button52
+    void writeBattery();  // WriteButton129
 
-class ServiceCommandsPage final : public NrPage {
-public:
-    explicit ServiceCommandsPage(QWidget* parent = nullptr);
-    void prepare(const PageContext& context) override;
+    QGroupBox* groupBox51_;
+    QProgressBar* gauge1_;
+    QComboBox* comboBox15_;
 };
 
 class RelayControlPage final : public NrPage {

@@ -482,8 +482,7 @@ TEST_F(VisualNrPlugin, DescriptionPageShowsTheHelpArchive) {
     connectMeter(describe({2, 1, 3}));
     ASSERT_EQ(host_->open("Описание"), kResultOk);
     browser = control<QTextBrowser>("WebBrowser1");
-    EXPECT_EQ(browser->toPlainText().toStdString(),
-              "Файл описания не найден: " + folder_->path("help", "NR210S7.mht"));
+    EXPECT_EQ(browser->toPlainText().toStdString(), "Описание этого счетчика не установлено.");
 
     // Three-phase meters have an empty page.
     connectMeter(describe({2, 3, 3}));

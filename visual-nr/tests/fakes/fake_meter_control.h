@@ -18,3 +18,21 @@ inline constexpr ExportName<SetDescription> kSetDescription{"fake_set_descriptio
 inline constexpr ExportName<DescriptionCalls> kDescriptionCalls{"fake_description_calls"};
 
 }  // namespace varkell::fake_meter
+
+namespace varkell::fake_meter {
+
+// The call log of the page exports and the protocol settings pair: one line
+// "_Name arg arg" per call. Reset also drops scripted results and reads.
+using ResetCalls = void();
+using Calls = const char*();
+// The result byte an export gives from now on (255 unless set).
+using SetResult = void(const char* exportName, uint8_t result);
+// The bytes a read export copies out on success.
+using SetRead = void(const char* exportName, const uint8_t* bytes, int32_t size);
+
+inline constexpr ExportName<ResetCalls> kResetCalls{"fake_reset_calls"};
+inline constexpr ExportName<Calls> kCalls{"fake_calls"};
+inline constexpr ExportName<SetResult> kSetResult{"fake_set_result"};
+inline constexpr ExportName<SetRead> kSetRead{"fake_set_read"};
+
+}  // namespace varkell::fake_meter

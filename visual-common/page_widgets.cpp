@@ -1,10 +1,10 @@
-#include "visual-nr/pages/page_widgets.h"
+#include "visual-common/page_widgets.h"
 
 #include <QHeaderView>
 
 #include "visual-common/qt_date_time.h"
 
-namespace varkell::nr_visual {
+namespace varkell::visual {
 
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title) {
     auto* box = new QGroupBox(title, parent);
@@ -43,7 +43,7 @@ QTreeWidget* makeListView(QWidget* parent, const char* name, const QStringList& 
 
 void fillDateList(QComboBox* list, const std::vector<DateTime>& dates, int selected) {
     list->clear();
-    for (DateTime date : dates) list->addItem(visual::dateText(date), date);
+    for (DateTime date : dates) list->addItem(dateText(date), date);
     list->setCurrentIndex(selected);
 }
 
@@ -53,4 +53,4 @@ void resetListView(QTreeWidget* list, const QStringList& columns) {
     list->setHeaderLabels(columns);
 }
 
-}  // namespace varkell::nr_visual
+}  // namespace varkell::visual

@@ -1,0 +1,109 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace varkell::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/atomic_file_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        fs::create_directory(root_ / "Journal");
+        std::ofstream(victim_) << "precious";
+    }
+    void TearDown() override {
+        fs::remove_all(root_);
+        fs::remove(victim_);
+    }
+
+    std::size_t entriesIn(const fs::path& folder) const {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    }
+
+    fs::path root_;
+    fs::path victim_ = fs::temp_directory_path() / ("atomic_victim_" + std::to_string(getpid()));
+};
+
+// A co-user of a shared program folder plants links where the program
+// writes; nothing of ours may be written through them.
+TEST_F(AtomicFileTest, RefusesALinkAtTheFileOrInPlaceOfItsFolder) {
+    fs::create_symlink(victim_, root_ / "Journal" / "journal.mdb");
+    fs::create_directory(root_ / "elsewhere");
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "Reports");
+
+    struct Case {
+        fs::path path;
+        bool create;
+    };
+    const Case cases[] = {
+        {root_ / "Journal" / "journal.mdb", false},
+        {root_ / "Journal" / "journal.mdb", true},
+        {root_ / "Reports" / "report.txt", false},
+        {root_ / "Reports" / "report.txt", true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const bool written = c.create ? createFileAtomically(c.path, "evil", 0600, &error)
+                                      : replaceFileAtomically(c.path, "evil", std::nullopt, &error);
+        EXPECT_FALSE(written) << c.path;
+        EXPECT_FALSE(error.empty()) << c.path;
+    }
+    EXPECT_EQ(contentOf(victim_), "precious");
+    EXPECT_TRUE(fs::is_symlink(root_ / "Journal" / "journal.mdb"));
+    EXPECT_EQ(entriesIn(root_ / "Journal"), 1u);  // no temporary file left
+    EXPECT_EQ(entriesIn(root_ / "elsewhere"), 0u);
+}
+
+TEST_F(AtomicFileTest, CreatesOnlyWhereNothingIsYet) {
+    const fs::path path = root_ / "users";
+    std::string error;
+    ASSERT_TRUE(createFileAtomically(path, "first", 0600, &error)) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(createFileAtomically(path, "second", 0600, &error));
+    EXPECT_EQ(contentOf(path), "first");
+    ASSERT_TRUE(replaceFileAtomically(path, "third", std::nullopt, &error)) << error;
+    EXPECT_EQ(contentOf(path), "third");
+    EXPECT_EQ(entriesIn(root_), 2u);  // Journal/ and users
+}
+
+TEST_F(AtomicFileTest, RefusesFilesLargerThanAllowedBeforeReadingThem) {
+    const fs::path path = root_ / "store";
+    std::ofstream(path) << "abc";
+    std::string error;
+    bool missing = true;
+    EXPECT_EQ(readWholeFile(path, 3, &missing, &error), "abc");
+    EXPECT_FALSE(missing);
+
+    fs::resize_file(path, 3ull << 30);  // sparse: read whole, it would take 3 GiB
+    EXPECT_FALSE(readWholeFile(path, 1 << 20, &missing, &error));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(error.empty());
+
+    EXPECT_FALSE(readWholeFile(root_ / "none", 10, &missing, &error));
+    EXPECT_TRUE(missing);
+}
+
+}  // namespace
+}  // namespace varkell::platform

@@ -1,0 +1,20 @@
+#include "visual-common/page_messages.h"
+
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+
+namespace varkell::visual {
+
+void showPlainMessage(const char* utf8Text) {
+    platform::showMessage("", platform::utf8ToCp1251Lossy(utf8Text), VarkellIconNone, VarkellButtonsOk,
+                          VarkellAnswerOk);
+}
+
+void showInputError(const char* utf8Text) {
+    platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(utf8Text),
+                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
+}
+
+void showWriteSuccess() { showPlainMessage("Запись произведена успешно!"); }
+
+}  // namespace varkell::visual

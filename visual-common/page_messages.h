@@ -1,0 +1,12 @@
+#pragma once
+// The messages the pages show themselves (UTF-8 in, through the user-dialog
+// seam): a plain message, an input refusal captioned "Ошибка!" with the
+// warning icon, and the confirmation of a successful write.
+
+namespace varkell::visual {
+
+void showPlainMessage(const char* utf8Text);
+void showInputError(const char* utf8Text);
+void showWriteSuccess();  // "Запись произведена успешно!"
+
+}  // namespace varkell::visual

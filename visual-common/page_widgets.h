@@ -1,0 +1,31 @@
+#pragma once
+// Small builders for the controls of the plug-ins' pages.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "interfaces/records.h"
+
+namespace varkell::visual {
+
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title);
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text);
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text);
+// A combo box that only offers its items (typed keys are refused).
+QComboBox* makeDateList(QWidget* parent, const char* name);
+// A read-only list with whole-row selection.
+QTreeWidget* makeListView(QWidget* parent, const char* name, const QStringList& columns);
+
+// Refills a date list (dd.MM.yyyy) and selects `selected`.
+void fillDateList(QComboBox* list, const std::vector<DateTime>& dates, int selected);
+// Empties a list view and gives it new columns.
+void resetListView(QTreeWidget* list, const QStringList& columns);
+
+}  // namespace varkell::visual

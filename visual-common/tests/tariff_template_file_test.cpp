@@ -1,0 +1,129 @@
+// Template files: a round trip keeps every byte, and only a whole record of
+// sound values replaces the image.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_template_file.h"
+
+namespace varkell::visual {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemplateFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tariff-template-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+    static void writeBytes(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string readBytes(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // A program with something in every part of the record, head and
+    // reserved bytes included.
+    static TarifTemplateFile program() {
+        TarifTemplateFile image{};
+        for (std::size_t i = 0; i < kTemplateHeadSize; ++i) image.Head[i] = static_cast<uint8_t>(0xF0 + i);
+        for (int m = 1; m <= 12; ++m) {
+            for (DayType t : {DayType::Working, DayType::Saturday, DayType::Sunday}) {
+                DaySchedule& day = scheduleOf(image, m, t);
+                addPoint(day, 7 * 60 + m, static_cast<uint8_t>(1 + m % 8), kNrRules);
+                addPoint(day, 22 * 60, static_cast<uint8_t>(1 + (m + 1) % 8), kNrRules);
+                day.Points[5].Reserved[3] = static_cast<uint8_t>(m);
+            }
+            image.Dates[m - 1][0] = {*specialDate(m, m), static_cast<uint8_t>(m % 4), {static_cast<uint8_t>(m)}};
+        }
+        return image;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(TemplateFileTest, RoundTripKeepsEveryByte) {
+    const TarifTemplateFile saved = program();
+    std::string error;
+    ASSERT_TRUE(writeTemplateFile(path("a.tp"), saved, &error)) << error;
+    EXPECT_EQ(fs::file_size(path("a.tp")), kTemplateFileSize);
+    EXPECT_EQ(readBytes(path("a.tp")), imageBytes(saved));
+
+    TarifTemplateFile loaded{};
+    ASSERT_EQ(readTemplateFile(path("a.tp"), loaded), TemplateFault::None);
+    EXPECT_EQ(std::memcmp(&loaded, &saved, sizeof saved), 0);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(TemplateFileTest, OnlyAWholeSoundRecordReplacesTheImage) {
+    const std::string good = imageBytes(program());
+    auto withDouble = [&](std::size_t offset, double value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + offset, &value, sizeof value);
+        return bytes;
+    };
+    std::string tariffNine = good;
+    tariffNine[scheduleOffset(2, 1) + 8] = 9;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TemplateFault fault;
+    };
+    const Case cases[] = {
+        {"one byte short", good.substr(0, kTemplateFileSize - 1), TemplateFault::TooShort},
+        {"empty", "", TemplateFault::TooShort},
+        {"NaN time", withDouble(scheduleOffset(4, 2), std::nan("")), TemplateFault::BadValues},
+        {"infinite time", withDouble(scheduleOffset(1, 0) + 16, INFINITY), TemplateFault::BadValues},
+        {"time past the day", withDouble(scheduleOffset(1, 3), 1.5), TemplateFault::BadValues},
+        {"huge date", withDouble(specialDateOffset(7, 3), 1e300), TemplateFault::BadValues},
+        {"negative date", withDouble(specialDateOffset(1, 0), -5.0), TemplateFault::BadValues},
+        {"tariff 9", tariffNine, TemplateFault::BadValues},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("bad.tp"), c.bytes);
+        TarifTemplateFile image = program();
+        image.Head[0] = 0x11;
+        const std::string before = imageBytes(image);
+        EXPECT_EQ(readTemplateFile(path("bad.tp"), image), c.fault) << c.name;
+        EXPECT_EQ(imageBytes(image), before) << c.name;
+    }
+    TarifTemplateFile image{};
+    EXPECT_EQ(readTemplateFile(path("missing.tp"), image), TemplateFault::Unreadable);
+    EXPECT_NE(readTemplateFile(folder_.string(), image), TemplateFault::None);
+
+    writeBytes(path("long.tp"), good + std::string(20'000 - kTemplateFileSize, '\x7f'));
+    ASSERT_EQ(readTemplateFile(path("long.tp"), image), TemplateFault::None);
+    EXPECT_EQ(imageBytes(image), good);
+}
+
+TEST_F(TemplateFileTest, AFailedSaveLeavesTheOldFileWhole) {
+    writeBytes(path("old.tp"), "old program");
+    std::string error;
+    // The target is a folder that cannot be replaced by a file.
+    fs::create_directories(path("old.tp.d/inner"));
+    EXPECT_FALSE(writeTemplateFile(path("old.tp.d"), program(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(path("old.tp.d/inner")));
+    EXPECT_FALSE(writeTemplateFile(path("no-such-folder/x.tp"), program(), &error));
+    EXPECT_EQ(readBytes(path("old.tp")), "old program");
+    ASSERT_TRUE(writeTemplateFile(path("old.tp"), program(), &error)) << error;
+    EXPECT_EQ(readBytes(path("old.tp")), imageBytes(program()));
+}
+
+}  // namespace
+}  // namespace varkell::visual

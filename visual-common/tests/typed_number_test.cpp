@@ -1,0 +1,36 @@
+// Typed numbers are checked before anything is sent.
+
+#include <gtest/gtest.h>
+
+#include "visual-common/typed_number.h"
+
+namespace varkell::visual {
+namespace {
+
+TEST(TypedNumber, AcceptsOnlyDigitsWithinTheRange) {
+    struct Case {
+        const char* text;
+        int64_t minimum, maximum;
+        std::optional<int64_t> expected;
+    };
+    const Case cases[] = {
+        {"", 1, 65534, std::nullopt},
+        {"0", 1, 65534, std::nullopt},
+        {"1", 1, 65534, 1},
+        {"65534", 1, 65534, 65534},
+        {"65535", 1, 65534, std::nullopt},
+        {"0123", 1, 65534, 123},
+        {"256", 1, 255, std::nullopt},
+        {"-5", 1, 255, std::nullopt},
+        {" 5", 1, 255, std::nullopt},
+        {"99999999999999999999999", 1, 999999999, std::nullopt},
+        {"999999999", 1, 999999999, 999999999},
+        {"0", 0, 255, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typedNumber(QString::fromLatin1(c.text), c.minimum, c.maximum), c.expected) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace varkell::visual

@@ -1,0 +1,36 @@
+#pragma once
+// "Абонентский номер" and "Заводской номер": a text the meter keeps, read
+// into an edit and written from it. Both pages work alike; a table row says
+// which exports, edit and description field each uses.
+
+#include <QLineEdit>
+
+#include "visual-nr/pages/nr_page.h"
+
+namespace varkell::nr_visual {
+
+struct NumberTextKind;
+
+class NumberTextPage : public NrPage {
+protected:
+    NumberTextPage(const NumberTextKind& kind, QWidget* parent);
+
+private:
+    void readText();   // Button1 / Button2
+    void writeText();  // WriteButton8 / WriteButton9
+
+    const NumberTextKind& kind_;
+    QLineEdit* edit_;
+};
+
+class SubscriberNumberPage final : public NumberTextPage {
+public:
+    explicit SubscriberNumberPage(QWidget* parent = nullptr);
+};
+
+class FactoryNumberPage final : public NumberTextPage {
+public:
+    explicit FactoryNumberPage(QWidget* parent = nullptr);
+};
+
+}  // namespace varkell::nr_visual

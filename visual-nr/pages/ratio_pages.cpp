@@ -1,0 +1,93 @@
+#include "visual-nr/pages/ratio_pages.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+
+#include <string_view>
+
+#include "interfaces/device_library.h"
+#include "visual-common/key_filter.h"
+#include "visual-common/typed_number.h"
+#include "visual-common/write_controls.h"
+#include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/page_action.h"
+#include "visual-nr/pages/page_widgets.h"
+
+namespace varkell::nr_visual {
+
+struct RatioKind {
+    int page;
+    const char* pageName;
+    const char* editName;
+    const char* readName;
+    const char* writeName;
+    ExportName<device_api::ReadKT> readExport;
+    ExportName<device_api::WriteKT> writeExport;
+    uint8_t MeterDescriptionNr::*field;
+    // A read of KT only shows the value; KD and KK are kept in the description too.
+    bool readKeepsValue;
+    std::string_view rangeMessage;
+};
+
+namespace {
+
+const RatioKind kTransformation{kTransformationRatioPage, "TransformationRatioPage", "Edit11", "Button56",
+                                "WriteButton10", device_api::kReadKT, device_api::kWriteKT,
+                                &MeterDescriptionNr::KT, false,
+                                "Коэффициент трансформации должен быть задан в интервале от 1 до 255"};
+const RatioKind kDivision{kDivisionRatioPage, "DivisionRatioPage", "Edit10", "Button6", "WriteButton11",
+                          device_api::kReadKD, device_api::kWriteKD, &MeterDescriptionNr::KD, true,
+                          "Коэффициент деления должен быть задан в интервале от 1 до 255"};
+const RatioKind kCorrection{kCorrectionRatioPage, "CorrectionRatioPage", "Edit3", "Button11", "Button12",
+                            device_api::kReadKK, device_api::kWriteKK, &MeterDescriptionNr::KK, true,
+                            "Коэффициент коррекции должен быть задан в интервале от 1 до 255"};
+
+}  // namespace
+
+RatioPage::RatioPage(const RatioKind& kind, QWidget* parent)
+    : NrPage(kind.page, kind.pageName, parent), kind_(kind), edit_(new QLineEdit(this)) {
+    edit_->setObjectName(QString::fromLatin1(kind.editName));
+    edit_->installEventFilter(visual::CharacterFilter::digits(edit_));
+    auto* read = makeButton(this, kind.readName, QStringLiteral("Считать"));
+    auto* write = makeButton(this, kind.writeName, QStringLiteral("Записать"));
+    // "Button12" writes KK although its name lacks "Write".
+    visual::markChangesMeter(write);
+    connect(read, &QPushButton::clicked, this, [this] { readRatio(); });
+    connect(write, &QPushButton::clicked, this, [this] { writeRatio(); });
+    auto* layout = new QFormLayout(this);
+    layout->addRow(caption(), edit_);
+    layout->addRow(read, write);
+}
+
+void RatioPage::readRatio() {
+    PageAction action(*this);
+    if (!action) return;
+    auto* read = action.find(kind_.readExport);
+    if (read == nullptr) return;
+    uint8_t value = 0;
+    if (!action.check(read(&value))) return;
+    if (kind_.readKeepsValue) action.services().meter().*kind_.field = value;
+    edit_->setText(QString::number(value));
+    action.progress(100);
+    action.readLine();
+}
+
+void RatioPage::writeRatio() {
+    PageAction action(*this);
+    if (!action) return;
+    const std::optional<int64_t> value = visual::typedNumber(edit_->text(), 1, 255);
+    if (!value) return showInputError(kind_.rangeMessage);
+    auto* write = action.find(kind_.writeExport);
+    if (write == nullptr) return;
+    if (!action.check(write(static_cast<uint8_t>(*value)))) return;
+    action.services().meter().*kind_.field = static_cast<uint8_t>(*value);
+    action.progress(100);
+    action.correctionLine();
+    showDone();
+}
+
+TransformationRatioPage::TransformationRatioPage(QWidget* parent) : RatioPage(kTransformation, parent) {}
+DivisionRatioPage::DivisionRatioPage(QWidget* parent) : RatioPage(kDivision, parent) {}
+CorrectionRatioPage::CorrectionRatioPage(QWidget* parent) : RatioPage(kCorrection, parent) {}
+
+}  // namespace varkell::nr_visual

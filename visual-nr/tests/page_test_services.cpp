@@ -1,0 +1,57 @@
+#include "visual-nr/tests/page_test_services.h"
+
+#include "platform/user_dialogs.h"
+
+namespace varkell::nr_visual::testing {
+
+namespace {
+FakeMeter* lastFake = nullptr;
+}  // namespace
+
+std::vector<ShownMessage>& shownMessages() {
+    static std::vector<ShownMessage> messages;
+    return messages;
+}
+
+PageTestServices::PageTestServices(const std::string& devicePath, const std::string& protocolPath)
+    : check_([this](int32_t code) { return device_.errorText(code); }, *this) {
+    device_.load(devicePath.c_str(), protocolPath.c_str());
+}
+
+FakeMeter::FakeMeter(const std::string& path) : library_(platform::DynamicLibrary::open(path)) {
+    lastFake = this;
+}
+
+void FakeMeter::reset() const { library_->resolve(fake_meter::kResetCalls)(); }
+
+std::string FakeMeter::calls() const { return library_->resolve(fake_meter::kCalls)(); }
+
+void FakeMeter::setResult(const char* exportName, uint8_t result) const {
+    library_->resolve(fake_meter::kSetResult)(exportName, result);
+}
+
+void FakeMeter::setRead(const char* exportName, const void* bytes, std::size_t size) const {
+    library_->resolve(fake_meter::kSetRead)(exportName, static_cast<const uint8_t*>(bytes),
+                                            static_cast<int32_t>(size));
+}
+
+bool click(QWidget* page, const char* name) {
+    auto* button = page->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (button == nullptr) return false;
+    button->click();
+    return true;
+}
+
+}  // namespace varkell::nr_visual::testing
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    using varkell::nr_visual::testing::lastFake;
+    if (request->kind == VarkellMessageBox) {
+        varkell::nr_visual::testing::shownMessages().push_back(
+            {varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
+             varkell::platform::cp1251ToUtf8(request->text ? request->text : ""), request->icon,
+             lastFake != nullptr ? lastFake->calls() : std::string()});
+    }
+    return request->defaultAnswer;
+}
