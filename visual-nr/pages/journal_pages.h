@@ -35,6 +35,7 @@ private:
     void readEventJournal(const visual::EventJournal& journal);
 
     QTreeWidget* listView10_;
+    NrReports* reports_ = nullptr;
 };
 
 }  // namespace varkell::nr_visual

@@ -73,6 +73,7 @@ protected:
                                                      QStringLiteral("4.5"), QStringLiteral("12"),
                                                      QStringLiteral("past the columns")});
             visual::setRowDate(*row, 45'353.0 - r);  // 03.03.2024, 02.03, 01.03
+            rows_.push_back({45'353.0 - r, {1.5, 2.5, 3.5, 4.5, 12.0}});
         }
     }
     void TearDown() override { unsetenv("VARKELL_REPORT_RECORD"); }
@@ -115,6 +116,7 @@ protected:
     MeterDescriptionNr meter_{};
     std::unique_ptr<NrReports> reports_;
     QTreeWidget list_;
+    std::vector<EnergyListRow> rows_;  // the dates kept beside the energy lists
     std::vector<uint8_t> checked_;
     int numberReads_ = 0;
     int ktReads_ = 0;
@@ -137,9 +139,9 @@ struct KindCase {
 
 TEST_F(NrReportsTest, EachListReportFillsTheBlockOfItsKind) {
     const std::vector<KindCase> cases = {
-        {"month", [](auto& l, auto& m) { return monthEnergyReport(l, m); }, ReportKind::MonthEnergy,
+        {"month", [this](auto& l, auto& m) { return monthEnergyReport(l, m, rows_); }, ReportKind::MonthEnergy,
          "Показание энергии по месяцам", 6, 45'351.0, 45'353.0, true},
-        {"daily", [](auto& l, auto& m) { return dailyEnergyReport(l, m); }, ReportKind::DailyEnergy,
+        {"daily", [this](auto& l, auto& m) { return dailyEnergyReport(l, m, rows_); }, ReportKind::DailyEnergy,
          "Суточные значения энергии", 6, 45'351.0, 45'353.0, true},
         {"profile", [](auto& l, auto&) { return profileReport(l, 45'322.0, 45'323.0); }, ReportKind::EnergyProfile, "",
          4, 45'322.0, 45'323.0, true},
@@ -183,18 +185,18 @@ TEST_F(NrReportsTest, EachListReportFillsTheBlockOfItsKind) {
 
 TEST_F(NrReportsTest, MonthReportOfOneTariffHasTwoColumnsAndBoundsTheCount) {
     meter_.Config.TariffCount = 1;
-    EXPECT_EQ(monthEnergyReport(list_, meter_).columns, 2);
+    EXPECT_EQ(monthEnergyReport(list_, meter_, rows_).columns, 2);
     meter_.Config.TariffCount = 4;
-    EXPECT_EQ(monthEnergyReport(list_, meter_).columns, 6);
+    EXPECT_EQ(monthEnergyReport(list_, meter_, rows_).columns, 6);
     meter_.Config.TariffCount = 200;
-    EXPECT_EQ(monthEnergyReport(list_, meter_).columns, 10);
+    EXPECT_EQ(monthEnergyReport(list_, meter_, rows_).columns, 10);
 }
 
 TEST_F(NrReportsTest, CoefficientOnlyForTransformerConnection) {
     meter_ = meterWith(4, 1);
-    reports_->runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
+    reports_->runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     meter_ = meterWith(4, 3);
-    reports_->runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
+    reports_->runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(ktReads_, 0);
     const auto reports = recorded();
     ASSERT_EQ(reports.size(), 2u);
@@ -204,12 +206,12 @@ TEST_F(NrReportsTest, CoefficientOnlyForTransformerConnection) {
 
 TEST_F(NrReportsTest, MissingLibraryIsReportedAfterTheReadsOfSomeKinds) {
     NrReports withoutLibrary(folder_->root() + "nowhere/", link());
-    withoutLibrary.runListReport(monthEnergyReport(list_, meter_), ReportTarget::Print);
+    withoutLibrary.runListReport(monthEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 1);
     EXPECT_EQ(ktReads_, 1);
     withoutLibrary.runListReport(eventJournalReport(list_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 2);
-    withoutLibrary.runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
+    withoutLibrary.runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 2);
     EXPECT_EQ(withoutLibrary.makeOtchet(ReportTarget::Print), 36);
     EXPECT_EQ(shownTexts(), std::vector<std::string>(4, "Ошибка! Библиотеки отчета не существует!"));
