@@ -10,6 +10,8 @@
 #include "platform/qt_text.h"
 #include "visual-common/qt_date_time.h"
 #include "interfaces/device_library.h"
+#include "visual-common/report_menu.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 
@@ -151,9 +153,14 @@ EventJournalPage::EventJournalPage(QWidget* parent)
                                {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Событие")})) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listView10_);
+    visual::addReportButton(this, layout, listView10_, {"PopupMenu7", "N12", "Export7", "MSWord7", "MSExcel7"},
+                            "BitBtn7", [this](ReportTarget target) {
+                                if (reports_ != nullptr) reports_->runListReport(eventJournalReport(*listView10_), target);
+                            });
 }
 
 void EventJournalPage::prepare(const PageContext& context) {
+    reports_ = context.reports;
     listView10_->clear();
     if (context.journal != nullptr) readEventJournal(*context.journal);
 }

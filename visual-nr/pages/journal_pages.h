@@ -56,6 +56,7 @@ private:
     void readEventJournal(const visual::EventJournal& journal);
 
     QTreeWidget* listView10_;
+    NrReports* reports_ = nullptr;
 };
 
 }  // namespace varkell::nr_visual
