@@ -277,6 +277,48 @@ void clearProgram(TarifTemplateFile& image, ClearMode mode, const TariffRules& r
     }
 }
 
+namespace {
+
+bool dayFits(const DaySchedule& day, const TariffRules& rules) {
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < kPointsPerDay; ++k) {
+        const uint8_t tariff = day.Points[k].Tariff;
+        if (tariff == 0) continue;
+        if (k >= rules.pointsPerDay || tariff > rules.tariffs) return false;
+        ++used;
+    }
+    return used <= rules.pointsPerDay;
+}
+
+bool blockFits(const SpecialDateBlock& block, int month, const TariffRules& rules) {
+    const bool byMonth = rules.datesLayout == SpecialDatesLayout::PerMonthBlock;
+    std::size_t used = 0;
+    for (const SpecialDateEntry& entry : block) {
+        if (isFree(entry)) continue;
+        if (!platform::isSplittable(entry.Date)) return false;
+        if (byMonth && (platform::splitDateTime(entry.Date).month != month || entry.DayType < 1 || entry.DayType > 3)) {
+            return false;
+        }
+        ++used;
+    }
+    return used <= rules.datesPerList;
+}
+
+}  // namespace
+
+bool programFits(const TarifTemplateFile& image, const TariffRules& rules) {
+    const bool yearList = rules.datesLayout == SpecialDatesLayout::YearInFirstBlock;
+    for (int month = 1; month <= static_cast<int>(kTariffMonths); ++month) {
+        for (DayType dayType : {DayType::Special, DayType::Working, DayType::Saturday, DayType::Sunday}) {
+            // Only the schedules a meter of these rules is sent count.
+            if (dayType == DayType::Special && (!yearList || month != 1)) continue;
+            if (!dayFits(scheduleOf(image, month, dayType), rules)) return false;
+        }
+        if ((yearList ? month == 1 : true) && !blockFits(datesOf(image, month), month, rules)) return false;
+    }
+    return true;
+}
+
 std::vector<ProgramStep> programSteps(const TariffRules& rules) {
     using Kind = ProgramStep::Kind;
     const bool yearList = rules.datesLayout == SpecialDatesLayout::YearInFirstBlock;

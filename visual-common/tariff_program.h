@@ -115,6 +115,13 @@ enum class ClearMode : uint8_t { All = 0, Days = 1, Dates = 2 };
 // the 16-byte head and the reserved bytes stay.
 void clearProgram(TarifTemplateFile& image, ClearMode mode, const TariffRules& rules);
 
+// Whether a meter of `rules` can take the whole image as it is: no day
+// holds more points than the meter keeps or a tariff it does not count, no
+// date list is longer than the meter keeps, and with dates kept by month
+// every date stands in its month's block with day type 1..3. A template made
+// for another meter group is refused before anything is written.
+bool programFits(const TarifTemplateFile& image, const TariffRules& rules);
+
 // The schedules and date blocks a whole program consists of, in the order
 // they are read from and written to a meter: the year's list has the single
 // special-day schedule first and the dates of block 1 last (38 steps), the

@@ -67,4 +67,11 @@ bool writeTemplateFile(const std::string& path, const TarifTemplateFile& image, 
     return platform::replaceFileAtomically(path, imageBytes(image), std::nullopt, error);
 }
 
+std::string withTemplateExtension(std::string path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".tp";
+    return path;
+}
+
 }  // namespace varkell::visual

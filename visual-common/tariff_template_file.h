@@ -27,6 +27,10 @@ bool holdsSoundValues(const TarifTemplateFile& image);
 TemplateFault imageFromBytes(std::string_view bytes, TarifTemplateFile& image);
 std::string imageBytes(const TarifTemplateFile& image);
 
+// A chosen name without an extension gets ".tp", as the save dialog adds it.
+std::string withTemplateExtension(std::string path);
+inline constexpr const char* kTemplateFilter = "Тарифная программа|*.tp";  // UTF-8
+
 // Reads the first record of a template file into `image`; any fault leaves
 // `image` as it was.
 TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image);

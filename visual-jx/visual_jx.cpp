@@ -12,9 +12,11 @@
 #include "visual-common/input_guard.h"
 #include "visual-common/menu_icons.h"
 #include "visual-common/menu_packer.h"
+#include "visual-common/tariff_program.h"
 #include "visual-common/write_controls.h"
 #include "visual-jx/form_visual.h"
 #include "visual-jx/menu_rules.h"
+#include "visual-jx/tariff_link.h"
 
 namespace varkell::jx_visual {
 
@@ -63,6 +65,7 @@ void VisualJx::resetState() {
     pages_ = makePageTable(generation_);
     clock_.set(0.0);
     userLevel_ = 0;
+    tariffDayType_ = DayType::Special;
     std::memset(static_cast<void*>(store_.get()), 0, sizeof(TMeterDevice));
 }
 
@@ -80,6 +83,8 @@ int32_t VisualJx::setNameDeviceDll(const char* devicePath, const char* protocolP
     // with its clock unknown until the first clock read or write.
     if (generation_.isJx6() && !visual::isValidMeterClock(clock)) return kRefused;
     clock_.set(visual::isValidMeterClock(clock) ? clock : 0.0);
+    // Every connection starts with one 00:00 point of tariff 1 a day and no special dates.
+    visual::clearProgram(store_->Tariff, visual::ClearMode::All, tariffRules(generation_));
     return journalReady ? kDone : kRefused;
 }
 
@@ -144,6 +149,7 @@ int32_t VisualJx::openMenuPage(const char* caption) {
                               VarkellButtonsOk, VarkellAnswerOk);
         return kRefused;
     }
+    if (request->dayType) tariffDayType_ = *request->dayType;
     pageOpen(request->index);
     form_->setActivePage(request->index);
     return kDone;

@@ -68,6 +68,9 @@ public:
     void setMeterClock(DateTime value);
     // The menu rules, run again after a configuration write.
     void setMenu();
+    // The day type the last day menu item opened the tariff-day page with;
+    // Special (0) until one did.
+    DayType tariffDayType() const { return tariffDayType_; }
 
 private:
     void resetState();
@@ -87,6 +90,7 @@ private:
     platform::RunningClock clock_;
     visual::PageTable pages_;
     uint8_t userLevel_ = 0;
+    DayType tariffDayType_ = DayType::Special;
     std::unique_ptr<TMeterDevice> store_;
     QPointer<FormVisual> form_;
 };

@@ -1,55 +1,21 @@
 #pragma once
-// The load-profile read as plain arithmetic: the period in whole minutes of
-// the civil clock (days since 1899-12-30 times 1440), the number of
-// intervals it holds and the pieces of at most four intervals that the
-// device library is asked for, none reaching past midnight. Also the texts
-// of the profile rows and the day of the repeated October hour.
+// The profile planner lives in visual-common; the NR pages use it by its
+// short names.
 
-#include <QString>
-
-#include <cstdint>
-#include <optional>
-#include <vector>
-
-#include "interfaces/device_records.h"
+#include "visual-common/profile_plan.h"
 
 namespace varkell::nr_visual {
 
-inline constexpr int kMinutesPerDay = 1440;
-// The most intervals one _GetPeriodEnergy call fills.
-inline constexpr int kMostPieceRecords = 4;
-
-// Minutes since 1899-12-30 00:00 of a date-time, rounded to the millisecond
-// first so that 10:30 stored as 10:29:59.9999 is still 10:30; seconds dropped.
-int64_t civilMinutes(DateTime value);
-DateTime fromCivilMinutes(int64_t minutes);
-
-// The interval length of the interval code (FullMeterConfig byte 6):
-// 0 is 60 minutes, 2 is 15, 1 and any other code 30.
-int profileIntervalMinutes(uint8_t intervalCode);
-
-// The whole intervals from start to end; 0 when end is not after start.
-int64_t profileIntervalCount(int64_t startMinute, int64_t endMinute, int intervalMinutes);
-
-struct ProfilePiece {
-    int64_t startMinute = 0;
-    int count = 0;
-    bool operator==(const ProfilePiece&) const = default;
-};
-// The requests of a read of the period: pieces of at most four intervals in
-// time order; a piece that would reach past midnight stops there (a start
-// inside an interval reads that whole interval).
-std::vector<ProfilePiece> planProfilePieces(int64_t startMinute, int64_t endMinute, int intervalMinutes);
-
-// "Статус" of a record or a saved value.
-QString profileStatusText(uint8_t status);
-// "Время": "hh:mm-hh:mm" of the start and the end (23:30-00:00).
-QString profileTimeText(DateTime start, DateTime end);
-
-// The last Sunday of October of the year (the day the clock goes back).
-DateTime lastSundayOfOctober(int year);
-// The interval length of the repeated hour's values by their count (1, 2
-// or 4); nullopt for any other count.
-std::optional<int> repeatedHourMinutes(int count);
+using visual::civilMinutes;
+using visual::fromCivilMinutes;
+using visual::kMinutesPerDay;
+using visual::lastSundayOfOctober;
+using visual::planProfilePieces;
+using visual::profileIntervalCount;
+using visual::profileIntervalMinutes;
+using visual::ProfilePiece;
+using visual::profileStatusText;
+using visual::profileTimeText;
+using visual::repeatedHourMinutes;
 
 }  // namespace varkell::nr_visual

@@ -346,5 +346,45 @@ TEST(TariffProgram, StepsFollowTheMeterGroup) {
     EXPECT_EQ(nrRules(2).tariffs, 8);
 }
 
+TEST(TariffProgram, AnImageFitsOnlyTheMeterGroupsThatCanHoldItWhole) {
+    struct Case {
+        const char* name;
+        void (*build)(TarifTemplateFile&);
+        bool nr, jx6, jx4;
+    };
+    const Case cases[] = {
+        {"empty", [](TarifTemplateFile&) {}, true, true, true},
+        {"12 points", [](TarifTemplateFile& i) { i.Days[0][1] = day(hourly(11) + "00:00/1"); }, true, true, true},
+        {"13 points", [](TarifTemplateFile& i) { i.Days[0][1] = day(hourly(13)); }, true, false, false},
+        {"a point behind slot 12", [](TarifTemplateFile& i) { i.Days[5][2] = day("- - - - - - - - - - - - 07:00/2"); },
+         true, false, false},
+        {"tariff 5", [](TarifTemplateFile& i) { i.Days[2][3] = day("07:00/5"); }, true, false, false},
+        // NR meters keep the year's dates in block 1 and never read the others.
+        {"5 dates in March",
+         [](TarifTemplateFile& i) {
+             for (int d = 0; d < 5; ++d) i.Dates[2][d] = {*specialDate(3, d + 1), 1, {}};
+         },
+         true, true, false},
+        {"9 dates in March",
+         [](TarifTemplateFile& i) {
+             for (int d = 0; d < 9; ++d) i.Dates[2][d] = {*specialDate(3, d + 1), 1, {}};
+         },
+         true, false, false},
+        {"the year's list in block 1",
+         [](TarifTemplateFile& i) {
+             i.Dates[0][0] = {*specialDate(1, 7), 0, {}};
+             i.Dates[0][1] = {*specialDate(5, 9), 1, {}};
+         },
+         true, false, false},
+    };
+    for (const Case& c : cases) {
+        TarifTemplateFile image{};
+        c.build(image);
+        EXPECT_EQ(programFits(image, kNrRules), c.nr) << c.name;
+        EXPECT_EQ(programFits(image, kJx6Rules), c.jx6) << c.name;
+        EXPECT_EQ(programFits(image, kJx4Rules), c.jx4) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace varkell::visual

@@ -5,10 +5,16 @@
 #include "visual-jx/pages/coefficient_pages.h"
 #include "visual-jx/pages/configuration_page.h"
 #include "visual-jx/pages/date_time_page.h"
+#include "visual-jx/pages/energy_graph_page.h"
 #include "visual-jx/pages/information_pages.h"
+#include "visual-jx/pages/month_energy_page.h"
 #include "visual-jx/pages/number_pages.h"
 #include "visual-jx/pages/password_page.h"
+#include "visual-jx/pages/register_pages.h"
 #include "visual-jx/pages/service_pages.h"
+#include "visual-jx/pages/special_dates_page.h"
+#include "visual-jx/pages/tariff_day_page.h"
+#include "visual-jx/pages/templates_page.h"
 
 namespace varkell::jx_visual {
 
@@ -31,6 +37,14 @@ JxPage* makePage(PageId id, VisualJx& plugin) {
         case PageId::Battery: return new BatteryPage(plugin);
         case PageId::DisplayItems: return new DisplayItemsPage(plugin);
         case PageId::MeterJournal: return new MeterJournalPage(plugin);
+        case PageId::CurrentEnergy: return new RegisterPage(RegisterPage::Kind::CurrentEnergy, plugin);
+        case PageId::DayStartEnergy: return new RegisterPage(RegisterPage::Kind::DayStartEnergy, plugin);
+        case PageId::InstantPower: return new InstantPowerPage(plugin);
+        case PageId::MonthEnergy: return new MonthEnergyPage(plugin);
+        case PageId::EnergyGraph: return new EnergyGraphPage(plugin);
+        case PageId::TariffDay: return new TariffDayPage(plugin);
+        case PageId::SpecialDates: return new SpecialDatesPage(plugin);
+        case PageId::Templates: return new TemplatesPage(plugin);
         default: return new PlainPage(id, plugin);
     }
 }

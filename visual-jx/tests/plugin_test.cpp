@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -15,10 +17,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -27,8 +33,13 @@
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/number_text.h"
+#include "visual-common/qt_date_time.h"
+#include "visual-common/tariff_template_file.h"
 #include "visual-common/tests/program_folder.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-jx/generation.h"
+#include "visual-jx/pages/energy_graph_page.h"
 #include "visual-jx/tests/fakes/fake_meter_jx_control.h"
 
 namespace {
@@ -38,6 +49,7 @@ struct ShownMessage {
 };
 std::vector<ShownMessage> shownMessages;
 int32_t nextAnswer = 0;  // 0: the default answer
+std::string nextFileName;  // what the next file dialog chooses
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
@@ -45,6 +57,12 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
     if (request->kind == VarkellMessageBox) {
         shownMessages.push_back({varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
                                  varkell::platform::cp1251ToUtf8(request->text ? request->text : "")});
+    }
+    if (request->kind != VarkellMessageBox) {
+        if (nextFileName.empty() || nextFileName.size() >= request->fileNameCapacity) return VarkellAnswerCancel;
+        std::memcpy(request->fileName, nextFileName.c_str(), nextFileName.size() + 1);
+        nextFileName.clear();
+        return VarkellAnswerOk;
     }
     const int32_t answer = nextAnswer != 0 ? nextAnswer : request->defaultAnswer;
     nextAnswer = 0;
@@ -523,6 +541,357 @@ TEST_P(JxPlugin, SingleAddressGroupForJx6AndJx4VersionZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPlugin, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
+                         [](const ::testing::TestParamInfo<Plugin>& info) {
+                             return info.param == Plugin::Jx6 ? std::string("JX6") : std::string("JX4");
+                         });
+
+// --- Tariff program
+
+// The list of the tariff-day page as "time/tariff,...".
+std::string dayRows(QTreeWidget* list) {
+    std::string rows;
+    for (int row = 0; list != nullptr && row < list->topLevelItemCount(); ++row) {
+        if (!rows.empty()) rows += ",";
+        rows += (list->topLevelItem(row)->text(1) + "/" + list->topLevelItem(row)->text(2)).toStdString();
+    }
+    return rows;
+}
+
+// The calls of the log, without their arguments.
+std::vector<std::string> callNames(const std::string& log) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end = log.find(';'); end != std::string::npos; start = end + 1, end = log.find(';', start)) {
+        const std::string call = log.substr(start, end - start);
+        names.push_back(call.substr(0, call.find('(')));
+    }
+    return names;
+}
+
+class JxPages : public JxPlugin {
+protected:
+    template <typename T>
+    T* onPage(const char* name) const {
+        QWidget* page = host().activePage();
+        return page != nullptr ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void press(const char* name) const {
+        auto* button = onPage<QPushButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+    std::string rows() const { return dayRows(onPage<QTreeWidget>("ListView4")); }
+    void addPoint(const char* time, int tariff) const {
+        onPage<QComboBox>("ComboBox6")->setCurrentText(QString::fromLatin1(time));
+        onPage<QComboBox>("ComboBox7")->setCurrentIndex(tariff - 1);
+        press("Button30");
+    }
+    void selectRow(int row) const {
+        auto* list = onPage<QTreeWidget>("ListView4");
+        list->setCurrentItem(list->topLevelItem(row));
+    }
+    // connectMeter with a meter counting code + 1 tariffs.
+    void connectWithTariffCode(MeterCase meter, uint8_t code) {
+        MeterDescriptionJx description = describe(meter);
+        description.Config.TariffCode = code;
+        fake(fake_jx::kReset)(&description, kResultOk);
+        ASSERT_EQ(host().bind(environment().device, environment().device), kResultOk);
+        host().connect();
+        host().loadMenu(3);
+        menu = host().loadMenu(3);
+        fake(fake_jx::kReset)(&description, kResultOk);
+    }
+    MeterConfig lastConfiguration() const {
+        MeterConfig config{};
+        fake(fake_jx::kLastConfiguration)(&config);
+        return config;
+    }
+};
+
+TEST_P(JxPages, DayEditsKeepOneMidnightPointAndTheLimits) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Субботние дни"), kResultOk);
+    EXPECT_EQ(rows(), "00:00/1");  // every connection starts so
+    struct Step {
+        const char* time;
+        int tariff;
+        const char* rows;
+        const char* message;
+    };
+    const Step steps[] = {
+        {"07:00", 2, "07:00/2,00:00/1", ""},
+        {"22:00", 1, "07:00/2,22:00/1,00:00/1", ""},
+        {"23:00", 1, "07:00/2,22:00/1,00:00/1", ""},  // repeats tariff 1
+        {"07:00", 3, "07:00/3,22:00/1,00:00/1", ""},  // changes the tariff
+        {"07:00", 3, "07:00/3,22:00/1,00:00/1", "Точка уже существует!"},
+        {"00:00", 3, "22:00/1,00:00/3", ""},  // 07:00 now repeats the 00:00 tariff
+    };
+    for (const Step& step : steps) {
+        shownMessages.clear();
+        addPoint(step.time, step.tariff);
+        EXPECT_EQ(rows(), step.rows) << step.time << "/" << step.tariff;
+        EXPECT_EQ(shownMessages.empty() ? "" : shownMessages.back().text, step.message) << step.time;
+    }
+    // The 00:00 point cannot be deleted; another point can.
+    selectRow(1);
+    press("Button31");
+    EXPECT_EQ(rows(), "22:00/1,00:00/3");
+    selectRow(0);
+    press("Button31");
+    EXPECT_EQ(rows(), "00:00/3");
+    // Twelve points a day, the 00:00 point among them.
+    for (int hour = 1; hour <= 11; ++hour) addPoint(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')).toLatin1().constData(), 1 + hour % 2);
+    EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItemCount(), 12);
+    shownMessages.clear();
+    addPoint("12:00", 1);
+    EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItemCount(), 12);
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages.back().text, "Счетчик имеет только 12 точек переключения тарифа!");
+    // "Удалить все": the 00:00 point stays (a JX4 meter of version 2 keeps an empty day).
+    press("Button33");
+    EXPECT_EQ(rows(), jx6() ? "00:00/1" : "");
+    EXPECT_EQ(log(), "");  // nothing of it went to the meter
+}
+
+TEST_P(JxPages, OneDayWriteRaisesTheTariffCountAndReadsBackEqual) {
+    MeterCase meter;
+    ASSERT_EQ(connectMeter(meter), kResultOk);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("07:00", 2);
+    addPoint("22:00", 1);
+    // The meter counts 4 tariffs already: no configuration goes with the write.
+    press("WriteButton35");
+    EXPECT_EQ(log(), "_SaveTarifProgram(1,1);_ReLoadTarifProgram();");
+    EXPECT_EQ(rows(), "07:00/2,22:00/1,00:00/1");  // the library's filler points are gone
+    EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
+    press("Button33");
+    press("Button34");
+    EXPECT_EQ(rows(), "07:00/2,22:00/1,00:00/1");
+
+    // With one tariff in use a day of tariff 3 raises the count to code 2.
+    meter.version = 1;
+    connectWithTariffCode(meter, 1);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("08:00", 3);
+    press("WriteButton35");
+    EXPECT_EQ(log(), "_SaveTarifProgram(1,1);_WriteConfiguration(0,0,255,1);_ReLoadTarifProgram();");
+    EXPECT_EQ(lastConfiguration().TariffCode, 2);
+}
+
+TEST_P(JxPages, WholeProgramGoesAsConfigurationThirtySixDaysTwelveMonthsAndReload) {
+    ASSERT_EQ(connectMeter({}), kResultOk);  // tariff code 3
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("07:00", 2);
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    press("WriteButton44");
+    const std::vector<std::string> names = callNames(log());
+    ASSERT_EQ(names.size(), 1u + 36u + 12u + 1u) << log();
+    EXPECT_EQ(names.front(), "_WriteConfiguration");
+    EXPECT_EQ(names.back(), "_ReLoadTarifProgram");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "_SaveTarifProgram"), 36);
+    EXPECT_EQ(names[37], "_SaveSpecialDates");
+    EXPECT_NE(log().find("_SaveTarifProgram(12,1);_SaveTarifProgram(1,2);"), std::string::npos) << log();
+    EXPECT_NE(log().find("_SaveTarifProgram(12,3);_SaveSpecialDates(1);"), std::string::npos) << log();
+    // The count follows the program down to two tariffs; the decimal point stays.
+    EXPECT_EQ(lastConfiguration().TariffCode, 1);
+    EXPECT_EQ(lastConfiguration().DecimalCode, kKeepDecimalCode);
+    EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
+
+    // Read back: the same 36 + 12 reads, and the day as written.
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    press(jx6() ? "Button64" : "Button42");
+    EXPECT_EQ(callNames(log()).size(), 48u) << log();
+}
+
+TEST_P(JxPages, SpecialDatesAreLimitedPerMonthAndListedInDayOrder) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    auto* picker = onPage<QDateTimeEdit>("DateTimePicker7");
+    const int limit = jx6() ? 8 : 4;
+    for (int day = limit; day >= 1; --day) {
+        picker->setDate(QDate(2024, 3, day * 2));
+        press("Button35");
+    }
+    auto* list = onPage<QTreeWidget>("ListView5");
+    ASSERT_EQ(list->topLevelItemCount(), limit);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "2");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Рабочая");
+    EXPECT_EQ(onPage<QTabBar>("TabControl2")->currentIndex(), 2);
+    shownMessages.clear();
+    picker->setDate(QDate(2024, 3, 31));
+    press("Button35");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Счетчик имеет только по " + std::to_string(limit) + " особых дат в месяце!");
+    EXPECT_EQ(list->topLevelItemCount(), limit);
+    // An existing date changes only its day program; the 29th of February is a date.
+    onPage<QComboBox>("ComboBox8")->setCurrentIndex(2);
+    picker->setDate(QDate(2024, 3, 2));
+    press("Button35");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Воскресная");
+    picker->setDate(QDate(2024, 2, 29));
+    press("Button35");
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "29");
+    // The month's dates to the meter and back.
+    press("WriteButton40");
+    EXPECT_EQ(log(), "_SaveSpecialDates(2);_ReLoadTarifProgram();");
+    press("Button38");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    press("Button39");
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+TEST_P(JxPages, TemplatesOfAnotherMeterGroupOrUnreadableAreRefusedAndKeepTheProgram) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("07:00", 2);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // An NR template: 16 points a day, tariffs up to 8.
+    visual::TarifTemplateFile nr{};
+    for (int k = 0; k < 16; ++k) nr.Days[0][1].Points[k] = TarifPoint{(k + 1) / 24.0, static_cast<uint8_t>(1 + k % 8), {}};
+    const std::string nrPath = folder.filePath(QStringLiteral("nr.tp")).toStdString();
+    std::ofstream(nrPath, std::ios::binary) << visual::imageBytes(nr);
+    const std::string shortPath = folder.filePath(QStringLiteral("short.tp")).toStdString();
+    std::ofstream(shortPath, std::ios::binary) << "short";
+    const char* openButton = jx6() ? "Button63" : "Button40";
+    for (const std::string& path : {nrPath, shortPath}) {
+        ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+        shownMessages.clear();
+        nextFileName = path;
+        press(openButton);
+        ASSERT_EQ(shownMessages.size(), 1u) << path;
+        EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+        ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+        EXPECT_EQ(rows(), "07:00/2,00:00/1") << path;
+    }
+    // Saved and opened again, the program is the same.
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    nextFileName = folder.filePath(QStringLiteral("jx")).toStdString();
+    press(jx6() ? "Button120" : "Button100");
+    press(jx6() ? "Button67" : "Button49");
+    EXPECT_EQ(shownMessages.back().text, "Очистка произведена успешно!");
+    nextFileName = folder.filePath(QStringLiteral("jx.tp")).toStdString();
+    press(openButton);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    EXPECT_EQ(rows(), "07:00/2,00:00/1");
+    EXPECT_EQ(log(), "");
+}
+
+// --- Energy registers
+
+TEST_P(JxPages, RegisterBoxesFollowTheTariffCountAndReadTheirTariff) {
+    connectWithTariffCode({}, 1);
+    ASSERT_EQ(host().open("Текущее значение энергии"), kResultOk);
+    EXPECT_FALSE(onPage<QGroupBox>("GroupBox29")->isHidden());  // tariff 2
+    EXPECT_TRUE(onPage<QGroupBox>("GroupBox28")->isHidden());   // tariff 3
+    EXPECT_FALSE(onPage<QGroupBox>("GroupBox26")->isHidden());  // the sum
+    press("Button16");
+    press("Button13");
+    EXPECT_EQ(log(), "_ReadTarifValue(2,0);_ReadTarifValue(0,0);");
+    EXPECT_EQ(onPage<QLabel>("Label32")->text(), visual::numberText(2.0));
+    if (jx6()) {
+        ASSERT_EQ(host().open("Энергия на начало суток"), kResultOk);
+        press("Button72");
+        EXPECT_EQ(onPage<QLabel>("Label61")->text(), visual::numberText(100.0));
+    }
+    ASSERT_EQ(host().open("Мгновенная мощность"), kResultOk);
+    press("Button22");
+    EXPECT_EQ(onPage<QLineEdit>("Edit15")->text(), visual::numberText(1.5));
+}
+
+TEST_P(JxPages, MonthEnergyReadsOneAllOrAPeriodAndAReversedPeriodReadsNothing) {
+    ASSERT_EQ(connectMeter({}), kResultOk);  // four tariffs, clock 15.03.2024
+    ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
+    auto* months = onPage<QComboBox>("ComboBox4");
+    ASSERT_EQ(months->count(), jx6() ? 13 : 13);  // JX4 of version 2 lists 13 too
+    EXPECT_EQ(months->itemText(0), visual::dateText(visual::fromQDate(QDate(2024, 2, 29))));
+    EXPECT_EQ(months->itemText(12), visual::dateText(visual::fromQDate(QDate(2023, 2, 28))));
+    auto* list = onPage<QTreeWidget>("ListView2");
+    EXPECT_EQ(list->columnCount(), 6);  // date, T1..T4, sum
+    months->setCurrentIndex(1);
+    press("Button20");
+    EXPECT_EQ(log(), "_ReadTarifValue(1,2);_ReadTarifValue(2,2);_ReadTarifValue(3,2);_ReadTarifValue(4,2);"
+                     "_ReadTarifValue(0,2);");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(5), visual::numberText(10.02));
+    // A period of three months, newest first.
+    onPage<QComboBox>("ComboBox3")->setCurrentIndex(4);
+    onPage<QComboBox>("ComboBox5")->setCurrentIndex(2);
+    press("Button18");
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), months->itemText(2));
+    // "По" older than "С" is set back to it.
+    onPage<QComboBox>("ComboBox5")->setCurrentIndex(6);
+    EXPECT_EQ(onPage<QComboBox>("ComboBox5")->currentIndex(), 4);
+    // A failing read ends the whole read; the row keeps what was read.
+    fake(fake_jx::kSetResult)("_ReadTarifValue", 36);
+    press("Button21");
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(shownMessages.back().caption, "Ошибка!");
+}
+
+// --- Load profile
+
+TEST_P(JxPages, ProfileReadGoesInPiecesOfSixThatNeverCrossMidnight) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Графики энергии"), kResultOk);
+    auto readPeriod = [this](QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) {
+        onPage<QDateTimeEdit>("DateTimePicker4")->setDate(fromDate);
+        onPage<QDateTimeEdit>("DateTimePicker3")->setTime(fromTime);
+        onPage<QDateTimeEdit>("DateTimePicker6")->setDate(toDate);
+        onPage<QDateTimeEdit>("DateTimePicker5")->setTime(toTime);
+        press("Button23");
+        QElapsedTimer waited;
+        waited.start();
+        while (!onPage<QPushButton>("Button23")->isEnabled() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+        }
+    };
+    readPeriod(QDate(2024, 3, 14), QTime(21, 0), QDate(2024, 3, 15), QTime(2, 0));
+    EXPECT_EQ(log(), "_ReadDateTime(3);_ReadFactoryNumber();_GetPeriodEnergy(21:00,6);_GetPeriodEnergy(00:00,4);");
+    auto* list = onPage<QTreeWidget>("ListView3");
+    ASSERT_EQ(list->topLevelItemCount(), 10);
+    EXPECT_EQ(list->topLevelItem(5)->text(1), "23:30-00:00");
+    EXPECT_EQ(list->topLevelItem(5)->text(3), "Достоверно");
+    // A start inside an interval: the piece up to midnight takes it all.
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    readPeriod(QDate(2024, 3, 14), QTime(22, 10), QDate(2024, 3, 15), QTime(0, 10));
+    EXPECT_EQ(log(), "_ReadDateTime(3);_ReadFactoryNumber();_GetPeriodEnergy(22:10,4);");
+    EXPECT_EQ(list->topLevelItemCount(), 4);  // the list shows the last read only
+    // Less than an interval reads nothing and still ends well.
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    readPeriod(QDate(2024, 3, 14), QTime(10, 0), QDate(2024, 3, 14), QTime(10, 20));
+    EXPECT_EQ(log(), "_ReadDateTime(3);_ReadFactoryNumber();");
+    // A reversed period is refused.
+    shownMessages.clear();
+    readPeriod(QDate(2024, 3, 14), QTime(10, 0), QDate(2024, 3, 13), QTime(10, 0));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Интервал времени задан неверно!");
+    // "Дополнительно": two rows marked "*" whatever their status.
+    press("Button26");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(3), "*Достоверно");
+    EXPECT_TRUE(list->topLevelItem(1)->text(1).startsWith(QLatin1Char('*')));
+    // A failed piece ends the read with the button enabled again.
+    fake(fake_jx::kSetResult)("_GetPeriodEnergy", 36);
+    readPeriod(QDate(2024, 3, 14), QTime(0, 0), QDate(2024, 3, 15), QTime(0, 0));
+    EXPECT_TRUE(onPage<QPushButton>("Button23")->isEnabled());
+    EXPECT_EQ(shownMessages.back().caption, "Ошибка!");
+}
+
+TEST_P(JxPages, TheRepeatedHourIsKeptOnlyOnTheLastSundayOfOctoberByJx6) {
+    const DateTime lastSunday = visual::fromQDate(QDate(2024, 10, 27)) + 0.5;
+    const DateTime weekBefore = visual::fromQDate(QDate(2024, 10, 20)) + 0.5;
+    EXPECT_EQ(keepsRepeatedHour(kJx6Generation, kJx6Version, lastSunday), true);
+    EXPECT_EQ(keepsRepeatedHour(kJx6Generation, kJx6Version, weekBefore), false);
+    EXPECT_EQ(keepsRepeatedHour(kJx6Generation, 1, lastSunday), false);
+    EXPECT_EQ(keepsRepeatedHour(kJx4Generation, kJx6Version, lastSunday), false);
+    EXPECT_EQ(keepsRepeatedHour(kJx6Generation, kJx6Version, visual::fromQDate(QDate(2023, 10, 29))), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPages, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
                          [](const ::testing::TestParamInfo<Plugin>& info) {
                              return info.param == Plugin::Jx6 ? std::string("JX6") : std::string("JX4");
                          });

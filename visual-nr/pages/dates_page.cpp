@@ -8,6 +8,7 @@
 
 #include "platform/date_time.h"
 #include "visual-common/qt_date_time.h"
+#include "visual-common/tariff_day_view.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
 #include "visual-nr/page_catalog.h"
@@ -36,7 +37,7 @@ QString dateCaption(DateTime date) {
 
 SpecialDatesPage::SpecialDatesPage(QWidget* parent)
     : NrPage(kSpecialDatesPage, "SpecialDatesPage", parent),
-      tabControl2_(new QTabBar(this)),
+      tabControl2_(visual::makeMonthTabs(this, "TabControl2")),
       listView6_(makeListView(this, "ListView6", {QStringLiteral("Дата"), QStringLiteral("Программа")})),
       dateTimePicker7_(new QDateTimeEdit(this)),
       comboBox25_(makeDateList(this, "ComboBox25")),
@@ -47,11 +48,6 @@ SpecialDatesPage::SpecialDatesPage(QWidget* parent)
       writeButton40_(makeButton(this, "WriteButton40", QStringLiteral("Записать точки"))),
       button106_(makeButton(this, "Button106", QStringLiteral("Считать за все месяцы"))),
       writeButton47_(makeButton(this, "WriteButton47", QStringLiteral("Записать за все месяцы"))) {
-    tabControl2_->setObjectName(QStringLiteral("TabControl2"));
-    for (const char* month : {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
-                              "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"}) {
-        tabControl2_->addTab(QString::fromUtf8(month));
-    }
     dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
     dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM"));
     QGroupBox* meter = makeGroupBox(this, "GroupBoxDatesMeter", QStringLiteral("Работа со счетчиком"),

@@ -43,17 +43,6 @@ constexpr std::array<IntervalTexts, 3> kIntervals = {{
      "Энергия усреднённая на 15 минутном интервале за сутки", 1},
 }};
 
-QDateTimeEdit* picker(QWidget* parent, const char* name, const QString& format) {
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(format);
-    return edit;
-}
-
-int64_t pickerMinutes(const QDate& date, const QTime& time) {
-    return civilMinutes(visual::fromQDate(date)) + time.hour() * 60 + time.minute();
-}
-
 QDateTimeAxis* bottomAxis(QChartView* chart) {
     const auto axes = chart->chart()->axes(Qt::Horizontal);
     return axes.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis*>(axes.front());
@@ -69,11 +58,11 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
                                            this)),
       groupBox59_(makeGroupBox(this, "GroupBox59", QStringLiteral(" Энергия усредненная на 30 минутном интервале "))),
       groupBox60_(makeGroupBox(this, "GroupBox60", QString())),
-      dateTimePicker8_(picker(groupBox60_, "DateTimePicker8", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker3_(picker(groupBox59_, "DateTimePicker3", QStringLiteral("hh:mm"))),
-      dateTimePicker4_(picker(groupBox59_, "DateTimePicker4", QStringLiteral("dd MMMM yyyy"))),
-      dateTimePicker5_(picker(groupBox59_, "DateTimePicker5", QStringLiteral("hh:mm"))),
-      dateTimePicker6_(picker(groupBox59_, "DateTimePicker6", QStringLiteral("dd MMMM yyyy"))),
+      dateTimePicker8_(visual::makePicker(groupBox60_, "DateTimePicker8", QStringLiteral("dd.MM.yyyy"))),
+      dateTimePicker3_(visual::makePicker(groupBox59_, "DateTimePicker3", QStringLiteral("hh:mm"))),
+      dateTimePicker4_(visual::makePicker(groupBox59_, "DateTimePicker4", QStringLiteral("dd MMMM yyyy"))),
+      dateTimePicker5_(visual::makePicker(groupBox59_, "DateTimePicker5", QStringLiteral("hh:mm"))),
+      dateTimePicker6_(visual::makePicker(groupBox59_, "DateTimePicker6", QStringLiteral("dd MMMM yyyy"))),
       label61_(makeLabel(groupBox59_, "Label61", QString())),
       button57_(makeButton(this, "Button57", QStringLiteral("Считать"))),
       button58_(makeButton(this, "Button58", QStringLiteral("Отмена"))),
@@ -169,8 +158,8 @@ std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
         const int64_t day = civilMinutes(visual::fromQDate(dateTimePicker8_->date()));
         return {day, day + kMinutesPerDay};
     }
-    return {pickerMinutes(dateTimePicker4_->date(), dateTimePicker3_->time()),
-            pickerMinutes(dateTimePicker6_->date(), dateTimePicker5_->time())};
+    return {visual::civilMinutes(dateTimePicker4_->date(), dateTimePicker3_->time()),
+            visual::civilMinutes(dateTimePicker6_->date(), dateTimePicker5_->time())};
 }
 
 void EnergyGraphPage::clearShown(DateTime zeroPointAt) {

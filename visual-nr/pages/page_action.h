@@ -19,6 +19,10 @@ namespace varkell::nr_visual {
 inline constexpr std::string_view kWriteDone = "Запись произведена успешно!";
 inline constexpr std::string_view kReadDone = "Чтение произведено успешно!";
 
+// A confirmation without caption, and an input error captioned "Ошибка!" (UTF-8).
+void showDone(std::string_view text);
+void showInputError(std::string_view text);
+
 class PageAction {
 public:
     explicit PageAction(const NrPage& page);

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QXYSeries>
 
+#include "visual-common/tariff_day_view.h"
 #include "visual-common/tariff_display.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
@@ -23,7 +24,7 @@ constexpr double kMonthStep = 9.0;
 
 TariffDayPage::TariffDayPage(QWidget* parent)
     : NrPage(kTariffDayPage, "TariffDayPage", parent),
-      tabControl1_(new QTabBar(this)),
+      tabControl1_(visual::makeMonthTabs(this, "TabControl1")),
       chart2_(makeTariffDayChart(this, "Chart2")),
       listView4_(makeListView(this, "ListView4",
                               {QStringLiteral("№"), QStringLiteral("Время"), QStringLiteral("Тариф")})),
@@ -37,14 +38,7 @@ TariffDayPage::TariffDayPage(QWidget* parent)
       writeButton35_(makeButton(this, "WriteButton35", QStringLiteral("Записать точки"))),
       button54_(makeButton(this, "Button54", QStringLiteral("Считать за все месяцы"))),
       writeButton37_(makeButton(this, "WriteButton37", QStringLiteral("Записать за все месяцы"))) {
-    tabControl1_->setObjectName(QStringLiteral("TabControl1"));
-    for (const char* month : {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
-                              "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"}) {
-        tabControl1_->addTab(QString::fromUtf8(month));
-    }
-    for (int halfHour = 0; halfHour < 48; ++halfHour) {
-        comboBox19_->addItem(QString::fromStdString(visual::formatTimeOfDay(halfHour * 30)));
-    }
+    visual::fillHalfHours(comboBox19_);
     QGroupBox* meter = makeGroupBox(this, "GroupBoxTariffMeter", QStringLiteral("Работа со счетчиком"),
                                     {button51_, writeButton35_, button54_, writeButton37_});
 
@@ -101,25 +95,10 @@ void TariffDayPage::showSchedule(const visual::TarifTemplateFile& image, int mon
     button54_->setVisible(!special);
     writeButton37_->setVisible(!special);
 
-    for (int n = 0; n < visual::kChartTariffs; ++n) {
-        if (QXYSeries* series = chartSeries(chart2_, n)) series->clear();
-    }
-    listView4_->clear();
-    if (month < 1 || month > static_cast<int>(visual::kTariffMonths)) return;
-    const DaySchedule& day = image.Days[month - 1][static_cast<std::size_t>(dayType) % visual::kTariffDayTypes];
-
-    for (const visual::ScheduleRow& row : visual::scheduleRows(day, kListedPoints)) {
-        auto* item = new QTreeWidgetItem(listView4_);
-        item->setText(0, QString::number(row.number));
-        item->setText(1, row.time);
-        item->setText(2, QString::number(row.tariff));
-    }
-    const visual::TariffSteps steps = visual::scheduleSteps(day, kListedPoints);
-    for (int n = 0; n < visual::kChartTariffs; ++n) {
-        QXYSeries* series = chartSeries(chart2_, n);
-        if (series == nullptr) continue;
-        for (const visual::StepPoint& point : steps[static_cast<std::size_t>(n)]) series->append(chartX(point.x), point.y);
-    }
+    const bool inRange = month >= 1 && month <= static_cast<int>(visual::kTariffMonths);
+    const DaySchedule* day =
+        inRange ? &image.Days[month - 1][static_cast<std::size_t>(dayType) % visual::kTariffDayTypes] : nullptr;
+    visual::showDaySchedule(listView4_, chart2_, day, kListedPoints);
 }
 
 void TariffDayPage::showCurrent() {

@@ -17,20 +17,6 @@
 
 namespace varkell::nr_visual {
 
-namespace {
-
-constexpr const char* kTemplateFilter = "Тарифная программа|*.tp";
-
-// A name without an extension gets ".tp", as the save dialog would add it.
-std::string withDefaultExtension(std::string path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".tp";
-    return path;
-}
-
-}  // namespace
-
 TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "TemplatesPage", parent) {
     QPushButton* button34 = makeButton(this, "Button34", QStringLiteral("Открыть шаблон тарифной программы из файла"));
     QPushButton* button120 = makeButton(this, "Button120", QStringLiteral("Записать шаблон тарифной программы в файл"));
@@ -73,17 +59,17 @@ visual::TarifTemplateFile* TemplatesPage::image() const {
 // Only a whole, sound template replaces the program being edited.
 void TemplatesPage::openTemplate() {
     if (image() == nullptr) return;
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
+    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(visual::kTemplateFilter));
     if (path.empty()) return;
     if (visual::readTemplateFile(path, *image()) != visual::TemplateFault::None) showInputError("Ошибка!");
 }
 
 void TemplatesPage::saveTemplate() {
     if (image() == nullptr) return;
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(kTemplateFilter));
+    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(visual::kTemplateFilter));
     if (chosen.empty()) return;
     std::string error;
-    if (!visual::writeTemplateFile(withDefaultExtension(chosen), *image(), &error)) showInputError(error);
+    if (!visual::writeTemplateFile(visual::withTemplateExtension(chosen), *image(), &error)) showInputError(error);
 }
 
 // The pages show the image read the next time they are opened.

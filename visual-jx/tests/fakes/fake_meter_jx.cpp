@@ -27,6 +27,10 @@ struct State {
     std::string log;
     double clock = 45366.5;
     varkell::ProtocolSettings settings{500, 3, nullptr};
+    MeterConfig lastConfiguration{};
+    // The meter's tariff program: the 12 points of each day, the dates of each month.
+    varkell::DaySchedule days[12][4]{};
+    varkell::SpecialDateEntry dates[12][8]{};
 };
 
 State& state() {
@@ -58,6 +62,7 @@ FAKE_EXPORT void fake_jx_reset(const MeterDescriptionJx* description, uint8_t de
 FAKE_EXPORT void fake_jx_set_result(const char* exportName, uint8_t result) { state().results[exportName] = result; }
 FAKE_EXPORT void fake_jx_set_clock(double value) { state().clock = value; }
 FAKE_EXPORT const char* fake_jx_call_log() { return state().log.c_str(); }
+FAKE_EXPORT void fake_jx_last_configuration(MeterConfig* config) { *config = state().lastConfiguration; }
 
 FAKE_EXPORT const char* _GetErrorDescription(int32_t code) { return code == 35 ? "Write failed" : "Error"; }
 
@@ -77,6 +82,7 @@ FAKE_EXPORT uint8_t _WriteDateTime(uint8_t kind, double value) {
 }
 FAKE_EXPORT uint8_t _ReLoadTarifProgram(uint8_t*) { return answer("_ReLoadTarifProgram"); }
 FAKE_EXPORT uint8_t _WriteConfiguration(MeterConfig* config) {
+    state().lastConfiguration = *config;
     return answer("_WriteConfiguration", std::to_string(config->SummerWinterSwitch) + "," +
                                              std::to_string(config->ExternalTariffing) + "," +
                                              std::to_string(config->DecimalCode) + "," +
@@ -166,4 +172,93 @@ FAKE_EXPORT uint8_t _GetSetting(varkell::ProtocolSettings* settings) {
 FAKE_EXPORT uint8_t _SetSetting(varkell::ProtocolSettings settings) {
     state().settings = settings;
     return answer("_SetSetting", std::to_string(settings.Request));
+}
+
+// The tariff program as the JX libraries keep it: 12 points a day, the empty
+// ones sent (and left in the caller's schedule) as 00:00 with tariff 1; 8
+// dates a month.
+namespace {
+bool inProgram(uint8_t month, uint8_t dayType) { return month >= 1 && month <= 12 && dayType <= 3; }
+}  // namespace
+FAKE_EXPORT uint8_t _SaveTarifProgram(uint8_t month, uint8_t dayType, varkell::DaySchedule* day) {
+    const uint8_t result = answer("_SaveTarifProgram", std::to_string(month) + "," + std::to_string(dayType));
+    if (result != 255 || !inProgram(month, dayType)) return result;
+    for (int k = 0; k < 12; ++k) {
+        if (day->Points[k].Tariff == 0) day->Points[k] = varkell::TarifPoint{0.0, 1, {}};
+    }
+    state().days[month - 1][dayType] = *day;
+    return result;
+}
+FAKE_EXPORT uint8_t _LoadTarifProgram(uint8_t month, uint8_t dayType, varkell::DaySchedule* day) {
+    const uint8_t result = answer("_LoadTarifProgram", std::to_string(month) + "," + std::to_string(dayType));
+    if (result != 255 || !inProgram(month, dayType)) return result;
+    *day = varkell::DaySchedule{};
+    // The meter keeps one 00:00 point, last.
+    const varkell::DaySchedule& kept = state().days[month - 1][dayType];
+    int filled = 0;
+    const varkell::TarifPoint* midnight = nullptr;
+    for (int k = 0; k < 12; ++k) {
+        const varkell::TarifPoint& point = kept.Points[k];
+        if (point.Tariff == 0) continue;
+        if (point.Time == 0.0) {
+            if (midnight == nullptr) midnight = &point;
+            continue;
+        }
+        day->Points[filled++] = point;
+    }
+    if (midnight != nullptr) day->Points[filled] = *midnight;
+    return result;
+}
+FAKE_EXPORT uint8_t _SaveSpecialDates(uint8_t month, varkell::SpecialDateEntry* entries) {
+    const uint8_t result = answer("_SaveSpecialDates", std::to_string(month));
+    if (result == 255 && month >= 1 && month <= 12) std::memcpy(state().dates[month - 1], entries, sizeof state().dates[0]);
+    return result;
+}
+FAKE_EXPORT uint8_t _LoadSpecialDates(uint8_t month, varkell::SpecialDateEntry* entries) {
+    const uint8_t result = answer("_LoadSpecialDates", std::to_string(month));
+    if (result != 255 || month < 1 || month > 12) return result;
+    for (int i = 0; i < 32; ++i) entries[i] = varkell::SpecialDateEntry{};
+    std::memcpy(entries, state().dates[month - 1], sizeof state().dates[0]);
+    return result;
+}
+
+// Registers: tariff n of month m reads n + m / 100 (the sum 10 + m / 100);
+// the day-start registers read 100 + n; the power 1.5 kW.
+FAKE_EXPORT uint8_t _ReadTarifValue(uint8_t tariff, uint8_t month, double* value) {
+    const uint8_t result = answer("_ReadTarifValue", std::to_string(tariff) + "," + std::to_string(month));
+    if (result == 255) *value = (tariff == 0 ? 10.0 : tariff) + month / 100.0;
+    return result;
+}
+FAKE_EXPORT uint8_t _ReadTarifValueOfDay(uint8_t tariff, uint8_t day, double* value) {
+    const uint8_t result = answer("_ReadTarifValueOfDay", std::to_string(tariff) + "," + std::to_string(day));
+    if (result == 255) *value = 100.0 + tariff;
+    return result;
+}
+FAKE_EXPORT uint8_t _ReadMPower(double* value) {
+    const uint8_t result = answer("_ReadMPower");
+    if (result == 255) *value = 1.5;
+    return result;
+}
+
+// The profile: interval k of a request from `start` ends 30 minutes after
+// it starts and holds k + 1 kWh, status 0; the log names the start's
+// "hh:mm" and the count.
+FAKE_EXPORT int32_t _GetPeriodEnergy(double start, uint8_t count, varkell::PeriodEnergy* records) {
+    const long long minutes = std::llround(start * 1440.0);
+    char at[16];
+    std::snprintf(at, sizeof at, "%02lld:%02lld", (minutes / 60) % 24, minutes % 60);
+    const uint8_t result = answer("_GetPeriodEnergy", std::string(at) + "," + std::to_string(count));
+    if (result != 255) return result;
+    for (int k = 0; k < count; ++k) {
+        records[k] = varkell::PeriodEnergy{start + k / 48.0, start + (k + 1) / 48.0, k + 1.0, 0, {}};
+    }
+    return result;
+}
+FAKE_EXPORT uint8_t _Dublicate() { return answer("_Dublicate"); }
+FAKE_EXPORT uint8_t _GetPeriodEnergySaved(varkell::PeriodEnergy* records) {
+    const uint8_t result = answer("_GetPeriodEnergySaved");
+    if (result == 255) {
+        for (int k = 0; k < 8; ++k) records[k] = varkell::PeriodEnergy{45591.083 + k / 48.0, 45591.083 + (k + 1) / 48.0, 0.5, 2, {}};
+    }
+    return result;
 }

@@ -20,6 +20,10 @@ using SetClock = void(double value);
 // The calls so far, "name(arguments)" separated by ';'.
 using CallLog = const char*();
 
+// The configuration record of the last _WriteConfiguration.
+using LastConfiguration = void(MeterConfig* config);
+
+inline constexpr ExportName<LastConfiguration> kLastConfiguration{"fake_jx_last_configuration"};
 inline constexpr ExportName<Reset> kReset{"fake_jx_reset"};
 inline constexpr ExportName<SetResult> kSetResult{"fake_jx_set_result"};
 inline constexpr ExportName<SetClock> kSetClock{"fake_jx_set_clock"};

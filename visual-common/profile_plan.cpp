@@ -1,4 +1,4 @@
-#include "visual-nr/profile_plan.h"
+#include "visual-common/profile_plan.h"
 
 #include <QDate>
 
@@ -8,7 +8,7 @@
 
 #include "visual-common/qt_date_time.h"
 
-namespace varkell::nr_visual {
+namespace varkell::visual {
 
 namespace {
 
@@ -34,6 +34,10 @@ DateTime fromCivilMinutes(int64_t minutes) {
     return static_cast<double>(days) + static_cast<double>(minutes - days * kMinutesPerDay) / kMinutesPerDay;
 }
 
+int64_t civilMinutes(const QDate& date, const QTime& time) {
+    return civilMinutes(fromQDate(date)) + time.hour() * 60 + time.minute();
+}
+
 int profileIntervalMinutes(uint8_t intervalCode) {
     switch (intervalCode) {
         case 0: return 60;
@@ -47,12 +51,13 @@ int64_t profileIntervalCount(int64_t startMinute, int64_t endMinute, int interva
     return (endMinute - startMinute) / intervalMinutes;
 }
 
-std::vector<ProfilePiece> planProfilePieces(int64_t startMinute, int64_t endMinute, int intervalMinutes) {
+std::vector<ProfilePiece> planProfilePieces(int64_t startMinute, int64_t endMinute, int intervalMinutes,
+                                            int mostPerPiece) {
     std::vector<ProfilePiece> pieces;
     int64_t left = profileIntervalCount(startMinute, endMinute, intervalMinutes);
     int64_t start = startMinute;
     while (left > 0) {
-        const int piece = static_cast<int>(std::min<int64_t>(left, kMostPieceRecords));
+        const int piece = static_cast<int>(std::min<int64_t>(left, std::max(mostPerPiece, 1)));
         const int64_t day = floorDiv(start, kMinutesPerDay);
         const int64_t lastMinute = start + static_cast<int64_t>(intervalMinutes) * piece - 1;
         if (floorDiv(lastMinute, kMinutesPerDay) != day) {
@@ -88,7 +93,7 @@ QString profileTimeText(DateTime start, DateTime end) {
 DateTime lastSundayOfOctober(int year) {
     QDate day(year, 10, 31);
     day = day.addDays(-(day.dayOfWeek() % 7));  // Qt: Monday 1 .. Sunday 7
-    return visual::fromQDate(day);
+    return fromQDate(day);
 }
 
 std::optional<int> repeatedHourMinutes(int count) {
@@ -100,4 +105,4 @@ std::optional<int> repeatedHourMinutes(int count) {
     }
 }
 
-}  // namespace varkell::nr_visual
+}  // namespace varkell::visual

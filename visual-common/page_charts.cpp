@@ -1,4 +1,4 @@
-#include "visual-nr/pages/page_charts.h"
+#include "visual-common/page_charts.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -9,7 +9,7 @@
 #include "visual-common/qt_date_time.h"
 #include "visual-common/tariff_display.h"
 
-namespace varkell::nr_visual {
+namespace varkell::visual {
 
 namespace {
 
@@ -20,7 +20,7 @@ QChartView* makeView(QWidget* parent, const char* name, QChart* chart) {
     return view;
 }
 
-const QColor kTariffColours[visual::kChartTariffs] = {
+const QColor kTariffColours[kChartTariffs] = {
     Qt::yellow, Qt::green, QColor(255, 128, 255), Qt::blue, QColor(0, 255, 0), Qt::cyan, QColor(64, 0, 128),
     Qt::darkCyan,
 };
@@ -28,7 +28,7 @@ const QColor kTariffColours[visual::kChartTariffs] = {
 }  // namespace
 
 QColor tariffColour(int tariff) {
-    return tariff >= 1 && tariff <= visual::kChartTariffs ? kTariffColours[tariff - 1] : QColor(Qt::gray);
+    return tariff >= 1 && tariff <= kChartTariffs ? kTariffColours[tariff - 1] : QColor(Qt::gray);
 }
 
 QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look) {
@@ -67,14 +67,14 @@ QChartView* makeTariffDayChart(QWidget* parent, const char* name) {
     auto* chart = new QChart;
     auto* bottom = new QDateTimeAxis(chart);
     bottom->setFormat(QStringLiteral("hh:mm"));
-    bottom->setRange(visual::toQDateTime(0.0), visual::toQDateTime(visual::kEndOfDay));
+    bottom->setRange(toQDateTime(0.0), toQDateTime(kEndOfDay));
     bottom->setTickCount(49);  // a label every 30 minutes
     auto* left = new QValueAxis(chart);
     left->setRange(0.0, 1.0);
     left->setLabelsVisible(false);
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
-    for (int n = 0; n < visual::kChartTariffs; ++n) {
+    for (int n = 0; n < kChartTariffs; ++n) {
         auto* steps = new QAreaSeries(chart);
         steps->setUpperSeries(new QLineSeries(steps));
         steps->setName(QString::number(n + 1));
@@ -86,7 +86,7 @@ QChartView* makeTariffDayChart(QWidget* parent, const char* name) {
     return makeView(parent, name, chart);
 }
 
-qreal chartX(DateTime value) { return static_cast<qreal>(visual::toQDateTime(value).toMSecsSinceEpoch()); }
+qreal chartX(DateTime value) { return static_cast<qreal>(toQDateTime(value).toMSecsSinceEpoch()); }
 
 QXYSeries* chartSeries(QChartView* chart, int index) {
     const QList<QAbstractSeries*> series = chart->chart()->series();
@@ -95,4 +95,4 @@ QXYSeries* chartSeries(QChartView* chart, int index) {
     return qobject_cast<QXYSeries*>(series[index]);
 }
 
-}  // namespace varkell::nr_visual
+}  // namespace varkell::visual

@@ -1,8 +1,11 @@
-#include "visual-nr/profile_read.h"
+#include "visual-common/profile_read.h"
+
+#include <algorithm>
+#include <array>
 
 #include "visual-common/input_guard.h"
 
-namespace varkell::nr_visual {
+namespace varkell::visual {
 
 ProfileRead::ProfileRead(std::vector<ProfilePiece> plan, PeriodEnergy* records, int32_t* count,
                          int32_t capacity, ProfileReadSink sink, QObject* parent)
@@ -40,7 +43,7 @@ void ProfileRead::readNextPiece() {
     if (!running_) return;
     // A piece is a page operation: the plug-in stays mapped and its pages
     // stay put while it is on the stack.
-    const visual::OperationScope operation;
+    const OperationScope operation;
     inTurn_ = true;
     struct TurnEnd {
         bool& flag;
@@ -49,16 +52,18 @@ void ProfileRead::readNextPiece() {
     if (cancelled_) return finish(ProfileReadEnd::Cancelled);
     if (next_ >= plan_.size()) return finish(ProfileReadEnd::Done);
     const ProfilePiece piece = plan_[next_++];
-    // The plan was checked against the store before the read began; a piece
-    // that still would not fit ends the read rather than write past it.
-    if (piece.count <= 0 || *count_ < 0 || piece.count > capacity_ - *count_) {
-        return finish(ProfileReadEnd::Failed);
-    }
-    PeriodEnergy* into = records_ + *count_;
+    if (piece.count <= 0 || piece.count > kMostPieceBuffer || *count_ < 0) return finish(ProfileReadEnd::Failed);
+    if (piece.count > capacity_ - *count_) return finish(ProfileReadEnd::StoreFull);
+    // A device library may fill more records than it was asked for: the
+    // piece lands in a buffer of its own and only its records reach the store.
+    std::array<PeriodEnergy, kMostPieceBuffer> buffer{};
     const qint64 pieceStart = started_.nsecsElapsed();
-    const bool read = sink_.readPiece && sink_.readPiece(fromCivilMinutes(piece.startMinute), piece.count, into);
+    const bool read =
+        sink_.readPiece && sink_.readPiece(fromCivilMinutes(piece.startMinute), piece.count, buffer.data());
     inPieces_ += started_.nsecsElapsed() - pieceStart;
     if (!read) return finish(ProfileReadEnd::Failed);
+    PeriodEnergy* into = records_ + *count_;
+    std::copy_n(buffer.begin(), piece.count, into);
     *count_ += piece.count;
     for (int k = 0; k < piece.count; ++k) {
         if (sink_.showRecord) sink_.showRecord(into[k]);
@@ -72,4 +77,4 @@ void ProfileRead::finish(ProfileReadEnd end) {
     if (sink_.finished) sink_.finished(end);
 }
 
-}  // namespace varkell::nr_visual
+}  // namespace varkell::visual

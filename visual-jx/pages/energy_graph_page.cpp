@@ -1,0 +1,212 @@
+#include "visual-jx/pages/energy_graph_page.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QXYSeries>
+
+#include <array>
+#include <cstring>
+
+#include "interfaces/device_library.h"
+#include "platform/date_time.h"
+#include "visual-common/clock_math.h"
+#include "visual-common/number_text.h"
+#include "visual-common/page_charts.h"
+#include "visual-common/page_messages.h"
+#include "visual-common/page_widgets.h"
+#include "visual-common/profile_plan.h"
+#include "visual-common/qt_date_time.h"
+
+namespace varkell::jx_visual {
+
+namespace {
+
+constexpr int kIntervalMinutes = 30;
+constexpr uint8_t kDateAndTime = 3;
+constexpr int kSavedRecords = 8;
+
+bool charted(uint8_t status) { return status == 0 || status == 3 || status == 4; }
+
+}  // namespace
+
+bool keepsRepeatedHour(const Generation& generation, uint8_t versionCode, DateTime meterClock) {
+    if (!generation.isJx6() || versionCode != kJx6Version || !platform::isSplittable(meterClock)) return false;
+    const platform::CalendarTime day = platform::splitDateTime(meterClock);
+    return visual::dateOnly(meterClock) == visual::lastSundayOfOctober(day.year);
+}
+
+EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
+    : JxPage(PageId::EnergyGraph, "EnergyGraphPage", plugin),
+      dateTimePicker3_(visual::makePicker(this, "DateTimePicker3", QStringLiteral("HH:mm"))),
+      dateTimePicker4_(visual::makePicker(this, "DateTimePicker4", QStringLiteral("dd.MM.yyyy"))),
+      dateTimePicker5_(visual::makePicker(this, "DateTimePicker5", QStringLiteral("HH:mm"))),
+      dateTimePicker6_(visual::makePicker(this, "DateTimePicker6", QStringLiteral("dd.MM.yyyy"))),
+      label45_(visual::makeLabel(this, "Label45", QString())),
+      button23_(visual::makeButton(this, "Button23", QStringLiteral("Считать"))),
+      chart1_(visual::makeDateBarChart(this, "Chart1",
+                                       {{{QString(), Qt::red}},
+                                        QStringLiteral("Время, ч"),
+                                        QStringLiteral("dd.MM.yyyy"),
+                                        0,
+                                        QStringLiteral("Энергия, кВт*ч"),
+                                        QString(),
+                                        false})),
+      listView3_(visual::makeListView(this, "ListView3",
+                                      {QStringLiteral("Дата"), QStringLiteral("Время"),
+                                       QStringLiteral("Значение, кВт*ч"), QStringLiteral("Статус")})) {
+    QPushButton* cancel = visual::makeButton(this, "Button24", QStringLiteral("Отмена"));
+    QPushButton* clear = visual::makeButton(this, "Button25", QStringLiteral("Очистить"));
+    QPushButton* saved = visual::makeButton(this, "Button26", QStringLiteral("Дополнительно"));
+    QGroupBox* period =
+        visual::makeGroupBox(this, "GroupBox17", QStringLiteral(" Энергия усредненная на 30 минутном интервале "));
+    auto* periodLayout = new QGridLayout(period);
+    periodLayout->addWidget(new QLabel(QStringLiteral("С"), period), 0, 0);
+    periodLayout->addWidget(dateTimePicker4_, 0, 1);
+    periodLayout->addWidget(dateTimePicker3_, 0, 2);
+    periodLayout->addWidget(new QLabel(QStringLiteral("По"), period), 1, 0);
+    periodLayout->addWidget(dateTimePicker6_, 1, 1);
+    periodLayout->addWidget(dateTimePicker5_, 1, 2);
+    periodLayout->addWidget(label45_, 2, 0, 1, 3);
+    periodLayout->addWidget(button23_, 0, 3);
+    periodLayout->addWidget(cancel, 1, 3);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(period, 0, 0);
+    layout->addWidget(clear, 0, 1, Qt::AlignTop);
+    layout->addWidget(saved, 0, 2, Qt::AlignTop);
+    layout->addWidget(chart1_, 1, 0, 1, 3);
+    layout->addWidget(listView3_, 2, 0, 1, 3);
+    layout->setRowStretch(1, 1);
+    layout->setRowStretch(2, 1);
+
+    connect(button23_, &QPushButton::clicked, this, [this] { startRead(); });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (read_) read_->cancel();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] { clearProfile(); });
+    connect(saved, &QPushButton::clicked, this, [this] { readSaved(); });
+}
+
+EnergyGraphPage::~EnergyGraphPage() = default;
+
+void EnergyGraphPage::release() {
+    if (read_) read_->stop();
+}
+
+void EnergyGraphPage::prepare() {
+    const uint8_t version = plugin().meter().VersionCode;
+    const bool jx6 = plugin().generation().isJx6();
+    if (!jx6 && version >= 2) return;
+    const QDateTime clock = visual::toQDateTime(plugin().meterClock());
+    const QDateTime start = clock.addMonths(!jx6 && version == 0 ? -1 : -2);
+    dateTimePicker3_->setDateTime(start);
+    dateTimePicker4_->setDateTime(start);
+    dateTimePicker5_->setDateTime(clock);
+    dateTimePicker6_->setDateTime(clock);
+    label45_->setText(QStringLiteral(" За период: (") + visual::clockText(visual::fromQDateTime(start)) +
+                      QStringLiteral(")-(") + visual::clockText(plugin().meterClock()) + QStringLiteral(")"));
+    if (!isReading()) clearShown();
+}
+
+void EnergyGraphPage::clearShown() {
+    listView3_->clear();
+    if (QXYSeries* series = visual::chartSeries(chart1_, 0)) {
+        series->clear();
+        series->append(visual::chartX(plugin().meterClock()), 0.0);
+    }
+}
+
+void EnergyGraphPage::startRead() {
+    if (isReading()) return;
+    clearShown();
+    progress(0);
+    auto* readDateTime = deviceExport(device_api::kReadDateTime);
+    if (readDateTime == nullptr) return;
+    DateTime clock = 0.0;
+    if (succeeded(readDateTime(kDateAndTime, &clock))) plugin().setMeterClock(clock);
+    // The meter keeps the energies of the repeated October hour when asked
+    // on the day the clock goes back; the read goes on either way.
+    if (keepsRepeatedHour(plugin().generation(), plugin().meter().VersionCode, plugin().meterClock())) {
+        if (auto* keep = deviceExport(device_api::jx6::kDublicate)) succeeded(keep());
+    }
+    if (auto* readNumber = deviceExport(device_api::kReadFactoryNumber)) {
+        std::array<char, kNumberTextSize> number{};
+        if (succeeded(readNumber(number.data()))) {
+            number.back() = '\0';
+            std::memcpy(plugin().store().FactoryNumber, number.data(), number.size());
+        } else if (plugin().generation().isJx6()) {
+            return;
+        }
+    }
+    const int64_t from = visual::civilMinutes(dateTimePicker4_->date(), dateTimePicker3_->time());
+    const int64_t to = visual::civilMinutes(dateTimePicker6_->date(), dateTimePicker5_->time());
+    progress(9);
+    if (from >= to) {
+        visual::showPlainMessage("Интервал времени задан неверно!");
+        return;
+    }
+    button23_->setEnabled(false);
+    if (QXYSeries* series = visual::chartSeries(chart1_, 0)) series->clear();
+    const int64_t intervals = visual::profileIntervalCount(from, to, kIntervalMinutes);
+    const double step = 100.0 / static_cast<double>(intervals + 1);
+    TMeterDevice& store = plugin().store();
+    read_ = std::make_unique<visual::ProfileRead>(
+        visual::planProfilePieces(from, to, kIntervalMinutes, visual::kJxPieceRecords), store.Profile,
+        &store.ProfileCount, static_cast<int32_t>(kProfileRecords),
+        visual::ProfileReadSink{
+            [this](DateTime start, int count, PeriodEnergy* records) { return readPiece(start, count, records); },
+            [this, step](const PeriodEnergy& record) { showRecord(record, step); },
+            [this](visual::ProfileReadEnd end) { readEnded(end); }});
+    read_->start();
+}
+
+bool EnergyGraphPage::readPiece(DateTime start, int count, PeriodEnergy* records) {
+    auto* getPeriodEnergy = deviceExport(device_api::jx6::kGetPeriodEnergy);
+    if (getPeriodEnergy == nullptr) return false;
+    return succeeded(static_cast<uint8_t>(getPeriodEnergy(start, static_cast<uint8_t>(count), records) & 0xFF));
+}
+
+void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
+    if (charted(record.Status)) {
+        if (QXYSeries* series = visual::chartSeries(chart1_, 0)) {
+            series->append(visual::chartX(record.End), record.Energy);
+        }
+    }
+    new QTreeWidgetItem(listView3_, QStringList{visual::dateText(record.Start),
+                                                visual::profileTimeText(record.Start, record.End),
+                                                visual::numberText(record.Energy),
+                                                visual::profileStatusText(record.Status)});
+    progress(step);
+}
+
+void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
+    button23_->setEnabled(true);
+    if (end == visual::ProfileReadEnd::StoreFull) {
+        visual::showInputError("Память профиля заполнена! Нажмите \"Очистить\" и повторите чтение.");
+    }
+    if (end == visual::ProfileReadEnd::Done) readDone();
+}
+
+void EnergyGraphPage::clearProfile() {
+    clearShown();
+    plugin().store().ProfileCount = 0;
+}
+
+void EnergyGraphPage::readSaved() {
+    progress(0);
+    auto* getSaved = deviceExport(device_api::kGetPeriodEnergySaved);
+    if (getSaved == nullptr) return;
+    std::array<PeriodEnergy, kSavedRecords> saved{};
+    if (!succeeded(getSaved(saved.data()))) return;
+    for (int n = 0; n < 2; ++n) {
+        const PeriodEnergy& record = saved[static_cast<std::size_t>(n)];
+        new QTreeWidgetItem(listView3_, QStringList{visual::dateText(record.Start),
+                                                    QStringLiteral("*") +
+                                                        visual::profileTimeText(record.Start, record.End),
+                                                    visual::numberText(record.Energy),
+                                                    QStringLiteral("*Достоверно")});
+    }
+    readDone();
+}
+
+}  // namespace varkell::jx_visual

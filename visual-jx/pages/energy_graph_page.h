@@ -1,0 +1,56 @@
+#pragma once
+// The load-profile page ("Графики энергии"): the half-hour energies of a
+// period read in pieces of at most six intervals into the plug-in's profile
+// store, listed and charted as they come, with "Отмена", "Очистить" and the
+// saved intervals of the autumn clock change ("Дополнительно").
+
+#include <QChartView>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "interfaces/device_records.h"
+#include "visual-common/profile_read.h"
+#include "visual-jx/pages/jx_page.h"
+
+namespace varkell::jx_visual {
+
+// Whether the profile read asks the meter to keep the repeated hour first:
+// on the last Sunday of October of JX6 meters of version 2.
+bool keepsRepeatedHour(const Generation& generation, uint8_t versionCode, DateTime meterClock);
+
+class EnergyGraphPage final : public JxPage {
+public:
+    explicit EnergyGraphPage(VisualJx& plugin);
+    ~EnergyGraphPage() override;
+    // Proposes a period ending at the meter clock.
+    void prepare() override;
+    void release() override;
+
+    bool isReading() const { return read_ && read_->isRunning(); }
+
+private:
+    void startRead();
+    bool readPiece(DateTime start, int count, PeriodEnergy* records);
+    void showRecord(const PeriodEnergy& record, double step);
+    void readEnded(visual::ProfileReadEnd end);
+    void clearProfile();
+    void readSaved();
+    // The list and the chart emptied, one zero point at the meter clock.
+    void clearShown();
+
+    QDateTimeEdit* dateTimePicker3_;  // start time
+    QDateTimeEdit* dateTimePicker4_;  // start date
+    QDateTimeEdit* dateTimePicker5_;  // end time
+    QDateTimeEdit* dateTimePicker6_;  // end date
+    QLabel* label45_;
+    QPushButton* button23_;
+    QChartView* chart1_;
+    QTreeWidget* listView3_;
+    std::unique_ptr<visual::ProfileRead> read_;
+};
+
+}  // namespace varkell::jx_visual

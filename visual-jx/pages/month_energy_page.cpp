@@ -1,0 +1,158 @@
+#include "visual-jx/pages/month_energy_page.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QPushButton>
+
+#include <cstdlib>
+
+#include "interfaces/device_library.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/number_text.h"
+#include "visual-common/page_widgets.h"
+#include "visual-common/qt_date_time.h"
+
+namespace varkell::jx_visual {
+
+std::vector<DateTime> monthEnds(DateTime meterClock, int count) {
+    const QDate clock = visual::toQDateTime(meterClock).date();
+    QDate firstOfMonth(clock.year(), clock.month(), 1);
+    std::vector<DateTime> ends;
+    for (int n = 0; n < count; ++n) {
+        ends.push_back(visual::fromQDate(firstOfMonth.addDays(-1)));
+        firstOfMonth = firstOfMonth.addMonths(-1);
+    }
+    return ends;
+}
+
+MonthEnergyPage::MonthEnergyPage(VisualJx& plugin)
+    : JxPage(PageId::MonthEnergy, "MonthEnergyPage", plugin),
+      listView2_(visual::makeListView(this, "ListView2", {})),
+      comboBox4_(visual::makeDateList(this, "ComboBox4")),
+      comboBox3_(visual::makeDateList(this, "ComboBox3")),
+      comboBox5_(visual::makeDateList(this, "ComboBox5")) {
+    QPushButton* one = visual::makeButton(this, "Button20", QStringLiteral("Считать"));
+    QPushButton* all = visual::makeButton(this, "Button21", QStringLiteral("Считать всё"));
+    QPushButton* period = visual::makeButton(this, "Button18", QStringLiteral("Считать"));
+    QPushButton* clear = visual::makeButton(this, "Button19", QStringLiteral("Очистить"));
+    QGroupBox* monthBox = visual::makeGroupBox(this, "GroupBox15", QStringLiteral(" Значения энергии на конец месяца "),
+                                               {comboBox4_, one, all});
+    QGroupBox* periodBox = visual::makeGroupBox(this, "GroupBox16", QStringLiteral(" За период "),
+                                                {visual::makeCaption(this, QStringLiteral("С"), comboBox3_), comboBox3_,
+                                                 visual::makeCaption(this, QStringLiteral("По"), comboBox5_),
+                                                 comboBox5_, period});
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(listView2_, 0, 0, 3, 1);
+    layout->addWidget(monthBox, 0, 1);
+    layout->addWidget(periodBox, 1, 1);
+    layout->addWidget(clear, 2, 1, Qt::AlignTop);
+    layout->setColumnStretch(0, 1);
+
+    connect(one, &QPushButton::clicked, this, [this] { readOne(); });
+    connect(all, &QPushButton::clicked, this, [this] { readAll(); });
+    connect(period, &QPushButton::clicked, this, [this] { readPeriod(); });
+    connect(clear, &QPushButton::clicked, this, [this] { buildColumns(); });
+    connect(comboBox5_, &QComboBox::currentIndexChanged, this, [this] { keepPeriodInOrder(); });
+    if (!plugin.generation().isJx6()) {
+        connect(comboBox3_, &QComboBox::currentIndexChanged, this, [this] { keepPeriodInOrder(); });
+    }
+}
+
+std::vector<uint8_t> MonthEnergyPage::rowTariffs() const {
+    const int code = plugin().meter().Config.TariffCode;
+    std::vector<uint8_t> tariffs;
+    for (int n = 1; n <= code + 1; ++n) tariffs.push_back(static_cast<uint8_t>(n));
+    if (code > 0) tariffs.push_back(0);
+    return tariffs;
+}
+
+void MonthEnergyPage::buildColumns() {
+    QStringList columns = {QStringLiteral("Дата")};
+    const int code = plugin().meter().Config.TariffCode;
+    for (int n = 1; n <= code + 1; ++n) columns << QStringLiteral("Т%1, кВт*ч").arg(n);
+    if (code > 0) columns << QStringLiteral("Сумма, кВт*ч");
+    visual::resetListView(listView2_, columns);
+    for (int column = 0; column < columns.size(); ++column) {
+        listView2_->setColumnWidth(column, column + 1 == columns.size() && code > 0 ? 100 : 80);
+    }
+}
+
+void MonthEnergyPage::prepare() {
+    buildColumns();
+    const bool jx6 = plugin().generation().isJx6();
+    const int count = jx6 || plugin().meter().VersionCode >= 2 ? 13 : 12;
+    const QSignalBlocker quiet3(comboBox3_);
+    const QSignalBlocker quiet5(comboBox5_);
+    for (QComboBox* list : {comboBox4_, comboBox3_, comboBox5_}) {
+        list->clear();
+        for (DateTime end : monthEnds(plugin().meterClock(), count)) list->addItem(visual::dateText(end));
+    }
+    comboBox3_->setCurrentIndex(comboBox3_->count() - 1);
+    comboBox5_->setCurrentIndex(0);
+    comboBox4_->setCurrentIndex(0);
+}
+
+bool MonthEnergyPage::readRow(int index, double step) {
+    auto* item = new QTreeWidgetItem(listView2_);
+    item->setText(0, comboBox4_->itemText(index));
+    int column = 1;
+    for (uint8_t tariff : rowTariffs()) {
+        auto* read = deviceExport(device_api::kReadTarifValue);
+        if (read == nullptr) return false;
+        double value = 0.0;
+        if (!succeeded(read(tariff, static_cast<uint8_t>(index + 1), &value))) return false;
+        item->setText(column++, visual::numberText(value));
+        progress(step);
+    }
+    return true;
+}
+
+void MonthEnergyPage::readOne() {
+    if (visual::OperationScope::isRunning() || comboBox4_->currentIndex() < 0) return;
+    visual::OperationScope running;
+    buildColumns();
+    progress(0);
+    const double step = 100.0 / static_cast<double>(rowTariffs().size());
+    if (!readRow(comboBox4_->currentIndex(), step)) return;
+    readDone();
+}
+
+void MonthEnergyPage::readAll() {
+    if (visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    progress(0);
+    buildColumns();
+    const int entries = comboBox4_->count();
+    const double step = entries > 0 ? 100.0 / (entries * static_cast<double>(rowTariffs().size())) : 0.0;
+    for (int index = 0; index < entries; ++index) {
+        if (!readRow(index, step)) return;
+    }
+    progress(100);
+}
+
+// "С" is the older month, so its index is the larger; a reversed period
+// reads nothing.
+void MonthEnergyPage::readPeriod() {
+    if (visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    progress(0);
+    buildColumns();
+    const int from = comboBox3_->currentIndex();
+    const int to = comboBox5_->currentIndex();
+    if (from >= 0 && to >= 0 && from >= to) {
+        const double step = 100.0 / ((from - to + 1) * static_cast<double>(rowTariffs().size()));
+        for (int index = to; index <= from; ++index) {
+            if (!readRow(index, step)) return;
+        }
+    }
+    readDone();
+}
+
+void MonthEnergyPage::keepPeriodInOrder() {
+    if (comboBox5_->currentIndex() > comboBox3_->currentIndex()) {
+        const QSignalBlocker quiet(comboBox5_);
+        comboBox5_->setCurrentIndex(comboBox3_->currentIndex());
+    }
+}
+
+}  // namespace varkell::jx_visual
