@@ -55,6 +55,7 @@ public:
     bool checkDeviceResult(uint8_t result) { return check_(result); }
     void progressPosition(double x) { progress_.position(x); }
     bool addEventJournal(std::string_view cp1251Line) { return journal_.addEvent(cp1251Line); }
+    const visual::EventJournal& eventJournal() const { return journal_; }
     const visual::DeviceFacade& device() const { return device_; }
     TMeterDevice& store() { return *store_; }
     MeterDescriptionJx& meter() { return store_->Description; }

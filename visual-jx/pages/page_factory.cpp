@@ -7,6 +7,7 @@
 #include "visual-jx/pages/date_time_page.h"
 #include "visual-jx/pages/energy_graph_page.h"
 #include "visual-jx/pages/information_pages.h"
+#include "visual-jx/pages/journal_pages.h"
 #include "visual-jx/pages/month_energy_page.h"
 #include "visual-jx/pages/number_pages.h"
 #include "visual-jx/pages/password_page.h"
@@ -42,6 +43,7 @@ JxPage* makePage(PageId id, VisualJx& plugin) {
         case PageId::InstantPower: return new InstantPowerPage(plugin);
         case PageId::MonthEnergy: return new MonthEnergyPage(plugin);
         case PageId::EnergyGraph: return new EnergyGraphPage(plugin);
+        case PageId::EventJournal: return new EventJournalPage(plugin);
         case PageId::TariffDay: return new TariffDayPage(plugin);
         case PageId::SpecialDates: return new SpecialDatesPage(plugin);
         case PageId::Templates: return new TemplatesPage(plugin);

@@ -11,6 +11,7 @@
 #include "platform/user_dialogs.h"
 #include "visual-common/display_items.h"
 #include "visual-common/page_widgets.h"
+#include "visual-jx/pages/journal_pages.h"
 
 namespace varkell::jx_visual {
 
@@ -281,7 +282,7 @@ MeterJournalPage::MeterJournalPage(VisualJx& plugin) : JxPage(PageId::MeterJourn
     auto* seal = visual::makeButton(this, "Button44", QStringLiteral("Сброс состояния пломбы"));
     connect(seal, &QPushButton::clicked, this, [this] { resetSeal(); });
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
+    layout->addWidget(new MeterJournalList(plugin, this), 1);
     layout->addWidget(seal, 0, Qt::AlignLeft);
 }
 

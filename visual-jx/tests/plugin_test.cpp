@@ -891,6 +891,34 @@ TEST_P(JxPages, TheRepeatedHourIsKeptOnlyOnTheLastSundayOfOctoberByJx6) {
     EXPECT_EQ(keepsRepeatedHour(kJx6Generation, kJx6Version, visual::fromQDate(QDate(2023, 10, 29))), true);
 }
 
+// --- Journals
+
+TEST_P(JxPages, MeterJournalListsItsLinesAndTheEventJournalShowsTheRead) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Журнал счетчика"), kResultOk);
+    press("Button43");
+    EXPECT_EQ(log(), "_LoadJournal(1);");
+    auto* list = onPage<QTreeWidget>("ListView6");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "07.11");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "08:05");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "Cover opened");
+    EXPECT_EQ(shownMessages.back().text, "Чтение произведено успешно!");
+    EXPECT_EQ(onPage<QPushButton>("Button54") != nullptr, jx6());
+    // A failed read leaves the list empty.
+    fake(fake_jx::kSetResult)("_LoadJournal", 36);
+    press("Button43");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    // The read went into the program's event journal.
+    ASSERT_EQ(host().open("Журнал событий"), kResultOk);
+    auto* events = onPage<QTreeWidget>("ListView10");
+    bool found = false;
+    for (int row = 0; row < events->topLevelItemCount(); ++row) {
+        found = found || events->topLevelItem(row)->text(2) == "Произведено чтение: \"Журнал счетчика\"";
+    }
+    EXPECT_TRUE(found);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPages, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
                          [](const ::testing::TestParamInfo<Plugin>& info) {
                              return info.param == Plugin::Jx6 ? std::string("JX6") : std::string("JX4");

@@ -8,6 +8,7 @@
 #include "interfaces/audit_journal.h"
 #include "platform/bounded_text.h"
 #include "platform/qt_text.h"
+#include "visual-common/event_journal_view.h"
 #include "visual-common/qt_date_time.h"
 #include "interfaces/device_library.h"
 #include "visual-common/report_menu.h"
@@ -166,14 +167,7 @@ void EventJournalPage::prepare(const PageContext& context) {
 }
 
 void EventJournalPage::readEventJournal(const visual::EventJournal& journal) {
-    for (int32_t index = 1; index <= audit_api::kMaxEventIndex; ++index) {
-        const std::optional<JournalEvent> event = journal.readEvent(index);
-        if (!event) continue;
-        if (event->Time == 0.0) break;
-        const std::string_view text = platform::fieldText(event->Text, sizeof event->Text);
-        listView10_->addTopLevelItem(new QTreeWidgetItem(
-            {visual::dateText(event->Time), visual::timeText(event->Time), platform::fromCp1251(text)}));
-    }
+    visual::fillEventJournal(listView10_, journal);
 }
 
 }  // namespace varkell::nr_visual

@@ -262,3 +262,15 @@ FAKE_EXPORT uint8_t _GetPeriodEnergySaved(varkell::PeriodEnergy* records) {
     }
     return result;
 }
+
+// The meter journal: two lines, 07.11 08:05 and 08.11 23:59.
+FAKE_EXPORT uint8_t _LoadJournal(uint8_t merge, varkell::JournalEntry* lines) {
+    const uint8_t result = answer("_LoadJournal", std::to_string(merge));
+    if (result != 255) return result;
+    lines[0].Time = 45603.0 + (8 * 60 + 5) / 1440.0;  // 07.11.2024
+    std::strcpy(lines[0].Text, "Power on");
+    lines[1].Time = 45604.0 + (23 * 60 + 59) / 1440.0;
+    std::strcpy(lines[1].Text, "Cover opened");
+    lines[2].Time = 0.0;
+    return result;
+}
