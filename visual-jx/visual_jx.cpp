@@ -15,6 +15,7 @@
 #include "visual-common/tariff_program.h"
 #include "visual-common/write_controls.h"
 #include "visual-jx/form_visual.h"
+#include "visual-jx/jx_reports.h"
 #include "visual-jx/menu_rules.h"
 #include "visual-jx/tariff_link.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kDone = kResultOk;
 constexpr int32_t kRefused = 0;
-constexpr uint8_t kReportNotProduced = device_api::kReadFailed;  // 36
 
 void setVisibleIfPresent(QWidget* root, const char* name, bool visible) {
     if (root == nullptr) return;
@@ -181,7 +181,6 @@ uint8_t VisualJx::getHelpFile(char* buffer) const {
     return kResultOk;
 }
 
-// The settings report comes with the report pages.
-uint8_t VisualJx::fillOtchetMeter() { return kReportNotProduced; }
+uint8_t VisualJx::fillOtchetMeter() { return makeSettingsReport(*this, ReportTarget::Print); }
 
 }  // namespace varkell::jx_visual

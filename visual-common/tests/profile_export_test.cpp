@@ -68,6 +68,7 @@ TEST(ProfileExport, RecordsAcrossMidnightMatchTheHandMadeFile) {
 
 TEST(ProfileExport, FactoryNumberGivesCharactersThreeToEight) {
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1N234567", "< REC=POINT; COUNT=00234567; ID=A+ >"},
         {"01234567", "< REC=POINT; COUNT=00234567; ID=A+ >"},
         {"0123456789", "< REC=POINT; COUNT=00234567; ID=A+ >"},
         {"123", "< REC=POINT; COUNT=003; ID=A+ >"},

@@ -16,6 +16,8 @@
 #include "visual-common/page_widgets.h"
 #include "visual-common/profile_plan.h"
 #include "visual-common/qt_date_time.h"
+#include "visual-common/report_menu.h"
+#include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {
 
@@ -76,6 +78,13 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
     layout->addWidget(saved, 0, 2, Qt::AlignTop);
     layout->addWidget(chart1_, 1, 0, 1, 3);
     layout->addWidget(listView3_, 2, 0, 1, 3);
+    const bool jx6 = plugin.generation().isJx6();
+    QMenu* menu = visual::makeReportMenu(
+        this, listView3_,
+        {"PopupMenu2", "N2", "Export2", jx6 ? "MSWord2" : "MSWord1", jx6 ? "MSExcel2" : "MSExcel1", "ASKP1"},
+        [this](ReportTarget target) { runReport(target); },
+        [this] { exportProfile(this->plugin(), isReading()); });
+    layout->addWidget(visual::makeReportButton(this, "BitBtn4", menu), 3, 0, Qt::AlignLeft);
     layout->setRowStretch(1, 1);
     layout->setRowStretch(2, 1);
 
@@ -185,6 +194,20 @@ void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
         visual::showInputError("Память профиля заполнена! Нажмите \"Очистить\" и повторите чтение.");
     }
     if (end == visual::ProfileReadEnd::Done) readDone();
+}
+
+// The period of the pickers, to the second.
+void EnergyGraphPage::runReport(ReportTarget target) {
+    const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
+    const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
+    if (!from.isValid() || !to.isValid()) return;
+    ListReport report;
+    report.kind = ReportKind::EnergyProfile;
+    report.list = listView3_;
+    report.columns = 4;
+    report.periodFrom = visual::fromQDateTime(from);
+    report.periodTo = visual::fromQDateTime(to);
+    runListReport(plugin(), report, target);
 }
 
 void EnergyGraphPage::clearProfile() {

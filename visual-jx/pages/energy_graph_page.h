@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "interfaces/device_records.h"
+#include "interfaces/report.h"
 #include "visual-common/profile_read.h"
 #include "visual-jx/pages/jx_page.h"
 
@@ -39,6 +40,7 @@ private:
     void readEnded(visual::ProfileReadEnd end);
     void clearProfile();
     void readSaved();
+    void runReport(ReportTarget target);
     // The list and the chart emptied, one zero point at the meter clock.
     void clearShown();
 

@@ -12,6 +12,8 @@
 #include "visual-common/event_journal.h"
 #include "visual-common/event_journal_view.h"
 #include "visual-common/page_widgets.h"
+#include "visual-common/report_menu.h"
+#include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {
 
@@ -39,6 +41,11 @@ MeterJournalList::MeterJournalList(VisualJx& plugin, QWidget* parent)
         connect(refine, &QPushButton::clicked, this, [this] { this->read(kRefine); });
         buttons->addWidget(refine);
     }
+    const bool jx6 = plugin.generation().isJx6();
+    QMenu* menu = visual::makeReportMenu(
+        this, listView6_, {"PopupMenu3", "N3", "Export3", jx6 ? "MSWord3" : "MSWord2", jx6 ? "MSExcel3" : "MSExcel2"},
+        [this](ReportTarget target) { runListReport(plugin_, {ReportKind::MeterJournal, listView6_, {}, 3}, target); });
+    buttons->addWidget(visual::makeReportButton(this, jx6 ? "BitBtn3" : "BitBtn2", menu));
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,6 +84,12 @@ EventJournalPage::EventJournalPage(VisualJx& plugin)
                                        {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Событие")})) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listView10_);
+    const bool jx6 = plugin.generation().isJx6();
+    const visual::ReportMenuNames names = jx6 ? visual::ReportMenuNames{"PopupMenu5", "N8", "Export5", "MSWord5", "MSExcel5"}
+                                              : visual::ReportMenuNames{"PopupMenu4", "N7", "Export4", "MSWord3", "MSExcel3"};
+    visual::addReportButton(this, layout, listView10_, names, jx6 ? "BitBtn5" : "BitBtn3", [this](ReportTarget target) {
+        runListReport(this->plugin(), {ReportKind::EventJournal, listView10_, {}, 3}, target);
+    });
 }
 
 void EventJournalPage::prepare() { visual::fillEventJournal(listView10_, plugin().eventJournal()); }

@@ -11,6 +11,8 @@
 #include "visual-common/number_text.h"
 #include "visual-common/page_widgets.h"
 #include "visual-common/qt_date_time.h"
+#include "visual-common/report_menu.h"
+#include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {
 
@@ -46,6 +48,11 @@ MonthEnergyPage::MonthEnergyPage(VisualJx& plugin)
     layout->addWidget(monthBox, 0, 1);
     layout->addWidget(periodBox, 1, 1);
     layout->addWidget(clear, 2, 1, Qt::AlignTop);
+    const bool jx6 = plugin.generation().isJx6();
+    QMenu* menu = visual::makeReportMenu(
+        this, listView2_, {"PopupMenu1", "N1", "Export1", jx6 ? "MSWord1" : "Word1", jx6 ? "MSExcel1" : "Excel1"},
+        [this](ReportTarget target) { runReport(target); });
+    layout->addWidget(visual::makeReportButton(this, "BitBtn1", menu), 3, 0, Qt::AlignLeft);
     layout->setColumnStretch(0, 1);
 
     connect(one, &QPushButton::clicked, this, [this] { readOne(); });
@@ -85,7 +92,7 @@ void MonthEnergyPage::prepare() {
     const QSignalBlocker quiet5(comboBox5_);
     for (QComboBox* list : {comboBox4_, comboBox3_, comboBox5_}) {
         list->clear();
-        for (DateTime end : monthEnds(plugin().meterClock(), count)) list->addItem(visual::dateText(end));
+        for (DateTime end : monthEnds(plugin().meterClock(), count)) list->addItem(visual::dateText(end), end);
     }
     comboBox3_->setCurrentIndex(comboBox3_->count() - 1);
     comboBox5_->setCurrentIndex(0);
@@ -95,6 +102,7 @@ void MonthEnergyPage::prepare() {
 bool MonthEnergyPage::readRow(int index, double step) {
     auto* item = new QTreeWidgetItem(listView2_);
     item->setText(0, comboBox4_->itemText(index));
+    item->setData(0, Qt::UserRole, comboBox4_->itemData(index));
     int column = 1;
     for (uint8_t tariff : rowTariffs()) {
         auto* read = deviceExport(device_api::kReadTarifValue);
@@ -146,6 +154,21 @@ void MonthEnergyPage::readPeriod() {
         }
     }
     readDone();
+}
+
+// The report's period runs from the date of the last row to that of the first.
+void MonthEnergyPage::runReport(ReportTarget target) {
+    const int rows = listView2_->topLevelItemCount();
+    if (rows == 0) return;
+    const int code = plugin().meter().Config.TariffCode;
+    ListReport report;
+    report.kind = ReportKind::MonthEnergy;
+    report.list = listView2_;
+    report.title = plugin().generation().isJx6() ? "Показания энергии по месяцам" : "Показание энергии по месяцам";
+    report.columns = code == 0 ? 2 : code + 3;
+    report.periodFrom = listView2_->topLevelItem(rows - 1)->data(0, Qt::UserRole).toDouble();
+    report.periodTo = listView2_->topLevelItem(0)->data(0, Qt::UserRole).toDouble();
+    runListReport(plugin(), report, target);
 }
 
 void MonthEnergyPage::keepPeriodInOrder() {

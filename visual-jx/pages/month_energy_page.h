@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "interfaces/report.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {
@@ -33,6 +34,7 @@ private:
     void readAll();
     void readPeriod();
     void keepPeriodInOrder();
+    void runReport(ReportTarget target);
 
     QTreeWidget* listView2_;
     QComboBox* comboBox4_;  // one month

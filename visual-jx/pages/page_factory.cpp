@@ -13,6 +13,7 @@
 #include "visual-jx/pages/password_page.h"
 #include "visual-jx/pages/register_pages.h"
 #include "visual-jx/pages/service_pages.h"
+#include "visual-jx/pages/settings_report_page.h"
 #include "visual-jx/pages/special_dates_page.h"
 #include "visual-jx/pages/tariff_day_page.h"
 #include "visual-jx/pages/templates_page.h"
@@ -44,6 +45,7 @@ JxPage* makePage(PageId id, VisualJx& plugin) {
         case PageId::MonthEnergy: return new MonthEnergyPage(plugin);
         case PageId::EnergyGraph: return new EnergyGraphPage(plugin);
         case PageId::EventJournal: return new EventJournalPage(plugin);
+        case PageId::SettingsReport: return new SettingsReportPage(plugin);
         case PageId::TariffDay: return new TariffDayPage(plugin);
         case PageId::SpecialDates: return new SpecialDatesPage(plugin);
         case PageId::Templates: return new TemplatesPage(plugin);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -917,6 +918,27 @@ TEST_P(JxPages, MeterJournalListsItsLinesAndTheEventJournalShowsTheRead) {
         found = found || events->topLevelItem(row)->text(2) == "Произведено чтение: \"Журнал счетчика\"";
     }
     EXPECT_TRUE(found);
+}
+
+// --- Reports
+
+TEST_P(JxPages, ReportsNeedTheReportLibraryAndReadTheCoefficientOnlyWhereTheMeterHasOne) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
+    press("Button20");
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    shownMessages.clear();
+    auto* menu = onPage<QMenu>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    auto* print = menu->findChild<QAction*>(QStringLiteral("N1"));
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    // The test's program folder has no report library: nothing is read.
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Ошибка! Библиотеки отчета не существует!");
+    EXPECT_EQ(log(), "");
+    // The settings report of the host's call refuses the same way.
+    EXPECT_EQ(host().get(visual_api::kFillOtchetMeter)(), 36);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPages, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
