@@ -8,6 +8,7 @@
 #include "visual-jx/pages/energy_graph_page.h"
 #include "visual-jx/pages/information_pages.h"
 #include "visual-jx/pages/journal_pages.h"
+#include "visual-jx/pages/maxima_limit_pages.h"
 #include "visual-jx/pages/month_energy_page.h"
 #include "visual-jx/pages/number_pages.h"
 #include "visual-jx/pages/password_page.h"
@@ -46,6 +47,8 @@ JxPage* makePage(PageId id, VisualJx& plugin) {
         case PageId::EnergyGraph: return new EnergyGraphPage(plugin);
         case PageId::EventJournal: return new EventJournalPage(plugin);
         case PageId::SettingsReport: return new SettingsReportPage(plugin);
+        case PageId::PowerMaxima: return new PowerMaximaPage(plugin);
+        case PageId::Limits: return new LimitsPage(plugin);
         case PageId::TariffDay: return new TariffDayPage(plugin);
         case PageId::SpecialDates: return new SpecialDatesPage(plugin);
         case PageId::Templates: return new TemplatesPage(plugin);

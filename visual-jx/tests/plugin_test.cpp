@@ -941,6 +941,56 @@ TEST_P(JxPages, ReportsNeedTheReportLibraryAndReadTheCoefficientOnlyWhereTheMete
     EXPECT_EQ(host().get(visual_api::kFillOtchetMeter)(), 36);
 }
 
+// --- Maxima and limits (JX6)
+
+TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
+    connectWithTariffCode({}, 2);
+    if (!jx6()) {
+        EXPECT_EQ(host().open("Максимумы мощностей"), 0);
+        EXPECT_EQ(host().open("Лимиты"), 0);
+        return;
+    }
+    ASSERT_EQ(host().open("Максимумы мощностей"), kResultOk);
+    auto* list = onPage<QTreeWidget>("ListView8");
+    ASSERT_EQ(onPage<QComboBox>("ComboBox12")->count(), 12);
+    press("Button49");
+    EXPECT_EQ(list->topLevelItemCount(), 12);
+    EXPECT_EQ(log().substr(0, 44), "_ReadMaxPowerValue(1,1);_ReadMaxPowerValue(2");
+    EXPECT_EQ(list->topLevelItem(11)->text(1), visual::numberText(22.0));
+    // A reversed period reads nothing and still ends well.
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    onPage<QComboBox>("ComboBox13")->setCurrentIndex(0);
+    onPage<QComboBox>("ComboBox14")->setCurrentIndex(3);
+    press("Button50");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(log(), "");
+    // Nothing chosen: no request.
+    onPage<QComboBox>("ComboBox12")->setCurrentIndex(-1);
+    press("Button48");
+    EXPECT_EQ(log(), "");
+
+    ASSERT_EQ(host().open("Лимиты"), kResultOk);
+    auto* tariffs = onPage<QComboBox>("ComboBox16");
+    ASSERT_EQ(tariffs->count(), 3);
+    EXPECT_EQ(tariffs->itemText(2), "Тариф 3");
+    press("WriteButton19");  // nothing chosen: 255
+    EXPECT_EQ(log(), "_ReadWriteLimTarif(1,255);");
+    press("Button55");
+    EXPECT_EQ(tariffs->currentIndex(), 1);
+    press("Button57");
+    EXPECT_EQ(onPage<QLineEdit>("Edit3")->text(), visual::numberText(1000.5));
+    shownMessages.clear();
+    onPage<QLineEdit>("Edit4")->setText(QStringLiteral("1,2,3"));
+    press("WriteButton17");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+    EXPECT_EQ(log().find("_WriteLimPwr"), std::string::npos);
+    onPage<QLineEdit>("Edit4")->setText(QStringLiteral("12"));
+    press("WriteButton17");
+    EXPECT_NE(log().find("_WriteLimPwr(12.000000)"), std::string::npos) << log();
+    EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPages, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
                          [](const ::testing::TestParamInfo<Plugin>& info) {
                              return info.param == Plugin::Jx6 ? std::string("JX6") : std::string("JX4");

@@ -274,3 +274,28 @@ FAKE_EXPORT uint8_t _LoadJournal(uint8_t merge, varkell::JournalEntry* lines) {
     lines[2].Time = 0.0;
     return result;
 }
+
+// Maxima: month m reads 10 + m kW. Limits: energy 1000.5 kWh, power 15 kW,
+// the comparison tariff index 1.
+FAKE_EXPORT uint8_t _ReadMaxPowerValue(uint8_t month, uint8_t mode, varkell::MaxPowerReading* reading) {
+    const uint8_t result = answer("_ReadMaxPowerValue", std::to_string(month) + "," + std::to_string(mode));
+    if (result == 255) *reading = varkell::MaxPowerReading{45000.0, 10.0 + month};
+    return result;
+}
+FAKE_EXPORT uint8_t _ReadWriteLimTarif(uint8_t write, uint8_t* tariff) {
+    const uint8_t result = answer("_ReadWriteLimTarif", std::to_string(write) + "," + std::to_string(*tariff));
+    if (result == 255 && write == 0) *tariff = 1;
+    return result;
+}
+FAKE_EXPORT uint8_t _ReadLimEn(int32_t, varkell::LimitReading* reading) {
+    const uint8_t result = answer("_ReadLimEn");
+    if (result == 255) *reading = varkell::LimitReading{1000.5, 1.0};
+    return result;
+}
+FAKE_EXPORT uint8_t _WriteLimEn(int32_t, const double* value) { return answer("_WriteLimEn", number(*value)); }
+FAKE_EXPORT uint8_t _ReadLimPwr(varkell::LimitReading* reading) {
+    const uint8_t result = answer("_ReadLimPwr");
+    if (result == 255) *reading = varkell::LimitReading{15.0, 0.0};
+    return result;
+}
+FAKE_EXPORT uint8_t _WriteLimPwr(const double* value) { return answer("_WriteLimPwr", number(*value)); }

@@ -1,0 +1,276 @@
+#include "visual-jx/pages/maxima_limit_pages.h"
+
+#include <QDateTimeAxis>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QXYSeries>
+
+#include "interfaces/device_library.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/key_filter.h"
+#include "visual-common/number_text.h"
+#include "visual-common/page_charts.h"
+#include "visual-common/page_messages.h"
+#include "visual-common/page_widgets.h"
+#include "visual-common/qt_date_time.h"
+#include "visual-common/report_menu.h"
+#include "visual-jx/jx_reports.h"
+#include "visual-jx/pages/month_energy_page.h"
+
+namespace varkell::jx_visual {
+
+namespace {
+
+constexpr int kMaximaMonths = 12;
+constexpr uint8_t kOneMonth = 0;
+constexpr uint8_t kAllMonths = 1;
+constexpr int kLimitDigits = 9;
+
+void setBottomAxisVisible(QChartView* chart, bool visible) {
+    for (QAbstractAxis* axis : chart->chart()->axes(Qt::Horizontal)) axis->setVisible(visible);
+}
+
+}  // namespace
+
+PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
+    : JxPage(PageId::PowerMaxima, "PowerMaximaPage", plugin),
+      listView8_(visual::makeListView(this, "ListView8", {QStringLiteral("Дата"), QStringLiteral("Мощность, кВт")})),
+      chart3_(visual::makeDateBarChart(this, "Chart3",
+                                       {{{QStringLiteral("Т1"), Qt::yellow}},
+                                        QStringLiteral("Дата/время"),
+                                        QStringLiteral("MMM-yy"),
+                                        90,
+                                        QStringLiteral("Мощность, кВт"),
+                                        QStringLiteral("%.2f"),
+                                        false})),
+      comboBox12_(visual::makeDateList(this, "ComboBox12")),
+      comboBox13_(visual::makeDateList(this, "ComboBox13")),
+      comboBox14_(visual::makeDateList(this, "ComboBox14")) {
+    QPushButton* one = visual::makeButton(this, "Button48", QStringLiteral("Считать"));
+    QPushButton* all = visual::makeButton(this, "Button49", QStringLiteral("Считать всё"));
+    QPushButton* period = visual::makeButton(this, "Button50", QStringLiteral("Считать"));
+    QPushButton* clearButton = visual::makeButton(this, "Button51", QStringLiteral("Очистить"));
+    QGroupBox* monthBox = visual::makeGroupBox(this, "GroupBox45", QStringLiteral("Максимумы получасовой мощности за  "),
+                                               {comboBox12_, one, all});
+    QGroupBox* periodBox = visual::makeGroupBox(
+        this, "GroupBox46", QStringLiteral("Максимумы получасовой мощности за период "),
+        {visual::makeCaption(this, QStringLiteral("С"), comboBox13_), comboBox13_,
+         visual::makeCaption(this, QStringLiteral("По"), comboBox14_), comboBox14_, period});
+    QMenu* menu = visual::makeReportMenu(this, listView8_, {"PopupMenu4", "N6", "Export4", "MSWord4", "MSExcel4"},
+                                         [this](ReportTarget target) { runReport(target); });
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(listView8_, 0, 0, 3, 1);
+    layout->addWidget(monthBox, 0, 1);
+    layout->addWidget(periodBox, 1, 1);
+    layout->addWidget(clearButton, 2, 1, Qt::AlignTop);
+    layout->addWidget(chart3_, 3, 0, 1, 2);
+    layout->addWidget(visual::makeReportButton(this, "BitBtn2", menu), 4, 0, Qt::AlignLeft);
+    layout->setRowStretch(3, 1);
+
+    connect(one, &QPushButton::clicked, this, [this] { readOne(); });
+    connect(all, &QPushButton::clicked, this, [this] { readAll(); });
+    connect(period, &QPushButton::clicked, this, [this] { readPeriod(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
+}
+
+void PowerMaximaPage::prepare() {
+    for (QComboBox* list : {comboBox12_, comboBox13_, comboBox14_}) {
+        list->clear();
+        for (DateTime end : monthEnds(plugin().meterClock(), kMaximaMonths)) list->addItem(visual::dateText(end), end);
+    }
+    comboBox13_->setCurrentIndex(comboBox13_->count() - 1);
+    comboBox14_->setCurrentIndex(0);
+    comboBox12_->setCurrentIndex(0);
+    setBottomAxisVisible(chart3_, false);
+    if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->clear();
+}
+
+void PowerMaximaPage::clear() {
+    listView8_->clear();
+    if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->clear();
+}
+
+bool PowerMaximaPage::readMonth(int index, uint8_t mode, double step) {
+    auto* read = deviceExport(device_api::kReadMaxPowerValue);
+    if (read == nullptr) return false;
+    auto* row = new QTreeWidgetItem(listView8_);
+    MaxPowerReading reading{};
+    if (!succeeded(read(static_cast<uint8_t>(index + 1), mode, &reading))) return false;
+    const DateTime date = comboBox12_->itemData(index).toDouble();
+    row->setText(0, comboBox12_->itemText(index));
+    row->setData(0, Qt::UserRole, date);
+    row->setText(1, visual::numberText(reading.Power));
+    if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->append(visual::chartX(date), reading.Power);
+    progress(step);
+    return true;
+}
+
+void PowerMaximaPage::readOne() {
+    // A request without a chosen month is refused.
+    if (visual::OperationScope::isRunning() || comboBox12_->currentIndex() < 0) return;
+    visual::OperationScope running;
+    clear();
+    progress(0);
+    if (!readMonth(comboBox12_->currentIndex(), kOneMonth, 0.0)) return;
+    readDone();
+}
+
+void PowerMaximaPage::readAll() {
+    if (visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    progress(0);
+    clear();
+    setBottomAxisVisible(chart3_, true);
+    const int entries = comboBox12_->count();
+    const double step = 100.0 / (entries + 1);
+    for (int index = 0; index < entries; ++index) {
+        if (!readMonth(index, kAllMonths, step)) return;
+    }
+    readDone();
+}
+
+// "С" is the older month (the larger index); a reversed period reads nothing.
+void PowerMaximaPage::readPeriod() {
+    if (visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    progress(0);
+    clear();
+    setBottomAxisVisible(chart3_, true);
+    const int from = comboBox13_->currentIndex();
+    const int to = comboBox14_->currentIndex();
+    if (from >= 0 && to >= 0 && from >= to) {
+        const double step = 100.0 / (from - to + 1);
+        for (int index = to; index <= from; ++index) {
+            if (!readMonth(index, kOneMonth, step)) return;
+        }
+    }
+    readDone();
+}
+
+// The period of the report runs from the first row's date to the last's.
+void PowerMaximaPage::runReport(ReportTarget target) {
+    const int rows = listView8_->topLevelItemCount();
+    if (rows == 0) return;
+    ListReport report;
+    report.kind = ReportKind::PowerMaxima;
+    report.list = listView8_;
+    report.title = "Максимумы получасовых мощностей за 13 месяцев назад";
+    report.columns = 2;
+    report.periodFrom = listView8_->topLevelItem(0)->data(0, Qt::UserRole).toDouble();
+    report.periodTo = listView8_->topLevelItem(rows - 1)->data(0, Qt::UserRole).toDouble();
+    if (report.periodFrom <= 0.0 || report.periodTo <= 0.0) return;
+    runListReport(plugin(), report, target);
+}
+
+LimitsPage::LimitsPage(VisualJx& plugin)
+    : JxPage(PageId::Limits, "LimitsPage", plugin),
+      comboBox16_(visual::makeDateList(this, "ComboBox16")),
+      edit3_(new QLineEdit(this)),
+      edit4_(new QLineEdit(this)) {
+    edit3_->setObjectName(QStringLiteral("Edit3"));
+    edit4_->setObjectName(QStringLiteral("Edit4"));
+    for (QLineEdit* edit : {edit3_, edit4_}) {
+        edit->setMaxLength(kLimitDigits);
+        edit->installEventFilter(visual::CharacterFilter::digitsAndComma(edit));
+    }
+    QGroupBox* box = visual::makeGroupBox(this, "GroupBox47", QStringLiteral(" Управление лимитами "));
+    auto* grid = new QGridLayout(box);
+    const struct {
+        const char* caption;
+        QWidget* value;
+        const char* read;
+        const char* write;
+    } rows[] = {
+        {"Тариф сравнения", comboBox16_, "Button55", "WriteButton19"},
+        {"Лимит энергии, кВт*ч", edit3_, "Button57", "WriteButton16"},
+        {"Лимит мощности, кВт", edit4_, "Button59", "WriteButton17"},
+    };
+    int line = 0;
+    std::array<QPushButton*, 6> buttons{};
+    for (const auto& row : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), line, 0);
+        grid->addWidget(row.value, line, 1);
+        buttons[line * 2] = visual::makeButton(box, row.read, QStringLiteral("Считать"));
+        buttons[line * 2 + 1] = visual::makeButton(box, row.write, QStringLiteral("Установить"));
+        grid->addWidget(buttons[line * 2], line, 2);
+        grid->addWidget(buttons[line * 2 + 1], line, 3);
+        ++line;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addStretch();
+    connect(buttons[0], &QPushButton::clicked, this, [this] { readTariff(); });
+    connect(buttons[1], &QPushButton::clicked, this, [this] { writeTariff(); });
+    connect(buttons[2], &QPushButton::clicked, this, [this] { readLimit(true); });
+    connect(buttons[3], &QPushButton::clicked, this, [this] { writeLimit(true); });
+    connect(buttons[4], &QPushButton::clicked, this, [this] { readLimit(false); });
+    connect(buttons[5], &QPushButton::clicked, this, [this] { writeLimit(false); });
+}
+
+void LimitsPage::prepare() {
+    comboBox16_->clear();
+    for (int n = 1; n <= plugin().meter().Config.TariffCode + 1; ++n) comboBox16_->addItem(QStringLiteral("Тариф %1").arg(n));
+    comboBox16_->setCurrentIndex(-1);
+}
+
+void LimitsPage::readTariff() {
+    progress(0);
+    auto* limitTariff = deviceExport(device_api::kReadWriteLimTarif);
+    if (limitTariff == nullptr) return;
+    uint8_t tariff = 0;
+    if (!succeeded(limitTariff(0, &tariff))) return;
+    comboBox16_->setCurrentIndex(tariff < comboBox16_->count() ? tariff : -1);
+    progress(100);
+}
+
+void LimitsPage::writeTariff() {
+    progress(0);
+    auto* limitTariff = deviceExport(device_api::kReadWriteLimTarif);
+    if (limitTariff == nullptr) return;
+    const int index = comboBox16_->currentIndex();
+    uint8_t tariff = index < 0 ? 255 : static_cast<uint8_t>(index);
+    if (succeeded(limitTariff(1, &tariff))) progress(100);
+}
+
+void LimitsPage::readLimit(bool energy) {
+    progress(0);
+    LimitReading reading{};
+    uint8_t result = 0;
+    if (energy) {
+        auto* read = deviceExport(device_api::jx6::kReadLimEn);
+        if (read == nullptr) return;
+        result = read(1, &reading);
+    } else {
+        auto* read = deviceExport(device_api::jx6::kReadLimPwr);
+        if (read == nullptr) return;
+        result = read(&reading);
+    }
+    if (!succeeded(result)) return;
+    (energy ? edit3_ : edit4_)->setText(visual::numberText(reading.Value));
+    progress(100);
+}
+
+void LimitsPage::writeLimit(bool energy) {
+    progress(0);
+    const QString text = (energy ? edit3_ : edit4_)->text();
+    if (text.isEmpty()) return;
+    // The key filter lets "1,2,3" through: such a text is no limit.
+    const std::optional<double> value = visual::parseNumber(text);
+    if (!value) {
+        visual::showInputError("Ошибка!");
+        return;
+    }
+    uint8_t result = 0;
+    if (energy) {
+        auto* write = deviceExport(device_api::jx6::kWriteLimEn);
+        if (write == nullptr) return;
+        result = write(1, &*value);
+    } else {
+        auto* write = deviceExport(device_api::jx6::kWriteLimPwr);
+        if (write == nullptr) return;
+        result = write(&*value);
+    }
+    if (succeeded(result)) writeDone(kWritten, false);
+}
+
+}  // namespace varkell::jx_visual
