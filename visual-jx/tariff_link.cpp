@@ -60,8 +60,12 @@ const visual::TariffRules& TariffLink::rules() const { return tariffRules(plugin
 void TariffLink::progress(double x) const { plugin_.progressPosition(x); }
 
 Transfer TariffLink::loadSchedule(int month, DayType dayType, DaySchedule& into) const {
-    return call(plugin_, device_api::kLoadTarifProgram, static_cast<uint8_t>(month), static_cast<uint8_t>(dayType),
-                &into);
+    const Transfer read = call(plugin_, device_api::kLoadTarifProgram, static_cast<uint8_t>(month),
+                               static_cast<uint8_t>(dayType), &into);
+    // A meter that keeps the filler points of a write answers them as
+    // further 00:00 points: the day has one.
+    if (read == Transfer::Done) visual::keepOneMidnight(into, kJxPoints);
+    return read;
 }
 
 Transfer TariffLink::saveSchedule(int month, DayType dayType, DaySchedule& schedule) const {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QDateTimeEdit>
@@ -362,6 +366,120 @@ TEST(MeterSearchAcrossFamilies, NoLibraryTakesAnotherFamilysMeter) {
         meter.endpoint->stop();
     }
 }
+
+// The data pages of both plug-ins against their simulated meters: a whole
+// tariff program written and read back equal, the registers, the journal
+// and a day of profile, without a single error box.
+enum class Simulated { Jx6, Jx4 };
+
+class JxDataPagesInTheProgram : public ::testing::TestWithParam<Simulated> {};
+
+template <typename T>
+T* onActivePage(host::TForm1& window, const char* name) {
+    QWidget* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
+    auto* pages = form != nullptr ? form->findChild<QStackedWidget*>(QStringLiteral("PageControl1")) : nullptr;
+    QWidget* page = pages != nullptr ? pages->currentWidget() : nullptr;
+    return page != nullptr ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+std::string dayRows(host::TForm1& window) {
+    auto* list = onActivePage<QTreeWidget>(window, "ListView4");
+    std::string rows;
+    for (int row = 0; list != nullptr && row < list->topLevelItemCount(); ++row) {
+        rows += (list->topLevelItem(row)->text(1) + "/" + list->topLevelItem(row)->text(2) + " ").toStdString();
+    }
+    return rows;
+}
+
+void runDataPages(host::TForm1& window, bool jx6) {
+    auto* openMenuPage = window.libraries().VisualHandle.resolve(visual_api::kOpenMenuPage);
+    ASSERT_NE(openMenuPage, nullptr);
+    auto open = [openMenuPage](const char* caption) {
+        ASSERT_EQ(openMenuPage(platform::utf8ToCp1251Lossy(caption).c_str()), kResultOk) << caption;
+    };
+    auto press = [&window](const char* name) {
+        auto* button = onActivePage<QPushButton>(window, name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+    shownMessages.clear();
+    open("Рабочие дни");
+    onActivePage<QComboBox>(window, "ComboBox6")->setCurrentText(QStringLiteral("07:00"));
+    onActivePage<QComboBox>(window, "ComboBox7")->setCurrentIndex(1);
+    press("Button30");
+    const std::string written = dayRows(window);
+    EXPECT_EQ(written, "07:00/2 00:00/1 ");
+    open("Шаблоны");
+    press("WriteButton44");
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    press(jx6 ? "Button67" : "Button49");  // clear the editor's program
+    press(jx6 ? "Button64" : "Button42");  // and read the meter's back
+    EXPECT_EQ(shownMessages.back(), "Чтение произведено успешно!");
+    open("Рабочие дни");
+    EXPECT_EQ(dayRows(window), written);
+
+    open("Текущее значение энергии");
+    press("Button17");
+    EXPECT_FALSE(onActivePage<QLabel>(window, "Label33")->text().isEmpty());
+    open("Журнал счетчика");
+    press("Button43");
+    EXPECT_EQ(shownMessages.back(), "Чтение произведено успешно!");
+
+    open("Графики энергии");
+    ASSERT_NE(onActivePage<QDateTimeEdit>(window, "DateTimePicker4"), nullptr);
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    onActivePage<QDateTimeEdit>(window, "DateTimePicker4")->setDate(yesterday);
+    onActivePage<QDateTimeEdit>(window, "DateTimePicker3")->setTime(QTime(0, 0));
+    onActivePage<QDateTimeEdit>(window, "DateTimePicker6")->setDate(QDate::currentDate());
+    onActivePage<QDateTimeEdit>(window, "DateTimePicker5")->setTime(QTime(0, 0));
+    const std::size_t before = shownMessages.size();
+    press("Button23");
+    QElapsedTimer waited;
+    waited.start();
+    while (!onActivePage<QPushButton>(window, "Button23")->isEnabled() && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(onActivePage<QTreeWidget>(window, "ListView3")->topLevelItemCount(), 48);
+    EXPECT_EQ(shownMessages.size(), before) << shownMessages.back();
+}
+
+TEST_P(JxDataPagesInTheProgram, TariffProgramRegistersJournalAndProfile) {
+    const bool jx6 = GetParam() == Simulated::Jx6;
+    visual::testing::application();
+    ProgramOnALine program({jx6 ? "JXbu_6.so" : "MeterJX4.so"});
+    ASSERT_TRUE(program.ready);
+    platform::MonotonicClock monotonic;
+    std::unique_ptr<sim::Jx6Meter> meter6;
+    std::unique_ptr<sim::Jx4Meter> meter4;
+    std::unique_ptr<sim::Jx6Peer> peer6;
+    std::unique_ptr<sim::Jx4Peer> peer4;
+    std::unique_ptr<sim::Endpoint> endpoint;
+    if (jx6) {
+        meter6 = std::make_unique<sim::Jx6Meter>(monotonic);
+        peer6 = std::make_unique<sim::Jx6Peer>(*meter6);
+        endpoint = std::make_unique<sim::Endpoint>(*peer6);
+    } else {
+        meter4 = std::make_unique<sim::Jx4Meter>(monotonic);
+        meter4->setVersion(1);
+        meter4->setModel(32, 3);
+        peer4 = std::make_unique<sim::Jx4Peer>(*meter4);
+        endpoint = std::make_unique<sim::Endpoint>(*peer4);
+    }
+    ASSERT_TRUE(endpoint->start());
+    auto window = program.search(*endpoint, "1", "0");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    window->tick();
+    runDataPages(*window, jx6);
+    window->disconnectMeter();
+    window->closePort();
+    endpoint->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, JxDataPagesInTheProgram, ::testing::Values(Simulated::Jx6, Simulated::Jx4),
+                         [](const ::testing::TestParamInfo<Simulated>& info) {
+                             return info.param == Simulated::Jx6 ? std::string("JX6") : std::string("JX4");
+                         });
 
 }  // namespace
 }  // namespace varkell::jx_visual
