@@ -19,6 +19,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/report_reads.h"
+#include "visual-nr/tariff_transfer.h"
 #include "visual-nr/pages/description_page.h"
 #include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
@@ -98,6 +99,16 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
     form_->attachServices(this);
+    tariffSession_ = TariffSession{tariffLink(), &store_->Tariff, &journal_,
+                                   [this] {
+                                       if (!form_) return;
+                                       static_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))
+                                           ->clearTariffMarks();
+                                   },
+                                   [this] {
+                                       if (form_) form_->showTariffProgram();
+                                   }};
+    form_->attachTariffSession(&tariffSession_, store_->Journal);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -144,6 +155,8 @@ ReportLink VisualNr::reportLink() {
     link.check = [this](uint8_t result) { return check_(result); };
     link.progress = [this](double x) { progress_.position(x); };
     link.reads = deviceReportReads(device_, link.check, meter_);
+    // The settings report reads the whole program into an image of its own.
+    link.reads.readProgram = [this](visual::TarifTemplateFile& image) { return readTariffProgram(tariffLink(), image); };
     return link;
 }
 
@@ -157,6 +170,11 @@ DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTim
 void VisualNr::clearTariffMarks() {
     if (form_ == nullptr) return;
     if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
+}
+
+TariffLink VisualNr::tariffLink() {
+    return TariffLink{&device_, [this](uint8_t result) { return check_(result); },
+                      [this](double x) { progress_.position(x); }, &meter_};
 }
 
 PageContext VisualNr::pageContext() {

@@ -58,11 +58,11 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
     QPushButton* button62 = makeButton(this, "Button62", QStringLiteral("Считать"));
     QPushButton* button63 = makeButton(this, "Button63", QStringLiteral("Очистить"));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row({new QLabel(QStringLiteral("Максимумы получасовых мощностей  "), this), comboBox21_,
-                           button60, button61}));
+    layout->addLayout(row({makeCaption(this, QStringLiteral("Максимумы получасовых мощностей  "), comboBox21_),
+                           comboBox21_, button60, button61}));
     layout->addLayout(row({new QLabel(QStringLiteral("Максимумы получасовых мощностей  за период "), this),
-                           new QLabel(QStringLiteral("с"), this), comboBox22_, new QLabel(QStringLiteral("по"), this),
-                           comboBox23_, button62, button63}));
+                           makeCaption(this, QStringLiteral("с"), comboBox22_), comboBox22_,
+                           makeCaption(this, QStringLiteral("по"), comboBox23_), comboBox23_, button62, button63}));
     layout->addWidget(listView8_, 1);
     visual::addReportButton(this, layout, listView8_, {"PopupMenu5", "N8", "Export5", "MSWord5", "MSExcel5"},
                             "BitBtn3", [this](ReportTarget target) {
@@ -196,7 +196,7 @@ DayMaximaPage::DayMaximaPage(QWidget* parent)
     QPushButton* button123 = makeButton(this, "Button123", QStringLiteral("Считать"));
     QPushButton* button111 = makeButton(this, "Button111", QStringLiteral("Очистить"));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row({new QLabel(QStringLiteral("Тариф"), this), comboBox26_, button123, button111}));
+    layout->addLayout(row({makeCaption(this, QStringLiteral("Тариф"), comboBox26_), comboBox26_, button123, button111}));
     layout->addWidget(listView9_, 1);
     visual::addReportButton(this, layout, listView9_, {"PopupMenu6", "N10", "Export6", "MSWord6", "MSExcel6"},
                             "BitBtn4", [this](ReportTarget target) {

@@ -17,20 +17,14 @@
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/nr_reports.h"
-#include "visual-nr/tests/page_test_services.h"
 #include "visual-nr/tests/program_folder.h"
+#include "visual-nr/tests/recorded_dialogs.h"
 
 namespace varkell::nr_visual {
 namespace {
 
 using report::testing::readRecordedReports;
 using report::testing::RecordedReport;
-
-std::vector<std::string> shownTexts() {
-    std::vector<std::string> texts;
-    for (const testing::ShownMessage& message : testing::shownMessages()) texts.push_back(message.text);
-    return texts;
-}
 
 std::string cp1251(const std::string& utf8) { return platform::utf8ToCp1251Lossy(utf8); }
 std::string shortText(const uint8_t* slot) { return platform::cp1251ToUtf8(platform::shortStringText(slot, 256)); }
@@ -60,7 +54,7 @@ protected:
     static void TearDownTestSuite() { folder_.reset(); }
 
     void SetUp() override {
-        testing::shownMessages().clear();
+        testing::clearDialogs();
         record_ = folder_->path("", "record.bin");
         std::filesystem::remove(record_);
         setenv("VARKELL_REPORT_RECORD", record_.c_str(), 1);
@@ -214,7 +208,7 @@ TEST_F(NrReportsTest, MissingLibraryIsReportedAfterTheReadsOfSomeKinds) {
     withoutLibrary.runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 2);
     EXPECT_EQ(withoutLibrary.makeOtchet(ReportTarget::Print), 36);
-    EXPECT_EQ(shownTexts(), std::vector<std::string>(4, "Ошибка! Библиотеки отчета не существует!"));
+    EXPECT_EQ(testing::shownTexts(), std::vector<std::string>(4, "Ошибка! Библиотеки отчета не существует!"));
     EXPECT_TRUE(recorded().empty());
 }
 
