@@ -15,6 +15,7 @@
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
 #include "platform/monotonic_clock.h"
+#include "protocol-nr530/dialog/hyper_parse_form.h"
 #include "protocol-nr530/link_exchange.h"
 #include "protocol-nr530/module_channel.h"
 #include "visual-common/input_guard.h"
@@ -172,6 +173,11 @@ VARKELL_EXPORT uint8_t _ShowSetting(int32_t, void* ownerWindow) {
     // there is nobody to show it to.
     if (!runsQtApplicationHere())
         return 1;
+    try {
+        nr530::TForm1 dialog(static_cast<QWidget*>(ownerWindow));
+        dialog.exec();
+    } catch (const std::exception&) {
+    }
     return 1;
 }
 VARKELL_CHECK_EXPORT(varkell::nr530_protocol_api::kShowSetting, _ShowSetting);

@@ -35,7 +35,10 @@ LinkExchange::SendResult LinkExchange::send(std::span<uint8_t> packet, std::size
     // A refused request must not leave the previous frame to be resent as if
     // it were this one.
     lastFrame_.clear();
-    if (length == 0 || packet.size() < length + 2)
+    // Even without a doubled byte a frame takes four bytes of framing and two
+    // of check around the payload; a longer payload is refused before any
+    // of it is read.
+    if (length == 0 || length + 6 > kMaxFrameSize || packet.size() < length + 2)
         return SendResult::Refused;
     const std::span<const uint8_t> payload = packet.first(length);
     if (frameSize(payload) > kMaxFrameSize)
@@ -115,6 +118,8 @@ uint8_t LinkExchange::listenForText(std::span<char> text, const std::function<vo
     std::size_t receivedCount = 0;
     std::array<uint8_t, kChannelChunkSize> chunk{};
     const uint64_t start = clock_.nowMilliseconds();
+    // Fixed now: what runs during a pump may change the settings.
+    const uint64_t listenMs = settings_.time;
     bool first = true;
     // The converter's text comes when it pleases: the whole time-out is
     // always waited out.
@@ -130,7 +135,7 @@ uint8_t LinkExchange::listenForText(std::span<char> text, const std::function<vo
         receivedCount += taken;
         if (*count == 0)
             std::this_thread::yield();
-    } while (clock_.nowMilliseconds() - start < settings_.time);
+    } while (clock_.nowMilliseconds() - start < listenMs);
 
     if (text.empty())
         return kTextReceived;

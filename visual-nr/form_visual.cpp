@@ -11,6 +11,7 @@
 #include "visual-nr/pages/empty_pages.h"
 #include "visual-nr/pages/energy_graph_page.h"
 #include "visual-nr/pages/energy_pages.h"
+#include "visual-nr/pages/energy_sum_limit_page.h"
 #include "visual-nr/pages/information_page.h"
 #include "visual-nr/pages/journal_pages.h"
 #include "visual-nr/pages/limit_pages.h"
@@ -20,10 +21,13 @@
 #include "visual-nr/pages/number_text_pages.h"
 #include "visual-nr/pages/ratio_pages.h"
 #include "visual-nr/pages/service_commands_page.h"
+#include "visual-nr/pages/relay_control_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/stored_data_page.h"
+#include "visual-nr/pages/settings_report_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
+#include "visual-nr/pages/templates_page.h"
 
 namespace varkell::nr_visual {
 
@@ -68,6 +72,19 @@ void FormVisual::stopReads() {
 
 TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
+}
+
+void FormVisual::attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer) {
+    static_cast<MeterJournalPage*>(page(kMeterJournalPage))->attachSession(session, journalBuffer);
+    tariffDayPage()->attachSession(session);
+    static_cast<SpecialDatesPage*>(page(kSpecialDatesPage))->attachSession(session);
+    static_cast<TemplatesPage*>(page(kTemplatesPage))->attachSession(session);
+}
+
+void FormVisual::showTariffProgram() {
+    tariffDayPage()->showCurrent();
+    auto* dates = static_cast<SpecialDatesPage*>(page(kSpecialDatesPage));
+    dates->showCurrentDates();
 }
 
 }  // namespace varkell::nr_visual

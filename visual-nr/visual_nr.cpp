@@ -18,6 +18,7 @@
 #include "visual-nr/menu_rules.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
+#include "visual-nr/report_reads.h"
 #include "visual-nr/pages/description_page.h"
 #include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
@@ -43,7 +44,8 @@ VisualNr::VisualNr(std::string programFolder)
       check_([this](int32_t code) { return device_.errorText(code); }, journal_),
       clock_(monotonic_),
       pages_(makePageTable()),
-      store_(std::make_unique<TMeterDevice>()) {}
+      store_(std::make_unique<TMeterDevice>()),
+      reports_(programFolder_, reportLink()) {}
 
 VisualNr::~VisualNr() { destroyForm(); }
 
@@ -96,6 +98,16 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
     form_->attachServices(this);
+    tariffSession_ = TariffSession{tariffLink(), &store_->Tariff, &journal_,
+                                   [this] {
+                                       if (!form_) return;
+                                       static_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))
+                                           ->clearTariffMarks();
+                                   },
+                                   [this] {
+                                       if (form_) form_->showTariffProgram();
+                                   }};
+    form_->attachTariffSession(&tariffSession_, store_->Journal);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -135,6 +147,16 @@ int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, cons
     return kDone;
 }
 
+ReportLink VisualNr::reportLink() {
+    ReportLink link;
+    link.meter = &meter_;
+    link.meterClock = [this] { return clock_.now(); };
+    link.check = [this](uint8_t result) { return check_(result); };
+    link.progress = [this](double x) { progress_.position(x); };
+    link.reads = deviceReportReads(device_, link.check, meter_);
+    return link;
+}
+
 void VisualNr::setMeterClock(DateTime value) {
     clock_.set(value);
     host_.setMeterClock(value);
@@ -145,6 +167,11 @@ DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTim
 void VisualNr::clearTariffMarks() {
     if (form_ == nullptr) return;
     if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
+}
+
+TariffLink VisualNr::tariffLink() {
+    return TariffLink{&device_, [this](uint8_t result) { return check_(result); },
+                      [this](double x) { progress_.position(x); }, &meter_};
 }
 
 PageContext VisualNr::pageContext() {
@@ -170,6 +197,7 @@ PageContext VisualNr::pageContext() {
                 platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),
                                       text != nullptr ? text : "");
             },
+        .reports = &reports_,
     };
 }
 
@@ -218,6 +246,9 @@ uint8_t VisualNr::getHelpFile(char* buffer) const {
     return kResultOk;
 }
 
-uint8_t VisualNr::fillOtchetMeter() { return kReportNotProduced; }
+uint8_t VisualNr::fillOtchetMeter() {
+    if (reports_.running() || operationRunning()) return kReportNotProduced;
+    return reports_.makeOtchet(ReportTarget::Print);
+}
 
 }  // namespace varkell::nr_visual

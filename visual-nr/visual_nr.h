@@ -24,7 +24,9 @@
 #include "visual-nr/form_visual.h"
 #include "visual-nr/meter_device.h"
 #include "visual-nr/page_services.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/pages/nr_page.h"
+#include "visual-nr/tariff_session.h"
 
 namespace varkell::nr_visual {
 
@@ -67,6 +69,10 @@ public:
     TMeterDevice& store() override { return *store_; }
     EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
+    NrReports& reports() { return reports_; }
+    // The meter link of the tariff program: readTariffProgram(tariffLink(),
+    // image) reads the meter's whole program into an image of the caller's.
+    TariffLink tariffLink();
 
     // Whether a page operation is on the call stack right now.
     static bool operationRunning();
@@ -78,6 +84,7 @@ private:
     void pageOpen(int index);
     void tick();
     PageContext pageContext();
+    ReportLink reportLink();
 
     std::string programFolder_;
     platform::MonotonicClock monotonic_;
@@ -92,6 +99,8 @@ private:
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
     EnergyLists lists_;
+    NrReports reports_;
+    TariffSession tariffSession_;
     QPointer<FormVisual> form_;
 };
 

@@ -105,8 +105,16 @@ TEST_F(Nr530Exports, FixedAnswers) {
     EXPECT_EQ(description.ProtocolFile, untouched);
     call(api::kGetDllDescription)(nullptr);
     EXPECT_EQ(library_->symbol("_GetErrorDescription"), nullptr);
-    // No application window here: the dialog is not shown.
+    // The tokenizer dialog, closed as soon as it shows.
+    QString shown;
+    QTimer::singleShot(20, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->objectName();
+            dialog->close();
+        }
+    });
     EXPECT_EQ(call(api::kShowSetting)(0, nullptr), 1);
+    EXPECT_EQ(shown, "Form1");
 }
 
 TEST_F(Nr530Exports, SettingsAreKeptAsGivenZeroIncluded) {
@@ -161,6 +169,11 @@ TEST_F(Nr530Exports, RefusedRequests) {
     tooLong.resize(202, 0xEE);
     call(api::kSendPackage)(tooLong.data(), 200);
     EXPECT_EQ(tooLong[200], 0xEE);  // nothing written after the payload
+    // A count far past the caller's array: refused before anything is read.
+    Bytes three(5, 0x41);
+    call(api::kSendPackage)(three.data(), 1'000'000);
+    call(api::kSendPackage)(three.data(), 250);
+    EXPECT_EQ(three, Bytes(5, 0x41));
     call(api::kSendPackage)(nullptr, 3);
     Bytes empty(2, 0xEE);
     call(api::kSendPackage)(empty.data(), 0);

@@ -32,11 +32,19 @@ QColor tariffColour(int tariff) {
 }
 
 QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look) {
+    return makeView(parent, name, makeDateBarChartModel(look));
+}
+
+QChart* makeDateBarChartModel(const DateChartLook& look) {
     auto* chart = new QChart;
     auto* bottom = new QDateTimeAxis(chart);
     bottom->setTitleText(look.bottomTitle);
     bottom->setFormat(look.dateFormat);
     bottom->setLabelsAngle(look.labelAngle);
+    // Until a page puts points on it, the axis shows today: Qt would start it
+    // at 01.01.1970.
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    bottom->setRange(today, today.addDays(1));
     auto* left = new QValueAxis(chart);
     left->setTitleText(look.leftTitle);
     if (!look.leftFormat.isEmpty()) left->setLabelFormat(look.leftFormat);
@@ -52,7 +60,7 @@ QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartL
         series->attachAxis(left);
     }
     chart->legend()->setVisible(look.legend);
-    return makeView(parent, name, chart);
+    return chart;
 }
 
 QChartView* makeTariffDayChart(QWidget* parent, const char* name) {

@@ -1,17 +1,13 @@
 #include "visual-nr/tests/page_test_services.h"
 
 #include "platform/user_dialogs.h"
+#include "visual-common/tests/qt_application.h"
 
 namespace varkell::nr_visual::testing {
 
 namespace {
 FakeMeter* lastFake = nullptr;
 }  // namespace
-
-std::vector<ShownMessage>& shownMessages() {
-    static std::vector<ShownMessage> messages;
-    return messages;
-}
 
 PageTestServices::PageTestServices(const std::string& devicePath, const std::string& protocolPath)
     : check_([this](int32_t code) { return device_.errorText(code); }, *this) {
@@ -20,6 +16,7 @@ PageTestServices::PageTestServices(const std::string& devicePath, const std::str
 
 FakeMeter::FakeMeter(const std::string& path) : library_(platform::DynamicLibrary::open(path)) {
     lastFake = this;
+    recordCallsWith([] { return lastFake != nullptr ? lastFake->calls() : std::string(); });
 }
 
 void FakeMeter::reset() const { library_->resolve(fake_meter::kResetCalls)(); }
@@ -42,16 +39,20 @@ bool click(QWidget* page, const char* name) {
     return true;
 }
 
+void PageTest::SetUp() {
+    visual::testing::application();
+    ASSERT_TRUE(services.loaded());
+    fake.reset();
+    clearDialogs();
+}
+
+PageContext PageTest::entry() const {
+    return PageContext{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+}
+
+std::string PageTest::lastMessage() const {
+    return shownMessages().empty() ? std::string() : shownMessages().back().text;
+}
+
 }  // namespace varkell::nr_visual::testing
 
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    using varkell::nr_visual::testing::lastFake;
-    if (request->kind == VarkellMessageBox) {
-        varkell::nr_visual::testing::shownMessages().push_back(
-            {varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
-             varkell::platform::cp1251ToUtf8(request->text ? request->text : ""), request->icon,
-             lastFake != nullptr ? lastFake->calls() : std::string()});
-    }
-    return request->defaultAnswer;
-}

@@ -1,0 +1,122 @@
+// The tokenizer's dialog driven through its widgets.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+#include "protocol-nr530/dialog/hyper_parse_form.h"
+
+namespace {
+std::vector<VarkellDialogRequest> requests;
+std::string lastFilter;  // the request's own texts live only during the call
+std::string chosenFile;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    requests.push_back(*request);
+    lastFilter = request->filter ? request->filter : "";
+    if (request->kind == VarkellOpenFileDialog && !chosenFile.empty() &&
+        chosenFile.size() < request->fileNameCapacity) {
+        std::memcpy(request->fileName, chosenFile.c_str(), chosenFile.size() + 1);
+        return VarkellAnswerOk;
+    }
+    return request->kind == VarkellMessageBox ? request->defaultAnswer : VarkellAnswerCancel;
+}
+
+namespace varkell::nr530 {
+namespace {
+
+class HyperParseForm : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "nr530_dialog_test";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        requests.clear();
+        chosenFile.clear();
+    }
+
+    template <typename T>
+    T* find(const char* name) {
+        T* widget = form_.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    std::string writeFile(const std::string& bytes) {
+        path_ = std::filesystem::temp_directory_path() / "nr530 form test ф.html";
+        std::ofstream(path_, std::ios::binary) << bytes;
+        return path_.string();
+    }
+    void TearDown() override {
+        if (!path_.empty()) std::filesystem::remove(path_);
+    }
+
+    TForm1 form_;
+    std::filesystem::path path_;
+};
+
+TEST_F(HyperParseForm, Controls) {
+    EXPECT_EQ(form_.windowTitle(), "Form1");
+    EXPECT_EQ(find<QLabel>("Label1")->text(), "File to Parse:");
+    EXPECT_EQ(find<QPushButton>("BrowseBtn")->text(), "Browse");
+    EXPECT_EQ(find<QPushButton>("Button1")->text(), "Parse HTML!");
+    EXPECT_EQ(find<QPlainTextEdit>("Memo")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_NE(find<QLineEdit>("FileBox"), nullptr);
+}
+
+TEST_F(HyperParseForm, ParseListsTheItems) {
+    // Windows-1251 bytes in the file: "текст" shown as Unicode.
+    const std::string file = writeFile("<a href=\"x y\" name=z>" + platform::utf8ToCp1251Lossy("текст") +
+                                       "&amp;</a><!-- note -->");
+    find<QLineEdit>("FileBox")->setText(QString::fromStdString(file));
+    find<QPlainTextEdit>("Memo")->setPlainText("old");
+    QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(find<QPlainTextEdit>("Memo")->toPlainText(),
+              "TAG:  A\n  Params[0]: href=\"x y\"\n  Params[1]: name=z\nTXT:  текст&\nTAG:  /A\n"
+              "TAG:  !--\n  Params[0]: note");
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(HyperParseForm, AFileThatCannotBeReadShowsTheErrorAndNothingElse) {
+    find<QLineEdit>("FileBox")->setText("/nonexistent/page.html");
+    find<QPlainTextEdit>("Memo")->setPlainText("old");
+    QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(find<QPlainTextEdit>("Memo")->toPlainText(), "");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, VarkellMessageBox);
+    EXPECT_EQ(requests[0].icon, VarkellIconError);
+}
+
+TEST_F(HyperParseForm, BrowsePutsTheChosenFileInTheBox) {
+    chosenFile = platform::utf8ToCp1251Lossy("/tmp/страница.htm");
+    QTest::mouseClick(find<QPushButton>("BrowseBtn"), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, VarkellOpenFileDialog);
+    EXPECT_EQ(lastFilter, "HTML Files|*.htm;*.html|XML Files|*.xml|All files|*.*");
+    EXPECT_EQ(find<QLineEdit>("FileBox")->text(), "/tmp/страница.htm");
+    // Cancelled: the box keeps its text.
+    chosenFile.clear();
+    QTest::mouseClick(find<QPushButton>("BrowseBtn"), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>("FileBox")->text(), "/tmp/страница.htm");
+}
+
+}  // namespace
+}  // namespace varkell::nr530

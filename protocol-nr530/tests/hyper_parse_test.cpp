@@ -1,0 +1,137 @@
+// The HTML tokenizer: items, tag parameters, comments and references.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "protocol-nr530/html/hyper_parse.h"
+
+namespace varkell::nr530 {
+namespace {
+
+// Items as the dialog lists them, one line each.
+std::vector<std::string> lines(const std::vector<THtmlInfo>& items) {
+    std::vector<std::string> out;
+    for (const THtmlInfo& item : items) {
+        if (!item.isTag) {
+            out.push_back("TXT:" + item.text);
+            continue;
+        }
+        out.push_back("TAG:" + item.tagName);
+        for (const THtmlParameter& p : item.params)
+            out.push_back("  " + p.whole + " [" + p.name + "|" + p.value + "]");
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> expected;
+};
+
+TEST(HyperParse, Items) {
+    const Case cases[] = {
+        {"quoted and unquoted parameters", "<a href=\"x y\" name=z>",
+         {"TAG:A", "  href=\"x y\" [href|x y]", "  name=z [name|z]"}},
+        {"empty quoted value and a bare word", "<input value=\"\" checked>",
+         {"TAG:INPUT", "  value=\"\" [value|]", "  checked [checked|]"}},
+        {"unterminated quote runs to the end of the tag", "<a b=\"c d>",
+         {"TAG:A", "  b=\"c d [b|c d]"}},
+        {"comment", "<!-- note -->", {"TAG:!--", "  note [|]"}},
+        {"empty comment", "<!---->", {"TAG:!----", "   [|]"}},
+        {"closing tag and text", "<b>bold</b>", {"TAG:B", "TXT:bold", "TAG:/B"}},
+        {"text runs over line breaks", "<p>ab\r\ncd\nef</p>", {"TAG:P", "TXT:abcdef", "TAG:/P"}},
+        {"a blank between tags is an empty text", "<b> </b>", {"TAG:B", "TXT:", "TAG:/B"}},
+        {"a leading ! of a text is dropped", "<b>!x</b>", {"TAG:B", "TXT:x", "TAG:/B"}},
+        {"> outside a tag ends the text", "a > b", {"TXT:a ", "TXT:b"}},
+        {"< inside a tag is ignored", "<a<b c>", {"TAG:AB", "  c [c|]"}},
+        {"unterminated tag", "text<a href=x", {"TXT:text", "TAG:A", "  href=x [href|x]"}},
+        {"control characters never enter a text", "x\x01\x1Fy", {"TXT:xy"}},
+        {"leading control characters start nothing", "\r\n\t<i>", {"TAG:I"}},
+        {"Latin letters only are upper-cased", "<\xE0x>", {"TAG:\xE0X"}},
+        {"empty input", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lines(tokenize(c.input)), c.expected);
+    }
+}
+
+TEST(HyperParse, References) {
+    struct Ref {
+        std::string text;
+        std::string expected;
+    };
+    const Ref cases[] = {
+        {"&amp;", "&"},
+        {"&amp;lt;", "&lt;"},
+        {"&quot;&lt;&gt;", "\"<>"},
+        {"&#160;", " "},
+        {"&nbsp;x", " x"},
+        {"&#65;&#x41;&#X41;", "AAA"},
+        {"&#65 b", "Ab"},
+        {"&#1234;", "&#1234;"},
+        {"&#256;", "&#256;"},
+        {"&#999;", "&#999;"},
+        {"&#x100;", "&#x100;"},
+        {"&#-1;", "&#-1;"},
+        {"&#;", "&#;"},
+        {"&bogus;", "&bogus;"},
+        {"&AMP;", "&AMP;"},
+        {"&#0;&#9;&#31;", "   "},
+        {"&#32;&#127;&#255;", " \x7F\xFF"},
+        {"&eacute;", "\xE9"},
+        {"&yuml;&iexcl;", "\xFF\xA1"},
+        {"&&amp;", "&&"},
+        {"&#65", "&#65"},
+        {"a &amp", "a &amp"},
+    };
+    for (const Ref& c : cases) EXPECT_EQ(replaceReferences(c.text), c.expected) << c.text;
+    // In a whole document, references are replaced in text items only.
+    EXPECT_EQ(lines(tokenize("<a title=&amp;>&amp;lt; &#65;&#x41;&#1234;&bogus;</a>")),
+              (std::vector<std::string>{"TAG:A", "  title=&amp; [title|&amp;]",
+                                        "TXT:&lt; AA&#1234;&bogus;", "TAG:/A"}));
+}
+
+TEST(HyperParse, PiecesGiveTheSameItemsAsTheWhole) {
+    const std::string document =
+        "<html><!-- c --><a href=\"x y\">t&amp;u &#65;</a>\r\n<p>line\r\nnext</p></html>";
+    const auto whole = lines(tokenize(document));
+    for (std::size_t size : {1u, 2u, 7u}) {
+        HtmlTokenizer tokenizer;
+        for (std::size_t i = 0; i < document.size(); i += size)
+            tokenizer.feed(std::string_view(document).substr(i, size));
+        tokenizer.finish();
+        EXPECT_EQ(lines(tokenizer.items()), whole) << size;
+    }
+}
+
+TEST(HyperParse, ReadsAFileInPiecesAndReportsAnUnreadableOne) {
+    const auto path = std::filesystem::temp_directory_path() / "nr530-hyper-parse-test.html";
+    {
+        std::ofstream file(path, std::ios::binary);
+        for (int i = 0; i < 20000; ++i) file << "<td class=\"c\">cell " << i << "</td>\n";
+    }
+    THyperParse parser;
+    parser.fileName = path.string();
+    int pieces = 0;
+    EXPECT_FALSE(parser.Parse([&] { ++pieces; }));
+    EXPECT_GT(pieces, 1);
+    ASSERT_EQ(parser.Count(), 60000u);
+    EXPECT_EQ(parser.Item(59998).text, "cell 19999");
+    std::filesystem::remove(path);
+
+    parser.fileName = path.string();
+    const auto error = parser.Parse();
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->empty());
+    EXPECT_EQ(parser.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace varkell::nr530
