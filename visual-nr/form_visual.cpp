@@ -11,6 +11,7 @@
 #include "visual-nr/pages/empty_pages.h"
 #include "visual-nr/pages/energy_graph_page.h"
 #include "visual-nr/pages/energy_pages.h"
+#include "visual-nr/pages/energy_sum_limit_page.h"
 #include "visual-nr/pages/information_page.h"
 #include "visual-nr/pages/journal_pages.h"
 #include "visual-nr/pages/limit_pages.h"
@@ -20,8 +21,10 @@
 #include "visual-nr/pages/number_text_pages.h"
 #include "visual-nr/pages/ratio_pages.h"
 #include "visual-nr/pages/service_commands_page.h"
+#include "visual-nr/pages/relay_control_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/stored_data_page.h"
+#include "visual-nr/pages/settings_report_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
 

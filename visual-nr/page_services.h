@@ -32,7 +32,8 @@ public:
     virtual TMeterDevice& store() = 0;
     virtual uint8_t userLevel() const = 0;
 
-    // SetMenu: the menu follows the description copy at the host's next rebuild.
+    // SetMenu: the menu follows the description copy at the host's next
+    // rebuild (the form shows the information page, as after every SetMenu).
     virtual void setMenu() = 0;
     // ClearCaptionTarif: the tariff marks of "Текущее значение энергии" go.
     virtual void clearTariffMarks() = 0;

@@ -18,6 +18,8 @@ void ProfileRead::start() {
     running_ = true;
     cancelled_ = false;
     next_ = 0;
+    inPieces_ = 0;
+    started_.start();
     turn_.start();
 }
 
@@ -53,9 +55,10 @@ void ProfileRead::readNextPiece() {
         return finish(ProfileReadEnd::Failed);
     }
     PeriodEnergy* into = records_ + *count_;
-    if (!sink_.readPiece || !sink_.readPiece(fromCivilMinutes(piece.startMinute), piece.count, into)) {
-        return finish(ProfileReadEnd::Failed);
-    }
+    const qint64 pieceStart = started_.nsecsElapsed();
+    const bool read = sink_.readPiece && sink_.readPiece(fromCivilMinutes(piece.startMinute), piece.count, into);
+    inPieces_ += started_.nsecsElapsed() - pieceStart;
+    if (!read) return finish(ProfileReadEnd::Failed);
     *count_ += piece.count;
     for (int k = 0; k < piece.count; ++k) {
         if (sink_.showRecord) sink_.showRecord(into[k]);

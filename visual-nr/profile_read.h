@@ -7,6 +7,7 @@
 // simply ends it before the next piece.
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdint>
@@ -44,6 +45,10 @@ public:
     // (a disconnect from a message box of it) the same as cancel().
     void stop();
     bool isRunning() const { return running_; }
+    // Time spent inside the device library's piece reads, and in all, since
+    // start(): what the read itself adds to the line is the difference.
+    qint64 pieceNanoseconds() const { return inPieces_; }
+    qint64 elapsedNanoseconds() const { return started_.isValid() ? started_.nsecsElapsed() : 0; }
 
 private:
     void readNextPiece();
@@ -59,6 +64,8 @@ private:
     bool running_ = false;
     bool cancelled_ = false;
     bool inTurn_ = false;
+    QElapsedTimer started_;
+    qint64 inPieces_ = 0;
 };
 
 }  // namespace varkell::nr_visual

@@ -18,6 +18,7 @@
 #include "visual-nr/menu_rules.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
+#include "visual-nr/report_reads.h"
 #include "visual-nr/pages/description_page.h"
 #include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"
@@ -43,7 +44,8 @@ VisualNr::VisualNr(std::string programFolder)
       check_([this](int32_t code) { return device_.errorText(code); }, journal_),
       clock_(monotonic_),
       pages_(makePageTable()),
-      store_(std::make_unique<TMeterDevice>()) {}
+      store_(std::make_unique<TMeterDevice>()),
+      reports_(programFolder_, reportLink()) {}
 
 VisualNr::~VisualNr() { destroyForm(); }
 
@@ -135,6 +137,16 @@ int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, cons
     return kDone;
 }
 
+ReportLink VisualNr::reportLink() {
+    ReportLink link;
+    link.meter = &meter_;
+    link.meterClock = [this] { return clock_.now(); };
+    link.check = [this](uint8_t result) { return check_(result); };
+    link.progress = [this](double x) { progress_.position(x); };
+    link.reads = deviceReportReads(device_, link.check, meter_);
+    return link;
+}
+
 void VisualNr::setMeterClock(DateTime value) {
     clock_.set(value);
     host_.setMeterClock(value);
@@ -170,6 +182,7 @@ PageContext VisualNr::pageContext() {
                 platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),
                                       text != nullptr ? text : "");
             },
+        .reports = &reports_,
     };
 }
 
@@ -218,6 +231,9 @@ uint8_t VisualNr::getHelpFile(char* buffer) const {
     return kResultOk;
 }
 
-uint8_t VisualNr::fillOtchetMeter() { return kReportNotProduced; }
+uint8_t VisualNr::fillOtchetMeter() {
+    if (reports_.running() || operationRunning()) return kReportNotProduced;
+    return reports_.makeOtchet(ReportTarget::Print);
+}
 
 }  // namespace varkell::nr_visual

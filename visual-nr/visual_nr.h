@@ -24,6 +24,7 @@
 #include "visual-nr/form_visual.h"
 #include "visual-nr/meter_device.h"
 #include "visual-nr/page_services.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -67,6 +68,7 @@ public:
     TMeterDevice& store() override { return *store_; }
     EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
+    NrReports& reports() { return reports_; }
 
     // Whether a page operation is on the call stack right now.
     static bool operationRunning();
@@ -78,6 +80,7 @@ private:
     void pageOpen(int index);
     void tick();
     PageContext pageContext();
+    ReportLink reportLink();
 
     std::string programFolder_;
     platform::MonotonicClock monotonic_;
@@ -92,6 +95,7 @@ private:
     uint8_t userLevel_ = 0;
     std::unique_ptr<TMeterDevice> store_;
     EnergyLists lists_;
+    NrReports reports_;
     QPointer<FormVisual> form_;
 };
 

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QPdfWriter>
 
 #include <algorithm>
@@ -46,30 +47,50 @@ public:
         if (!table.caption.empty()) line(qt(table.caption), bold_);
         const std::vector<double> widths = columnWidths(table);
         const double rowHeight = QFontMetricsF(body_, &device_).lineSpacing() * 1.3;
+        const double pad = padding();
+        const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
+        // The grid as lines: one under each row, and per page the verticals
+        // and the top line of the part of the table on that page.
+        double segmentTop = 0;
+        const auto closeSegment = [&] {
+            painter_.drawLine(QPointF(0, segmentTop), QPointF(tableWidth, segmentTop));
+            double x = 0;
+            painter_.drawLine(QPointF(x, segmentTop), QPointF(x, y_));
+            for (double width : widths) {
+                x += width;
+                painter_.drawLine(QPointF(x, segmentTop), QPointF(x, y_));
+            }
+        };
         const auto drawRow = [&](const std::vector<std::string>& cells, const QFont& font) {
             painter_.setFont(font);
             const QFontMetricsF metrics(font, &device_);
+            const double baseline = y_ + (rowHeight - metrics.height()) / 2 + metrics.ascent();
             double x = 0;
             for (std::size_t c = 0; c < columns; ++c) {
-                const QRectF cell(x, y_, widths[c], rowHeight);
-                painter_.drawRect(cell);
-                const QString text = c < cells.size() ? qt(cells[c]) : QString();
-                const QRectF inner = cell.adjusted(padding(), 0, -padding(), 0);
-                painter_.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                                  metrics.elidedText(text, Qt::ElideRight, inner.width()));
+                if (c < cells.size() && !cells[c].empty()) {
+                    const double room = widths[c] - 2 * pad;
+                    QString text = qt(cells[c]);
+                    if (metrics.horizontalAdvance(text) > room) text = metrics.elidedText(text, Qt::ElideRight, room);
+                    painter_.drawText(QPointF(x + pad, baseline), text);
+                }
                 x += widths[c];
             }
             y_ += rowHeight;
+            painter_.drawLine(QPointF(0, y_), QPointF(tableWidth, y_));
         };
         room(2 * rowHeight);
+        segmentTop = y_;
         drawRow(table.headers, bold_);
         for (const std::vector<std::string>& row : table.rows) {
             if (y_ + rowHeight > height_) {
+                closeSegment();
                 newPage();
+                segmentTop = y_;
                 drawRow(table.headers, bold_);
             }
             drawRow(row, body_);
         }
+        closeSegment();
     }
 
     const QFont& heading() const { return heading_; }
@@ -122,6 +143,11 @@ private:
 void paintReport(const ReportContent& content, QPagedPaintDevice& device) {
     QPainter painter(&device);
     if (!painter.isActive()) return;
+    // A pen of a fixed width in device pixels (about 0.2 mm): much cheaper
+    // for the PDF engine than the default cosmetic pen.
+    QPen pen(Qt::black, device.logicalDpiX() / 127.0);
+    pen.setCosmetic(false);
+    painter.setPen(pen);
     PageWriter pages(device, painter);
     pages.line(qt(content.heading), pages.heading());
     if (!content.subtitle.empty()) pages.line(qt(content.subtitle), pages.bold());

@@ -55,7 +55,11 @@ void insertTable(QTextCursor& cursor, const ReportTable& table) {
 
 bool writeOpenDocument(const ReportContent& content, const std::string& path, std::string* error) {
     QTextDocument document;
+    // Nobody undoes a report: without the undo stack a profile of 18,001
+    // rows builds in far less time and memory.
+    document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     cursor.insertText(qt(content.heading), boldFormat(14));
     if (!content.subtitle.empty()) {
         cursor.insertBlock();
@@ -70,6 +74,7 @@ bool writeOpenDocument(const ReportContent& content, const std::string& path, st
         cursor.insertBlock();
         insertTable(cursor, table);
     }
+    cursor.endEditBlock();
     QTextDocumentWriter writer(QString::fromStdString(path), QByteArrayLiteral("odf"));
     if (!writer.write(&document)) {
         if (error) *error = "cannot write the OpenDocument text";

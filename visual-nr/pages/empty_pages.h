@@ -14,9 +14,7 @@ namespace varkell::nr_visual {
     }
 
 VARKELL_NR_PAGE(LinkJournalPage, kLinkJournalPage);
-VARKELL_NR_PAGE(EnergySumLimitPage, kEnergySumLimitPage);
 VARKELL_NR_PAGE(TemplatesPage, kTemplatesPage);
-VARKELL_NR_PAGE(SettingsReportPage, kSettingsReportPage);
 VARKELL_NR_PAGE(DailyGraphPage, kDailyGraphPage);
 
 #undef VARKELL_NR_PAGE

@@ -24,6 +24,7 @@ namespace {
 namespace nr = device_api::nr;
 
 constexpr uint8_t kDateAndTime = 3;  // _ReadDateTime kind
+constexpr int kShowInterval = 500;   // ms between two updates of a running read
 
 struct IntervalTexts {
     const char* groupCaption;
@@ -75,7 +76,7 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
       button58_(makeButton(this, "Button58", QStringLiteral("Отмена"))),
       button59_(makeButton(this, "Button59", QStringLiteral("Очистить"))),
       button69_(makeButton(this, "Button69", QStringLiteral("Дополнительно"))),
-      chart1_(makeDateBarChart(this, "Chart1",
+      chart1_(new ProfileChartView(this, "Chart1",
                                {{{QStringLiteral("Series1"), QColor(Qt::red)}},
                                 QStringLiteral("Дата/время"),
                                 QStringLiteral("dd.MM.yyyy"),
@@ -119,7 +120,12 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     connect(button59_, &QPushButton::clicked, this, [this] { button59Click(); });
     connect(button69_, &QPushButton::clicked, this, [this] { button69Click(); });
     connect(radioGroup13_->buttons(), &QButtonGroup::idClicked, this, [this] { radioGroup13Click(); });
+    showTimer_.setSingleShot(true);
+    showTimer_.setInterval(kShowInterval);
+    connect(&showTimer_, &QTimer::timeout, this, [this] { showPending(); });
 }
+
+EnergyGraphPage::~EnergyGraphPage() { qDeleteAll(pendingRows_); }
 
 void EnergyGraphPage::prepare(const PageContext& context) {
     context_.emplace(context);
@@ -162,6 +168,10 @@ std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
 }
 
 void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
+    chart1_->clearBars();
+    qDeleteAll(pendingRows_);
+    pendingRows_.clear();
+    pendingBars_.clear();
     listView3_->clear();
     QXYSeries* series1 = chartSeries(chart1_, 0);
     if (series1 == nullptr) return;
@@ -203,6 +213,7 @@ void EnergyGraphPage::button57Click() {
         return;
     }
     const double step = 100.0 / static_cast<double>(intervals + 1);
+    barWidth_ = chartX(interval * 0.8 / kMinutesPerDay) - chartX(0.0);
     setReadButtons(false);
     read_ = std::make_unique<ProfileRead>(
         planProfilePieces(start, end, interval), context.store->Profile, &context.store->ProfileCount,
@@ -223,22 +234,35 @@ bool EnergyGraphPage::readPiece(DateTime start, int count, PeriodEnergy* records
 }
 
 void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
-    if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
-        // The day view stands each bar at the time of day its interval ends
-        // (the interval that ends at midnight at 00:00, the left edge).
-        const DateTime end = visual::fromQDateTime(visual::toQDateTime(record.End));
-        const DateTime x = periodView() ? end : end - std::floor(end);
-        series1->append(chartX(x), record.Energy);
-    }
-    auto* row = new QTreeWidgetItem(listView3_, {visual::dateText(record.Start),
-                                                 profileTimeText(record.Start, record.End),
-                                                 visual::numberText(record.Energy),
-                                                 profileStatusText(record.Status)});
+    // The day view stands each bar at the time of day its interval ends
+    // (the interval that ends at midnight at 00:00, the left edge).
+    const DateTime end = visual::fromQDateTime(visual::toQDateTime(record.End));
+    const DateTime x = periodView() ? end : end - std::floor(end);
+    pendingBars_.append(QPointF(chartX(x), record.Energy));
+    auto* row = new QTreeWidgetItem(QStringList{visual::dateText(record.Start),
+                                                profileTimeText(record.Start, record.End),
+                                                visual::numberText(record.Energy),
+                                                profileStatusText(record.Status)});
     row->setData(0, Qt::UserRole, record.Start);
+    pendingRows_.append(row);
+    if (!showTimer_.isActive()) showTimer_.start();
     context_->progressWithoutPump(step);
 }
 
+void EnergyGraphPage::showPending() {
+    showTimer_.stop();
+    if (!pendingBars_.isEmpty()) {
+        chart1_->appendBars(pendingBars_, barWidth_);
+        pendingBars_.clear();
+    }
+    if (!pendingRows_.isEmpty()) {
+        listView3_->addTopLevelItems(pendingRows_);
+        pendingRows_.clear();
+    }
+}
+
 void EnergyGraphPage::readEnded(ProfileReadEnd end) {
+    showPending();
     setReadButtons(true);
     if (end != ProfileReadEnd::Done || !context_) return;
     context_->journal->addEvent(visual::readLine(caption().toStdString()));

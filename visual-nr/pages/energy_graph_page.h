@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "visual-common/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
+#include "visual-nr/pages/profile_chart.h"
 #include "visual-nr/profile_read.h"
 
 namespace varkell::nr_visual {
@@ -22,9 +24,12 @@ namespace varkell::nr_visual {
 class EnergyGraphPage final : public NrPage {
 public:
     explicit EnergyGraphPage(QWidget* parent = nullptr);
+    ~EnergyGraphPage() override;
     void prepare(const PageContext& context) override;
 
     bool isReading() const { return read_ && read_->isRunning(); }
+    // The last read (or the running one), for its timing; null before any.
+    const ProfileRead* lastRead() const { return read_.get(); }
     // Ends a running read before the next piece (the plug-in is let go).
     void stopRead();
 
@@ -44,9 +49,17 @@ private:
     void showRecord(const PeriodEnergy& record, double step);
     void readEnded(ProfileReadEnd end);
     void setReadButtons(bool enabled);
+    // Bars and rows of a running read reach the chart and the list a few
+    // times a second, not once per record: redrawing the chart per record
+    // would cost more than the line.
+    void showPending();
 
     std::optional<PageContext> context_;
     std::unique_ptr<ProfileRead> read_;
+    QList<QPointF> pendingBars_;
+    QList<QTreeWidgetItem*> pendingRows_;
+    QTimer showTimer_;
+    qreal barWidth_ = 0.0;  // on the chart's axis, of a running read's bars
     visual::RadioGroup* radioGroup13_;  // 0: one day, 1: a period
     QGroupBox* groupBox59_;             // the period
     QGroupBox* groupBox60_;             // the day
@@ -60,7 +73,7 @@ private:
     QPushButton* button58_;
     QPushButton* button59_;
     QPushButton* button69_;
-    QChartView* chart1_;
+    ProfileChartView* chart1_;
     QTreeWidget* listView3_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "interfaces/device_records.h"
+#include "interfaces/report.h"
 #include "visual-common/device_facade.h"
 #include "visual-common/event_journal.h"
 #include "visual-common/tariff_image.h"
@@ -19,6 +20,7 @@
 namespace varkell::nr_visual {
 
 class PageServices;
+class NrReports;
 
 // What a page may read when it is opened.
 struct PageContext {
@@ -47,6 +49,8 @@ struct PageContext {
     std::function<DateTime()> clock;
     std::function<void(DateTime)> setClock;
     std::function<void(const char* cp1251)> setFactoryNumber;
+    // The plug-in's reports (the list reports and the settings report).
+    NrReports* reports = nullptr;
 };
 
 class NrPage : public QWidget {

@@ -32,6 +32,10 @@ QColor tariffColour(int tariff) {
 }
 
 QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look) {
+    return makeView(parent, name, makeDateBarChartModel(look));
+}
+
+QChart* makeDateBarChartModel(const DateChartLook& look) {
     auto* chart = new QChart;
     auto* bottom = new QDateTimeAxis(chart);
     bottom->setTitleText(look.bottomTitle);
@@ -52,7 +56,7 @@ QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartL
         series->attachAxis(left);
     }
     chart->legend()->setVisible(look.legend);
-    return makeView(parent, name, chart);
+    return chart;
 }
 
 QChartView* makeTariffDayChart(QWidget* parent, const char* name) {

@@ -32,6 +32,8 @@ struct DateChartLook {
     bool legend = false;
 };
 QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look);
+// The chart of such a view, for views of their own kind.
+QChart* makeDateBarChartModel(const DateChartLook& look);
 
 // The tariff-day chart: eight step series titled "1" .. "8" over the day
 // (00:00 .. 23:59:59, a label every 30 minutes) and a 0..1 axis without labels.

@@ -72,7 +72,7 @@ QWidget* ServiceCommandsPage::commandsBox() {
     auto* column = new QWidget(this);
     auto* layout = new QVBoxLayout(column);
 
-    auto* clearing = makeGroupBox(column, "GroupBox24", QStringLiteral(" Очистка данных "));
+    auto* clearing = new QGroupBox(QStringLiteral(" Очистка данных "), column);
     auto* button65 = commandButton(clearing, "Button65", QStringLiteral("Очистить"), true);
     auto* button66 = commandButton(clearing, "Button66", QStringLiteral("Очистка паролей"), true);
     connect(button65, &QPushButton::clicked, this, [this] { runCommand(device_api::kClearTarifs, nullptr); });
@@ -82,7 +82,7 @@ QWidget* ServiceCommandsPage::commandsBox() {
     clearingRows->addWidget(button65);
     clearingRows->addWidget(button66);
 
-    auto* tests = makeGroupBox(column, "GroupBox25", QStringLiteral(" Для теста "));
+    auto* tests = new QGroupBox(QStringLiteral(" Для теста "), column);
     comboBox12_->setObjectName(QStringLiteral("ComboBox12"));
     for (int tariff = 1; tariff <= 9; ++tariff) comboBox12_->addItem(QString::number(tariff));
     comboBox12_->setCurrentIndex(0);
@@ -108,7 +108,7 @@ QWidget* ServiceCommandsPage::commandsBox() {
     auto* factory = new QHBoxLayout;
     auto* button67 = makeButton(column, "Button67", QStringLiteral("Считать"));
     connect(button67, &QPushButton::clicked, this, [this] { readFactoryNumberFlag(); });
-    factory->addWidget(makeLabel(column, "Label118", QStringLiteral("Заводской номер:")));
+    factory->addWidget(new QLabel(QStringLiteral("Заводской номер:"), column));
     factory->addWidget(label119_);
     factory->addWidget(button67);
 
@@ -120,7 +120,7 @@ QWidget* ServiceCommandsPage::commandsBox() {
 }
 
 QWidget* ServiceCommandsPage::meterCodeBox() {
-    auto* box = makeGroupBox(this, "GroupBox26", QStringLiteral(" Код исполнения счетчика "));
+    auto* box = new QGroupBox(QStringLiteral(" Код исполнения счетчика "), this);
     auto* layout = new QVBoxLayout(box);
     const std::vector<std::vector<std::string_view>> lists = meterCodeLists();
     for (std::size_t n = 0; n < kMeterCodeLists; ++n) {

@@ -122,24 +122,4 @@ void BatteryPage::prepare(const PageContext& context) {
     if (core == 2 || (core == 1 && context.userLevel < 3)) groupBox51_->hide();
 }
 
-RelayControlPage::RelayControlPage(QWidget* parent)
-    : NrPage(kRelayControlPage, "RelayControlPage", parent),
-      groupBox83_(makeGroupBox(this, "GroupBox83", QString())),
-      groupBox79_(makeGroupBox(this, "GroupBox79", QString())) {
-    QVBoxLayout* layout = stack(this);
-    layout->addWidget(groupBox83_);
-    layout->addWidget(groupBox79_);
-    layout->addWidget(makeGroupBox(this, "GroupBox81", QStringLiteral(" Конфигурация режима управления нагрузкой ")));
-    layout->addWidget(makeGroupBox(this, "GroupBox82", QString()));
-}
-
-void RelayControlPage::prepare(const PageContext& context) {
-    const FullMeterConfig& config = context.meter.Config;
-    groupBox83_->setVisible(config.SignalRelayPresent != 0);
-    groupBox79_->setVisible(config.ExtraSignalRelayPresent != 0);
-    if (context.meter.Identity.CoreType == 2 && context.meter.Identity.Model == 1) {
-        groupBox79_->setTitle(QStringLiteral(" Реле управления нагрузкой "));
-    }
-}
-
 }  // namespace varkell::nr_visual

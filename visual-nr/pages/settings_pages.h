@@ -1,7 +1,6 @@
 #pragma once
-// Small settings pages: "Защита" (the protection jumper), "Ресурс
-// батареи" (the battery resource) and "Управление реле", whose controls come
-// with the relay pages.
+// Small settings pages: "Защита" (the protection jumper) and "Ресурс
+// батареи" (the battery resource).
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,16 +34,6 @@ private:
     QGroupBox* groupBox51_;
     QProgressBar* gauge1_;
     QComboBox* comboBox15_;
-};
-
-class RelayControlPage final : public NrPage {
-public:
-    explicit RelayControlPage(QWidget* parent = nullptr);
-    void prepare(const PageContext& context) override;
-
-private:
-    QGroupBox* groupBox83_;
-    QGroupBox* groupBox79_;
 };
 
 }  // namespace varkell::nr_visual

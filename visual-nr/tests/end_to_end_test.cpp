@@ -5,34 +5,43 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
 #include <QTreeWidget>
+#include <QXYSeries>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "interfaces/channel_plugin.h"
 #include "interfaces/device_library.h"
-#include "interfaces/protocol_library.h"
 #include "platform/cp1251.h"
-#include "platform/serial_ports.h"
 #include "platform/user_dialogs.h"
-#include "sim/endpoint.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/qt_date_time.h"
+#include "visual-common/radio_group.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/program_folder.h"
+#include "visual-nr/tests/simulated_line.h"
 
 namespace {
 std::vector<std::string> shownMessages;
+std::vector<std::string> shownCaptions;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
     const VarkellDialogRequest* request) {
     if (request->kind == VarkellMessageBox) {
         shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+        shownCaptions.push_back(varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""));
     }
     return request->defaultAnswer;
 }
@@ -40,100 +49,37 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
 namespace varkell::nr_visual {
 namespace {
 
-namespace fs = std::filesystem;
 namespace dev = device_api;
 
-const std::string kStage = VARKELL_STAGE;
-constexpr int kComPort = 9;
+using Connection = testing::SimulatedLine;
 
-std::string makeTempFolder(const char* name) {
-    std::string folder = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    return mkdtemp(folder.data()) != nullptr ? folder : std::string();
+// A core-2 single-phase meter whose code bytes all name list entries.
+void knownMeterCode(sim::Nr210State& state) {
+    state.coreType = 2;
+    state.model = 1;
+    state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
+    state.codeByte27 = 4;
 }
 
-// The connection the host would have made before hosting the plug-in.
-struct Connection {
-    testing::ProgramFolder folder;
-    sim::Nr210Meter meter;
-    sim::Nr210Peer peer{meter};
-    sim::Endpoint endpoint{peer};
-    std::string portMap = makeTempFolder("visualnr-ports");
-    std::string runtimeDir = makeTempFolder("visualnr-runtime");
-    platform::DynamicLibrary channel, protocol, device;
-    std::string devicePath, protocolPath, channelPath, pluginPath;
-    std::string error;
-
-    bool open() {
-        setenv("VARKELL_PORT_MAP", portMap.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);  // the protocol library's settings
-        devicePath = folder.copy(kStage + "/Device/MeterNr.so", "Device", "MeterNr.so");
-        protocolPath = folder.copy(kStage + "/Protocol/NRp.so", "Protocol", "NRp.so");
-        channelPath = folder.copy(kStage + "/COMM/Cablink.so", "COMM", "Cablink.so");
-        pluginPath = folder.copy(kStage + "/Visual/VisualNR.so", "Visual", "VisualNR.so");
-        if (folder.copy(kStage + "/Journal/Audit.so", "Journal", "Audit.so").empty()) return fail("copy");
-        if (!endpoint.start(&error)) return false;
-        if (!platform::mapSerialPort(kComPort, endpoint.slavePath(), &error)) return false;
-        if (!load(channelPath, channel) || !load(protocolPath, protocol) || !load(devicePath, device)) {
-            return false;
-        }
-        PortSettings port{};
-        port.PortNumber = kComPort;
-        port.BaudRate = 9600;
-        port.ByteSize = 4;
-        port.AddParameters = "0|";
-        if (channel.resolve(channel_api::kSetSetting)(port) != kResultOk) return fail("channel settings");
-        if (channel.resolve(channel_api::kActivate)(1) != kResultOk) return fail("channel activation");
-        if (protocol.resolve(protocol_api::kSetSetting)({150, 2, nullptr}) != kResultOk) {
-            return fail("protocol settings");
-        }
-        if (device.resolve(dev::kSetProtocol)(protocolPath.c_str()) == 0) return fail("_SetProtocol");
-        if (device.resolve(dev::kSetCommunications)(channelPath.c_str()) == 0) return fail("_SetCommunications");
-        DeviceConnectParams params;
-        params.MeterAddress = 1;
-        params.PasswordText = textCell("111111");
-        ConnectCheck check{};
-        const int32_t connected = dev::connectToDevice(device.resolve(dev::kConnectToDevice), params, &check);
-        if (connected != kResultOk) return fail("_ConnectToDevice");
-        return true;
+// The plug-in hosted on the open connection, as the program hosts it.
+::testing::AssertionResult hostOn(const Connection& connection, testing::TestHost& host) {
+    if (!host.loadPlugin(connection.pluginPath)) return ::testing::AssertionFailure() << "plug-in not loaded";
+    if (host.bind(connection.devicePath, connection.protocolPath) != kResultOk) {
+        return ::testing::AssertionFailure() << "_SetNameDeviceDll refused";
     }
-
-    bool load(const std::string& path, platform::DynamicLibrary& library) {
-        auto loaded = platform::DynamicLibrary::open(path, &error);
-        if (!loaded) return false;
-        library = std::move(*loaded);
-        return true;
-    }
-    bool fail(const char* what) {
-        error = what;
-        return false;
-    }
-
-    ~Connection() {
-        if (device.isLoaded()) device.resolve(dev::kDisconnectFromDevice)();
-        if (channel.isLoaded()) channel.resolve(channel_api::kDeActivate)();
-        endpoint.stop();
-        std::error_code ignored;
-        fs::remove_all(portMap, ignored);
-        fs::remove_all(runtimeDir, ignored);
-    }
-};
+    if (host.connect() != kResultOk) return ::testing::AssertionFailure() << "_ConnectVisualDll refused";
+    return ::testing::AssertionSuccess();
+}
 
 TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     visual::testing::application();
     shownMessages.clear();
     auto connection = std::make_unique<Connection>();
-    connection->meter.update([](sim::Nr210State& state) {
-        state.coreType = 2;
-        state.model = 1;
-        state.codeBytes = {1, 1, 2, 4, 5, 3, 2};
-        state.codeByte27 = 4;
-    });
+    connection->meter.update(knownMeterCode);
     ASSERT_TRUE(connection->open()) << connection->error;
 
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
+    ASSERT_TRUE(hostOn(*connection, host));
 
     std::size_t previousItems = 0;
     for (uint8_t level = 0; level <= 3; ++level) {
@@ -165,6 +111,200 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     EXPECT_EQ(title->text().toStdString(), "NR 210  S7  148  ");
     EXPECT_EQ(rows->topLevelItem(2)->text(1).toStdString(), "Ядро Microchip");
     EXPECT_EQ(rows->topLevelItem(5)->text(1).toStdString(), "1.0");
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// Clicks a control of the active page.
+bool clickOn(testing::TestHost& host, const char* name) {
+    auto* button = host.activePage()->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (button == nullptr || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
+void typeInto(testing::TestHost& host, const char* edit, const char* text) {
+    host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromLatin1(text));
+}
+
+TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+
+    // The date and then the time of day; each keeps the other part.
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
+    ASSERT_TRUE(clickOn(host, "WriteButton6"));
+    host.activePage()->findChild<QTimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
+    ASSERT_TRUE(clickOn(host, "WriteButton4"));
+    using namespace std::chrono;
+    EXPECT_EQ(connection->meter.state().clock, sys_days{year{2021} / 6 / 15} + hours{8} + minutes{9} + seconds{10});
+    EXPECT_EQ(host.progress, 100);
+
+    // A password is sent once, and the protocol library keeps its attempts.
+    ASSERT_EQ(host.open("Пароль счетчика"), kResultOk);
+    typeInto(host, "Edit5", "444444");
+    typeInto(host, "Edit6", "444444");
+    ASSERT_TRUE(clickOn(host, "WriteButton7"));
+    EXPECT_EQ(connection->meter.state().passwords[1], 444444u);
+    ProtocolSettings settings{};
+    ASSERT_EQ(connection->protocol.resolve(protocol_api::kGetSetting)(&settings), kResultOk);
+    EXPECT_EQ(settings.Request, 2);
+
+    // 65535 is refused before any traffic; a new address is taken.
+    ASSERT_EQ(host.open("Адрес счетчика"), kResultOk);
+    typeInto(host, "Edit16", "65535");
+    ASSERT_TRUE(clickOn(host, "WriteButton1"));
+    EXPECT_EQ(connection->meter.state().address, 1);
+    EXPECT_EQ(shownMessages.back(), "Адрес счетчика должен быть задан в интервале от 1 до 65534");
+    typeInto(host, "Edit16", "17");
+    ASSERT_TRUE(clickOn(host, "WriteButton1"));
+    EXPECT_EQ(connection->meter.state().address, 17);
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+
+    // The meter answers at its new address: the date reads back.
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
+    ASSERT_TRUE(clickOn(host, "Button5"));
+    EXPECT_EQ(host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
+              QDate(2021, 6, 15));
+    EXPECT_EQ(host.meterDateTime, visual::fromQDateTime(QDateTime(QDate(2021, 6, 15), QTime(8, 9, 10))));
+    for (const std::string& message : shownMessages) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
+
+    // At the user level every control that changes the meter is off, whatever its name.
+    host.loadMenu(0);
+    for (const char* name : {"WirteButton40", "WriteButton7", "WriteButton1", "Button12", "Button53", "Button21",
+                             "Button65", "Button66", "Button22", "Button23", "Button24", "WriteButton129"}) {
+        auto* control = host.form()->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+    }
+    EXPECT_TRUE(host.form()->findChild<QWidget*>(QStringLiteral("Button25"))->isEnabled());
+
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMeter) {
+    visual::testing::application();
+    shownMessages.clear();
+    shownCaptions.clear();
+    auto connection = std::make_unique<Connection>();
+    connection->meter.update([](sim::Nr210State& state) {
+        knownMeterCode(state);
+        state.codeByte26 = 1;
+        state.clockCorrection = 32;  // a row of the core-2 correction table
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+    host.loadMenu(3);
+
+    struct PageControls {
+        const char* page;
+        std::vector<const char*> buttons;
+    };
+    const PageControls pages[] = {
+        {"Конфигурация",
+         {"Button37", "WriteButton42", "WriteButton39", "WriteButton41", "WriteButton34", "WriteButton38",
+          "WriteButton43", "WriteButton36", "WriteButton124", "WriteButton128", "WriteButton126", "Button72",
+          "WriteButton48", "Button78", "WriteButton49", "WriteButton70", "WriteButton71"}},
+        {"Дата/время", {"Button3", "Button5", "WriteButton2"}},
+        {"Абонентский номер", {"WriteButton8", "Button1"}},
+        {"Заводской номер", {"Button2", "WriteButton9"}},
+        {"Коэффициент трансформации", {"Button56", "WriteButton10"}},
+        {"Коэффициент деления", {"Button6", "WriteButton11"}},
+        {"Коэффициент коррекции", {"Button11", "Button12"}},
+        {"Коррекция хода часов", {"Button7", "WriteButton12", "Button53", "Button21"}},
+        {"Защита", {"Button18"}},
+        {"Ресурс батареи", {"Button52", "WriteButton129"}},
+        {"Служебные команды",
+         {"Button20", "WriteButton21", "Button65", "Button66", "Button22", "Button23", "Button24", "Button25",
+          "Button26", "Button67"}},
+        {"Индикация счетчика", {"Button45"}},
+    };
+    for (const PageControls& page : pages) {
+        for (const char* button : page.buttons) {
+            // The weekend and external-tariffing writes rebuild the menu, which shows the first page.
+            if (host.activePage()->windowTitle().toStdString() != page.page) {
+                ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
+            }
+            const std::size_t before = shownMessages.size();
+            host.progress = -1;
+            ASSERT_TRUE(clickOn(host, button)) << page.page << " " << button;
+            for (std::size_t n = before; n < shownMessages.size(); ++n) {
+                EXPECT_NE(shownCaptions[n], "Ошибка!") << page.page << " " << button << ": " << shownMessages[n];
+            }
+            EXPECT_EQ(host.progress, 100) << page.page << " " << button;
+        }
+    }
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
+    visual::testing::application();
+    shownMessages.clear();
+    auto connection = std::make_unique<Connection>();
+    // The meter clock stands at 14.03.2010 12:00; the morning has values
+    // (the sixth interval none), the afternoon is still to come.
+    connection->meter.update([](sim::Nr210State& state) {
+        const auto day = std::chrono::sys_days{std::chrono::year{2010} / 3 / 14};
+        for (int k = 0; k < 24; ++k) {
+            if (k != 5) state.profile[day + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(100 + k);
+        }
+    });
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Графики энергии"), kResultOk);
+
+    QWidget* form = host.form();
+    auto* view = form->findChild<visual::RadioGroup*>(QStringLiteral("RadioGroup13"));
+    auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
+    ASSERT_TRUE(view && read);
+    view->buttons()->button(0)->click();
+    form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
+    connection->meter.clearLog();
+    read->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
+    ASSERT_TRUE(read->isEnabled());
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    // Twelve pieces of four; the library answers the five that lie wholly
+    // after the meter clock without asking the meter.
+    EXPECT_EQ(connection->meter.requestsWithCommand(0x134).size(), 7u);
+
+    auto* rows = form->findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+    ASSERT_EQ(rows->topLevelItemCount(), 48);
+    const auto row = [rows](int index) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << rows->topLevelItem(index)->text(c);
+        return cells.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(row(0), "14.03.2010|00:00-00:30|1|Достоверно");
+    EXPECT_EQ(row(4), "14.03.2010|02:00-02:30|1.04|Достоверно");
+    EXPECT_EQ(row(5), "14.03.2010|02:30-03:00|0|Данные недостоверны");
+    EXPECT_EQ(row(23), "14.03.2010|11:30-12:00|1.23|Достоверно");
+    EXPECT_EQ(row(24), "14.03.2010|12:00-12:30|0|Данных нет, но будут");
+    EXPECT_EQ(row(47), "14.03.2010|23:30-00:00|0|Данных нет, но будут");
+
+    // The plug-in's own view class is not this program's: the bars are read
+    // back through the chart's property.
+    const QList<QPointF> bars = form->findChild<QChartView*>(QStringLiteral("Chart1"))->property("bars").value<QList<QPointF>>();
+    ASSERT_EQ(bars.size(), 48);
+    EXPECT_EQ(bars.at(0), QPointF(chartX(0.5 / 24.0), 1.0));
+    EXPECT_EQ(bars.at(23), QPointF(chartX(0.5), 1.23));
+    EXPECT_EQ(bars.at(47), QPointF(chartX(0.0), 0.0));
+    EXPECT_EQ(host.progress, 100);
 
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }

@@ -11,6 +11,7 @@
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
+#include "visual-common/input_guard.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/page_entry.h"
@@ -28,28 +29,11 @@ namespace {
 using testing::click;
 using testing::shownMessages;
 
-class IdentityPages : public ::testing::Test {
+class IdentityPages : public testing::PageTest {
 protected:
-    void SetUp() override {
-        visual::testing::application();
-        ASSERT_TRUE(services.loaded());
-        fake.reset();
-        shownMessages().clear();
-    }
-
-    template <typename Page>
-    std::unique_ptr<Page> open() {
-        auto page = std::make_unique<Page>();
-        page->attachServices(&services);
-        return page;
-    }
     void type(QWidget* page, const char* edit, const char* text) {
         page->findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(QString::fromUtf8(text));
     }
-    std::string lastMessage() const { return shownMessages().empty() ? "" : shownMessages().back().text; }
-
-    testing::PageTestServices services{FAKE_METER, FAKE_METER};
-    testing::FakeMeter fake{FAKE_METER};
 };
 
 TEST_F(IdentityPages, AddressIsSentOnlyWithinItsRange) {
@@ -78,6 +62,20 @@ TEST_F(IdentityPages, AddressIsSentOnlyWithinItsRange) {
             EXPECT_EQ(services.journal, (std::vector<std::string>{"Произведена коррекция: \"Адрес счетчика\""}));
         }
     }
+}
+
+TEST_F(IdentityPages, NothingStartsWhileAnotherOperationRuns) {
+    auto page = open<MeterAddressPage>();
+    type(page.get(), "Edit16", "5");
+    {
+        visual::OperationScope running;
+        ASSERT_TRUE(click(page.get(), "WriteButton1"));
+    }
+    EXPECT_EQ(fake.calls(), "");
+    EXPECT_TRUE(services.progress.empty());
+    ASSERT_TRUE(click(page.get(), "WriteButton1"));
+    EXPECT_EQ(fake.calls(), "_WriteAddresMetter 5\n");
+    EXPECT_EQ(services.progress, (std::vector<double>{0, 100}));
 }
 
 TEST_F(IdentityPages, CoefficientsAreSentOnlyWithinOneTo255) {
@@ -266,7 +264,7 @@ TEST_F(IdentityPages, NumberTextsGoToTheMeterAndTheDescription) {
 
 TEST_F(IdentityPages, CorrectionCodeSelectsItsRowOrNothing) {
     auto page = open<ClockCorrectionPage>();
-    PageContext context{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+    const PageContext context = entry();
     page->prepare(context);
     auto* periods = page->findChild<QComboBox*>("ComboBox1");
     auto* corrections = page->findChild<QComboBox*>("ComboBox2");

@@ -1,6 +1,7 @@
 #include "visual-nr/tests/page_test_services.h"
 
 #include "platform/user_dialogs.h"
+#include "visual-common/tests/qt_application.h"
 
 namespace varkell::nr_visual::testing {
 
@@ -40,6 +41,21 @@ bool click(QWidget* page, const char* name) {
     if (button == nullptr) return false;
     button->click();
     return true;
+}
+
+void PageTest::SetUp() {
+    visual::testing::application();
+    ASSERT_TRUE(services.loaded());
+    fake.reset();
+    shownMessages().clear();
+}
+
+PageContext PageTest::entry() const {
+    return PageContext{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+}
+
+std::string PageTest::lastMessage() const {
+    return shownMessages().empty() ? std::string() : shownMessages().back().text;
 }
 
 }  // namespace varkell::nr_visual::testing

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "visual-common/device_facade.h"
 #include "visual-common/device_result.h"
 #include "visual-nr/page_services.h"
+#include "visual-nr/pages/nr_page.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 
 namespace varkell::nr_visual::testing {
@@ -88,5 +91,25 @@ private:
 
 // Clicks the named button of `page`; false when there is none.
 bool click(QWidget* page, const char* name);
+
+// A page test: the fake loaded as both libraries, its log and the messages
+// cleared before each test; pages opened with the test's services.
+class PageTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    template <typename Page>
+    std::unique_ptr<Page> open() {
+        auto page = std::make_unique<Page>();
+        page->attachServices(&services);
+        return page;
+    }
+    // The page context of an entry, with the test's services' device.
+    PageContext entry() const;
+    std::string lastMessage() const;
+
+    PageTestServices services{FAKE_METER, FAKE_METER};
+    FakeMeter fake{FAKE_METER};
+};
 
 }  // namespace varkell::nr_visual::testing

@@ -531,6 +531,21 @@ TEST_F(VisualNrPlugin, HelpTopicFollowsTheCoreType) {
     EXPECT_EQ(host_->get(visual_api::kFillOtchetMeter)(), 36);
 }
 
+TEST_F(VisualNrPlugin, SettingsReportNeedsTheReportLibrary) {
+    connectMeter(describe({2, 3, 3}));
+    ASSERT_EQ(host_->open("Отчет о настройках"), kResultOk);
+    for (const char* name : {"Button110", "Button112", "Button109", "Button19"}) {
+        EXPECT_NE(control<QPushButton>(name), nullptr) << name;
+    }
+    control<QPushButton>("Button110")->click();
+    control<QPushButton>("Button109")->click();
+    EXPECT_EQ(host_->get(visual_api::kFillOtchetMeter)(), 36);
+    ASSERT_EQ(shownMessages.size(), 3u);
+    for (const ShownMessage& message : shownMessages) {
+        EXPECT_EQ(message.text, "Ошибка! Библиотеки отчета не существует!");
+    }
+}
+
 TEST_F(VisualNrPlugin, ClockRunsAndRefreshesTheDateTimePage) {
     connectMeter(describe({1, 1, 3}));
     ASSERT_EQ(host_->open("Дата/время"), kResultOk);

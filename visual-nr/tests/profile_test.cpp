@@ -127,7 +127,7 @@ protected:
         }
         return pieces;
     }
-    QList<QPointF> bars() { return chartSeries(control<QChartView>("Chart1"), 0)->points(); }
+    QList<QPointF> bars() { return control<QChartView>("Chart1")->property("bars").value<QList<QPointF>>(); }
 };
 
 TEST_F(EnergyGraph, DayViewReadsTheDayInPiecesAndShowsEveryRecord) {

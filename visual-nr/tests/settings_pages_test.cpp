@@ -34,24 +34,14 @@ QCheckBox* checkBox(QWidget* page, const char* name) {
     return page->findChild<QCheckBox*>(QString::fromLatin1(name));
 }
 
-class SettingsPages : public ::testing::Test {
+class SettingsPages : public testing::PageTest {
 protected:
-    void SetUp() override {
-        visual::testing::application();
-        ASSERT_TRUE(services.loaded());
-        fake.reset();
-        shownMessages().clear();
-    }
-    template <typename Page>
-    std::unique_ptr<Page> open() {
-        auto page = std::make_unique<Page>();
-        page->attachServices(&services);
+    // The configuration page as its entry prepares it from the description.
+    std::unique_ptr<ConfigurationPage> preparedPage() {
+        auto page = open<ConfigurationPage>();
+        page->prepare(entry());
         return page;
     }
-    std::string lastMessage() const { return shownMessages().empty() ? "" : shownMessages().back().text; }
-
-    testing::PageTestServices services{FAKE_METER, FAKE_METER};
-    testing::FakeMeter fake{FAKE_METER};
 };
 
 // One configuration write: how the control is set, what it shows in the
@@ -127,13 +117,6 @@ MeterDescriptionNr configuredMeter() {
     return meter;
 }
 
-std::unique_ptr<ConfigurationPage> preparedPage(testing::PageTestServices& services) {
-    auto page = std::make_unique<ConfigurationPage>();
-    page->attachServices(&services);
-    PageContext context{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
-    page->prepare(context);
-    return page;
-}
 
 TEST_F(SettingsPages, EachConfigurationWriteSendsItsControlAndMirrorsItsByte) {
     for (const ConfigurationWrite& write : configurationWrites()) {
@@ -142,7 +125,7 @@ TEST_F(SettingsPages, EachConfigurationWriteSendsItsControlAndMirrorsItsByte) {
         FullMeterConfig read = services.description.Config;
         read.TariffCount = 2;
         fake.setRead("_ReadConfiguration", read);
-        auto page = preparedPage(services);
+        auto page = preparedPage();
         write.set(page.get());
         ASSERT_TRUE(click(page.get(), write.button));
         EXPECT_EQ(fake.calls(), write.call) << write.button;
@@ -156,7 +139,7 @@ TEST_F(SettingsPages, FailedConfigurationWritePutsTheControlBack) {
         fake.reset();
         services.description = configuredMeter();
         const int before = services.description.Config.*write.byte;
-        auto page = preparedPage(services);
+        auto page = preparedPage();
         ASSERT_EQ(write.shown(page.get()), before) << write.button;
         write.set(page.get());
         ASSERT_NE(write.shown(page.get()), before) << write.button;
@@ -172,7 +155,7 @@ TEST_F(SettingsPages, FailedConfigurationWritePutsTheControlBack) {
 
 TEST_F(SettingsPages, TariffSwitchesFollowTheMeterAndTheMenu) {
     services.description = configuredMeter();
-    auto page = preparedPage(services);
+    auto page = preparedPage();
     // The weekend write runs SetMenu also when the meter refuses.
     fake.setResult("_WeekendOnOff", device_api::kWriteFailed);
     ASSERT_TRUE(click(page.get(), "WriteButton38"));
@@ -197,7 +180,7 @@ TEST_F(SettingsPages, TariffSwitchesFollowTheMeterAndTheMenu) {
 
 TEST_F(SettingsPages, ReadsOfTariffAndRelaysSelectTheirItems) {
     services.description = configuredMeter();
-    auto page = preparedPage(services);
+    auto page = preparedPage();
     const uint8_t tariff = 5;
     fake.setRead("_ReadCurrentTarif", tariff);
     ASSERT_TRUE(click(page.get(), "Button37"));
@@ -313,7 +296,7 @@ TEST_F(SettingsPages, ProtectionAndDisplayItems) {
     EXPECT_EQ(protection->findChild<QLabel*>("Label25")->text(), "Отсутствует");
 
     auto display = open<DisplayItemsPage>();
-    PageContext context{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+    const PageContext context = entry();
     display->prepare(context);
     display->findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
     ASSERT_TRUE(click(display.get(), "Button45"));

@@ -1,0 +1,135 @@
+// A whole month of 30-minute load profile (1,488 records) read by the
+// energy-graph page from the simulated NR210 through Device/MeterNr.so,
+// Protocol/NRp.so and COMM/Cablink.so, the simulator pacing the line at 9600
+// baud. Prints the elapsed time against the time the bytes need on the wire,
+// the processor time of the process, and the longest gap between two turns
+// of the event loop (how long the window could not react).
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp1251.h"
+#include "visual-common/radio_group.h"
+#include "visual-nr/pages/energy_graph_page.h"
+#include "visual-nr/tests/simulated_line.h"
+#include "visual-nr/visual_nr.h"
+
+namespace {
+
+using namespace varkell;
+
+constexpr uint32_t kBaudRate = 9600;
+constexpr int kBitsPerByte = 10;
+constexpr int kRecords = 31 * 48;
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "profile_read_bench: %s\n", what.c_str());
+    return 1;
+}
+
+template <typename T>
+T* control(QWidget* form, const char* name) {
+    return form->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+
+    // March 2010 holds a value in every interval; the meter clock stands on 1 April.
+    nr_visual::testing::SimulatedLine line(kBaudRate);
+    line.meter.update([](sim::Nr210State& state) {
+        using namespace std::chrono;
+        const auto first = sys_days{year{2010} / 3 / 1};
+        for (int k = 0; k < kRecords; ++k) state.profile[first + minutes{30 * k}] = static_cast<uint32_t>(k % 1000);
+        state.clock = sys_days{year{2010} / 4 / 1} + hours{12};
+    });
+    if (!line.open()) return fail(line.error);
+
+    nr_visual::VisualNr plugin(line.folder.root());
+    if (plugin.setNameDeviceDll(line.devicePath.c_str(), line.protocolPath.c_str()) != kResultOk) {
+        return fail("the plug-in refused the meter");
+    }
+    QWidget pageArea;
+    pageArea.resize(1024, 768);
+    if (std::getenv("BENCH_HIDDEN") == nullptr) pageArea.show();
+    int32_t progress = 0;
+    DateTime clock = 0;
+    uint8_t menuChanged = 0;
+    VisualConnectBlock block{&application, nullptr, &pageArea, &progress, &clock, &menuChanged};
+    if (plugin.connectVisualDll(&block) != kResultOk) return fail("no form");
+    plugin.windowResize(768, 1024);
+    plugin.loadVisualMenu(3, nullptr, nullptr);
+    if (plugin.openMenuPage(platform::utf8ToCp1251Lossy("Графики энергии").c_str()) != kResultOk) {
+        return fail("no energy-graph page");
+    }
+    QWidget* form = plugin.form();
+    control<QDateTimeEdit>(form, "DateTimePicker4")->setDate(QDate(2010, 3, 1));
+    control<QDateTimeEdit>(form, "DateTimePicker3")->setTime(QTime(0, 0));
+    control<QDateTimeEdit>(form, "DateTimePicker6")->setDate(QDate(2010, 4, 1));
+    control<QDateTimeEdit>(form, "DateTimePicker5")->setTime(QTime(0, 0));
+    auto* read = control<QPushButton>(form, "Button57");
+
+    // A heartbeat on every turn of the event loop it can get: the longest
+    // time between two beats is the longest the window stood still.
+    QEventLoop loop;
+    QElapsedTimer sinceBeat;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceBeat.restart());
+        if (read->isEnabled()) loop.quit();
+    });
+
+    line.counter.clear();
+    const double cpuStart = cpuSeconds();
+    QElapsedTimer elapsedTimer;
+    elapsedTimer.start();
+    read->click();
+    sinceBeat.start();
+    heartbeat.start();
+    loop.exec();
+    const double elapsed = static_cast<double>(elapsedTimer.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuStart;
+    heartbeat.stop();
+
+    const int32_t records = plugin.store().ProfileCount;
+    const auto* page = static_cast<nr_visual::EnergyGraphPage*>(plugin.form()->page(nr_visual::kEnergyGraphPage));
+    const nr_visual::ProfileRead* profileRead = page->lastRead();
+    const double inPieces = profileRead != nullptr ? static_cast<double>(profileRead->pieceNanoseconds()) / 1e9 : 0.0;
+    const std::size_t wireBytes = line.counter.bytesBothWays();
+    const double wire = static_cast<double>(wireBytes) * kBitsPerByte / kBaudRate;
+    plugin.disconnectVisualDll();
+
+    std::printf("records read:         %d of %d\n", records, kRecords);
+    std::printf("bytes on the wire:    %zu (both ways)\n", wireBytes);
+    std::printf("wire time:            %.3f s at %u baud\n", wire, kBaudRate);
+    std::printf("elapsed:              %.3f s = %.3f x wire time (goal <= 1.03)\n", elapsed, elapsed / wire);
+    std::printf("  in the device library: %.3f s (its exchanges), the page between pieces: %.3f s\n", inPieces,
+                elapsed - inPieces);
+    std::printf("process CPU time:     %.3f s = %.2f %% of elapsed (goal < 5 %%)\n", cpu, 100.0 * cpu / elapsed);
+    std::printf("longest event-loop gap: %lld ms (goal <= 100 ms)\n", static_cast<long long>(longestGap));
+    return records == kRecords ? 0 : 1;
+}

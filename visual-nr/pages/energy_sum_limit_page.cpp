@@ -1,0 +1,101 @@
+#include "visual-nr/pages/energy_sum_limit_page.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "interfaces/device_library.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/number_text.h"
+#include "visual-common/page_messages.h"
+#include "visual-nr/limit_plan.h"
+#include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/limit_pages.h"
+#include "visual-nr/pages/page_widgets.h"
+
+namespace varkell::nr_visual {
+
+namespace dev = device_api;
+
+EnergySumLimitPage::EnergySumLimitPage(QWidget* parent)
+    : NrPage(kEnergySumLimitPage, "EnergySumLimitPage", parent) {
+    QGroupBox* limits = makeGroupBox(this, "GroupBox66", QStringLiteral("Лимиты"));
+    checkBox2_ = new QCheckBox(limits);
+    checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
+    checkBox2_->setChecked(true);
+    edit21_ = makeLimitEdit(limits, "Edit21");
+    edit21_->setMaxLength(9);
+    checkBox6_ = new QCheckBox(limits);
+    checkBox6_->setObjectName(QStringLiteral("CheckBox6"));
+    edit43_ = makeLimitEdit(limits, "Edit43");
+    auto* grid = new QGridLayout(limits);
+    grid->addWidget(new QLabel(QStringLiteral("Текущий остаток лимита"), limits), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Начальное значение на месяц"), limits), 0, 4);
+    grid->addWidget(checkBox2_, 1, 0);
+    grid->addWidget(edit21_, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("кВт*ч"), limits), 1, 2);
+    grid->addWidget(checkBox6_, 1, 3);
+    grid->addWidget(edit43_, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("кВт*ч"), limits), 1, 5);
+    QGroupBox* buttons = makeGroupBox(this, "GroupBox67", QString());
+    QPushButton* read = makeButton(buttons, "Button73", QStringLiteral("Считать"));
+    QPushButton* write = makeButton(buttons, "WriteButton130", QStringLiteral("Записать"));
+    auto* row = new QHBoxLayout(buttons);
+    row->addWidget(read);
+    row->addWidget(write);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(limits);
+    layout->addWidget(buttons);
+    layout->addStretch();
+    connect(read, &QPushButton::clicked, this, [this] { button73Click(); });
+    connect(write, &QPushButton::clicked, this, [this] { writeButton130Click(); });
+}
+
+void EnergySumLimitPage::button73Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    const std::vector<uint8_t> kinds = limitReadKinds(checkBox2_->isChecked(), checkBox6_->isChecked());
+    if (kinds.empty()) {
+        visual::showPlainMessage("Для чтения необходимо выбрать только один из видов лимитов");
+        return;
+    }
+    // All values first: a failure leaves both edits as they were.
+    std::vector<double> values;
+    for (uint8_t kind : kinds) {
+        auto* read = context_->device->find(dev::kReadLimSumEn);
+        if (read == nullptr) return;
+        double value = 0.0;
+        if (!context_->checkResult(read(&value, kind))) return;
+        values.push_back(value);
+    }
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        (kinds[k] == 2 ? edit21_ : edit43_)->setText(visual::numberText(values[k]));
+    }
+    context_->progress(100);
+}
+
+void EnergySumLimitPage::writeButton130Click() {
+    if (!context_) return;
+    const visual::OperationScope operation;
+    context_->progress(0);
+    if (edit21_->text().isEmpty() || edit43_->text().isEmpty()) return;
+    const LimitWritePlan plan =
+        planLimitWrites({checkBox2_->isChecked(), edit21_->text(), checkBox6_->isChecked(), edit43_->text()});
+    if (plan.refusal) {
+        visual::showInputError(plan.refusal->toUtf8().constData());
+        return;
+    }
+    if (plan.writes.empty()) return;
+    for (const LimitWrite& write : plan.writes) {
+        auto* send = context_->device->find(dev::kWriteLimSumEn);
+        if (send == nullptr) return;
+        if (!context_->checkResult(send(write.value, write.kind))) return;
+    }
+    context_->progress(100);
+    visual::showWriteSuccess();
+}
+
+}  // namespace varkell::nr_visual
