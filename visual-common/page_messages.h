@@ -7,6 +7,8 @@ namespace varkell::visual {
 
 void showPlainMessage(const char* utf8Text);
 void showInputError(const char* utf8Text);
+// The same refusal captioned "Ошибка" (without the exclamation mark).
+void showValueError(const char* utf8Text);
 void showWriteSuccess();  // "Запись произведена успешно!"
 
 }  // namespace varkell::visual
