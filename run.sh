@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
 # Builds the program and starts it from the staged program folder.
 #
-#   ./run.sh               with a simulated NR210 meter (address 1, password
-#                          111111) on a pseudo-terminal, set up as the port
-#                          the program opens
-#   ./run.sh --port PATH   on a real line: PATH (e.g. /dev/ttyUSB0) becomes
-#                          the port the program opens
-#   ./run.sh --configured  with the ports of the user's own port map
+#   ./run.sh                 with a simulated NR210 meter (address 1, password
+#                            111111) on a pseudo-terminal, set up as the port
+#                            the program opens
+#   ./run.sh --meter FAMILY  with a simulated meter of that family: nr210, or
+#                            jx6 (address 1, password 0)
+#   ./run.sh --port PATH     on a real line: PATH (e.g. /dev/ttyUSB0) becomes
+#                            the port the program opens
+#   ./run.sh --configured    with the ports of the user's own port map
+#
+# Ending the script (Ctrl+C, TERM, HUP) ends the program and the simulator.
 set -euo pipefail
 VARKELL_ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$VARKELL_ROOT/tools/common.sh"
 
 usage() {
-  sed -n '4,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit "${1:-1}"
 }
 
+# The meter families the demo simulator offers.
+demo_families=(nr210 jx6)
+
 mode=demo
 line=""
+meter=nr210
 case "${1:-}" in
   "") ;;
+  --meter) [ $# -eq 2 ] || usage; meter="$2"
+           [[ " ${demo_families[*]} " == *" $meter "* ]] || usage ;;
   --port) [ $# -eq 2 ] || usage; mode=line; line="$2" ;;
   --configured) [ $# -eq 1 ] || usage; mode=configured ;;
   -h|--help) usage 0 ;;
@@ -41,7 +51,41 @@ if [ ! -x "$program" ]; then
   echo "The host program is not built yet: $program" >&2
   exit 1
 fi
-[ "$mode" = configured ] && exec "$program"
+
+work="$(mktemp -d)"
+simulator=""
+program_pid=""
+cleanup() {
+  for pid in "$program_pid" "$simulator"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A signal to the script alone ends the program with it: the program must not
+# go on using a line whose simulator is gone.
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+trap 'exit 130' INT
+
+# Runs the program in the background, so that the traps above run at once
+# rather than once the program has ended; its status is the script's.
+run_program() {
+  "$@" &
+  program_pid=$!
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  return "$status"
+}
+
+if [ "$mode" = configured ]; then
+  status=0
+  run_program "$program" || status=$?
+  exit "$status"
+fi
 
 # The program opens the COM number of its settings ([Port] PortNumber, 1 by
 # default); a temporary port map points that number at the line.
@@ -61,19 +105,8 @@ case "$(ini_value Settings ConnectTip)" in
   3|5) echo "Note: the settings name a modem line; choose a direct line in \"Способ связи\"." >&2 ;;
 esac
 
-work="$(mktemp -d)"
-simulator=""
-cleanup() {
-  if [ -n "$simulator" ]; then
-    kill "$simulator" 2>/dev/null || true
-    wait "$simulator" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 if [ "$mode" = demo ]; then
-  "$dir/sim/demo/varkell_demo_meter" > "$work/line" &
+  "$dir/sim/demo/varkell_demo_meter" "$meter" > "$work/line" &
   simulator=$!
   for _ in $(seq 100); do
     [ -s "$work/line" ] && break
@@ -88,5 +121,5 @@ mkdir "$work/ports"
 ln -s "$line" "$work/ports/COM$port"
 echo "COM$port is $line" >&2
 status=0
-VARKELL_PORT_MAP="$work/ports" "$program" || status=$?
+VARKELL_PORT_MAP="$work/ports" run_program "$program" || status=$?
 exit "$status"

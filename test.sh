@@ -39,4 +39,4 @@ else
   varkell_build "$dir"
 fi
 
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+varkell_timed test ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600

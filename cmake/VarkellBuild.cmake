@@ -6,11 +6,26 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Hardening of every library and program: stack canaries, checked string and
+# memory calls where the optimiser can see the sizes (fortification needs
+# optimisation, and the sanitizers check those calls themselves), read-only
+# relocations bound at load time, and a position-independent program.
+add_compile_options(-fstack-protector-strong)
+if(NOT VARKELL_SANITIZE AND NOT VARKELL_FUZZ)
+  add_compile_options(
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+add_link_options(-Wl,-z,relro -Wl,-z,now)
+include(CheckPIESupported)
+check_pie_supported()
+
 if(VARKELL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+include(VarkellPrecompiledHeaders)
 
 set(VARKELL_PLUGIN_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin_exports.map)
 
@@ -48,7 +63,7 @@ function(varkell_test target)
                         varkell_interfaces ${ARG_LIBS})
   target_compile_definitions(${target} PRIVATE VARKELL_STAGE="${VARKELL_STAGE_DIR}")
   # Tests may export hooks (the user-dialog hook) that libraries find at run time.
-  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON VARKELL_TEST ON)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARKELL_STAGE=${VARKELL_STAGE_DIR}"

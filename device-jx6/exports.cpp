@@ -105,11 +105,7 @@ VARKELL_EXPORT uint8_t _SetProtocol(const char* protocolPath) {
 VARKELL_CHECK_EXPORT(api::kSetProtocol, _SetProtocol);
 
 VARKELL_EXPORT uint8_t _SetCommunications(const char* channelPath) {
-    const auto& link = library().link;
-    if (!link.isLoaded() || channelPath == nullptr) return 0;
-    auto* setCommunications = link.library().resolve(protocol_api::kSetCommunications);
-    if (setCommunications != nullptr && setCommunications(channelPath) == 0) return 0;
-    return 1;
+    return library().link.bindChannel(channelPath) ? 1 : 0;
 }
 VARKELL_CHECK_EXPORT(api::kSetCommunications, _SetCommunications);
 

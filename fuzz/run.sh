@@ -25,7 +25,7 @@ dir="${VARKELL_FUZZ_BUILD:-$VARKELL_ROOT/build-fuzz}"
 cmake -S "$VARKELL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVARKELL_FUZZ=ON
 # Only the fuzz targets and what they link: the rest of the tree is not needed.
-cmake --build "$dir" --parallel "$(nproc)" --target varkell_fuzzers
+varkell_timed "fuzz build" cmake --build "$dir" --parallel "$(nproc)" --target varkell_fuzzers
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -47,6 +47,7 @@ run_target() {
 }
 
 failed=0
+fuzz_start=$SECONDS
 if [ "$mode" = short ]; then
   while read -r name program corpus; do
     run_target "$name" "$program" "$corpus" -runs=200000 -max_total_time=10 || failed=1
@@ -62,5 +63,8 @@ else
   done < "$dir/fuzz/fuzz_targets.list"
   wait
   if compgen -G "$dir/fuzz-work/*.failed" > /dev/null; then failed=1; fi
+fi
+if [ -n "${VARKELL_TIMES:-}" ]; then
+  printf 'fuzz\t%s\n' "$((SECONDS - fuzz_start))" >> "$VARKELL_TIMES"
 fi
 exit $failed

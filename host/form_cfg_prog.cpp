@@ -39,6 +39,8 @@ TFormCFGProg::TFormCFGProg(std::vector<DeviceRow>& rows, std::string configPath,
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    list_->header()->setStretchLastSection(true);
+    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36);
     libraryLayout->addWidget(list_);
     pages_->addTab(libraryPage, QStringLiteral("Библиотеки"));
 
@@ -88,6 +90,9 @@ void TFormCFGProg::refreshRows() {
         item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
+    // Whole names and file names: the columns as wide as their texts.
+    for (int column = 0; column < list_->columnCount(); ++column)
+        list_->resizeColumnToContents(column);
 }
 
 bool TFormCFGProg::splashOff() const { return splashBox_->isChecked(); }

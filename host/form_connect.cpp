@@ -12,6 +12,12 @@
 #include "host/meter_search.h"
 
 namespace varkell::host {
+namespace {
+
+// Room a window manager takes for its icon and buttons on a title bar.
+constexpr int kTitleBarButtonsWidth = 160;
+
+}  // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
@@ -45,6 +51,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addWidget(buttons);
+    // Wide enough for the whole title beside the window buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarButtonsWidth);
 }
 
 std::string TForm2::address() const { return address_->text().toStdString(); }

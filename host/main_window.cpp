@@ -368,9 +368,10 @@ void TForm1::showProgress() {
 void TForm1::fitStatusBar() {
     if (!progress_) return;
     // A third of the window, but never over the panels' texts.
+    const int spacing = statusBar()->layout() ? statusBar()->layout()->spacing() : 0;
     int texts = 0;
     for (const QLabel* panel : {portPanel_, timePanel_, datePanel_, devicePanel_})
-        texts += panel->sizeHint().width() + statusBar()->layout()->spacing() + 8;
+        texts += panel->sizeHint().width() + spacing + 8;
     const int room = statusBar()->width() - texts;
     progress_->setFixedWidth(std::max(40, std::min(width() / 3 - 5, room)));
 }
@@ -735,6 +736,8 @@ void TForm1::showPages() {
     splitter_->show();
     pageMenu_->show();
     panel1_->show();
+    // The splitter's width while it was hidden may be stale: lay it out now.
+    if (QLayout* layout = central_->layout()) layout->activate();
     fitPageMenu();
     pageArea_->update();
 }

@@ -41,6 +41,8 @@ public:
         setGridSize(QSize(width, kItemHeight));
         for (int row = 0; row < count(); ++row) {
             QListWidgetItem* entry = item(row);
+            // The whole row is the item: icon and caption centred in it.
+            entry->setSizeHint(QSize(width, kItemHeight));
             const bool cut = fontMetrics().horizontalAdvance(entry->text()) > width - 4;
             entry->setToolTip(cut ? entry->text() : QString());
         }

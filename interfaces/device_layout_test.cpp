@@ -158,6 +158,12 @@ const Names& nr530OwnForms() {
     return names;
 }
 
+// The JX4 device library's own form of a JXbu_6 name.
+const Names& jx4DeviceNames() {
+    static const Names names = {device_api::jx4::kWriteAddresMetter.name};
+    return names;
+}
+
 const Names& channelNames() {
     namespace c = channel_api;
     static const Names names = {
@@ -234,7 +240,7 @@ std::multiset<std::string> asBag(const Names& names) { return {names.begin(), na
 TEST(ExportTables, TablesCoverEveryDeclaredExport) {
     const std::map<std::string, Names> byHeader = {
         {"device_library.h",
-         joined(joined(sharedDeviceNames(), nrDeviceNames()), jx6DeviceNames())},
+         joined(joined(joined(sharedDeviceNames(), nrDeviceNames()), jx6DeviceNames()), jx4DeviceNames())},
         {"visual_plugin.h", visualNames()},
         {"users.h", usersNames()},
         {"audit_journal.h", auditNames()},

@@ -520,4 +520,20 @@ inline constexpr ExportName<ShowJournal> kShowJournal{"_ShowJournal"};
 inline constexpr ExportName<ReadJournal> kReadJournal{"_ReadJournal"};
 
 }  // namespace jx6
+// ---------------------------------------------------------------------------
+// The JX4 device library (outside the system): every export has the shape of
+// the JXbu_6 export of the same name, except the address write.
+namespace jx4 {
+
+// Version 0: the address 1..255. Version 1: bits 0..7 the address, bits
+// 8..15 the subnet address, bit 16 set when only the address is written,
+// bit 17 set when only the subnet address is. 255; 35; 10 out of range.
+using WriteAddresMetter = uint8_t(uint32_t value);
+
+inline constexpr uint32_t kAddressOnly = 0x10000;
+inline constexpr uint32_t kSubnetOnly = 0x20000;
+
+inline constexpr ExportName<WriteAddresMetter> kWriteAddresMetter{"_WriteAddresMetter"};
+
+}  // namespace jx4
 }  // namespace varkell::device_api

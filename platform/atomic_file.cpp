@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_descriptor.h"
+
 namespace varkell::platform {
 namespace {
 
@@ -59,35 +61,7 @@ mode_t defaultNewFileMode() {
     return 0666 & ~mask;
 }
 
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 constexpr const char* kTemporaryMark = ".tmp";
-
-// Closes a descriptor on every path.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-// The folder a file is written in, opened without following a link in its
-// place: every later step works relative to it, so a link planted there
-// after the check cannot redirect the write.
-int openFolderOf(const std::string& path) {
-    return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
 
 // Opens a new file with a name no one else uses in `folder`.
 int createTemporaryIn(int folder, const std::string& name, std::string& temporaryName) {
@@ -108,12 +82,12 @@ enum class Existing { Replace, Refuse };
 
 bool writeInFolder(const std::string& path, const std::string& data, std::optional<mode_t> mode,
                    Existing existing, std::string* error) {
-    const std::string name = nameOf(path);
+    const std::string name = fileNameOf(path);
     if (name.empty() || name == "." || name == "..") {
         if (error) *error = "not a file name: " + path;
         return false;
     }
-    const Descriptor folder(openFolderOf(path));
+    const FileDescriptor folder(openFolderOf(path));
     if (!folder.valid()) {
         setError(error, "cannot open the folder of", path, errno);
         return false;
@@ -186,6 +160,17 @@ bool processRuns(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || e
 
 }  // namespace
 
+// Every step works relative to the folder, so a link planted in its place
+// after the check cannot redirect the write.
+int openFolderOf(const std::string& path) {
+    return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string temporaryNameBeside(const std::string& path, long pid, unsigned serial) {
     return path + kTemporaryMark + std::to_string(pid) + "-" + std::to_string(serial);
 }
@@ -209,7 +194,7 @@ bool createFileAtomically(const std::string& path, const std::string& data, mode
 }
 
 void removeLeftoverTemporaries(const std::string& path) {
-    const std::string name = nameOf(path);
+    const std::string name = fileNameOf(path);
     if (name.empty()) return;
     const int folder = openFolderOf(path);
     if (folder < 0) return;
@@ -235,7 +220,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
                                          struct stat* info) {
     if (missing) *missing = false;
     // O_NONBLOCK: opening a pipe must not wait for a writer (no effect on files).
-    const Descriptor file(::open(path.c_str(),
+    const FileDescriptor file(::open(path.c_str(),
                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.valid()) {
         if (missing) *missing = errno == ENOENT;

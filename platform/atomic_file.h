@@ -25,6 +25,13 @@ bool replaceFileAtomically(const std::string& path, const std::string& data,
 bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,
                           std::string* error);
 
+// The folder of `path` opened (O_DIRECTORY) without following a link in its
+// place, and the file name within it: to open the file with openat, so that
+// a link planted as the folder cannot redirect it. -1 with errno when the
+// folder cannot be opened.
+int openFolderOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+
 // The temporary file name of a replace of `path` that process `pid` makes.
 std::string temporaryNameBeside(const std::string& path, long pid, unsigned serial);
 

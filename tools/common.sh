@@ -24,14 +24,43 @@ varkell_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The folder with every symbolic link resolved; empty when it does not exist.
+varkell_real_dir() {
+  [ -n "$1" ] && (cd "$1" 2>/dev/null && pwd -P) || true
+# varkell_timed <phase> <command...>: runs the command; when VARKELL_TIMES
+# names a file, appends "<phase>\t<seconds>" to it (.ci/run sums them up).
+varkell_timed() {
+  local phase="$1"; shift
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  if [ -n "${VARKELL_TIMES:-}" ]; then
+    printf '%s\t%s\n' "$phase" "$((SECONDS - start))" >> "$VARKELL_TIMES"
+  fi
+  return $status
+}
+
 # varkell_build <build dir> [cmake options...]
 varkell_build() {
   local dir="$1"; shift
+  # A build folder configured for another checkout (a copied or moved tree)
+  # is configured afresh for this one instead of stopping with a cache error.
+  local cache="$dir/CMakeCache.txt"
+  if [ -f "$cache" ]; then
+    local home built_in
+    home="$(varkell_real_dir "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")")"
+    built_in="$(varkell_real_dir "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")")"
+    if [ "$home" != "$(varkell_real_dir "$VARKELL_ROOT")" ] || [ "$built_in" != "$(varkell_real_dir "$dir")" ]; then
+      echo "$dir was configured for another checkout; configuring it for $VARKELL_ROOT" >&2
+      rm -rf "$cache" "$dir/CMakeFiles"
+    fi
+  fi
   local launcher=()
   # A compiler cache, where the machine has one, only speeds rebuilds up.
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # Sources built with a precompiled header are cached only with these.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   fi
   cmake -S "$VARKELL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
-  cmake --build "$dir" --parallel "$(nproc)"
+  varkell_timed build cmake --build "$dir" --parallel "$(nproc)"
 }

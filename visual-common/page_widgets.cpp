@@ -12,6 +12,14 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title)
     return box;
 }
 
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title,
+                        std::initializer_list<QWidget*> content) {
+    QGroupBox* box = makeGroupBox(parent, name, title);
+    auto* layout = new QVBoxLayout(box);
+    for (QWidget* widget : content) layout->addWidget(widget);
+    return box;
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -22,6 +30,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+QLabel* makeCaption(QWidget* parent, const QString& text, QWidget* control) {
+    auto* caption = new QLabel(text, parent);
+    caption->setBuddy(control);
+    return caption;
 }
 
 QComboBox* makeDateList(QWidget* parent, const char* name) {

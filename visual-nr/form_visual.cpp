@@ -27,17 +27,11 @@
 #include "visual-nr/pages/settings_report_page.h"
 #include "visual-nr/pages/dates_page.h"
 #include "visual-nr/pages/tariff_day_page.h"
+#include "visual-nr/pages/templates_page.h"
 
 namespace varkell::nr_visual {
 
-FormVisual::FormVisual(QWidget* parent)
-    : QWidget(parent), pageControl1_(new QStackedWidget(this)), timer1_(new QTimer(this)) {
-    setObjectName(QStringLiteral("FormVisual"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
-    pageControl1_->setObjectName(QStringLiteral("PageControl1"));
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
+FormVisual::FormVisual(QWidget* parent) : PageForm(parent) {
     installEventFilter(visual::CharacterFilter::digits(this));
 
     const std::array<NrPage*, kPageCount> pages = {
@@ -54,7 +48,7 @@ FormVisual::FormVisual(QWidget* parent)
     };
     for (int index = 0; index < kPageCount; ++index) {
         pages_[static_cast<std::size_t>(index)] = pages[static_cast<std::size_t>(index)];
-        pageControl1_->addWidget(pages[static_cast<std::size_t>(index)]);
+        addPage(pages[static_cast<std::size_t>(index)]);
     }
     setActivePage(kInformationPage);
 }
@@ -68,19 +62,6 @@ NrPage* FormVisual::page(int index) const {
     return pages_[static_cast<std::size_t>(index)];
 }
 
-int FormVisual::activePage() const { return pageControl1_->currentIndex(); }
-
-void FormVisual::setActivePage(int index) {
-    if (page(index) != nullptr) pageControl1_->setCurrentIndex(index);
-}
-
-void FormVisual::resizeArea(int height, int width) {
-    height = std::max(height, 0);
-    width = std::max(width, 0);
-    resize(width, height);
-    pageControl1_->setGeometry(0, 0, width, height);
-}
-
 DescriptionPage* FormVisual::descriptionPage() const {
     return static_cast<DescriptionPage*>(page(kDescriptionPage));
 }
@@ -91,6 +72,19 @@ void FormVisual::stopReads() {
 
 TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
+}
+
+void FormVisual::attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer) {
+    static_cast<MeterJournalPage*>(page(kMeterJournalPage))->attachSession(session, journalBuffer);
+    tariffDayPage()->attachSession(session);
+    static_cast<SpecialDatesPage*>(page(kSpecialDatesPage))->attachSession(session);
+    static_cast<TemplatesPage*>(page(kTemplatesPage))->attachSession(session);
+}
+
+void FormVisual::showTariffProgram() {
+    tariffDayPage()->showCurrent();
+    auto* dates = static_cast<SpecialDatesPage*>(page(kSpecialDatesPage));
+    dates->showCurrentDates();
 }
 
 }  // namespace varkell::nr_visual

@@ -2,12 +2,10 @@
 // The plug-in's form inside the host's page area: a page control holding
 // every page (only one shown at a time, no tabs) and the 1 s clock timer.
 
-#include <QStackedWidget>
-#include <QTimer>
-#include <QWidget>
 
 #include <array>
 
+#include "visual-common/page_form.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/nr_page.h"
 
@@ -15,29 +13,27 @@ namespace varkell::nr_visual {
 
 class DescriptionPage;
 class TariffDayPage;
+struct TariffSession;
 
-class FormVisual final : public QWidget {
+class FormVisual final : public visual::PageForm {
 public:
     explicit FormVisual(QWidget* parent);
 
     // What the buttons of every page use.
     void attachServices(PageServices* services);
     NrPage* page(int index) const;
-    int activePage() const;
-    void setActivePage(int index);
-    // The page area's height and width.
-    void resizeArea(int height, int width);
 
-    QTimer* clockTimer() const { return timer1_; }
     DescriptionPage* descriptionPage() const;
     TariffDayPage* tariffDayPage() const;
     // Ends the reads that run from the event loop (the load profile) before
     // the plug-in lets go of the device library.
     void stopReads();
+    // The tariff-program pages share one session while the plug-in is bound.
+    void attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer);
+    // The day and date lists show the image again.
+    void showTariffProgram();
 
 private:
-    QStackedWidget* pageControl1_;
-    QTimer* timer1_;
     std::array<NrPage*, kPageCount> pages_{};
 };
 

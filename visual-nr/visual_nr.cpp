@@ -98,6 +98,16 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
     form_->attachServices(this);
+    tariffSession_ = TariffSession{tariffLink(), &store_->Tariff, &journal_,
+                                   [this] {
+                                       if (!form_) return;
+                                       static_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))
+                                           ->clearTariffMarks();
+                                   },
+                                   [this] {
+                                       if (form_) form_->showTariffProgram();
+                                   }};
+    form_->attachTariffSession(&tariffSession_, store_->Journal);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -157,6 +167,11 @@ DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTim
 void VisualNr::clearTariffMarks() {
     if (form_ == nullptr) return;
     if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
+}
+
+TariffLink VisualNr::tariffLink() {
+    return TariffLink{&device_, [this](uint8_t result) { return check_(result); },
+                      [this](double x) { progress_.position(x); }, &meter_};
 }
 
 PageContext VisualNr::pageContext() {

@@ -26,6 +26,7 @@
 #include "visual-nr/page_services.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/pages/nr_page.h"
+#include "visual-nr/tariff_session.h"
 
 namespace varkell::nr_visual {
 
@@ -69,6 +70,9 @@ public:
     EnergyLists& energyLists() { return lists_; }
     const visual::EventJournal& journal() const { return journal_; }
     NrReports& reports() { return reports_; }
+    // The meter link of the tariff program: readTariffProgram(tariffLink(),
+    // image) reads the meter's whole program into an image of the caller's.
+    TariffLink tariffLink();
 
     // Whether a page operation is on the call stack right now.
     static bool operationRunning();
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<TMeterDevice> store_;
     EnergyLists lists_;
     NrReports reports_;
+    TariffSession tariffSession_;
     QPointer<FormVisual> form_;
 };
 

@@ -14,8 +14,10 @@
 namespace varkell::host {
 
 TStart::TStart(const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+    // No frame at all: window managers add close and maximise buttons to any
+    // title bar, and the splash has none. The caption still names the window
+    // in the task bar.
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Start"));
     setWindowTitle(QStringLiteral("  ") + title);
     picture_ = new QLabel(this);

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QMenu>
 #include <QApplication>
@@ -297,6 +298,18 @@ TEST_F(MainWindowTest, TheBarsContextMenuIsTheViewMenu) {
     EXPECT_FALSE(window->action("ViewBar1")->isChecked());
 }
 
+TEST_F(MainWindowTest, DialogsShowTheirWholeTexts) {
+    auto window = makeWindow();
+    QDialog* connect = window->connectDialog();
+    EXPECT_GT(connect->minimumWidth(), connect->fontMetrics().horizontalAdvance(connect->windowTitle()));
+
+    const QString caption = QStringLiteral("НР210, НР4410 (ядро второго типа, все исполнения)");
+    window->deviceRows()[0].caption = platform::toCp1251(caption).toStdString();
+    window->programSettingsDialog()->refreshRows();
+    auto* list = window->programSettingsDialog()->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(caption));
+}
+
 TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
     auto window = makeWindow();
     window->openPort();
@@ -370,7 +383,9 @@ TEST_F(MainWindowTest, TickShowsProgressAndMeterClock) {
     window->cells().meterDateTime = 45000.5;  // 2023-03-15 12:00:00
     window->tick();
     EXPECT_TRUE(statusText(*window, "StatusTime").startsWith(QStringLiteral("Время: 12")));
-    EXPECT_TRUE(statusText(*window, "StatusDate").startsWith(QStringLiteral("Дата: ")));
+    // In Russian, as the pages write dates.
+    EXPECT_EQ(statusText(*window, "StatusDate"), QStringLiteral("Дата: 15.03.2023"));
+    EXPECT_EQ(statusText(*window, "StatusTime"), QStringLiteral("Время: 12:00:00"));
     window->cells().meterDateTime = 0.0;
     window->tick();
     EXPECT_TRUE(statusText(*window, "StatusTime").startsWith(QStringLiteral("Время: 12")));

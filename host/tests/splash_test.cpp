@@ -55,6 +55,7 @@ TEST(SplashTest, AClickClosesItBeforeTheLastFrame) {
     TStart splash(QStringLiteral("Varkell Professional"));
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("  Varkell Professional"));
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     int frameAtClick = -1;
     QTimer::singleShot(300, &splash, [&] {
         frameAtClick = splash.frame();

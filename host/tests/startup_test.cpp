@@ -349,6 +349,9 @@ TEST_F(RealUsersTest, ThreeWrongPasswordsEndTheProgram) {
     auto window = startWithTheLibrary();
     EXPECT_EQ(tries, 3);
     EXPECT_FALSE(started_);
+    // The user is told why before the program ends.
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_NE(test::shownMessages()[0].text.find("введены три раза. Вход не выполнен."), std::string::npos);
     window->close();
     EXPECT_EQ(contentOf(configPath()), configBefore);
     EXPECT_EQ(contentOf(store_), storeBefore);

@@ -12,31 +12,18 @@
 #include <thread>
 
 #include "platform/atomic_file.h"
+#include "platform/file_descriptor.h"
 
 namespace varkell::audit {
 namespace {
+
+using platform::FileDescriptor;
 
 // Journals are private to the user who runs the program.
 constexpr mode_t kJournalMode = 0600;
 // At most about 200 ms in all for the lock of one append.
 constexpr int kLockAttempts = 20;
 constexpr std::chrono::milliseconds kLockRetryPause{10};
-
-// Closes the descriptor (and so drops its lock) on every path.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const uint8_t* data, std::size_t size) {
     std::size_t done = 0;
@@ -62,19 +49,23 @@ bool readAll(int fd, off_t offset, uint8_t* data, std::size_t size) {
     return true;
 }
 
-// The open file is still the one the path names: another process may have
+// The open file is still the one the name names: another process may have
 // renamed a compacted journal over it while this one waited for the lock.
-bool stillNamedBy(int fd, const std::string& path) {
+bool stillNamedBy(int fd, int folder, const std::string& name) {
     struct stat opened {}, named {};
-    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    if (::fstat(fd, &opened) != 0 ||
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-void syncFolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.valid()) ::fsync(directory.get());
+// The journal opened within its folder, which is opened without following a
+// link in its place: a shared program folder must not let another user point
+// the journal folder (or a journal) at files of ours.
+int openJournal(const FileDescriptor& folder, const std::string& name, int flags) {
+    if (!folder.valid()) return -1;
+    return ::openat(folder.get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, kJournalMode);
 }
 
 // Rewrites the journal with its newest `keep` records and the new one.
@@ -106,14 +97,13 @@ bool lockBriefly(int fd) {
 
 bool appendRecord(const std::string& path, const RecordBytes& record,
                   const JournalLimits& limits) {
+    const FileDescriptor folder(platform::openFolderOf(path));
+    const std::string name = platform::fileNameOf(path);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        // Never through a link.
-        FileDescriptor file(::open(path.c_str(),
-                                   O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
-                                   kJournalMode));
+        FileDescriptor file(openJournal(folder, name, O_RDWR | O_CREAT | O_APPEND));
         if (!file.valid()) return false;
         if (!lockBriefly(file.get())) return false;
-        if (!stillNamedBy(file.get(), path)) continue;
+        if (!stillNamedBy(file.get(), folder.get(), name)) continue;
 
         struct stat info {};
         if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -131,7 +121,7 @@ bool appendRecord(const std::string& path, const RecordBytes& record,
             return false;
         }
         // A new journal's name lives in the folder: flush that too.
-        if (count == 0) syncFolderOf(path);
+        if (count == 0) ::fsync(folder.get());
         return true;
     }
     return false;
@@ -139,7 +129,8 @@ bool appendRecord(const std::string& path, const RecordBytes& record,
 
 Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& event) {
     event = JournalEvent{};
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FileDescriptor folder(platform::openFolderOf(path));
+    FileDescriptor file(openJournal(folder, platform::fileNameOf(path), O_RDONLY));
     if (!file.valid()) return errno == ENOENT ? Slot::PastEnd : Slot::Damaged;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Slot::Damaged;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/atomic_file.h"
 #include "platform/dynamic_library.h"
 
 namespace varkell::audit {
@@ -37,6 +38,9 @@ int32_t JournalStore::create(const char* name) {
     std::lock_guard lock(mutex_);
     const auto known = ids_.find(*stem);
     if (known != ids_.end()) return known->second;
+    // A compaction cut short by a kill left its temporary file: it goes now.
+    platform::removeLeftoverTemporaries(
+        platform::joinPath(folder_, {}, *stem + kJournalExtension));
     stems_.push_back(*stem);
     const auto id = static_cast<int32_t>(stems_.size());
     ids_.emplace(*stem, id);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <future>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -321,6 +323,38 @@ TEST_F(JournalStoreTest, AJournalLockedByAnotherIsRefusedWithoutWaitingLong) {
     JournalEvent event{};
     ASSERT_TRUE(store.read(id, 2, &event));
     EXPECT_EQ(textOf(event), "first");
+}
+
+TEST_F(JournalStoreTest, NeverWritesThroughALinkInPlaceOfTheFolderOrTheJournal) {
+    // Another user of a shared program folder plants links where the
+    // journals go; nothing of ours may be created or appended there.
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    std::ofstream(elsewhere / "precious") << "keep";
+    fs::create_symlink(elsewhere / "precious", fileOf("Planted"));
+    JournalStore store = makeStore();
+    EXPECT_FALSE(store.write(store.create("Planted"), "event"));
+
+    fs::remove_all(folder_);
+    fs::create_directory_symlink(elsewhere, folder_);
+    JournalStore linked = makeStore();
+    EXPECT_FALSE(linked.write(linked.create("EventJournal"), "event"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+    std::ifstream in(elsewhere / "precious");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
+TEST_F(JournalStoreTest, CreatingAJournalRemovesWhatAnInterruptedCompactionLeft) {
+    const pid_t child = fork();  // has ended: stands for a program killed while compacting
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const fs::path leftover =
+        folder_ / ("EventJournal.jrn.tmp" + std::to_string(child) + "-0");
+    std::ofstream(leftover) << "partial";
+    JournalStore store = makeStore();
+    ASSERT_NE(store.create("EventJournal"), 0);
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 }  // namespace

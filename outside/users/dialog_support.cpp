@@ -1,5 +1,7 @@
 #include "outside/users/dialog_support.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <sodium.h>
@@ -39,6 +41,21 @@ std::optional<std::string> userNameIn(const QLineEdit* edit) {
 
 QString uiText(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void keepFieldsReadable(QFormLayout* form) {
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* item = form->itemAt(row, QFormLayout::FieldRole);
+        QWidget* field = item != nullptr ? item->widget() : nullptr;
+        if (field != nullptr)
+            field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
+    }
+}
+
+void reserveMessageRoom(QLabel* label) {
+    label->setMinimumHeight(label->fontMetrics().lineSpacing() * 2 + 4);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 int32_t tellUser(std::string_view caption, const std::string& text, int32_t icon,

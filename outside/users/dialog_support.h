@@ -12,6 +12,8 @@
 
 #include "platform/user_dialogs.h"
 
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 
 namespace varkell::users {
@@ -39,6 +41,12 @@ private:
 std::optional<std::string> userNameIn(const QLineEdit* edit);
 
 QString uiText(std::string_view utf8);
+
+// Layout help for both dialogs: every field of the form keeps room for a
+// name or password of ordinary length, and a message label keeps two lines
+// of room, so that a message never squeezes the fields.
+void keepFieldsReadable(QFormLayout* form);
+void reserveMessageRoom(QLabel* label);
 
 // A message box through the seam (texts in UTF-8); returns the answer.
 int32_t tellUser(std::string_view caption, const std::string& text,

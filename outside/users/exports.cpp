@@ -78,7 +78,16 @@ int32_t accessDialogBox(void* mainWindow, const char* title, UserAccess* access)
                                                                  : LoginDialog::Mode::Login;
     LoginDialog dialog(directory, mode, platform::fromCp1251(title),
                        static_cast<QWidget*>(mainWindow));
-    if (dialog.exec() != QDialog::Accepted) return kAccessRefused;
+    if (dialog.exec() != QDialog::Accepted) {
+        if (dialog.triesUsedUp()) {
+            // Nobody has logged in yet: this was the start-up login, and the
+            // program ends without it. The user is told before it does.
+            std::string text(texts::kTriesUsedUp);
+            if (lastLogin().empty()) text += texts::kProgramEnds;
+            tellUser(texts::kAttentionCaption, text, VarkellIconWarning);
+        }
+        return kAccessRefused;
+    }
     lastLogin() = dialog.acceptedName();
     // Only the level is written, and only on acceptance.
     access->Level = dialog.acceptedLevel();

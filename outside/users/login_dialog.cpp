@@ -52,12 +52,18 @@ LoginDialog::LoginDialog(UserDirectory& directory, Mode mode, const QString& tit
         form->addRow(uiText(texts::kPasswordConfirm), editPasswordConfirm_);
     }
     layout->addLayout(form);
+    keepFieldsReadable(form);
 
     labelMessage_ = new QLabel(this);
     labelMessage_->setObjectName("labelMessage");
     labelMessage_->setWordWrap(true);
     labelMessage_->setStyleSheet("color: #b00000");
+    reserveMessageRoom(labelMessage_);
     layout->addWidget(labelMessage_);
+    // The refusal stays only until the user corrects the input.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, labelMessage_, &QLabel::clear);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(uiText(texts::kOk), QDialogButtonBox::AcceptRole);

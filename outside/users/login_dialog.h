@@ -27,6 +27,8 @@ public:
     // Who was accepted (valid once the dialog is accepted).
     const std::string& acceptedName() const { return acceptedName_; }
     uint8_t acceptedLevel() const { return acceptedLevel_; }
+    // The dialog was refused because every try failed.
+    bool triesUsedUp() const { return failures_ >= kMaxTries; }
 
 private slots:
     void tryAccept();

@@ -76,6 +76,9 @@ UserSettingsDialog::UserSettingsDialog(UserDirectory& directory, std::string act
     layout->addWidget(listUsers_);
     layout->addLayout(form);
     layout->addLayout(actions);
+    keepFieldsReadable(form);
+    listUsers_->setMinimumHeight(listUsers_->fontMetrics().lineSpacing() * 5);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(listUsers_, &QListWidget::currentRowChanged, this, &UserSettingsDialog::showSelected);
     connect(add, &QPushButton::clicked, this, &UserSettingsDialog::addAccount);

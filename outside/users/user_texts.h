@@ -9,6 +9,10 @@
 namespace varkell::users::texts {
 
 inline constexpr std::string_view kLoginRefused = "Неверное имя пользователя или пароль";
+// After the last of the three tries: at start-up the program then ends.
+inline constexpr std::string_view kTriesUsedUp =
+    "Неверное имя пользователя или пароль введены три раза. Вход не выполнен.";
+inline constexpr std::string_view kProgramEnds = "\nПрограмма будет закрыта.";
 inline constexpr std::string_view kFirstAccountHint =
     "Учетных записей пока нет. Создайте учетную запись супервизора.";
 inline constexpr std::string_view kUserName = "Имя пользователя:";

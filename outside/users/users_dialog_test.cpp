@@ -204,7 +204,36 @@ TEST_F(UsersDialogTest, RefusesAfterThreeWrongTriesWithOneText) {
     EXPECT_NE(accessDialog(access), kAccessAccepted);
     EXPECT_EQ(access.Level, kLevelOperator);
     EXPECT_EQ(messages, QStringList({kRefusedText, kRefusedText}));
-    EXPECT_TRUE(shownMessages.empty());
+    // The last refusal is said, not only shown in a dialog that is gone.
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text.rfind(
+                  "Неверное имя пользователя или пароль введены три раза. Вход не выполнен.", 0),
+              0u);
+}
+
+TEST_F(UsersDialogTest, TheRefusalGoesOnceTheInputChangesAndNeverSqueezesTheFields) {
+    writeTeam();
+    QString afterRefusal, afterEdit;
+    int nameWidth = 0, passwordWidth = 0;
+    whenShown([&](QWidget* dialog) {
+        dialog->resize(dialog->minimumSize());
+        logIn(dialog, "admin", "wrong password");
+        QApplication::processEvents();
+        afterRefusal = child<QLabel>(dialog, "labelMessage")->text();
+        nameWidth = child<QLineEdit>(dialog, "editUserName")->width();
+        passwordWidth = child<QLineEdit>(dialog, "editPassword")->width();
+        type(dialog, "editPassword", "x");
+        afterEdit = child<QLabel>(dialog, "labelMessage")->text();
+        click(dialog, "buttonCancel");
+    });
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    EXPECT_EQ(afterRefusal, kRefusedText);
+    EXPECT_TRUE(afterEdit.isEmpty());
+    const int readable = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("administrator"));
+    EXPECT_GE(nameWidth, readable);
+    EXPECT_GE(passwordWidth, readable);
+    EXPECT_TRUE(shownMessages.empty());  // a cancel after one refusal says nothing more
 }
 
 TEST_F(UsersDialogTest, AcceptsTheRightPasswordWithinThreeTries) {

@@ -15,6 +15,12 @@ bool ProtocolLibraryLink::load(const char* path) {
     return true;
 }
 
+bool ProtocolLibraryLink::bindChannel(const char* channelPath) const {
+    if (!library_.isLoaded() || channelPath == nullptr) return false;
+    auto* setCommunications = library_.resolve(protocol_api::kSetCommunications);
+    return setCommunications == nullptr || setCommunications(channelPath) != 0;
+}
+
 bool ProtocolLibraryLink::send(std::span<const uint8_t> request) {
     auto* sendPackage = library_.resolve(protocol_api::kSendPackage);
     if (sendPackage == nullptr) return false;

@@ -29,6 +29,11 @@ public:
     bool isLoaded() const { return library_.isLoaded(); }
     const platform::DynamicLibrary& library() const { return library_; }
 
+    // A device library's _SetCommunications: passes the channel plug-in's
+    // path on to the protocol library. False when none is loaded, the path
+    // is null or the protocol library refuses it.
+    bool bindChannel(const char* channelPath) const;
+
     bool send(std::span<const uint8_t> request) override;
     std::optional<std::vector<uint8_t>> receive() override;
 

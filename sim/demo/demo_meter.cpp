@@ -1,22 +1,30 @@
-// A simulated NR210 meter on a pseudo-terminal, for trying the program out
-// without a meter: prints the device path of its line (the first line on
-// standard output), then answers until it gets SIGINT or SIGTERM. Its clock
-// starts at the computer's local time and keeps running.
+// A simulated meter on a pseudo-terminal, for trying the program out without
+// a meter: prints the device path of its line (the first line on standard
+// output), then answers until it gets SIGINT or SIGTERM. Its clock starts at
+// the computer's local time and keeps running.
 //
-// Usage: varkell_demo_meter
+// Usage: varkell_demo_meter [nr210|jx6]     (nr210 when not given)
 
 #include <signal.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/monotonic_clock.h"
 #include "sim/endpoint.h"
+#include "sim/jx6/jx6_meter.h"
+#include "sim/jx6/jx6_peer.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
 
 namespace {
+
+using namespace varkell::sim;
 
 // The computer's local time as the meter's calendar seconds.
 std::chrono::sys_seconds localNow() {
@@ -28,21 +36,85 @@ std::chrono::sys_seconds localNow() {
     return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
 }
 
+// One simulated meter: the peer on the line, what to tell the user, and what
+// to do as whole seconds pass.
+class DemoMeter {
+public:
+    virtual ~DemoMeter() = default;
+    virtual Peer& peer() = 0;
+    virtual std::string greeting() const = 0;
+    virtual void secondsPassed(std::chrono::seconds) {}
+};
+
+class Nr210Demo final : public DemoMeter {
+public:
+    Nr210Demo() : meter_(initialState()), peer_(meter_) {}
+    Peer& peer() override { return peer_; }
+    std::string greeting() const override {
+        return "Simulated NR210 meter: address " + std::to_string(state_.address) + ", password " +
+               std::to_string(state_.passwords[0]) + ".";
+    }
+    // The NR210 model's clock stands still unless moved.
+    void secondsPassed(std::chrono::seconds whole) override {
+        meter_.update([whole](Nr210State& s) { s.clock += whole; });
+    }
+
+private:
+    Nr210State initialState() {
+        state_.clock = localNow();
+        return state_;
+    }
+    Nr210State state_;
+    Nr210Meter meter_;
+    Nr210Peer peer_;
+};
+
+class Jx6Demo final : public DemoMeter {
+public:
+    Jx6Demo() : meter_(clock_), peer_(meter_) { meter_.setClock(localNow()); }
+    Peer& peer() override { return peer_; }
+    std::string greeting() const override {
+        return "Simulated JX6 meter (NR4417K): address 1, password 0.";
+    }
+
+private:
+    varkell::platform::MonotonicClock clock_;  // the JX6 model's clock runs by itself
+    Jx6Meter meter_;
+    Jx6Peer peer_;
+};
+
+struct Family {
+    const char* name;
+    std::function<std::unique_ptr<DemoMeter>()> make;
+};
+
+const Family kFamilies[] = {
+    {"nr210", [] { return std::make_unique<Nr210Demo>(); }},
+    {"jx6", [] { return std::make_unique<Jx6Demo>(); }},
+};
+
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    const char* wanted = argc > 1 ? argv[1] : "nr210";
+    std::unique_ptr<DemoMeter> demo;
+    for (const Family& family : kFamilies) {
+        if (std::strcmp(family.name, wanted) == 0) demo = family.make();
+    }
+    if (!demo || argc > 2) {
+        std::fprintf(stderr, "Usage: %s [nr210|jx6]\n", argv[0]);
+        return 2;
+    }
+
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     // Blocked before the line's thread starts, so only sigtimedwait sees them.
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    varkell::sim::Nr210State state;
-    state.clock = localNow();
-    varkell::sim::Nr210Meter meter(state);
-    varkell::sim::Nr210Peer peer(meter);
-    varkell::sim::Endpoint line(peer);
+    Endpoint line(demo->peer());
     std::string error;
     if (!line.start(&error)) {
         std::fprintf(stderr, "The simulated meter has no line: %s\n", error.c_str());
@@ -50,12 +122,8 @@ int main() {
     }
     std::printf("%s\n", line.slavePath().c_str());
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "Simulated NR210 meter on %s: address %u, password %u.\n",
-                 line.slavePath().c_str(), static_cast<unsigned>(state.address),
-                 static_cast<unsigned>(state.passwords[0]));
+    std::fprintf(stderr, "%s Line: %s\n", demo->greeting().c_str(), line.slavePath().c_str());
 
-    // The meter clock runs on from whatever the program last set.
     auto last = std::chrono::steady_clock::now();
     const timespec oneSecond{1, 0};
     while (sigtimedwait(&stopSignals, nullptr, &oneSecond) < 0) {
@@ -63,7 +131,7 @@ int main() {
         const auto whole = std::chrono::duration_cast<std::chrono::seconds>(now - last);
         if (whole.count() > 0) {
             last += whole;
-            meter.update([whole](varkell::sim::Nr210State& s) { s.clock += whole; });
+            demo->secondsPassed(whole);
         }
     }
     line.stop();

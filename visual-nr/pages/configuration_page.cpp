@@ -22,6 +22,12 @@ QStringList numbers(int from, int to) {
     return items;
 }
 
+// The captions of the three relay permissions under " Управление лимитами ".
+const QString kRelayOffOnEnergyText = QStringLiteral("Разрешить отключение реле по превышению лимитов энергии");
+const QString kRelayOffOnPowerText = QStringLiteral("Разрешить отключение реле по превышению лимитов мощности");
+const QString kRelayOffOnEnergySumText =
+    QStringLiteral("Разрешить отключение реле по превышению лимитов сумме энергии");
+
 const QStringList kRelayModes = {QStringLiteral("Не работает"), QStringLiteral("По команде интерфейса"),
                                  QStringLiteral("По превышению лимита"),
                                  QStringLiteral("По команде интерфейса и превышению лимита")};
@@ -68,9 +74,9 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
       checkBox5_(checkBox(this, "CheckBox5", QStringLiteral("Тарифицировать выходные дни"))),
       checkBox1_(checkBox(this, "CheckBox1", QStringLiteral("Отключение задержки"))),
       checkBox4_(checkBox(this, "CheckBox4", QStringLiteral("Использовать внешнюю тарификацию"))),
-      checkBox25_(checkBox(this, "CheckBox25", QString())),
-      checkBox26_(checkBox(this, "CheckBox26", QString())),
-      checkBox27_(checkBox(this, "CheckBox27", QString())),
+      checkBox25_(checkBox(this, "CheckBox25", kRelayOffOnEnergyText)),
+      checkBox26_(checkBox(this, "CheckBox26", kRelayOffOnPowerText)),
+      checkBox27_(checkBox(this, "CheckBox27", kRelayOffOnEnergySumText)),
       writeButton42_(makeButton(this, "WriteButton42", QStringLiteral("Установить"))),
       writeButton124_(makeButton(this, "WriteButton124", QStringLiteral("Установить"))),
       writeButton126_(makeButton(this, "WriteButton126", QStringLiteral("Установить"))),
@@ -173,9 +179,9 @@ void ConfigurationPage::prepare(const PageContext& context) {
         checkBox4_->show();
         checkBox4_->setChecked(config.ExternalTariffing != 0);
         if (identity.CodeBytes[0] == 2 && identity.Model == 3) {
-            checkBox25_->setText(QStringLiteral("Разрешить отключение реле по превышению лимитов энергии"));
-            checkBox26_->setText(QStringLiteral("Разрешить отключение реле по превышению лимитов мощности"));
-            checkBox27_->setText(QStringLiteral("Разрешить отключение реле по превышению лимитов сумме энергии"));
+            checkBox25_->setText(kRelayOffOnEnergyText);
+            checkBox26_->setText(kRelayOffOnPowerText);
+            checkBox27_->setText(kRelayOffOnEnergySumText);
             radioGroup10_->hide();
             groupBox65_->hide();
         }

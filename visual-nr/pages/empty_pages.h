@@ -14,7 +14,6 @@ namespace varkell::nr_visual {
     }
 
 VARKELL_NR_PAGE(LinkJournalPage, kLinkJournalPage);
-VARKELL_NR_PAGE(TemplatesPage, kTemplatesPage);
 VARKELL_NR_PAGE(DailyGraphPage, kDailyGraphPage);
 
 #undef VARKELL_NR_PAGE

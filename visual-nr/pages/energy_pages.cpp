@@ -63,7 +63,7 @@ QGroupBox* readBox(QWidget* page, const char* name, const QString& title,
     QGroupBox* box = makeGroupBox(page, name, title);
     auto* layout = new QHBoxLayout(box);
     for (const auto& [label, list] : lists) {
-        if (label != nullptr) layout->addWidget(new QLabel(QString::fromUtf8(label), box));
+        if (label != nullptr) layout->addWidget(makeCaption(box, QString::fromUtf8(label), list));
         list->setParent(box);
         layout->addWidget(list);
     }

@@ -1,9 +1,7 @@
 #pragma once
 // "Информация": the meter's picture, designation and properties.
 
-#include <QLabel>
-#include <QTreeWidget>
-
+#include "visual-common/information_view.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -14,9 +12,7 @@ public:
     void prepare(const PageContext& context) override;
 
 private:
-    QLabel* image1_;
-    QLabel* label1_;
-    QTreeWidget* listView1_;
+    visual::InformationView* view_;
 };
 
 }  // namespace varkell::nr_visual

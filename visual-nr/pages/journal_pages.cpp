@@ -1,11 +1,16 @@
 #include "visual-nr/pages/journal_pages.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 #include "interfaces/audit_journal.h"
 #include "platform/bounded_text.h"
 #include "platform/qt_text.h"
 #include "visual-common/qt_date_time.h"
+#include "interfaces/device_library.h"
+#include "visual-common/input_guard.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 
@@ -29,21 +34,36 @@ MeterJournalPage::MeterJournalPage(QWidget* parent)
                                            QStringLiteral("Перезагрузка счетчика при аварии")})),
       listView5_(makeListView(this, "ListView5",
                               {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Описание")})) {
+    QPushButton* button55 = makeButton(this, "Button55", QStringLiteral("Считать"));
+    QPushButton* button70 = makeButton(this, "Button70", QStringLiteral("Считать все журналы"));
+    QPushButton* button84 =
+        makeButton(this, "Button84", QStringLiteral("Считать все журналы (отсортированные по типу журнала)"));
     pageControl2_->setObjectName(QStringLiteral("PageControl2"));
     pageControl2_->addTab(radioGroup7_, QStringLiteral("Журнал состояний счетчика"));
     pageControl2_->addTab(radioGroup8_, QStringLiteral("Журнал программирования"));
     pageControl2_->addTab(radioGroup9_, QStringLiteral("Журнал состояния сети"));
     for (visual::RadioGroup* group : {radioGroup7_, radioGroup8_, radioGroup9_}) group->setItemIndex(0);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {button55, button70, button84}) buttons->addWidget(button);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl2_);
+    layout->addLayout(buttons);
     layout->addWidget(listView5_, 1);
+
+    connect(pageControl2_, &QTabWidget::currentChanged, listView5_, &QTreeWidget::clear);
+    connect(button55, &QPushButton::clicked, this, [this] { readOne(); });
+    connect(button70, &QPushButton::clicked, this, [this] { readAll(false); });
+    connect(button84, &QPushButton::clicked, this, [this] { readAll(true); });
 }
 
 void MeterJournalPage::prepare(const PageContext& context) {
-    if (adapted_) return;
-    adapted_ = true;
     const uint8_t core = context.meter.Identity.CoreType;
     const uint8_t model = context.meter.Identity.Model;
+    core_ = core;
+    model_ = model;
+    if (adapted_) return;
+    adapted_ = true;
     if (core != 2) return;
     radioGroup7_->addItem(QStringLiteral("Команды управления нагрузкой"));
     radioGroup7_->addItem(QStringLiteral("Превышения лимитов"));
@@ -56,6 +76,73 @@ void MeterJournalPage::prepare(const PageContext& context) {
         radioGroup9_->removeItem(1);
         radioGroup9_->setItemIndex(0);
     }
+}
+
+bool MeterJournalPage::startReading(bool allJournals, bool clearTexts) {
+    if (session_ == nullptr || buffer_ == nullptr || visual::OperationScope::isRunning()) return false;
+    allJournals_ = allJournals;
+    session_->link.progress(0);
+    listView5_->clear();
+    listView5_->repaint();
+    for (std::size_t i = 0; i < kJournalLines; ++i) {
+        buffer_[i].Time = 0.0;
+        if (clearTexts) std::memset(buffer_[i].Text, 0, sizeof buffer_[i].Text);
+    }
+    return true;
+}
+
+bool MeterJournalPage::load(uint8_t number) {
+    auto* loadJournal = session_->link.device != nullptr ? session_->link.device->find(device_api::kLoadJournal) : nullptr;
+    if (loadJournal == nullptr) return false;
+    buffer_[0].Time = 0.0;
+    return session_->link.check(loadJournal(number, buffer_));
+}
+
+void MeterJournalPage::showRows(const std::vector<JournalRow>& rows) {
+    for (const JournalRow& row : rows) {
+        if (!row.header && row.time == 0.0) continue;
+        const QString text = platform::fromCp1251(row.text);
+        listView5_->addTopLevelItem(new QTreeWidgetItem(
+            row.header ? QStringList{QString(), QString(), text}
+                       : QStringList{visual::dateText(row.time), visual::timeText(row.time), text}));
+    }
+}
+
+void MeterJournalPage::finishReading() {
+    session_->link.progress(100);
+    journalRead(*session_, pageCaption(index()));
+    showTariffMessage(kReadDone);
+}
+
+void MeterJournalPage::readOne() {
+    if (!startReading(false, false)) return;
+    visual::OperationScope running;
+    visual::RadioGroup* groups[] = {radioGroup7_, radioGroup8_, radioGroup9_};
+    const int tab = pageControl2_->currentIndex();
+    const int item = tab >= 0 && tab < 3 ? groups[tab]->itemIndex() : -1;
+    const uint8_t number = chosenJournal(tab, item);
+    if (number == 0 || !load(number)) return;
+    showRows(journalRows(buffer_));
+    finishReading();
+}
+
+void MeterJournalPage::readAll(bool grouped) {
+    if (!startReading(true, grouped)) return;
+    visual::OperationScope running;
+    std::vector<JournalRow> rows;
+    for (const uint8_t number : grouped ? groupedJournals(core_, model_) : mergedJournals(core_, model_)) {
+        if (!load(number)) return;
+        if (grouped) {
+            for (const MeterJournalKind& journal : kMeterJournals) {
+                if (journal.number == number) rows.push_back(journalHeader(journal));
+            }
+        }
+        for (JournalRow& row : journalRows(buffer_)) rows.push_back(std::move(row));
+        session_->link.progress(7);
+    }
+    if (!grouped) sortByTime(rows);
+    showRows(rows);
+    finishReading();
 }
 
 EventJournalPage::EventJournalPage(QWidget* parent)

@@ -1,13 +1,18 @@
 #pragma once
-// "Журнал счетчика" (its journal choice, adapted to the meter once) and
-// "Журнал событий" (the program event journal, listed on every entry).
-// Reading the meter journals comes with the journal pages.
+// "Журнал счетчика" (one journal, all journals by time, or all journals by
+// journal; its journal choice is adapted to the meter once) and "Журнал
+// событий" (the program event journal, listed on every entry).
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <vector>
+
 #include "visual-common/radio_group.h"
+#include "visual-nr/meter_journal.h"
 #include "visual-nr/pages/nr_page.h"
+#include "visual-nr/tariff_session.h"
 
 namespace varkell::nr_visual {
 
@@ -15,8 +20,31 @@ class MeterJournalPage final : public NrPage {
 public:
     explicit MeterJournalPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
+    // The meter link, the event journal and the plug-in's journal buffer
+    // (kJournalLines lines) the readings use.
+    void attachSession(const TariffSession* session, JournalEntry* buffer) {
+        session_ = session;
+        buffer_ = buffer;
+    }
+    // Whether the list holds an all-journals reading (the journal report
+    // tells them apart).
+    bool listsAllJournals() const { return allJournals_; }
 
 private:
+    void readOne();
+    void readAll(bool grouped);
+    // Empties the list and the buffer's date-times (and texts).
+    bool startReading(bool allJournals, bool clearTexts);
+    // _LoadJournal of one journal into the buffer.
+    bool load(uint8_t number);
+    void showRows(const std::vector<JournalRow>& rows);
+    void finishReading();
+
+    const TariffSession* session_ = nullptr;
+    JournalEntry* buffer_ = nullptr;
+    uint8_t core_ = 0;
+    uint8_t model_ = 0;
+    bool allJournals_ = false;
     QTabWidget* pageControl2_;
     visual::RadioGroup* radioGroup7_;
     visual::RadioGroup* radioGroup8_;

@@ -56,11 +56,11 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
     QPushButton* button62 = makeButton(this, "Button62", QStringLiteral("Считать"));
     QPushButton* button63 = makeButton(this, "Button63", QStringLiteral("Очистить"));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row({new QLabel(QStringLiteral("Максимумы получасовых мощностей  "), this), comboBox21_,
-                           button60, button61}));
+    layout->addLayout(row({makeCaption(this, QStringLiteral("Максимумы получасовых мощностей  "), comboBox21_),
+                           comboBox21_, button60, button61}));
     layout->addLayout(row({new QLabel(QStringLiteral("Максимумы получасовых мощностей  за период "), this),
-                           new QLabel(QStringLiteral("с"), this), comboBox22_, new QLabel(QStringLiteral("по"), this),
-                           comboBox23_, button62, button63}));
+                           makeCaption(this, QStringLiteral("с"), comboBox22_), comboBox22_,
+                           makeCaption(this, QStringLiteral("по"), comboBox23_), comboBox23_, button62, button63}));
     layout->addWidget(listView8_, 1);
     layout->addWidget(chart3_, 1);
     connect(button60, &QPushButton::clicked, this, [this] { button60Click(); });
@@ -190,7 +190,7 @@ DayMaximaPage::DayMaximaPage(QWidget* parent)
     QPushButton* button123 = makeButton(this, "Button123", QStringLiteral("Считать"));
     QPushButton* button111 = makeButton(this, "Button111", QStringLiteral("Очистить"));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row({new QLabel(QStringLiteral("Тариф"), this), comboBox26_, button123, button111}));
+    layout->addLayout(row({makeCaption(this, QStringLiteral("Тариф"), comboBox26_), comboBox26_, button123, button111}));
     layout->addWidget(listView9_, 1);
     connect(button123, &QPushButton::clicked, this, [this] { button123Click(); });
     connect(button111, &QPushButton::clicked, this, [this] { button111Click(); });

@@ -41,6 +41,10 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
     bottom->setTitleText(look.bottomTitle);
     bottom->setFormat(look.dateFormat);
     bottom->setLabelsAngle(look.labelAngle);
+    // Until a page puts points on it, the axis shows today: Qt would start it
+    // at 01.01.1970.
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    bottom->setRange(today, today.addDays(1));
     auto* left = new QValueAxis(chart);
     left->setTitleText(look.leftTitle);
     if (!look.leftFormat.isEmpty()) left->setLabelFormat(look.leftFormat);

@@ -8,6 +8,7 @@ namespace varkell::nr_visual {
 
 using visual::fillDateList;
 using visual::makeButton;
+using visual::makeCaption;
 using visual::makeDateList;
 using visual::makeGroupBox;
 using visual::makeLabel;

@@ -1,9 +1,13 @@
 #include "visual-nr/pages/tariff_day_page.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QXYSeries>
 
+#include "visual-common/input_guard.h"
 #include "visual-common/tariff_display.h"
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_rules.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/pages/page_widgets.h"
@@ -14,6 +18,7 @@ namespace {
 
 // The points of a day a meter keeps.
 constexpr std::size_t kListedPoints = kPointsPerDay;
+constexpr double kMonthStep = 9.0;
 
 }  // namespace
 
@@ -25,7 +30,12 @@ TariffDayPage::TariffDayPage(QWidget* parent)
                               {QStringLiteral("№"), QStringLiteral("Время"), QStringLiteral("Тариф")})),
       comboBox19_(makeDateList(this, "ComboBox19")),
       comboBox20_(makeDateList(this, "ComboBox20")),
+      button44_(makeButton(this, "Button44", QStringLiteral("<< Добавить"))),
+      button48_(makeButton(this, "Button48", QStringLiteral("Удалить "))),
+      button50_(makeButton(this, "Button50", QStringLiteral("Удалить все"))),
       button49_(makeButton(this, "Button49", QStringLiteral("<< Одинаково для всех месяцев"))),
+      button51_(makeButton(this, "Button51", QStringLiteral("Считать точки"))),
+      writeButton35_(makeButton(this, "WriteButton35", QStringLiteral("Записать точки"))),
       button54_(makeButton(this, "Button54", QStringLiteral("Считать за все месяцы"))),
       writeButton37_(makeButton(this, "WriteButton37", QStringLiteral("Записать за все месяцы"))) {
     tabControl1_->setObjectName(QStringLiteral("TabControl1"));
@@ -34,20 +44,33 @@ TariffDayPage::TariffDayPage(QWidget* parent)
         tabControl1_->addTab(QString::fromUtf8(month));
     }
     for (int halfHour = 0; halfHour < 48; ++halfHour) {
-        comboBox19_->addItem(QStringLiteral("%1:%2")
-                                 .arg(halfHour / 2, 2, 10, QLatin1Char('0'))
-                                 .arg(halfHour % 2 * 30, 2, 10, QLatin1Char('0')));
+        comboBox19_->addItem(QString::fromStdString(visual::formatTimeOfDay(halfHour * 30)));
     }
+    QGroupBox* meter = makeGroupBox(this, "GroupBoxTariffMeter", QStringLiteral("Работа со счетчиком"),
+                                    {button51_, writeButton35_, button54_, writeButton37_});
+
     auto* layout = new QGridLayout(this);
     layout->addWidget(tabControl1_, 0, 0, 1, 3);
     layout->addWidget(chart2_, 1, 0, 1, 3);
-    layout->addWidget(listView4_, 2, 0, 5, 1);
-    layout->addWidget(comboBox19_, 2, 1);
-    layout->addWidget(comboBox20_, 2, 2);
-    layout->addWidget(button49_, 3, 1, 1, 2);
-    layout->addWidget(button54_, 4, 1, 1, 2);
-    layout->addWidget(writeButton37_, 5, 1, 1, 2);
+    layout->addWidget(listView4_, 2, 0, 6, 1);
+    layout->addWidget(button44_, 2, 1);
+    layout->addWidget(comboBox19_, 2, 2);
+    layout->addWidget(comboBox20_, 3, 2);
+    layout->addWidget(button48_, 3, 1);
+    layout->addWidget(button50_, 4, 1);
+    layout->addWidget(button49_, 5, 1, 1, 2);
+    layout->addWidget(meter, 6, 1, 2, 2);
     layout->setRowStretch(1, 1);
+
+    connect(tabControl1_, &QTabBar::currentChanged, this, [this] { showCurrent(); });
+    connect(button44_, &QPushButton::clicked, this, [this] { addPoint(); });
+    connect(button48_, &QPushButton::clicked, this, [this] { deletePoint(); });
+    connect(button50_, &QPushButton::clicked, this, [this] { clearPoints(); });
+    connect(button49_, &QPushButton::clicked, this, [this] { copyToAllMonths(); });
+    connect(button51_, &QPushButton::clicked, this, [this] { readPoints(); });
+    connect(writeButton35_, &QPushButton::clicked, this, [this] { writePoints(); });
+    connect(button54_, &QPushButton::clicked, this, [this] { readAllMonths(); });
+    connect(writeButton37_, &QPushButton::clicked, this, [this] { writeAllMonths(); });
 }
 
 void TariffDayPage::openForDayType(DayType dayType, const visual::TarifTemplateFile& image, int editorTariffs) {
@@ -71,7 +94,10 @@ void TariffDayPage::prepareEditor(int editorTariffs) {
 
 void TariffDayPage::showSchedule(const visual::TarifTemplateFile& image, int month, DayType dayType) {
     const bool special = dayType == DayType::Special;
-    if (special) tabControl1_->setCurrentIndex(0);
+    if (special) {
+        const QSignalBlocker quiet(tabControl1_);
+        tabControl1_->setCurrentIndex(0);
+    }
     tabControl1_->setVisible(!special);
     button54_->setVisible(!special);
     writeButton37_->setVisible(!special);
@@ -95,6 +121,117 @@ void TariffDayPage::showSchedule(const visual::TarifTemplateFile& image, int mon
         if (series == nullptr) continue;
         for (const visual::StepPoint& point : steps[static_cast<std::size_t>(n)]) series->append(chartX(point.x), point.y);
     }
+}
+
+void TariffDayPage::showCurrent() {
+    if (session_ != nullptr && session_->image != nullptr) showSchedule(*session_->image, month(), dayType_);
+}
+
+DaySchedule* TariffDayPage::currentDay() const {
+    if (session_ == nullptr || session_->image == nullptr) return nullptr;
+    return &visual::scheduleOf(*session_->image, month(), dayType_);
+}
+
+void TariffDayPage::addPoint() {
+    DaySchedule* day = currentDay();
+    const std::optional<int> minute = visual::parseTimeOfDay(comboBox19_->currentText().toStdString());
+    bool numeric = false;
+    const int tariff = comboBox20_->currentText().toInt(&numeric);
+    if (day == nullptr || !minute || !numeric || tariff < 1 || tariff > visual::kChartTariffs) return;
+    switch (visual::addPoint(*day, *minute, static_cast<uint8_t>(tariff), visual::kNrRules)) {
+    case visual::PointEdit::Exists:
+        showTariffMessage("Точка уже существует!");
+        return;
+    case visual::PointEdit::DayFull:
+        showTariffMessage("Счетчик имеет только " + std::to_string(visual::kNrRules.pointsPerDay) +
+                          " точек переключения тарифа!");
+        return;
+    case visual::PointEdit::Invalid:
+        return;
+    case visual::PointEdit::Added:
+    case visual::PointEdit::Changed:
+        showCurrent();
+        return;
+    }
+}
+
+void TariffDayPage::deletePoint() {
+    DaySchedule* day = currentDay();
+    QTreeWidgetItem* selected = listView4_->currentItem();
+    if (day == nullptr || selected == nullptr || !selected->isSelected()) return;
+    const int row = listView4_->indexOfTopLevelItem(selected);
+    if (row < 0) return;
+    visual::deletePoint(*day, static_cast<std::size_t>(row), visual::kNrRules);
+    showCurrent();
+}
+
+void TariffDayPage::clearPoints() {
+    DaySchedule* day = currentDay();
+    if (day == nullptr) return;
+    visual::clearDay(*day, visual::kNrRules);
+    showCurrent();
+}
+
+void TariffDayPage::copyToAllMonths() {
+    if (session_ == nullptr || session_->image == nullptr) return;
+    visual::copyToAllMonths(*session_->image, month(), dayType_, visual::kNrRules);
+}
+
+void TariffDayPage::readPoints() {
+    DaySchedule* day = currentDay();
+    if (day == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    session_->link.progress(0);
+    if (loadSchedule(session_->link, month(), dayType_, *day) != Transfer::Done) return;
+    showCurrent();
+    session_->link.progress(100);
+    journalRead(*session_, pageCaption(index()));
+}
+
+void TariffDayPage::writePoints() {
+    DaySchedule* day = currentDay();
+    if (day == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    session_->link.progress(0);
+    if (saveSchedule(session_->link, month(), dayType_, *day) != Transfer::Done) return;
+    finishWrite();
+}
+
+bool TariffDayPage::transferAllMonths(bool write) {
+    session_->link.progress(0);
+    for (int m = 1; m <= static_cast<int>(visual::kTariffMonths); ++m) {
+        DaySchedule& day = visual::scheduleOf(*session_->image, m, dayType_);
+        const Transfer result =
+            write ? saveSchedule(session_->link, m, dayType_, day) : loadSchedule(session_->link, m, dayType_, day);
+        if (result != Transfer::Done) return false;
+        session_->link.progress(kMonthStep);
+    }
+    return true;
+}
+
+void TariffDayPage::readAllMonths() {
+    if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    if (!transferAllMonths(false)) return;
+    showCurrent();
+    journalRead(*session_, pageCaption(index()));
+    session_->link.progress(100);
+    showTariffMessage(kReadDone);
+}
+
+void TariffDayPage::writeAllMonths() {
+    if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    if (transferAllMonths(true)) finishWrite();
+}
+
+void TariffDayPage::finishWrite() {
+    // Without _ReLoadTarifProgram the meter takes the program as written.
+    if (reloadTariffProgram(session_->link) == Transfer::Failed) return;
+    session_->link.progress(100);
+    journalCorrection(*session_, pageCaption(index()));
+    showTariffMessage(kWriteDone);
+    if (session_->schedulesWritten) session_->schedulesWritten();
 }
 
 }  // namespace varkell::nr_visual

@@ -1,21 +1,12 @@
 #pragma once
-// The meter pictures of the information page: JPEG files built into the
-// plug-in (drawn by picture_generator at build time).
+// The meter pictures live in visual-common; the NR plug-in uses them by
+// their short names.
 
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+#include "visual-common/pictures/meter_pictures.h"
 
 namespace varkell::nr_visual {
 
-struct MeterPicture {
-    const char* name;  // upper case
-    const uint8_t* data;
-    std::size_t size;
-};
-
-// The picture with this name, looked up without regard to case; null when
-// there is none.
-const MeterPicture* findMeterPicture(std::string_view name);
+using visual::findMeterPicture;
+using visual::MeterPicture;
 
 }  // namespace varkell::nr_visual

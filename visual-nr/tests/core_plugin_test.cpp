@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QWidget>
 
 #include "platform/cp1251.h"
@@ -9,6 +11,7 @@
 #include "visual-common/input_guard.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
+#include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/program_folder.h"
 #include "visual-nr/visual_nr.h"
 
@@ -16,6 +19,20 @@ namespace varkell::nr_visual {
 namespace {
 
 const std::string kStage = VARKELL_STAGE;
+
+TEST(DateCharts, AnEmptyChartShowsTodayNot1970) {
+    visual::testing::application();
+    QWidget parent;
+    QChartView* view = makeDateBarChart(&parent, "Chart", {{{QStringLiteral("1"), Qt::red}},
+                                                            QStringLiteral("Дата"),
+                                                            QStringLiteral("dd.MM.yyyy")});
+    const auto axes = view->chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    auto* axis = qobject_cast<QDateTimeAxis*>(axes.first());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->min().date(), QDate::currentDate());
+    EXPECT_GT(axis->max(), axis->min());
+}
 
 TEST(VisualNrObject, PagesDoNotChangeUnderARunningOperation) {
     visual::testing::application();

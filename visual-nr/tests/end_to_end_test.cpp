@@ -17,34 +17,25 @@
 #include <QTreeWidget>
 #include <QXYSeries>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "interfaces/device_library.h"
+#include "interfaces/protocol_library.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-common/radio_group.h"
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_template_file.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/program_folder.h"
+#include "visual-nr/tests/recorded_dialogs.h"
 #include "visual-nr/tests/simulated_line.h"
-
-namespace {
-std::vector<std::string> shownMessages;
-std::vector<std::string> shownCaptions;
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    if (request->kind == VarkellMessageBox) {
-        shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
-        shownCaptions.push_back(varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""));
-    }
-    return request->defaultAnswer;
-}
 
 namespace varkell::nr_visual {
 namespace {
@@ -73,7 +64,7 @@ void knownMeterCode(sim::Nr210State& state) {
 
 TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
     visual::testing::application();
-    shownMessages.clear();
+    testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
     connection->meter.update(knownMeterCode);
     ASSERT_TRUE(connection->open()) << connection->error;
@@ -101,7 +92,7 @@ TEST(VisualNrEndToEnd, HostsTheSimulatedMeterAndOpensEveryPage) {
         EXPECT_GE(items, previousItems) << "level " << int(level);
         previousItems = items;
     }
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(testing::shownTexts().empty()) << testing::shownTexts().front();
 
     // The information page shows what the simulated meter told the device library.
     ASSERT_EQ(host.open("Информация"), kResultOk);
@@ -129,7 +120,7 @@ void typeInto(testing::TestHost& host, const char* edit, const char* text) {
 
 TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     visual::testing::application();
-    shownMessages.clear();
+    testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
     ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
@@ -161,11 +152,11 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     typeInto(host, "Edit16", "65535");
     ASSERT_TRUE(clickOn(host, "WriteButton1"));
     EXPECT_EQ(connection->meter.state().address, 1);
-    EXPECT_EQ(shownMessages.back(), "Адрес счетчика должен быть задан в интервале от 1 до 65534");
+    EXPECT_EQ(testing::shownTexts().back(), "Адрес счетчика должен быть задан в интервале от 1 до 65534");
     typeInto(host, "Edit16", "17");
     ASSERT_TRUE(clickOn(host, "WriteButton1"));
     EXPECT_EQ(connection->meter.state().address, 17);
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+    EXPECT_EQ(testing::shownTexts().back(), "Запись произведена успешно! Адрес счетчика изменен!");
 
     // The meter answers at its new address: the date reads back.
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
@@ -174,7 +165,7 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     EXPECT_EQ(host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
               QDate(2021, 6, 15));
     EXPECT_EQ(host.meterDateTime, visual::fromQDateTime(QDateTime(QDate(2021, 6, 15), QTime(8, 9, 10))));
-    for (const std::string& message : shownMessages) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
+    for (const std::string& message : testing::shownTexts()) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
 
     // At the user level every control that changes the meter is off, whatever its name.
     host.loadMenu(0);
@@ -191,8 +182,8 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
 
 TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMeter) {
     visual::testing::application();
-    shownMessages.clear();
-    shownCaptions.clear();
+    testing::clearDialogs();
+    
     auto connection = std::make_unique<Connection>();
     connection->meter.update([](sim::Nr210State& state) {
         knownMeterCode(state);
@@ -234,11 +225,11 @@ TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMete
             if (host.activePage()->windowTitle().toStdString() != page.page) {
                 ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
             }
-            const std::size_t before = shownMessages.size();
+            const std::size_t before = testing::shownTexts().size();
             host.progress = -1;
             ASSERT_TRUE(clickOn(host, button)) << page.page << " " << button;
-            for (std::size_t n = before; n < shownMessages.size(); ++n) {
-                EXPECT_NE(shownCaptions[n], "Ошибка!") << page.page << " " << button << ": " << shownMessages[n];
+            for (std::size_t n = before; n < testing::shownTexts().size(); ++n) {
+                EXPECT_NE(testing::shownMessages()[n].caption, "Ошибка!") << page.page << " " << button << ": " << testing::shownTexts()[n];
             }
             EXPECT_EQ(host.progress, 100) << page.page << " " << button;
         }
@@ -248,7 +239,7 @@ TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMete
 
 TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
     visual::testing::application();
-    shownMessages.clear();
+    testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
     // The meter clock stands at 14.03.2010 12:00; the morning has values
     // (the sixth interval none), the afternoon is still to come.
@@ -278,7 +269,7 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
     waited.start();
     while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
     ASSERT_TRUE(read->isEnabled());
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(testing::shownTexts().empty()) << testing::shownTexts().front();
     // Twelve pieces of four; the library answers the five that lie wholly
     // after the meter clock without asking the meter.
     EXPECT_EQ(connection->meter.requestsWithCommand(0x134).size(), 7u);
@@ -306,6 +297,105 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
     EXPECT_EQ(bars.at(47), QPointF(chartX(0.0), 0.0));
     EXPECT_EQ(host.progress, 100);
 
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// The plug-in hosted on a connection to the simulated meter.
+class VisualNrTariffEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { testing::clearDialogs(); }
+    void hostMeter(const std::function<void(sim::Nr210State&)>& setup) {
+        connection_->meter.update(setup);
+        ASSERT_TRUE(connection_->open()) << connection_->error;
+        ASSERT_TRUE(host_.loadPlugin(connection_->pluginPath));
+        ASSERT_EQ(host_.bind(connection_->devicePath, connection_->protocolPath), kResultOk);
+        ASSERT_EQ(host_.connect(), kResultOk);
+    }
+
+    QApplication& application_ = visual::testing::application();  // before any widget
+    std::unique_ptr<Connection> connection_ = std::make_unique<Connection>();
+    testing::TestHost host_;
+};
+
+// A program as an engineer makes it: every schedule of the year a few
+// half-hour switch points, and special dates with every day program.
+visual::TarifTemplateFile sampleProgram() {
+    visual::TarifTemplateFile image{};
+    const visual::TariffRules rules = visual::kNrRules;
+    visual::addPoint(visual::scheduleOf(image, 1, DayType::Special), 0, 8, rules);
+    visual::addPoint(visual::scheduleOf(image, 1, DayType::Special), 13 * 60 + 30, 2, rules);
+    for (int m = 1; m <= 12; ++m) {
+        for (DayType t : {DayType::Working, DayType::Saturday, DayType::Sunday}) {
+            DaySchedule& day = visual::scheduleOf(image, m, t);
+            const int shift = (m * 3 + static_cast<int>(t)) % 16;
+            for (int p = 0; p < 4 + shift % 12; ++p) {
+                visual::addPoint(day, ((p * 3 + shift) % 48) * 30, static_cast<uint8_t>((p + m) % 8 + 1), rules);
+            }
+        }
+    }
+    for (int d = 0; d < 12; ++d) {
+        visual::addSpecialDate(image, 1, *visual::specialDate(d + 1, d * 2 + 1), static_cast<uint8_t>(d % 4), rules);
+    }
+    return image;
+}
+
+// Schedules and dates at the meter's resolution: half-hours, tariffs, days.
+std::string programText(const visual::TarifTemplateFile& image) {
+    std::string text;
+    for (int m = 1; m <= 12; ++m) {
+        for (int t = 0; t < 4; ++t) {
+            if (t == 0 && m > 1) continue;  // the meter keeps one special-day schedule
+            const DaySchedule& day = visual::scheduleOf(image, m, static_cast<DayType>(t));
+            text += std::to_string(m) + "/" + std::to_string(t) + ":";
+            for (std::size_t k = 0; k < visual::listedPoints(day, kPointsPerDay); ++k) {
+                text += " " + std::to_string(visual::minuteOfDay(day.Points[k].Time) / 30) + "=" +
+                        std::to_string(day.Points[k].Tariff);
+            }
+            text += "\n";
+        }
+    }
+    for (const SpecialDateEntry& entry : visual::datesOf(image, 1)) {
+        if (entry.Date == 0.0) break;
+        text += std::to_string(visual::dayNumber(entry.Date)) + "=" + std::to_string(entry.DayType) + " ";
+    }
+    return text;
+}
+
+TEST_F(VisualNrTariffEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+        state.coreType = 2;
+        state.model = 1;
+    }));
+    testing::TestHost& host = host_;
+    ASSERT_FALSE(host.loadMenu(3).empty());
+    ASSERT_EQ(host.open("Шаблоны"), kResultOk);
+    auto click = [&host](const char* name) {
+        auto* button = host.form()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    };
+
+    const std::string written = connection_->folder.root() + "written.tp";
+    const std::string readBack = connection_->folder.root() + "read.tp";
+    std::string error;
+    ASSERT_TRUE(visual::writeTemplateFile(written, sampleProgram(), &error)) << error;
+    testing::answerFileDialogsWith(written);
+    click("Button34");
+    click("WriteButton46");
+    ASSERT_EQ(testing::shownTexts(), std::vector<std::string>{"Запись произведена успешно!"});
+    click("Button41");
+    click("Button64");
+    testing::answerFileDialogsWith(readBack);
+    click("Button120");
+    EXPECT_EQ(testing::shownTexts(), (std::vector<std::string>{"Запись произведена успешно!", "Очистка произведена успешно!",
+                                                      "Чтение произведено успешно!"}));
+
+    visual::TarifTemplateFile sent{}, received{};
+    ASSERT_EQ(visual::readTemplateFile(written, sent), visual::TemplateFault::None);
+    ASSERT_EQ(visual::readTemplateFile(readBack, received), visual::TemplateFault::None);
+    EXPECT_EQ(programText(received), programText(sent));
+    EXPECT_NE(programText(received).find("1/1: "), std::string::npos);
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 

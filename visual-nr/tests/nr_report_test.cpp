@@ -19,18 +19,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/tests/program_folder.h"
-
-namespace {
-std::vector<std::string> shownTexts;  // UTF-8
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    if (request->kind == VarkellMessageBox) {
-        shownTexts.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
-    }
-    return request->defaultAnswer;
-}
+#include "visual-nr/tests/recorded_dialogs.h"
 
 namespace varkell::nr_visual {
 namespace {
@@ -66,7 +55,7 @@ protected:
     static void TearDownTestSuite() { folder_.reset(); }
 
     void SetUp() override {
-        shownTexts.clear();
+        testing::clearDialogs();
         record_ = folder_->path("", "record.bin");
         std::filesystem::remove(record_);
         setenv("VARKELL_REPORT_RECORD", record_.c_str(), 1);
@@ -218,7 +207,7 @@ TEST_F(NrReportsTest, MissingLibraryIsReportedAfterTheReadsOfSomeKinds) {
     withoutLibrary.runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 2);
     EXPECT_EQ(withoutLibrary.makeOtchet(ReportTarget::Print), 36);
-    EXPECT_EQ(shownTexts, std::vector<std::string>(4, "Ошибка! Библиотеки отчета не существует!"));
+    EXPECT_EQ(testing::shownTexts(), std::vector<std::string>(4, "Ошибка! Библиотеки отчета не существует!"));
     EXPECT_TRUE(recorded().empty());
 }
 

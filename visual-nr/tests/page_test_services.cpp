@@ -9,11 +9,6 @@ namespace {
 FakeMeter* lastFake = nullptr;
 }  // namespace
 
-std::vector<ShownMessage>& shownMessages() {
-    static std::vector<ShownMessage> messages;
-    return messages;
-}
-
 PageTestServices::PageTestServices(const std::string& devicePath, const std::string& protocolPath)
     : check_([this](int32_t code) { return device_.errorText(code); }, *this) {
     device_.load(devicePath.c_str(), protocolPath.c_str());
@@ -21,6 +16,7 @@ PageTestServices::PageTestServices(const std::string& devicePath, const std::str
 
 FakeMeter::FakeMeter(const std::string& path) : library_(platform::DynamicLibrary::open(path)) {
     lastFake = this;
+    recordCallsWith([] { return lastFake != nullptr ? lastFake->calls() : std::string(); });
 }
 
 void FakeMeter::reset() const { library_->resolve(fake_meter::kResetCalls)(); }
@@ -47,7 +43,7 @@ void PageTest::SetUp() {
     visual::testing::application();
     ASSERT_TRUE(services.loaded());
     fake.reset();
-    shownMessages().clear();
+    clearDialogs();
 }
 
 PageContext PageTest::entry() const {
@@ -60,14 +56,3 @@ std::string PageTest::lastMessage() const {
 
 }  // namespace varkell::nr_visual::testing
 
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    using varkell::nr_visual::testing::lastFake;
-    if (request->kind == VarkellMessageBox) {
-        varkell::nr_visual::testing::shownMessages().push_back(
-            {varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
-             varkell::platform::cp1251ToUtf8(request->text ? request->text : ""), request->icon,
-             lastFake != nullptr ? lastFake->calls() : std::string()});
-    }
-    return request->defaultAnswer;
-}

@@ -20,18 +20,10 @@
 #include "visual-nr/page_services.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
+#include "visual-nr/tests/recorded_dialogs.h"
 
 namespace varkell::nr_visual::testing {
 
-// A shown message box (texts in UTF-8), with the fake's call log as it was
-// when the box came up.
-struct ShownMessage {
-    std::string caption;
-    std::string text;
-    int32_t icon = 0;
-    std::string callsBefore;
-};
-std::vector<ShownMessage>& shownMessages();
 
 class PageTestServices final : public PageServices, private visual::JournalSink {
 public:

@@ -465,6 +465,35 @@ TEST_F(VisualNrPlugin, InformationPageShowsTheMeter) {
     EXPECT_EQ(rows->topLevelItem(4)->text(1).toStdString(), "");
 }
 
+TEST_F(VisualNrPlugin, ListsAndPermissionsHaveVisibleCaptions) {
+    connectMeter(describe({2, 1, 3}));
+    auto captionOf = [](QWidget* control) -> QString {
+        for (QLabel* label : host_->form()->findChildren<QLabel*>()) {
+            if (label->buddy() == control && !label->text().isEmpty()) return label->text();
+        }
+        auto* box = qobject_cast<QGroupBox*>(control->parentWidget());
+        return box != nullptr ? box->title().trimmed() : QString();
+    };
+    const std::pair<const char*, std::vector<const char*>> pages[] = {
+        {"Коррекция хода часов", {"ComboBox1", "ComboBox2"}},
+        {"Суточные значения энергии", {"ComboBox16", "ComboBox17", "ComboBox18"}},
+        {"Энергия за месяц", {"ComboBox3", "ComboBox13", "ComboBox14"}},
+        {"Максимумы за месяцы", {"ComboBox21", "ComboBox22", "ComboBox23"}},
+    };
+    for (const auto& [page, lists] : pages) {
+        ASSERT_EQ(host_->open(page), kResultOk) << page;
+        for (const char* name : lists) {
+            auto* list = control<QComboBox>(name);
+            ASSERT_NE(list, nullptr) << name;
+            EXPECT_FALSE(captionOf(list).isEmpty()) << page << ": " << name;
+        }
+    }
+    ASSERT_EQ(host_->open("Конфигурация"), kResultOk);
+    for (const char* name : {"CheckBox25", "CheckBox26", "CheckBox27"})
+        EXPECT_TRUE(control<QCheckBox>(name)->text().startsWith(QStringLiteral("Разрешить отключение реле")))
+            << name;
+}
+
 TEST_F(VisualNrPlugin, DescriptionPageShowsTheHelpArchive) {
     folder_->write("help", "NR210S6R5.mht",
                    "MIME-Version: 1.0\r\n"

@@ -17,6 +17,20 @@ using DescriptionCalls = int32_t();
 inline constexpr ExportName<SetDescription> kSetDescription{"fake_set_description"};
 inline constexpr ExportName<DescriptionCalls> kDescriptionCalls{"fake_description_calls"};
 
+// The tariff program and the journals the fake keeps. Every tariff call is
+// logged ("L m t", "S m t", "LD b", "SD b", "R") and may be made to fail.
+using TariffCalls = int32_t(char* buffer, int32_t capacity);  // "call;call;..."
+using FailTariffCall = void(int32_t callNumber);  // 1-based; 0 none
+using ResetTariff = void();
+using SetJournal = void(uint8_t number, const JournalEntry* lines, int32_t count, uint8_t result);
+using JournalCalls = int32_t(uint8_t* numbers, int32_t capacity);
+
+inline constexpr ExportName<TariffCalls> kTariffCalls{"fake_tariff_calls"};
+inline constexpr ExportName<FailTariffCall> kFailTariffCall{"fake_fail_tariff_call"};
+inline constexpr ExportName<ResetTariff> kResetTariff{"fake_reset_tariff"};
+inline constexpr ExportName<SetJournal> kSetJournal{"fake_set_journal"};
+inline constexpr ExportName<JournalCalls> kJournalCalls{"fake_journal_calls"};
+
 }  // namespace varkell::fake_meter
 
 namespace varkell::fake_meter {

@@ -1,4 +1,4 @@
-#include "visual-nr/tests/program_folder.h"
+#include "visual-common/tests/program_folder.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -10,7 +10,7 @@
 
 #include "platform/cp1251.h"
 
-namespace varkell::nr_visual::testing {
+namespace varkell::visual::testing {
 
 namespace fs = std::filesystem;
 
@@ -112,4 +112,4 @@ QWidget* TestHost::activePage() const {
     return pages != nullptr ? pages->currentWidget() : nullptr;
 }
 
-}  // namespace varkell::nr_visual::testing
+}  // namespace varkell::visual::testing

@@ -1,0 +1,76 @@
+// The JX4 meter model against exact request bytes: the lead byte, the
+// addressing with and without a subnet, the password and the commands the
+// device library relies on.
+
+#include <gtest/gtest.h>
+
+#include "platform/monotonic_clock.h"
+#include "sim/jx4/jx4_meter.h"
+
+namespace varkell::sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using jx4wire::Command;
+
+class Jx4MeterTest : public ::testing::Test {
+protected:
+    std::optional<Bytes> send(Bytes request) { return meter.handleRequest(request); }
+    platform::MonotonicClock clock;
+    Jx4Meter meter{clock};
+};
+
+TEST_F(Jx4MeterTest, IdentifiesItselfInTheDocumentedBytes) {
+    meter.setAddress(7, 3);
+    EXPECT_EQ(send({0x34, 0xFF, 7, 0, 0x01}),
+              (Bytes{0x34, 0xFF, 7, 0x01, 0, 32, 3, 1, 1, 3, 1, 0, 1, 1, 1, 1, 3}));
+}
+
+TEST_F(Jx4MeterTest, StaysSilentForOtherFamiliesAndOtherAddresses) {
+    EXPECT_FALSE(send({0x28, 1, 0, 0, 0, 0, 0, 0x81, 0, 40}));                   // a JX6 request
+    EXPECT_FALSE(send({0x48, 0, 0, 1, 0, 0x01, 0x00}));                          // an NR request
+    EXPECT_FALSE(send({0x34, 0xFF, 2, 0, 0x01}));                                // another address
+    meter.setAddress(1, 5);
+    EXPECT_FALSE(send({0x34, 4, 1, 0, 0x01}));                                   // another subnet
+    EXPECT_TRUE(send({0x34, 5, 1, 0, 0x01}));
+    meter.setVersion(0);
+    EXPECT_TRUE(send({0x34, 4, 1, 0, 0x01}));  // version 0 has no subnet
+}
+
+TEST_F(Jx4MeterTest, RefusesAWrongPassword) {
+    meter.setPassword(42);
+    EXPECT_EQ(send({0x34, 0xFF, 1, 41, 0x02}), (Bytes{0x34, 0xFF, 1, 0x02, 1}));
+    EXPECT_EQ(send({0x34, 0xFF, 1, 42, 0x02})->size(), 5u + 6u);
+}
+
+TEST_F(Jx4MeterTest, AddressWritesFollowTheEncodedValue) {
+    struct Case {
+        uint8_t version;
+        uint32_t value;
+        uint8_t address, subnet;
+    };
+    for (const Case& c : {Case{1, 0x10000 + 5, 5, 0}, Case{1, 0x20000 + 3 * 256, 1, 3}, Case{1, 5 + 3 * 256, 5, 3},
+                          Case{0, 9, 9, 0}}) {
+        meter.setVersion(c.version);
+        meter.setAddress(1, 0);
+        const auto answer = send({0x34, 0xFF, 1, 0, 0x08, static_cast<uint8_t>(c.value),
+                                  static_cast<uint8_t>(c.value >> 8), static_cast<uint8_t>(c.value >> 16)});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->at(4), 0) << c.value;
+        EXPECT_EQ(meter.address(), c.address) << c.value;
+        EXPECT_EQ(meter.subnet(), c.subnet) << c.value;
+    }
+}
+
+TEST_F(Jx4MeterTest, ClockWritesReplaceTheNamedPart) {
+    using namespace std::chrono;
+    meter.setClock(sys_days{year{2024} / March / 15} + hours{10});
+    send({0x34, 0xFF, 1, 0, 0x03, 2, 0, 0, 0, 23, 59, 58});
+    EXPECT_EQ(floor<days>(meter.clock()), sys_days{year{2024} / March / 15});
+    send({0x34, 0xFF, 1, 0, 0x03, 1, 25, 2, 28, 0, 0, 0});
+    EXPECT_EQ(floor<days>(meter.clock()), sys_days{year{2025} / February / 28});
+    EXPECT_EQ(send({0x34, 0xFF, 1, 0, 0x03, 1, 25, 2, 30, 0, 0, 0})->at(4), 2);  // no such date
+}
+
+}  // namespace
+}  // namespace varkell::sim

@@ -1,0 +1,75 @@
+#include "visual-jx/pages/coefficient_pages.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "visual-common/key_filter.h"
+#include "visual-common/page_widgets.h"
+
+namespace varkell::jx_visual {
+
+namespace {
+
+constexpr CoefficientPageLayout kTransformation{
+    PageId::TransformationRatio, "TransformationRatioPage",
+    "Значение коэффициента должно находиться в пределах [1-100].", "Edit9", "Button4", "WriteButton10", 100,
+    "Коэффициент трансформации должен быть задан в интервале от 1 до 100", device_api::kReadKT,
+    device_api::kWriteKT};
+constexpr CoefficientPageLayout kDivision{
+    PageId::DivisionRatio, "DivisionRatioPage",
+    "Значение коэффициента должно находиться в пределах [1-255].", "Edit10", "Button6", "WriteButton11", 255,
+    "Коэффициент деления должен быть задан в интервале от 1 до 255", device_api::kReadKD, device_api::kWriteKD};
+
+}  // namespace
+
+CoefficientPage::CoefficientPage(const CoefficientPageLayout& layout, VisualJx& plugin, uint8_t& stored)
+    : JxPage(layout.id, layout.objectName, plugin), layout_(layout), stored_(stored), edit_(new QLineEdit(this)) {
+    edit_->setObjectName(QString::fromLatin1(layout.edit));
+    edit_->setMaxLength(3);
+    auto* read = visual::makeButton(this, layout.readButton, QStringLiteral("Считать"));
+    auto* write = visual::makeButton(this, layout.writeButton, QStringLiteral("Записать"));
+    auto* form = new QFormLayout;
+    form->addRow(new QLabel(QString::fromUtf8(layout.note), this));
+    form->addRow(QString(), edit_);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addWidget(read, 0, Qt::AlignLeft);
+    box->addWidget(write, 0, Qt::AlignLeft);
+    box->addStretch();
+    connect(read, &QPushButton::clicked, this, [this] { readCoefficient(); });
+    connect(write, &QPushButton::clicked, this, [this] { writeCoefficient(); });
+}
+
+void CoefficientPage::readCoefficient() {
+    progress(0);
+    auto* read = deviceExport(layout_.read);
+    if (read == nullptr) return;
+    if (!succeeded(read(&stored_))) return;
+    edit_->setText(QString::number(stored_));
+    readDone();
+}
+
+void CoefficientPage::writeCoefficient() {
+    progress(0);
+    auto* write = deviceExport(layout_.write);
+    if (write == nullptr) return;
+    const InputCheck check = checkCoefficient(edit_->text().toStdString(), 1, layout_.highest, layout_.refusal);
+    if (!check.accepted()) return refuse(check);
+    if (!succeeded(write(static_cast<uint8_t>(check.value)))) return;
+    stored_ = static_cast<uint8_t>(check.value);
+    writeDone();
+}
+
+TransformationRatioPage::TransformationRatioPage(VisualJx& plugin)
+    : CoefficientPage(kTransformation, plugin, plugin.store().Kt) {
+    edit()->installEventFilter(visual::CharacterFilter::digits(edit()));
+}
+
+DivisionRatioPage::DivisionRatioPage(VisualJx& plugin) : CoefficientPage(kDivision, plugin, plugin.store().Kd) {
+    // JX6 lets a comma in, which the conversion then refuses.
+    edit()->installEventFilter(plugin.generation().isJx6() ? visual::CharacterFilter::digitsAndComma(edit())
+                                                           : visual::CharacterFilter::digits(edit()));
+}
+
+}  // namespace varkell::jx_visual

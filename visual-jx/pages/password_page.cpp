@@ -1,0 +1,93 @@
+#include "visual-jx/pages/password_page.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "interfaces/device_library.h"
+#include "interfaces/protocol_library.h"
+#include "visual-common/key_filter.h"
+#include "visual-common/page_widgets.h"
+
+namespace varkell::jx_visual {
+
+namespace {
+
+struct RowLayout {
+    const char* group;
+    const char* title;
+    const char* password;
+    const char* repeat;
+    const char* button;
+    uint8_t number;
+};
+constexpr std::array<RowLayout, 3> kJx6Rows = {{
+    {"GroupBox5", " Пароль чтения/записи №1 ", "Edit17", "Edit18", "WriteButton3", 0},
+    {"GroupBox6", " Пароль чтения/записи №2 ", "Edit5", "Edit6", "WriteButton7", 1},
+    {"GroupBox52", " Пароль чтения/выполнения команды ", "Edit19", "Edit20", "WriteButton50", 2},
+}};
+constexpr std::array<RowLayout, 1> kJx4Rows = {{
+    {"GroupBox6", " Пароль счетчика ", "Edit5", "Edit6", "WriteButton7", 0},
+}};
+
+QLineEdit* makePasswordEdit(QWidget* parent, const char* name, const Generation& generation) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(generation.passwordDigits);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->installEventFilter(generation.isJx6()
+                                 ? visual::CharacterFilter::digits(edit)
+                                 : new visual::CharacterFilter(QString::fromLatin1(kJx4NumberCharacters), edit));
+    return edit;
+}
+
+}  // namespace
+
+PasswordPage::PasswordPage(VisualJx& plugin) : JxPage(PageId::Password, "PasswordPage", plugin) {
+    const Generation& generation = plugin.generation();
+    auto* layout = new QVBoxLayout(this);
+    if (!generation.isJx6()) {
+        layout->addWidget(new QLabel(
+            QStringLiteral("Пароль счётчика задаётся числом  и должен находиться в пределах [0-255]."), this));
+    }
+    std::vector<RowLayout> rows(kJx6Rows.begin(), kJx6Rows.end());
+    if (!generation.isJx6()) rows.assign(kJx4Rows.begin(), kJx4Rows.end());
+    for (const RowLayout& row : rows) {
+        auto* box = visual::makeGroupBox(this, row.group, QString::fromUtf8(row.title));
+        auto* form = new QFormLayout(box);
+        PasswordRow edits{makePasswordEdit(box, row.password, generation),
+                          makePasswordEdit(box, row.repeat, generation), row.number};
+        form->addRow(QStringLiteral("Новый пароль"), edits.password);
+        form->addRow(QStringLiteral("Повторите пароль"), edits.repeat);
+        auto* write = visual::makeButton(box, row.button, QStringLiteral("Установить новый пароль"));
+        form->addRow(write);
+        rows_.push_back(edits);
+        connect(write, &QPushButton::clicked, this, [this, edits] { writePassword(edits); });
+        layout->addWidget(box);
+    }
+    layout->addStretch();
+}
+
+void PasswordPage::writePassword(const PasswordRow& row) {
+    progress(0);
+    const InputCheck check = checkPassword(plugin().generation(), row.password->text().toStdString(),
+                                           row.repeat->text().toStdString());
+    if (!check.accepted()) return refuse(check);
+    auto* write = deviceExport(device_api::kWritePasswordEnergyMetter);
+    auto* getSetting = plugin().device().findInProtocol(protocol_api::kGetSetting);
+    auto* setSetting = plugin().device().findInProtocol(protocol_api::kSetSetting);
+    if (write == nullptr || getSetting == nullptr || setSetting == nullptr) return;
+
+    ProtocolSettings settings{};
+    getSetting(&settings);
+    const uint16_t savedAttempts = settings.Request;
+    settings.Request = 1;
+    setSetting(settings);
+    if (succeeded(write(row.number, static_cast<int32_t>(check.value)))) writeDone();
+    settings.Request = savedAttempts;
+    setSetting(settings);
+}
+
+}  // namespace varkell::jx_visual

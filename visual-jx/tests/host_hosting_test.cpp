@@ -1,0 +1,352 @@
+// Through the program itself: the main window searches a simulated meter on
+// a pseudo-terminal with the real channel, protocol and device libraries and
+// hosts the meter's own plug-in in its page area.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "host/form_connect.h"
+#include "host/main_window.h"
+#include "host/page_menu.h"
+#include "host/user_gate.h"
+#include "interfaces/users.h"
+#include "platform/cp1251.h"
+#include "platform/monotonic_clock.h"
+#include "platform/qt_text.h"
+#include "platform/serial_ports.h"
+#include "platform/user_dialogs.h"
+#include "sim/endpoint.h"
+#include "sim/jx6/jx6_memory_map.h"
+#include "sim/jx6/jx6_meter.h"
+#include "sim/jx6/jx6_peer.h"
+#include "sim/jx4/jx4_meter.h"
+#include "sim/jx4/jx4_peer.h"
+#include "sim/nr210/nr210_meter.h"
+#include "sim/nr210/nr210_peer.h"
+#include "visual-common/tests/program_folder.h"
+#include "visual-common/tests/qt_application.h"
+
+namespace {
+std::vector<std::string> shownMessages;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+    return request->defaultAnswer;
+}
+
+namespace varkell::jx_visual {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kStage = VARKELL_STAGE;
+
+class SupervisorGate final : public host::UserGate {
+public:
+    int32_t accessDialogBox(void*, const char*, UserAccess* access) override {
+        access->Level = kLevelSupervisor;
+        return kAccessAccepted;
+    }
+    void showSetting(void*, void*) override {}
+};
+
+// A program folder with the given device libraries, their protocol
+// library, the channel plug-in, the plug-ins and the journal library; the
+// program's COM1 is the simulator's line.
+class ProgramOnALine {
+public:
+    explicit ProgramOnALine(const std::vector<std::string>& devices) {
+        for (const auto& [sub, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Visual", "VisualNR.so"},
+                 {"Visual", "VisualJX6.so"}, {"Visual", "VisualJX4.so"}, {"Journal", "Audit.so"}}) {
+            ready = ready && !folder.copy(kStage + "/" + sub + "/" + name, sub, name).empty();
+        }
+        for (const std::string& device : devices) {
+            ready = ready && !folder.copy(kStage + "/Device/" + device, "Device", device).empty();
+        }
+        folder.write("", "config.ini", "[Programm]\r\nSplash=1\r\n");
+        const std::string runtime = folder.root() + "runtime";
+        fs::create_directories(runtime);
+        setenv("VARKELL_PORT_MAP", (folder.root() + "ports").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~ProgramOnALine() { unsetenv("VARKELL_PORT_MAP"); }
+
+    // Starts the program on the simulator's line and searches with this address and password.
+    std::unique_ptr<host::TForm1> search(sim::Endpoint& endpoint, const char* address, const char* password) {
+        std::string error;
+        if (!platform::mapSerialPort(1, endpoint.slavePath(), &error)) return nullptr;
+        auto window = std::make_unique<host::TForm1>(folder.root());
+        window->setUserGate(std::make_unique<SupervisorGate>());
+        window->show();
+        if (!window->startUp()) return nullptr;
+        window->settings().exchange.waitTime = 150;
+        window->openPort();
+        host::TForm2* dialog = window->connectDialog();
+        QTimer::singleShot(0, dialog, [dialog, address, password] {
+            dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QString::fromLatin1(address));
+            dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QString::fromLatin1(password));
+            dialog->accept();
+        });
+        window->connectMeter();
+        return window;
+    }
+
+    visual::testing::ProgramFolder folder;
+    bool ready = true;
+};
+
+std::vector<std::string> menuCaptions(host::TForm1& window) {
+    std::vector<std::string> captions;
+    host::PageMenu* menu = window.pageMenu();
+    for (int panel = 0; panel < menu->panelCount(); ++panel) {
+        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
+        for (int row = 0; items != nullptr && row < items->count(); ++row) {
+            captions.push_back(platform::toCp1251(items->item(row)->text()).toStdString());
+        }
+    }
+    return captions;
+}
+
+template <typename T>
+T* control(host::TForm1& window, const char* name) {
+    QWidget* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
+    return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress) {
+    visual::testing::application();
+    shownMessages.clear();
+    ProgramOnALine program({"JXbu_6.so"});
+    ASSERT_TRUE(program.ready);
+    platform::MonotonicClock monotonic;
+    sim::Jx6Meter meter(monotonic);
+    sim::Jx6Peer peer(meter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, "1", "0");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    EXPECT_NE(window->libraries().VisualPath.find("VisualJX6.so"), std::string::npos);
+
+    const std::vector<std::string> captions = menuCaptions(*window);
+    EXPECT_GE(captions.size(), 20u);
+    QWidget* form = window->findChild<QWidget*>(QStringLiteral("FormVisual"));
+    ASSERT_NE(form, nullptr);
+    for (const std::string& caption : captions) {
+        window->pageMenu()->clickItem(caption);
+        EXPECT_TRUE(form->isVisible()) << platform::cp1251ToUtf8(caption);
+    }
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+
+    // The clock: the computer's time goes in and a date read gives it back.
+    window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
+    meter.setClock(std::chrono::sys_days{std::chrono::year{2020} / 1 / 1});
+    control<QPushButton>(*window, "WriteButton2")->click();
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    const auto today = std::chrono::floor<std::chrono::days>(meter.clock());
+    EXPECT_NE(today, std::chrono::sys_days{std::chrono::year{2020} / 1 / 1});
+    control<QDateEdit>(*window, "DateTimePicker2")->setDate(QDate(2000, 1, 1));
+    control<QPushButton>(*window, "Button5")->click();
+    EXPECT_EQ(control<QDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
+
+    // The address: the meter answers at the new one, and KD stays in the description.
+    window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Адрес счетчика"));
+    control<QLineEdit>(*window, "Edit16")->setText(QStringLiteral("17"));
+    control<QPushButton>(*window, "WriteButton1")->click();
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+    EXPECT_EQ(meter.ram(sim::jx6map::kNetworkAddress).at(0), 17);
+    window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
+    const std::size_t before = shownMessages.size();
+    control<QPushButton>(*window, "Button3")->click();
+    EXPECT_EQ(shownMessages.size(), before);  // the read at address 17 succeeded
+
+    window->disconnectMeter();
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);
+    window->closePort();
+    endpoint.stop();
+}
+
+// The JX4 meter of either version: found by its own library, hosted by
+// VisualJX4 with the menu of its version, and its settings pages work.
+class VisualJx4InTheProgram : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
+    const uint8_t version = GetParam();
+    visual::testing::application();
+    shownMessages.clear();
+    ProgramOnALine program({"MeterJX4.so"});
+    ASSERT_TRUE(program.ready);
+    platform::MonotonicClock monotonic;
+    sim::Jx4Meter meter(monotonic);
+    meter.setVersion(version);
+    meter.setModel(32, 3);
+    sim::Jx4Peer peer(meter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, "1", "0");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    EXPECT_NE(window->libraries().VisualPath.find("VisualJX4.so"), std::string::npos);
+
+    window->tick();  // the rebuild SetMenu asked for brings the supervisor level to the rules
+    const std::vector<std::string> captions = menuCaptions(*window);
+    const auto offered = [&captions](const char* caption) {
+        return std::find(captions.begin(), captions.end(), platform::utf8ToCp1251Lossy(caption)) != captions.end();
+    };
+    EXPECT_TRUE(offered("Защита"));
+    EXPECT_TRUE(offered("Коррекция хода часов"));
+    EXPECT_EQ(offered("Нагрузка"), version == 1);
+    EXPECT_FALSE(offered("Ресурс батареи"));
+    EXPECT_FALSE(offered("Лимиты"));
+    QWidget* form = window->findChild<QWidget*>(QStringLiteral("FormVisual"));
+    ASSERT_NE(form, nullptr);
+    for (const std::string& caption : captions) {
+        window->pageMenu()->clickItem(caption);
+        EXPECT_TRUE(form->isVisible()) << platform::cp1251ToUtf8(caption);
+    }
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+
+    window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
+    control<QPushButton>(*window, "WriteButton2")->click();
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    EXPECT_EQ(std::chrono::floor<std::chrono::days>(meter.clock()),
+              std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now() +
+                                                    std::chrono::seconds(QDateTime::currentDateTime().offsetFromUtc())));
+    control<QPushButton>(*window, "Button5")->click();
+    EXPECT_EQ(control<QDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
+
+    window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Адрес счетчика"));
+    if (version == 0) {
+        control<QLineEdit>(*window, "Edit16")->setText(QStringLiteral("255"));
+    } else {
+        control<QCheckBox>(*window, "CheckBox1")->setChecked(true);
+        control<QCheckBox>(*window, "CheckBox2")->setChecked(true);
+        control<QLineEdit>(*window, "Edit3")->setText(QStringLiteral("5"));
+        control<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("3"));
+    }
+    control<QPushButton>(*window, "WriteButton1")->click();
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+    EXPECT_EQ(meter.address(), version == 0 ? 255 : 5);
+    EXPECT_EQ(meter.subnet(), version == 0 ? 0 : 3);
+
+    window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Пароль счетчика"));
+    control<QLineEdit>(*window, "Edit5")->setText(QStringLiteral("256"));
+    control<QLineEdit>(*window, "Edit6")->setText(QStringLiteral("256"));
+    control<QPushButton>(*window, "WriteButton7")->click();
+    EXPECT_EQ(shownMessages.back(), "Пароль счетчика должен быть задан в интервале от 0 до 255");
+    EXPECT_EQ(meter.password(), 0);
+    control<QLineEdit>(*window, "Edit5")->setText(QStringLiteral("7"));
+    control<QLineEdit>(*window, "Edit6")->setText(QStringLiteral("7"));
+    control<QPushButton>(*window, "WriteButton7")->click();
+    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    EXPECT_EQ(meter.password(), 7);
+
+    window->disconnectMeter();
+    window->closePort();
+    endpoint.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, VisualJx4InTheProgram, ::testing::Values(uint8_t{0}, uint8_t{1}));
+
+// Each family's meter on the line, every device library of the three in the
+// program's Device folder, or only the libraries of the other families:
+// every meter is taken by its own library and hosted by its own plug-in,
+// and no library takes another family's meter.
+enum class Family { Nr210, Jx6, Jx4 };
+
+struct SimulatedMeter {
+    explicit SimulatedMeter(Family family) {
+        constexpr uint32_t kPassword = 7;
+        if (family == Family::Nr210) {
+            sim::Nr210State state;
+            state.passwords[0] = kPassword;
+            nr210 = std::make_unique<sim::Nr210Meter>(state);
+            peer = std::make_unique<sim::Nr210Peer>(*nr210);
+        } else if (family == Family::Jx6) {
+            jx6 = std::make_unique<sim::Jx6Meter>(monotonic);
+            jx6->setPassword(1, kPassword);
+            peer = std::make_unique<sim::Jx6Peer>(*jx6);
+        } else {
+            jx4 = std::make_unique<sim::Jx4Meter>(monotonic);
+            jx4->setPassword(kPassword);
+            peer = std::make_unique<sim::Jx4Peer>(*jx4);
+        }
+        endpoint = std::make_unique<sim::Endpoint>(*peer);
+    }
+    platform::MonotonicClock monotonic;
+    std::unique_ptr<sim::Nr210Meter> nr210;
+    std::unique_ptr<sim::Jx6Meter> jx6;
+    std::unique_ptr<sim::Jx4Meter> jx4;
+    std::unique_ptr<sim::Peer> peer;
+    std::unique_ptr<sim::Endpoint> endpoint;
+};
+
+struct FamilyFiles {
+    Family family;
+    const char* device;
+    const char* plugin;
+};
+constexpr FamilyFiles kFamilies[] = {
+    {Family::Nr210, "MeterNr.so", "VisualNR.so"},
+    {Family::Jx6, "JXbu_6.so", "VisualJX6.so"},
+    {Family::Jx4, "MeterJX4.so", "VisualJX4.so"},
+};
+
+TEST(MeterSearchAcrossFamilies, EachMeterIsTakenByItsOwnLibraryAndPlugin) {
+    visual::testing::application();
+    for (const FamilyFiles& meterFamily : kFamilies) {
+        shownMessages.clear();
+        ProgramOnALine program({"MeterNr.so", "JXbu_6.so", "MeterJX4.so"});
+        ASSERT_TRUE(program.ready);
+        SimulatedMeter meter(meterFamily.family);
+        ASSERT_TRUE(meter.endpoint->start());
+        auto window = program.search(*meter.endpoint, "1", "7");
+        ASSERT_TRUE(window && window->isMeterConnected()) << meterFamily.device;
+        EXPECT_NE(window->libraries().DevicePath.find(meterFamily.device), std::string::npos);
+        EXPECT_NE(window->libraries().VisualPath.find(meterFamily.plugin), std::string::npos);
+        EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);
+        window->disconnectMeter();
+        window->closePort();
+        meter.endpoint->stop();
+    }
+}
+
+TEST(MeterSearchAcrossFamilies, NoLibraryTakesAnotherFamilysMeter) {
+    visual::testing::application();
+    for (const FamilyFiles& meterFamily : kFamilies) {
+        std::vector<std::string> others;
+        for (const FamilyFiles& library : kFamilies) {
+            if (library.family != meterFamily.family) others.push_back(library.device);
+        }
+        shownMessages.clear();
+        ProgramOnALine program(others);
+        ASSERT_TRUE(program.ready);
+        SimulatedMeter meter(meterFamily.family);
+        ASSERT_TRUE(meter.endpoint->start());
+        auto window = program.search(*meter.endpoint, "1", "7");
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->isMeterConnected()) << meterFamily.device << " taken by " << window->libraries().DevicePath;
+        ASSERT_FALSE(shownMessages.empty());
+        EXPECT_EQ(shownMessages.back(), "На открытом канале связи, известное программе устройство не обнаружено!");
+        window->closePort();
+        meter.endpoint->stop();
+    }
+}
+
+}  // namespace
+}  // namespace varkell::jx_visual

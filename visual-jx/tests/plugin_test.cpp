@@ -1,0 +1,426 @@
+// Visual/VisualJX6.so and Visual/VisualJX4.so through their exports, both
+// loaded in one process and each hosted by a small test host, against a
+// fake device library and the real Journal/Audit.so. One parameterised
+// suite covers both generations.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/visual_plugin.h"
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+#include "visual-common/tests/program_folder.h"
+#include "visual-common/tests/qt_application.h"
+#include "visual-jx/tests/fakes/fake_meter_jx_control.h"
+
+namespace {
+struct ShownMessage {
+    std::string caption;
+    std::string text;
+};
+std::vector<ShownMessage> shownMessages;
+int32_t nextAnswer = 0;  // 0: the default answer
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    if (request->kind == VarkellMessageBox) {
+        shownMessages.push_back({varkell::platform::cp1251ToUtf8(request->caption ? request->caption : ""),
+                                 varkell::platform::cp1251ToUtf8(request->text ? request->text : "")});
+    }
+    const int32_t answer = nextAnswer != 0 ? nextAnswer : request->defaultAnswer;
+    nextAnswer = 0;
+    return answer;
+}
+
+namespace varkell::jx_visual {
+namespace {
+
+using visual::testing::MenuGroup;
+const std::string kStage = VARKELL_STAGE;
+
+enum class Plugin { Jx6, Jx4 };
+const char* fileOf(Plugin plugin) { return plugin == Plugin::Jx6 ? "VisualJX6.so" : "VisualJX4.so"; }
+
+struct MeterCase {
+    uint8_t model = 32;
+    uint8_t variant = 1;
+    uint8_t version = 2;
+    uint8_t profile = 1;
+    uint8_t weekend = 1;
+    double clock = 45366.5;  // 15.03.2024 12:00
+};
+
+MeterDescriptionJx describe(const MeterCase& c) {
+    MeterDescriptionJx meter{};
+    meter.ModelCode = c.model;
+    meter.VariantCode = c.variant;
+    meter.VersionCode = c.version;
+    meter.KdAndAddress = 2 * 256 + 1;
+    meter.Config.TariffCode = 3;
+    meter.Config.ProfileFlag = c.profile;
+    meter.Config.WeekendTariffing = c.weekend;
+    meter.Config.DecimalCode = 1;
+    meter.LastClock = c.clock;
+    return meter;
+}
+
+class JxPluginEnvironment {
+public:
+    JxPluginEnvironment() {
+        visual::testing::application();
+        folder_ = std::make_unique<visual::testing::ProgramFolder>();
+        folder_->copy(kStage + "/Journal/Audit.so", "Journal", "Audit.so");
+        device = folder_->copy(FAKE_METER_JX, "Device", "FakeJx.so");
+        for (Plugin plugin : {Plugin::Jx6, Plugin::Jx4}) {
+            auto host = std::make_unique<visual::testing::TestHost>();
+            loaded = loaded && host->loadPlugin(folder_->copy(kStage + "/Visual/" + fileOf(plugin), "Visual",
+                                                              fileOf(plugin)));
+            hosts.push_back(std::move(host));
+        }
+        auto fake = platform::DynamicLibrary::open(device);
+        loaded = loaded && fake.has_value();
+        if (fake) fakeLibrary = std::move(*fake);
+    }
+    std::unique_ptr<visual::testing::ProgramFolder> folder_;
+    std::vector<std::unique_ptr<visual::testing::TestHost>> hosts;
+    std::string device;
+    platform::DynamicLibrary fakeLibrary;
+    bool loaded = true;
+};
+
+std::unique_ptr<JxPluginEnvironment>& environmentSlot() {
+    static std::unique_ptr<JxPluginEnvironment> instance;
+    return instance;
+}
+
+JxPluginEnvironment& environment() {
+    if (!environmentSlot()) environmentSlot() = std::make_unique<JxPluginEnvironment>();
+    return *environmentSlot();
+}
+
+// The hosts (and with their page areas the plug-ins' forms) go while the
+// application object still lives.
+class EnvironmentTeardown final : public ::testing::Environment {
+public:
+    void TearDown() override { environmentSlot().reset(); }
+};
+const auto* const kTeardown = ::testing::AddGlobalTestEnvironment(new EnvironmentTeardown);
+
+class JxPlugin : public ::testing::TestWithParam<Plugin> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(environment().loaded);
+        shownMessages.clear();
+        nextAnswer = 0;
+    }
+    bool jx6() const { return GetParam() == Plugin::Jx6; }
+    visual::testing::TestHost& host() const { return *environment().hosts[jx6() ? 0 : 1]; }
+    template <typename Fn>
+    Fn* fake(ExportName<Fn> name) const {
+        return environment().fakeLibrary.resolve(name);
+    }
+    std::string log() const { return fake(fake_jx::kCallLog)(); }
+
+    // Binds and connects the plug-in to a fake meter; the menu is loaded
+    // twice as the host does (the second load brings the level to SetMenu).
+    int32_t connectMeter(const MeterCase& c, uint8_t level = 3) {
+        const MeterDescriptionJx meter = describe(c);
+        fake(fake_jx::kReset)(&meter, kResultOk);
+        const int32_t bound = host().bind(environment().device, environment().device);
+        if (bound != kResultOk) return bound;
+        host().connect();
+        host().loadMenu(level);
+        menu = host().loadMenu(level);
+        fake(fake_jx::kReset)(&meter, kResultOk);
+        return bound;
+    }
+    template <typename T>
+    T* control(const char* name) const {
+        QWidget* form = host().form();
+        return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void click(const char* name) const {
+        auto* button = control<QPushButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+    int activeIndex() const {
+        auto* pages = control<QStackedWidget>("PageControl1");
+        return pages != nullptr ? pages->currentIndex() : -1;
+    }
+    bool offered(const std::string& caption) const {
+        for (const MenuGroup& group : menu) {
+            for (const auto& item : group.items) {
+                if (item.caption == caption) return true;
+            }
+        }
+        return false;
+    }
+    std::string informationRow(const char* caption) const {
+        auto* list = control<QTreeWidget>("ListView1");
+        for (int row = 0; list != nullptr && row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(0) == QString::fromUtf8(caption)) {
+                return list->topLevelItem(row)->text(1).toStdString();
+            }
+        }
+        return "(none)";
+    }
+
+    std::vector<MenuGroup> menu;
+};
+
+TEST_P(JxPlugin, DescribesItselfAndItsHelpTopic) {
+    EXPECT_EQ(host().get(visual_api::kGetDllType)(), 1);
+    DllDescription description{};
+    host().get(visual_api::kGetDllDescription)(&description);
+    EXPECT_EQ(platform::cp1251ToUtf8(description.Caption), "НР4417К1,НР4417К,НР4410");
+    EXPECT_EQ(platform::cp1251ToUtf8(description.Group), "Счетчики");
+    EXPECT_EQ(description.GroupFlag, 0);
+    char help[kLibraryNameSize]{};
+    EXPECT_EQ(host().get(visual_api::kGetHelpFile)(help), kResultOk);
+    EXPECT_EQ(platform::cp1251ToUtf8(help),
+              jx6() ? "HELP НР4417K1 В6,НР4417K В6,НР4410 В6" : "HELP НР4417K1,НР4417K,НР4410");
+    EXPECT_EQ(std::string(help).size(), jx6() ? 37u : 28u);
+}
+
+struct MenuCase {
+    const char* name;
+    Plugin plugin;
+    MeterCase meter;
+    uint8_t level;
+    std::vector<std::string> offered;
+    std::vector<std::string> absent;
+};
+
+TEST_P(JxPlugin, PacksTheMenuForEachMeterVersionAndLevel) {
+    const std::vector<MenuCase> cases = {
+        {"jx6 transformer", Plugin::Jx6, {16, 5}, 0, {"Коэффициент трансформации", "Нагрузка", "Ресурс батареи"},
+         {"Адрес счетчика", "Пароль счетчика", "Корекция хода часов", "Заводской номер", "Защита"}},
+        {"jx6 direct", Plugin::Jx6, {16, 3}, 3, {"Адрес счетчика", "Корекция хода часов", "Лимиты"},
+         {"Коэффициент трансформации", "Защита", "Коэффициент коррекции", "Служебные команды",
+          "Прямой доступ к памяти", "Журнал связи"}},
+        {"jx6 model 0", Plugin::Jx6, {0, 5}, 1, {"Графики энергии", "Субботние дни", "Особые даты"},
+         {"Нагрузка", "Коэффициент трансформации"}},
+        {"jx6 no profile, no weekend", Plugin::Jx6, {32, 1, 2, 0, 0}, 1, {"Рабочие дни", "Шаблоны", "Нагрузка"},
+         {"Графики энергии", "Субботние дни", "Воскресные дни", "Особые даты"}},
+        {"jx4 v1 model 32", Plugin::Jx4, {32, 1, 1}, 1, {"Нагрузка"}, {"Коррекция хода часов", "Защита"}},
+        {"jx4 v0 model 32", Plugin::Jx4, {32, 1, 0}, 3, {"Защита", "Коррекция хода часов", "Графики энергии"},
+         {"Нагрузка", "Лимиты", "Ресурс батареи", "Суточный график", "Максимумы энергии", "Журнал связи",
+          "Прямой доступ к памяти"}},
+        {"jx4 v1 model 16", Plugin::Jx4, {16, 13, 1, 0}, 2, {"Коэффициент трансформации"},
+         {"Нагрузка", "Графики энергии", "Защита"}},
+    };
+    for (const MenuCase& c : cases) {
+        if ((c.plugin == Plugin::Jx6) != jx6()) continue;
+        ASSERT_EQ(connectMeter(c.meter, c.level), kResultOk) << c.name;
+        for (const std::string& caption : c.offered) EXPECT_TRUE(offered(caption)) << c.name << ": " << caption;
+        for (const std::string& caption : c.absent) EXPECT_FALSE(offered(caption)) << c.name << ": " << caption;
+        // Image indexes run with the packed items.
+        int expected = 0;
+        for (const MenuGroup& group : menu) {
+            for (const auto& item : group.items) EXPECT_EQ(item.imageIndex, expected++) << item.caption;
+        }
+        EXPECT_EQ(host().icons.size(), static_cast<std::size_t>(expected));
+        EXPECT_EQ(host().menuChanged & 1, 1);
+    }
+    // "Лимиты" is a group of JX6 alone.
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{1}}, 3), kResultOk);
+    const bool limitsGroup = std::any_of(menu.begin(), menu.end(), [](const MenuGroup& g) { return g.caption == "Лимиты"; });
+    EXPECT_EQ(limitsGroup, jx6());
+}
+
+TEST_P(JxPlugin, LevelDependentGroupsFollowTheSecondMenuBuild) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{1}}, 0), kResultOk);
+    EXPECT_FALSE(control<QPushButton>("WriteButton15")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("Button44")->isEnabled());  // the seal reset is a write
+    host().loadMenu(3);
+    EXPECT_TRUE(control<QGroupBox>("RadioGroup2")->isHidden());  // SetMenu still saw level 0
+    host().loadMenu(3);
+    EXPECT_FALSE(control<QGroupBox>("RadioGroup2")->isHidden());
+    EXPECT_TRUE(control<QPushButton>("WriteButton15")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("Button44")->isEnabled());
+    if (jx6()) {
+        EXPECT_FALSE(control<QGroupBox>("GroupBox51")->isHidden());
+    }
+}
+
+TEST_P(JxPlugin, DayCaptionsOpenTheDayPageAndUnknownCaptionsAreRefused) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    EXPECT_EQ(host().open("Воскресные дни"), kResultOk);
+    EXPECT_EQ(activeIndex(), 18);
+    EXPECT_EQ(host().open("Особые дни"), 0);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Раздел не найден");
+    EXPECT_EQ(activeIndex(), 18);  // the form stays as it was
+    EXPECT_TRUE(host().form()->isVisible());
+    // Every page of the form opens from its own caption.
+    EXPECT_EQ(host().open(jx6() ? "Корекция хода часов" : "Коррекция хода часов"), kResultOk);
+    EXPECT_EQ(activeIndex(), 10);
+    EXPECT_EQ(host().open("Журнал событий"), kResultOk);
+    EXPECT_EQ(activeIndex(), jx6() ? 31 : 25);
+}
+
+TEST_P(JxPlugin, AnInvalidClockIsRefusedByJx6AndNeverShownByJx4) {
+    for (double clock : {std::numeric_limits<double>::quiet_NaN(), 0.0, 1e9}) {
+        MeterCase c;
+        c.version = jx6() ? 2 : 0;
+        c.clock = clock;
+        const int32_t bound = connectMeter(c);
+        EXPECT_EQ(bound, jx6() ? 0 : kResultOk) << clock;
+        if (jx6()) continue;
+        ASSERT_EQ(host().open("Дата/Время"), kResultOk);
+        EXPECT_TRUE(control<QLineEdit>("Edit1")->text().isEmpty());
+        // A time written while the meter clock is unknown joins today's date.
+        click("WriteButton4");
+        EXPECT_GT(host().meterDateTime, 40000.0);
+    }
+    EXPECT_TRUE(shownMessages.empty() || !jx6());
+}
+
+TEST_P(JxPlugin, ClockReadsKeepTheDateAndWritesSetTheRunningClock) {
+    MeterCase c;
+    c.version = jx6() ? 2 : 1;
+    c.clock = 45366.0 + 86399.0 / 86400.0;  // 15.03.2024 23:59:59
+    ASSERT_EQ(connectMeter(c), kResultOk);
+    ASSERT_EQ(host().open("Дата/Время"), kResultOk);
+    fake(fake_jx::kSetClock)(45367.0 + 1.0 / 86400.0);  // the meter says 16.03 00:00:01
+    click("Button3");
+    EXPECT_EQ(control<QTimeEdit>("DateTimePicker1")->time(), QTime(0, 0, 1));
+    EXPECT_EQ(log(), "_ReadDateTime(2);");
+    click("WriteButton4");
+    // The time joins the page clock's own date, 15.03.2024.
+    EXPECT_NE(log().find("_WriteDateTime(2,45366.000012)"), std::string::npos) << log();
+    EXPECT_NE(log().find("_ReLoadTarifProgram()"), std::string::npos);
+    EXPECT_NEAR(host().meterDateTime, 45366.0 + 1.0 / 86400.0, 1e-7);
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
+}
+
+TEST_P(JxPlugin, AddressWritesAreCheckedAndEncoded) {
+    MeterCase c;
+    c.version = jx6() ? 2 : 1;
+    ASSERT_EQ(connectMeter(c), kResultOk);
+    ASSERT_EQ(host().open("Адрес счетчика"), kResultOk);
+    if (jx6()) {
+        control<QLineEdit>("Edit16")->setText(QStringLiteral("255"));
+        click("WriteButton1");
+        EXPECT_EQ(log(), "");
+        ASSERT_EQ(shownMessages.size(), 1u);
+        EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+        EXPECT_EQ(shownMessages[0].text, "Адрес счетчика должен быть задан в интервале от 1 до 254");
+        control<QLineEdit>("Edit16")->setText(QStringLiteral("17"));
+        click("WriteButton1");
+        EXPECT_EQ(log(), "_WriteAddresMetter(17);");
+        // KD stays: the meter constant is still 2 x 1000.
+        ASSERT_EQ(host().open("Информация"), kResultOk);
+        EXPECT_EQ(informationRow("Постоянная счётчика"), "2000 imp/kW*h");
+        return;
+    }
+    EXPECT_TRUE(control<QGroupBox>("GroupBox37")->isHidden());
+    EXPECT_FALSE(control<QGroupBox>("GroupBox1")->isHidden());
+    click("WriteButton1");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Ничего не выбрано для установки!");
+    EXPECT_EQ(log(), "");
+    control<QCheckBox>("CheckBox1")->setChecked(true);
+    control<QCheckBox>("CheckBox2")->setChecked(true);
+    control<QLineEdit>("Edit3")->setText(QStringLiteral("5"));
+    control<QLineEdit>("Edit4")->setText(QStringLiteral("3"));
+    click("WriteButton1");
+    EXPECT_EQ(log(), "_WriteAddresMetter(773);");
+}
+
+TEST_P(JxPlugin, PasswordWritesRunWithOneAttemptAndRestoreIt) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{0}}), kResultOk);
+    ASSERT_EQ(host().open("Пароль счетчика"), kResultOk);
+    auto* password = control<QLineEdit>("Edit5");
+    auto* repeat = control<QLineEdit>("Edit6");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(repeat->echoMode(), QLineEdit::Password);
+    const uint8_t number = jx6() ? 1 : 0;
+    password->setText(QStringLiteral("123"));
+    repeat->setText(QStringLiteral("123"));
+    click("WriteButton7");
+    EXPECT_EQ(log(), "_GetSetting();_SetSetting(1);_WritePasswordEnergyMetter(" + std::to_string(number) +
+                         ",123);_SetSetting(3);");
+    EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
+
+    const MeterDescriptionJx meter = describe({32, 1, jx6() ? uint8_t{2} : uint8_t{0}});
+    fake(fake_jx::kReset)(&meter, kResultOk);
+    fake(fake_jx::kSetResult)("_WritePasswordEnergyMetter", 35);
+    click("WriteButton7");
+    EXPECT_EQ(log(), "_GetSetting();_SetSetting(1);_WritePasswordEnergyMetter(" + std::to_string(number) +
+                         ",123);_SetSetting(3);");
+
+    fake(fake_jx::kReset)(&meter, kResultOk);
+    shownMessages.clear();
+    password->setText(QStringLiteral("256"));
+    repeat->setText(QStringLiteral("256"));
+    click("WriteButton7");
+    if (jx6()) {
+        EXPECT_NE(log(), "");
+    } else {
+        EXPECT_EQ(log(), "");
+        ASSERT_EQ(shownMessages.size(), 1u);
+        EXPECT_EQ(shownMessages[0].text, "Пароль счетчика должен быть задан в интервале от 0 до 255");
+    }
+    fake(fake_jx::kReset)(&meter, kResultOk);
+    shownMessages.clear();
+    repeat->setText(QStringLiteral("257"));
+    click("WriteButton7");
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(shownMessages.at(0).text, "Несовпадение введенного пароля!");
+}
+
+TEST_P(JxPlugin, ClockCorrectionCodeIsFoundOnlyAmongListedRows) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{1}}, 2), kResultOk);
+    ASSERT_EQ(host().open(jx6() ? "Корекция хода часов" : "Коррекция хода часов"), kResultOk);
+    auto* periods = control<QComboBox>("ComboBox1");
+    auto* corrections = control<QComboBox>("ComboBox2");
+    ASSERT_EQ(periods->count(), 3);
+    EXPECT_EQ(corrections->currentIndex(), -1);
+    click("Button7");
+    EXPECT_EQ(periods->currentIndex(), 1);
+    EXPECT_EQ(corrections->currentIndex(), 1);
+    fake(fake_jx::kSetResult)("code", 0);
+    click("Button7");
+    EXPECT_EQ(periods->currentIndex(), -1);
+    EXPECT_EQ(corrections->currentIndex(), -1);
+    if (jx6()) {
+        EXPECT_FALSE(control<QGroupBox>("GroupBox53")->isHidden());  // level 2
+    }
+}
+
+TEST_P(JxPlugin, SealResetAsksFirstAndCancelSendsNothing) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Журнал счетчика"), kResultOk);
+    click("Button44");
+    EXPECT_EQ(log(), "");
+    nextAnswer = VarkellAnswerOk;
+    click("Button44");
+    EXPECT_EQ(log(), "_ClearPlomb();");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPlugin, ::testing::Values(Plugin::Jx6, Plugin::Jx4),
+                         [](const ::testing::TestParamInfo<Plugin>& info) {
+                             return info.param == Plugin::Jx6 ? std::string("JX6") : std::string("JX4");
+                         });
+
+}  // namespace
+}  // namespace varkell::jx_visual

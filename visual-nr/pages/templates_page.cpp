@@ -1,0 +1,109 @@
+#include "visual-nr/pages/templates_page.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_rules.h"
+#include "visual-common/tariff_template_file.h"
+#include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/page_widgets.h"
+
+namespace varkell::nr_visual {
+
+namespace {
+
+constexpr const char* kTemplateFilter = "Тарифная программа|*.tp";
+
+// A name without an extension gets ".tp", as the save dialog would add it.
+std::string withDefaultExtension(std::string path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".tp";
+    return path;
+}
+
+}  // namespace
+
+TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "TemplatesPage", parent) {
+    QPushButton* button34 = makeButton(this, "Button34", QStringLiteral("Открыть шаблон тарифной программы из файла"));
+    QPushButton* button120 = makeButton(this, "Button120", QStringLiteral("Записать шаблон тарифной программы в файл"));
+    QPushButton* button64 = makeButton(this, "Button64", QStringLiteral("Считать всю тарифную программу со счетчика"));
+    QPushButton* writeButton46 =
+        makeButton(this, "WriteButton46", QStringLiteral("Записать всю тарифную программу в счетчик"));
+    QPushButton* button38 = makeButton(this, "Button38", QStringLiteral("Очистить шаблон дней"));
+    QPushButton* button39 = makeButton(this, "Button39", QStringLiteral("Очистить шаблон дат"));
+    QPushButton* button41 = makeButton(this, "Button41", QStringLiteral("Очистить весь шаблон"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeGroupBox(this, "GroupBoxTemplateFile", QStringLiteral("Работа с файлом тарифной программы"),
+                                  {button34, button120}));
+    layout->addWidget(makeGroupBox(this, "GroupBoxTemplateMeter",
+                                  QStringLiteral("Работа с тарифной программой счетчика"), {button64, writeButton46}));
+    layout->addWidget(makeGroupBox(this, "GroupBoxTemplateImage",
+                                  QStringLiteral("Работа с шаблоном тарифной программы"),
+                                  {button38, button39, button41}));
+    layout->addStretch();
+
+    connect(button34, &QPushButton::clicked, this, [this] { openTemplate(); });
+    connect(button120, &QPushButton::clicked, this, [this] { saveTemplate(); });
+    connect(button64, &QPushButton::clicked, this, [this] { readProgram(); });
+    connect(writeButton46, &QPushButton::clicked, this, [this] { writeProgram(); });
+    const std::pair<QPushButton*, visual::ClearMode> clears[] = {
+        {button38, visual::ClearMode::Days}, {button39, visual::ClearMode::Dates}, {button41, visual::ClearMode::All}};
+    for (const auto& [button, mode] : clears) {
+        connect(button, &QPushButton::clicked, this, [this, mode = mode] {
+            if (session_ == nullptr || session_->image == nullptr) return;
+            visual::clearProgram(*session_->image, mode, visual::kNrRules);
+            showTariffMessage("Очистка произведена успешно!");
+        });
+    }
+}
+
+// Only a whole, sound template replaces the program being edited.
+void TemplatesPage::openTemplate() {
+    if (session_ == nullptr || session_->image == nullptr) return;
+    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
+    if (path.empty()) return;
+    if (visual::readTemplateFile(path, *session_->image) != visual::TemplateFault::None) {
+        showTariffError("Ошибка!");
+    }
+}
+
+void TemplatesPage::saveTemplate() {
+    if (session_ == nullptr || session_->image == nullptr) return;
+    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(kTemplateFilter));
+    if (chosen.empty()) return;
+    std::string error;
+    if (!visual::writeTemplateFile(withDefaultExtension(chosen), *session_->image, &error)) {
+        showTariffError(error);
+    }
+}
+
+void TemplatesPage::readProgram() {
+    if (session_ == nullptr || session_->image == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    const uint8_t result = readTariffProgram(session_->link, *session_->image);
+    if (session_->programRead) session_->programRead();
+    if (result != kResultOk) return;
+    session_->link.progress(100);
+    journalRead(*session_, pageCaption(index()));
+    showTariffMessage(kReadDone);
+}
+
+void TemplatesPage::writeProgram() {
+    if (session_ == nullptr || session_->image == nullptr || visual::OperationScope::isRunning()) return;
+    visual::OperationScope running;
+    if (writeTariffProgram(session_->link, *session_->image) != Transfer::Done) return;
+    session_->link.progress(100);
+    journalCorrection(*session_, pageCaption(index()));
+    if (session_->schedulesWritten) session_->schedulesWritten();
+    showTariffMessage(kWriteDone);
+}
+
+}  // namespace varkell::nr_visual

@@ -1,0 +1,322 @@
+// The tariff-program and journal pages in process against the fake device
+// library: the point and date editors, the meter reads and writes in their
+// order, template files, and the meter and program journals.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp1251.h"
+#include "visual-common/qt_date_time.h"
+#include "visual-common/radio_group.h"
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_template_file.h"
+#include "visual-nr/tests/in_process_plugin.h"
+#include "visual-nr/tests/recorded_dialogs.h"
+
+namespace varkell::nr_visual {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::shownMessages;
+std::vector<std::string> texts() { return testing::shownTexts(); }
+
+class TariffPages : public testing::InProcessPlugin {
+protected:
+    void SetUp() override {
+        InProcessPlugin::SetUp();
+        fake_.resolve(fake_meter::kResetTariff)();
+        testing::clearDialogs();
+    }
+
+    void click(const char* button) {
+        auto* b = control<QPushButton>(button);
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    void choose(const char* combo, const QString& item) {
+        auto* box = control<QComboBox>(combo);
+        ASSERT_NE(box, nullptr) << combo;
+        const int index = box->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        box->setCurrentIndex(index);
+    }
+    void addPoint(const char* time, int tariff) {
+        choose("ComboBox19", QString::fromLatin1(time));
+        choose("ComboBox20", QString::number(tariff));
+        click("Button44");
+    }
+    void selectRow(const char* list, int row) {
+        auto* view = control<QTreeWidget>(list);
+        view->setCurrentItem(view->topLevelItem(row));
+    }
+    std::string tariffCalls() {
+        std::string log(4096, '\0');
+        const int32_t size = fake_.resolve(fake_meter::kTariffCalls)(log.data(), static_cast<int32_t>(log.size()));
+        log.resize(static_cast<std::size_t>(size));
+        return log;
+    }
+    visual::TarifTemplateFile& image() { return plugin_.store().Tariff; }
+};
+
+TEST_F(TariffPages, PointsAreAddedChangedRefusedAndDeletedAsTheListShowsThem) {
+    connectMeter(2, 8, 1);
+    ASSERT_TRUE(open("Рабочие дни"));
+    addPoint("00:00", 1);
+    addPoint("07:00", 2);
+    addPoint("22:00", 1);
+    EXPECT_EQ(rows("ListView4"), (QStringList{"1|00:00|1", "2|07:00|2", "3|22:00|1"}));
+    addPoint("07:00", 3);  // changes the point's tariff
+    addPoint("22:00", 3);  // would repeat tariff 3: merged away
+    EXPECT_EQ(rows("ListView4"), (QStringList{"1|00:00|1", "2|07:00|3"}));
+    EXPECT_TRUE(shownMessages().empty());
+    addPoint("07:00", 3);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Точка уже существует!"});
+
+    // A full day refuses a new time and the list still shows the image.
+    for (int h = 8; h <= 21; ++h) addPoint(visual::formatTimeOfDay(h * 60).c_str(), h % 2 + 1);
+    ASSERT_EQ(rows("ListView4").size(), 16);
+    shownMessages().clear();
+    addPoint("23:30", 3);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Счетчик имеет только 16 точек переключения тарифа!"});
+    EXPECT_EQ(rows("ListView4").size(), 16);
+    EXPECT_EQ(visual::listedPoints(image().Days[0][1], 16), 16u);
+
+    selectRow("ListView4", 1);  // 07:00/3, between 00:00/1 and 08:00/1
+    click("Button48");
+    EXPECT_EQ(rows("ListView4").size(), 14);  // 08:00/1 merged into 00:00/1
+    EXPECT_EQ(rows("ListView4").front(), "1|00:00|1");
+    EXPECT_EQ(rows("ListView4")[1], "2|09:00|2");
+
+    click("Button49");
+    EXPECT_EQ(std::memcmp(&image().Days[11][1], &image().Days[0][1], sizeof(DaySchedule)), 0);
+    click("Button50");
+    EXPECT_TRUE(rows("ListView4").isEmpty());
+    EXPECT_EQ(visual::listedPoints(image().Days[11][1], 16), 14u);
+}
+
+TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
+    connectMeter(2, 8, 1);
+    ASSERT_TRUE(open("Особые даты"));
+    auto* picker = control<QDateTimeEdit>("DateTimePicker7");
+    picker->setDate(QDate(2023, 2, 28));
+    choose("ComboBox25", QStringLiteral("Субботний день"));
+    click("Button35");
+    picker->setDate(QDate(2024, 1, 7));
+    click("Button35");
+    EXPECT_EQ(rows("ListView6"), (QStringList{"7 Янв|Субботняя", "28 Фев|Субботняя"}));
+    choose("ComboBox25", QStringLiteral("Особый день"));
+    click("Button35");
+    EXPECT_EQ(rows("ListView6").front(), "7 Янв|Особая");
+
+    selectRow("ListView6", 1);
+    control<QTreeWidget>("ListView6")->itemClicked(control<QTreeWidget>("ListView6")->currentItem(), 0);
+    EXPECT_EQ(picker->date(), QDate(2024, 2, 28));  // the meter clock's year
+    EXPECT_EQ(control<QComboBox>("ComboBox25")->currentIndex(), 2);
+    click("Button36");
+    EXPECT_EQ(rows("ListView6"), QStringList{"7 Янв|Особая"});
+
+    for (int d = 1; d <= 31; ++d) {
+        picker->setDate(QDate(2024, 3, d));
+        click("Button35");
+    }
+    EXPECT_EQ(rows("ListView6").size(), 32);
+    EXPECT_TRUE(shownMessages().empty());
+    picker->setDate(QDate(2024, 4, 1));
+    click("Button35");
+    EXPECT_EQ(rows("ListView6").size(), 32);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Счетчик имеет только 32 особых даты!"});
+    click("Button43");
+    EXPECT_TRUE(rows("ListView6").isEmpty());
+}
+
+TEST_F(TariffPages, TheWholeProgramTravelsInItsOrderAndComesBackEqual) {
+    connectMeter(2, 8, 1);
+    DaySchedule& special = image().Days[0][0];
+    visual::addPoint(special, 0, 5, visual::kNrRules);
+    for (int m = 1; m <= 12; ++m) {
+        visual::addPoint(visual::scheduleOf(image(), m, DayType::Sunday), 7 * 60 + 30, static_cast<uint8_t>(m % 7 + 1),
+                         visual::kNrRules);
+    }
+    visual::addSpecialDate(image(), 1, *visual::specialDate(5, 9), 0, visual::kNrRules);
+    const visual::TarifTemplateFile written = image();
+
+    ASSERT_TRUE(open("Шаблоны"));
+    click("WriteButton46");
+    std::string expected = "S 1 0;";
+    for (int t = 1; t <= 3; ++t) {
+        for (int m = 1; m <= 12; ++m) expected += "S " + std::to_string(m) + " " + std::to_string(t) + ";";
+    }
+    EXPECT_EQ(tariffCalls(), expected + "SD 1;R;");
+    EXPECT_EQ(progress_, 100);
+    EXPECT_EQ(plugin_.meter().Config.TariffCount, 7);  // the meter's answer to the reload
+    EXPECT_EQ(texts(), std::vector<std::string>{"Запись произведена успешно!"});
+
+    click("Button41");
+    EXPECT_EQ(visual::listedPoints(image().Days[0][0], 16), 0u);
+    image().Head[3] = 0x77;
+    fake_.resolve(fake_meter::kResetTariff)();  // empties the fake meter too
+    // The meter's program again: written, then read back whole.
+    visual::TarifTemplateFile copy = written;
+    click("Button64");
+    EXPECT_EQ(progress_, 100);
+    EXPECT_EQ(image().Head[3], 0);  // the whole image is read afresh
+
+    shownMessages().clear();
+    image() = copy;
+    click("WriteButton46");
+    std::memset(&image(), 0, sizeof(visual::TarifTemplateFile));
+    click("Button64");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Запись произведена успешно!", "Чтение произведено успешно!"}));
+    EXPECT_EQ(std::memcmp(&image(), &written, sizeof written), 0);
+}
+
+TEST_F(TariffPages, AFailedStepEndsTheReadKeepingWhatWasRead) {
+    connectMeter(2, 8, 1);
+    visual::addPoint(image().Days[0][1], 60, 2, visual::kNrRules);
+    ASSERT_TRUE(open("Шаблоны"));
+    click("WriteButton46");
+    fake_.resolve(fake_meter::kFailTariffCall)(39 + 3);  // the third read of the next pass
+    shownMessages().clear();
+    click("Button64");
+    EXPECT_EQ(tariffCalls().substr(tariffCalls().size() - 12), "L 1 1;L 2 1;");
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
+    EXPECT_EQ(visual::listedPoints(image().Days[0][1], 16), 1u);  // read before the failure
+    EXPECT_LT(progress_, 100);
+}
+
+TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
+    connectMeter(1, 4, 1);
+    visual::addPoint(image().Days[3][2], 8 * 60, 4, visual::kNrRules);
+    image().Head[0] = 0x42;
+    const visual::TarifTemplateFile edited = image();
+    ASSERT_TRUE(open("Шаблоны"));
+
+    testing::answerFileDialogsWith(folder_.root() + "program");  // the dialog adds ".tp"
+    click("Button120");
+    ASSERT_TRUE(fs::exists(folder_.root() + "program.tp"));
+    EXPECT_EQ(fs::file_size(folder_.root() + "program.tp"), visual::kTemplateFileSize);
+
+    {
+        std::ofstream shortFile(folder_.root() + "short.tp", std::ios::binary);
+        shortFile << std::string(visual::kTemplateFileSize - 1, '\0');
+    }
+    testing::answerFileDialogsWith(folder_.root() + "short.tp");
+    click("Button34");
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].text, "Ошибка!");
+    EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
+
+    click("Button39");  // the dates only: days and head stay
+    EXPECT_EQ(image().Head[0], 0x42);
+    click("Button38");
+    EXPECT_EQ(visual::listedPoints(image().Days[3][2], 16), 0u);
+    EXPECT_EQ(texts().back(), "Очистка произведена успешно!");
+    testing::answerFileDialogsWith(folder_.root() + "program.tp");
+    click("Button34");
+    EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
+}
+
+JournalEntry line(DateTime time, const char* text) {
+    JournalEntry entry{};
+    entry.Time = time;
+    std::strncpy(entry.Text, text, sizeof entry.Text - 1);
+    return entry;
+}
+
+class JournalPages : public TariffPages {
+protected:
+    std::vector<uint8_t> journalCalls() {
+        std::vector<uint8_t> numbers(64);
+        const int32_t count = fake_.resolve(fake_meter::kJournalCalls)(numbers.data(), 64);
+        numbers.resize(static_cast<std::size_t>(count));
+        return numbers;
+    }
+    void setJournal(uint8_t number, const std::vector<JournalEntry>& lines) {
+        fake_.resolve(fake_meter::kSetJournal)(number, lines.data(), static_cast<int32_t>(lines.size()), kResultOk);
+    }
+};
+
+TEST_F(JournalPages, AllJournalReadingsAskForTheJournalsOfTheMeter) {
+    struct Case {
+        uint8_t core, model;
+        const char* button;
+        std::vector<uint8_t> calls;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, "Button70", {1, 2, 3, 6, 7, 8, 9, 10, 11, 12}},
+        {2, 3, "Button70", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {2, 4, "Button70", {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}},
+        {2, 3, "Button84", {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 10}},
+        {1, 1, "Button84", {11, 1, 2, 3, 6, 7, 8, 9, 12, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " core " + std::to_string(c.core) + " model " + std::to_string(c.model));
+        fake_.resolve(fake_meter::kResetTariff)();
+        connectMeter(c.core, 4, 1, c.model);
+        ASSERT_TRUE(open("Журнал счетчика"));
+        click(c.button);
+        EXPECT_EQ(journalCalls(), c.calls);
+    }
+}
+
+TEST_F(JournalPages, MergedRowsKeepJournalOrderForEqualTimesAndGroupedRowsHaveHeaders) {
+    connectMeter(2, 4, 1, 3);
+    const DateTime morning = visual::fromQDateTime(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9)));
+    setJournal(2, {line(morning + 1, "b1"), line(morning, "b0")});
+    setJournal(1, {line(morning, "a0")});
+    std::vector<JournalEntry> full;
+    for (int i = 0; i < 51; ++i) full.push_back(line(morning - 10 + i / 100.0, "full"));
+    setJournal(12, full);
+
+    ASSERT_TRUE(open("Журнал счетчика"));
+    click("Button70");
+    QStringList merged = rows("ListView5");
+    ASSERT_EQ(merged.size(), 53);
+    EXPECT_EQ(merged[50], "01.03.2024|07:05:09|a0");
+    EXPECT_EQ(merged[51], "01.03.2024|07:05:09|b0");
+    EXPECT_EQ(merged[52], "02.03.2024|07:05:09|b1");
+    EXPECT_TRUE(plugin_.form()->findChild<QWidget*>("MeterJournalPage") != nullptr);
+
+    click("Button84");
+    const QStringList grouped = rows("ListView5");
+    ASSERT_EQ(grouped.size(), 13 + 53);
+    EXPECT_EQ(grouped[0], "||-* Самодиагностика *-");
+    EXPECT_EQ(grouped[1], "||-* Несанкционированный доступ *-");
+    EXPECT_EQ(grouped[2], "01.03.2024|07:05:09|a0");
+    EXPECT_EQ(grouped.back(), "||-* Перезагрузка счетчика при аварии *-");
+
+    // One journal: 51 lines list 50.
+    control<QTabWidget>("PageControl2")->setCurrentIndex(2);
+    EXPECT_TRUE(rows("ListView5").isEmpty());
+    control<visual::RadioGroup>("RadioGroup9")->setItemIndex(0);
+    shownMessages().clear();
+    click("Button55");
+    EXPECT_EQ(rows("ListView5").size(), 50);
+    EXPECT_EQ(journalCalls().back(), 12);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Чтение произведено успешно!"});
+}
+
+TEST_F(JournalPages, TheEventJournalListsTheNewestHundred) {
+    connectMeter(2, 4, 1);
+    for (int i = 0; i < 101; ++i) plugin_.addEventJournal(platform::utf8ToCp1251Lossy("событие " + std::to_string(i)));
+    ASSERT_TRUE(open("Журнал событий"));
+    const QStringList events = rows("ListView10");
+    ASSERT_EQ(events.size(), 100);
+    EXPECT_TRUE(events.front().endsWith(QStringLiteral("|событие 100"))) << events.front().toStdString();
+}
+
+}  // namespace
+}  // namespace varkell::nr_visual
