@@ -137,11 +137,18 @@ VARKELL_NR530_TEXT_REGISTERS(VARKELL_NR530_TEXT_EXPORTS)
 
 // The cells of the plug-in's call.
 inline DeviceConnectParams converterCells(const ConverterConnectBlock& block) {
-    std::array<intptr_t, 9> cells{};
+    std::array<intptr_t, kBlockCells> cells{};
+    static_assert(sizeof cells >= sizeof block);
     std::memcpy(cells.data(), &block, sizeof block);
-    cells[8] = kConverterBlockForm;
     DeviceConnectParams params;
-    std::memcpy(&params, cells.data(), sizeof params);
+    params.Cell0 = cells[0];
+    params.SourceAddress = cells[1];
+    params.AddressHigh = cells[2];
+    params.MeterAddress = cells[3];
+    params.Cell4 = cells[4];
+    params.UserLevel = cells[5];
+    params.ExtraText = cells[6];
+    params.Cell8 = kConverterBlockForm;
     return params;
 }
 
@@ -149,6 +156,7 @@ inline bool isConverterBlockForm(intptr_t cell8) { return cell8 == kConverterBlo
 
 inline ConverterConnectBlock converterBlockOf(const std::array<intptr_t, kBlockCells>& cells) {
     ConverterConnectBlock block;
+    static_assert(sizeof cells >= sizeof block);
     std::memcpy(&block, cells.data(), sizeof block);
     return block;
 }

@@ -32,7 +32,7 @@
 #include "sim/nr530/nr530_converter.h"
 #include "sim/nr530/nr530_peer.h"
 #include "visual-common/tests/qt_application.h"
-#include "visual-nr/tests/program_folder.h"
+#include "visual-common/tests/program_folder.h"
 
 namespace {
 std::vector<std::string> shownMessages;
@@ -142,7 +142,7 @@ protected:
         return found;
     }
 
-    nr_visual::testing::ProgramFolder folder_;
+    visual::testing::ProgramFolder folder_;
     sim::Nr210Meter meter_;
     sim::Nr210Peer meterPeer_{meter_};
     sim::Endpoint meterLine_{meterPeer_};

@@ -72,7 +72,8 @@ protected:
         ASSERT_EQ(plugin_->setNameDeviceDll(nr530::testing::stagedPath("Device/MeterNR530.so").c_str(),
                                             nr530::testing::stagedPath("Protocol/NR_P_530.so").c_str()),
                   255);
-        block_.PageArea = &pageArea_;
+        pageArea_ = std::make_unique<QWidget>();
+        block_.PageArea = pageArea_.get();
         block_.ProgressPercent = &progress_;
         block_.MeterDateTime = &clock_;
         block_.MenuChangedFlag = &menuChanged_;
@@ -82,6 +83,7 @@ protected:
     void TearDown() override {
         plugin_->disconnectVisualDll();
         plugin_.reset();
+        pageArea_.reset();
         line_.stop();
     }
 
@@ -122,7 +124,7 @@ protected:
     sim::Nr530Peer peer_{converter_};
     nr530::testing::ConverterLine line_{peer_, kPort};
     std::unique_ptr<VisualNr530> plugin_ = std::make_unique<VisualNr530>("/nonexistent/");
-    QWidget pageArea_;
+    std::unique_ptr<QWidget> pageArea_;
     int32_t progress_ = 0;
     DateTime clock_ = 0;
     uint8_t menuChanged_ = 0;
@@ -151,7 +153,7 @@ TEST_F(HostedConverter, OnlyTheAuthorizationPageIsOfferedUntilTheConverterAccept
     EXPECT_EQ(all[3], "Пароль и тайм-аут сеанса связи");
     EXPECT_EQ(table_->Groups[0].Items[3].Caption.Length, 30);  // the longest caption fits whole
     EXPECT_EQ(all[9], "Информация об устройстве");
-    EXPECT_TRUE(open("интерфейс rs-232"));
+    EXPECT_TRUE(open("Интерфейс rs-232"));  // Latin letters in any case
 }
 
 // A refused attempt leaves the mark unset: a new user still sees only the
