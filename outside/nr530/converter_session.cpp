@@ -18,8 +18,9 @@ using TextBlock = std::array<uint8_t, cmd::kTextSize>;
 // Marks the session busy for one operation.
 class RunningMark {
 public:
-    explicit RunningMark(bool& running) : running_(running), taken_(!running) {
-        if (taken_) running_ = true;
+    explicit RunningMark(std::atomic<bool>& running) : running_(running) {
+        bool idle = false;
+        taken_ = running_.compare_exchange_strong(idle, true);
     }
     ~RunningMark() {
         if (taken_) running_ = false;
@@ -27,8 +28,8 @@ public:
     bool taken() const { return taken_; }
 
 private:
-    bool& running_;
-    bool taken_;
+    std::atomic<bool>& running_;
+    bool taken_ = false;
 };
 
 // A secret or a text goes out only in a zeroed block of its fixed size;

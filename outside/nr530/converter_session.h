@@ -6,6 +6,7 @@
 // while another runs (the settings text is listened to for a whole
 // time-out) is refused with kBusy.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,7 +52,7 @@ private:
 
     ProtocolLink& link_;
     uint8_t address_ = converter::kAnyConverter;
-    bool running_ = false;
+    std::atomic<bool> running_ = false;
 };
 
 }  // namespace varkell::nr530

@@ -269,6 +269,14 @@ TEST_F(HostedConverter, TheInformationPageShowsTheIdentity) {
     EXPECT_FALSE(control<QLabel>("Image1")->pixmap().isNull());
 }
 
+TEST_F(HostedConverter, AnotherDeviceTypeIsUnknown) {
+    converter_.setDeviceType(0x21);
+    authorize();
+    ASSERT_TRUE(open("Информация"));
+    EXPECT_EQ(control<QLabel>("Label1")->text(), "Тип устройства неизвестен");
+    EXPECT_EQ(control<QTreeWidget>("ListView1")->topLevelItemCount(), 0);
+}
+
 TEST_F(HostedConverter, TheSettingsTextIsListedLineByLine) {
     ASSERT_TRUE(open("Информация об устройстве"));
     const std::vector<uint8_t> burst = converter_.powerUp();

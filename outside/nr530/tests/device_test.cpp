@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +189,23 @@ TEST_F(DeviceOnConverter, TheSettingsTextIsHandedOutWithItsLength) {
     ASSERT_NE(text, nullptr);
     // The converter's lead byte is not text.
     EXPECT_EQ(std::string(text->Text, static_cast<std::size_t>(text->Length)), converter_.settingsText());
+}
+
+// While the converter is listened to, no other operation starts.
+TEST_F(DeviceOnConverter, NothingElseRunsWhileTheConverterIsListenedTo) {
+    std::atomic<bool> listening = false;
+    std::thread listener([this, &listening] {
+        uint8_t block[kConverterReplyBlockSize]{};
+        listening = true;
+        device().resolve(codes::kGetDescriptionDevice)(block);
+    });
+    while (!listening) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    uint8_t value = 0;
+    EXPECT_EQ(device().resolve(codes::kReadNetworkAdres)(&value), codes::kBusy);
+    EXPECT_EQ(errorText(codes::kBusy), "Преобразователь занят: дождитесь окончания текущей операции");
+    listener.join();
+    EXPECT_TRUE(converter_.requests().empty());
 }
 
 class DeviceOnNr210 : public DeviceOverLine {
