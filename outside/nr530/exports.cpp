@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "interfaces/device_identity_exports.h"
 #include "interfaces/device_library.h"
 #include "interfaces/nr530_device.h"
 #include "outside/nr530/converter_session.h"
@@ -52,23 +53,7 @@ int32_t probe() {
 
 // --- What the host needs of a device library
 
-VARKELL_EXPORT uint8_t _GetDllType() { return static_cast<uint8_t>(PluginKind::Device); }
-VARKELL_CHECK_EXPORT(device_api::kGetDllType, _GetDllType);
-
-VARKELL_EXPORT void _GetDllDescription(DllDescription* description) {
-    if (description == nullptr) return;
-    description->Caption = platform::cp1251Literal("NR530");
-    description->CaptionFlag = 1;
-    description->Group = platform::cp1251Literal("Преобразователи интерфейсов");
-    description->GroupFlag = 0;
-    description->ProtocolFile = platform::cp1251Literal("NR_P_530.so");
-}
-VARKELL_CHECK_EXPORT(device_api::kGetDllDescription, _GetDllDescription);
-
-VARKELL_EXPORT uint8_t _SetLanguage(int32_t language) {
-    return (language == 1049 || language == 2057) ? 1 : 0;
-}
-VARKELL_CHECK_EXPORT(device_api::kSetLanguage, _SetLanguage);
+VARKELL_DEVICE_IDENTITY_EXPORTS("NR530", "Преобразователи интерфейсов", 0, "NR_P_530.so");
 
 VARKELL_EXPORT uint8_t _SetProtocol(const char* protocolPath) {
     if (protocolPath == nullptr) return 0;
