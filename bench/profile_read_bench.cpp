@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     // March 2010 holds a value in every interval; the meter clock stands on 1 April.
-    nr_visual::testing::SimulatedLine line(kBaudRate);
+    // A generous answer time-out: a busy machine must not turn a late answer
+    // into a resend that the figures would then count.
+    nr_visual::testing::SimulatedLine line(kBaudRate, 1000);
     line.meter.update([](sim::Nr210State& state) {
         using namespace std::chrono;
         const auto first = sys_days{year{2010} / 3 / 1};

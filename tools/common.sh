@@ -27,6 +27,8 @@ varkell_install_packages() {
 # The folder with every symbolic link resolved; empty when it does not exist.
 varkell_real_dir() {
   [ -n "$1" ] && (cd "$1" 2>/dev/null && pwd -P) || true
+}
+
 # varkell_timed <phase> <command...>: runs the command; when VARKELL_TIMES
 # names a file, appends "<phase>\t<seconds>" to it (.ci/run sums them up).
 varkell_timed() {

@@ -12,7 +12,7 @@
 
 namespace varkell::visual {
 
-inline constexpr int kRowDateRole = Qt::UserRole + 1;
+inline constexpr int kRowDateRole = Qt::UserRole;
 
 inline void setRowDate(QTreeWidgetItem& row, DateTime when) { row.setData(0, kRowDateRole, when); }
 

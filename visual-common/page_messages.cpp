@@ -5,17 +5,17 @@
 
 namespace varkell::visual {
 
-void showPlainMessage(const char* utf8Text) {
+void showPlainMessage(std::string_view utf8Text) {
     platform::showMessage("", platform::utf8ToCp1251Lossy(utf8Text), VarkellIconNone, VarkellButtonsOk,
                           VarkellAnswerOk);
 }
 
-void showInputError(const char* utf8Text) {
+void showInputError(std::string_view utf8Text) {
     platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(utf8Text),
                           VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
 }
 
-void showValueError(const char* utf8Text) {
+void showValueError(std::string_view utf8Text) {
     platform::showMessage(platform::cp1251Literal("Ошибка"), platform::utf8ToCp1251Lossy(utf8Text),
                           VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
 }

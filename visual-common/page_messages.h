@@ -3,12 +3,14 @@
 // seam): a plain message, an input refusal captioned "Ошибка!" with the
 // warning icon, and the confirmation of a successful write.
 
+#include <string_view>
+
 namespace varkell::visual {
 
-void showPlainMessage(const char* utf8Text);
-void showInputError(const char* utf8Text);
+void showPlainMessage(std::string_view utf8Text);
+void showInputError(std::string_view utf8Text);
 // The same refusal captioned "Ошибка" (without the exclamation mark).
-void showValueError(const char* utf8Text);
+void showValueError(std::string_view utf8Text);
 void showWriteSuccess();  // "Запись произведена успешно!"
 
 }  // namespace varkell::visual

@@ -46,4 +46,11 @@ bool PageTable::setItemEnabled(std::string_view caption, uint8_t enabled) {
     return true;
 }
 
+std::optional<DayType> findDayCaption(std::string_view cp1251Caption, std::span<const DayCaption> captions) {
+    for (const DayCaption& day : captions) {
+        if (sameMenuCaption(cp1251Caption, day.caption)) return day.dayType;
+    }
+    return std::nullopt;
+}
+
 }  // namespace varkell::visual

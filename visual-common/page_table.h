@@ -6,9 +6,13 @@
 // VisualMenuTable.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "interfaces/device_records.h"
 
 namespace varkell::visual {
 
@@ -53,5 +57,19 @@ inline bool isOffered(std::string_view caption, uint8_t minLevel, uint8_t enable
 // of a page: Latin letters compare without regard to case, every other byte
 // exactly.
 bool sameMenuCaption(std::string_view cp1251Caption, std::string_view utf8Caption);
+
+// What a menu caption opens: a page, and for the tariff-day page its day type.
+struct PageRequest {
+    int index = 0;
+    std::optional<DayType> dayType;
+};
+
+// A menu caption that opens the tariff-day page for one day type.
+struct DayCaption {
+    std::string_view caption;  // UTF-8
+    DayType dayType;
+};
+// The day type of a Windows-1251 menu caption among `captions`.
+std::optional<DayType> findDayCaption(std::string_view cp1251Caption, std::span<const DayCaption> captions);
 
 }  // namespace varkell::visual

@@ -10,6 +10,7 @@
 #include "platform/cp1251.h"
 #include "platform/date_time.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/page_messages.h"
 
 namespace varkell::visual {
 
@@ -137,16 +138,11 @@ void runProfileExport(const ProfileExport& profile, bool readRunning) {
     const std::string chosen = platform::askSaveFileName(platform::cp1251Literal("Сохранить как"), "Export ASKP|*.*",
                                                          profileExportFileName(profile.now));
     if (chosen.empty()) return;
-    const auto warn = [](std::string_view text) {
-        platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::cp1251Literal(text), VarkellIconWarning);
-    };
     switch (writeProfileExport(platform::cp1251ToUtf8(chosen), profile, readRunning)) {
-    case ExportResult::Written:
-        platform::showMessage("", platform::cp1251Literal("Экспорт данных завершен!"), VarkellIconInformation);
-        break;
-    case ExportResult::NoData: warn("Нет данных для экспорта!"); break;
-    case ExportResult::ReadRunning: warn("Ждите, идет чтение показаний!"); break;
-    case ExportResult::FileError: warn("Ошибка операций с файлом!"); break;
+    case ExportResult::Written: showPlainMessage("Экспорт данных завершен!"); break;
+    case ExportResult::NoData: showPlainMessage("Нет данных для экспорта!"); break;
+    case ExportResult::ReadRunning: showPlainMessage("Ждите, идет чтение показаний!"); break;
+    case ExportResult::FileError: showPlainMessage("Ошибка операций с файлом!"); break;
     }
 }
 

@@ -7,7 +7,7 @@
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
-#include "platform/user_dialogs.h"
+#include "visual-common/page_messages.h"
 
 namespace varkell::visual {
 
@@ -39,8 +39,7 @@ bool ReportBlock::setRows(int rows, int columns) {
     // pages: only the cells written take memory.
     cells_ = static_cast<char*>(std::calloc(static_cast<std::size_t>(rows), kReportRowSize));
     if (cells_ == nullptr) {
-        platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::cp1251Literal("Недостаточно памяти для отчета!"),
-                              VarkellIconWarning);
+        showPlainMessage("Недостаточно памяти для отчета!");
         return false;
     }
     rows_ = rows;

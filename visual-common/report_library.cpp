@@ -4,7 +4,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
-#include "platform/user_dialogs.h"
+#include "visual-common/page_messages.h"
 
 namespace varkell::visual {
 
@@ -13,8 +13,7 @@ std::string ReportLibrary::path() const { return platform::joinPath(programFolde
 bool ReportLibrary::checkPresent() const {
     struct stat info {};
     if (::stat(path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
-    platform::showMessage(platform::cp1251Literal("Ошибка!"),
-                          platform::cp1251Literal("Ошибка! Библиотеки отчета не существует!"), VarkellIconWarning);
+    showPlainMessage("Ошибка! Библиотеки отчета не существует!");
     return false;
 }
 

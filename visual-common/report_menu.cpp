@@ -42,4 +42,13 @@ QPushButton* makeReportButton(QWidget* owner, const char* name, QMenu* menu) {
     return button;
 }
 
+QPushButton* addReportButton(QWidget* page, QBoxLayout* layout, const QTreeWidget* list,
+                             const ReportMenuNames& names, const char* buttonName, RunReport report,
+                             std::function<void()> exportProfile) {
+    QMenu* menu = makeReportMenu(page, list, names, std::move(report), std::move(exportProfile));
+    QPushButton* button = makeReportButton(page, buttonName, menu);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    return button;
+}
+
 }  // namespace varkell::visual

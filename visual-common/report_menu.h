@@ -4,6 +4,7 @@
 // mouse cursor by the page's glyph button. "Печать" and "Экспорт" are
 // enabled only while the list has rows.
 
+#include <QBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -31,5 +32,11 @@ QMenu* makeReportMenu(QWidget* owner, const QTreeWidget* list, const ReportMenuN
 
 // The glyph button that pops the menu up at the mouse cursor.
 QPushButton* makeReportButton(QWidget* owner, const char* name, QMenu* menu);
+
+// Both for a page: the menu over `list` and its button `buttonName`, added
+// to `layout` at its left.
+QPushButton* addReportButton(QWidget* page, QBoxLayout* layout, const QTreeWidget* list,
+                             const ReportMenuNames& names, const char* buttonName, RunReport report,
+                             std::function<void()> exportProfile = {});
 
 }  // namespace varkell::visual

@@ -41,11 +41,7 @@ constexpr std::array<std::string_view, 32> kCaptions = {
 // JX6 spells its clock-correction caption so; menu and page agree on it.
 constexpr std::string_view kJx6ClockCorrection = "Корекция хода часов";
 
-struct DayCaption {
-    std::string_view caption;
-    DayType dayType;
-};
-constexpr std::array<DayCaption, 3> kDayCaptions = {{
+constexpr std::array<visual::DayCaption, 3> kDayCaptions = {{
     {kWorkingDays, DayType::Working},
     {kSaturdays, DayType::Saturday},
     {kSundays, DayType::Sunday},
@@ -154,10 +150,8 @@ std::string_view pageCaption(const Generation& generation, PageId page) {
 }
 
 std::optional<PageRequest> findPage(const Generation& generation, std::string_view cp1251Caption) {
-    for (const DayCaption& day : kDayCaptions) {
-        if (visual::sameMenuCaption(cp1251Caption, day.caption)) {
-            return PageRequest{*pageIndex(generation, TariffDay), day.dayType};
-        }
+    if (const auto dayType = visual::findDayCaption(cp1251Caption, kDayCaptions)) {
+        return PageRequest{*pageIndex(generation, TariffDay), dayType};
     }
     const auto pages = pagesOf(generation);
     for (std::size_t index = 0; index < pages.size(); ++index) {

@@ -41,11 +41,7 @@ inline constexpr std::string_view kLoadItem = "Нагрузка";
 inline constexpr std::string_view kEnergyGraphItem = "Графики энергии";
 inline constexpr std::string_view kRawMemoryItem = "Прямой доступ к памяти";
 
-// What a menu caption opens: a page index, and for the day captions the day type.
-struct PageRequest {
-    int index = 0;
-    std::optional<DayType> dayType;
-};
+using visual::PageRequest;
 // The page for a Windows-1251 menu caption; nullopt when none carries it.
 std::optional<PageRequest> findPage(const Generation& generation, std::string_view cp1251Caption);
 

@@ -20,8 +20,8 @@
 #include "visual-nr/pages/meter_password_page.h"
 #include "visual-nr/pages/number_text_pages.h"
 #include "visual-nr/pages/ratio_pages.h"
-#include "visual-nr/pages/service_commands_page.h"
 #include "visual-nr/pages/relay_control_page.h"
+#include "visual-nr/pages/service_commands_page.h"
 #include "visual-nr/pages/settings_pages.h"
 #include "visual-nr/pages/stored_data_page.h"
 #include "visual-nr/pages/settings_report_page.h"
@@ -72,19 +72,6 @@ void FormVisual::stopReads() {
 
 TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
-}
-
-void FormVisual::attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer) {
-    static_cast<MeterJournalPage*>(page(kMeterJournalPage))->attachSession(session, journalBuffer);
-    tariffDayPage()->attachSession(session);
-    static_cast<SpecialDatesPage*>(page(kSpecialDatesPage))->attachSession(session);
-    static_cast<TemplatesPage*>(page(kTemplatesPage))->attachSession(session);
-}
-
-void FormVisual::showTariffProgram() {
-    tariffDayPage()->showCurrent();
-    auto* dates = static_cast<SpecialDatesPage*>(page(kSpecialDatesPage));
-    dates->showCurrentDates();
 }
 
 }  // namespace varkell::nr_visual

@@ -13,7 +13,6 @@ namespace varkell::nr_visual {
 
 class DescriptionPage;
 class TariffDayPage;
-struct TariffSession;
 
 class FormVisual final : public visual::PageForm {
 public:
@@ -28,10 +27,6 @@ public:
     // Ends the reads that run from the event loop (the load profile) before
     // the plug-in lets go of the device library.
     void stopReads();
-    // The tariff-program pages share one session while the plug-in is bound.
-    void attachTariffSession(const TariffSession* session, JournalEntry* journalBuffer);
-    // The day and date lists show the image again.
-    void showTariffProgram();
 
 private:
     std::array<NrPage*, kPageCount> pages_{};

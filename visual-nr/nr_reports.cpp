@@ -53,14 +53,16 @@ int energyColumns(const MeterDescriptionNr& meter) {
     return tariffs == 1 ? 2 : tariffs + 2;
 }
 
-ListReport monthEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter) {
+ListReport monthEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter,
+                             const std::vector<EnergyListRow>& rows) {
     return {ReportKind::MonthEnergy, &list, "Показание энергии по месяцам", energyColumns(meter),
-            lastRowDate(list), firstRowDate(list), true, true, true};
+            rows.empty() ? 0.0 : rows.back().Date, rows.empty() ? 0.0 : rows.front().Date, true, true, true};
 }
 
-ListReport dailyEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter) {
+ListReport dailyEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter,
+                             const std::vector<EnergyListRow>& rows) {
     return {ReportKind::DailyEnergy, &list, "Суточные значения энергии", energyColumns(meter),
-            lastRowDate(list), firstRowDate(list), true, false, false};
+            rows.empty() ? 0.0 : rows.back().Date, rows.empty() ? 0.0 : rows.front().Date, true, false, false};
 }
 
 ListReport profileReport(const QTreeWidget& list, DateTime from, DateTime to) {

@@ -36,8 +36,11 @@ struct ListReport {
 
 // One per page list. Dates come from the rows (visual::rowDate), never
 // from their captions; a row without one gives 0.
-ListReport monthEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter);   // ListView2
-ListReport dailyEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter);   // ListView7
+// The energy lists take their dates from the rows kept beside them.
+ListReport monthEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter,
+                             const std::vector<EnergyListRow>& rows);  // ListView2
+ListReport dailyEnergyReport(const QTreeWidget& list, const MeterDescriptionNr& meter,
+                             const std::vector<EnergyListRow>& rows);  // ListView7
 ListReport profileReport(const QTreeWidget& list, DateTime from, DateTime to);          // ListView3
 ListReport monthMaximaReport(const QTreeWidget& list);                                  // ListView8
 ListReport dayMaximaReport(const QTreeWidget& list);                                    // ListView9

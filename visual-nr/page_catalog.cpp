@@ -43,11 +43,7 @@ constexpr std::array<std::string_view, kPageCount> kCaptions = {
     "Чтение сохранённых данных",      // 35
 };
 
-struct DayCaption {
-    std::string_view caption;
-    DayType dayType;
-};
-constexpr std::array<DayCaption, 4> kDayCaptions = {{
+constexpr std::array<visual::DayCaption, 4> kDayCaptions = {{
     {kWorkingDays, DayType::Working},
     {kSaturdays, DayType::Saturday},
     {kSundays, DayType::Sunday},
@@ -66,8 +62,8 @@ std::string_view pageCaption(int index) {
 }
 
 std::optional<PageRequest> findPage(std::string_view cp1251Caption) {
-    for (const DayCaption& day : kDayCaptions) {
-        if (visual::sameMenuCaption(cp1251Caption, day.caption)) return PageRequest{kTariffDayPage, day.dayType};
+    if (const auto dayType = visual::findDayCaption(cp1251Caption, kDayCaptions)) {
+        return PageRequest{kTariffDayPage, dayType};
     }
     for (int index = 0; index < kPageCount; ++index) {
         if (visual::sameMenuCaption(cp1251Caption, kCaptions[static_cast<std::size_t>(index)])) {

@@ -70,11 +70,7 @@ inline constexpr std::string_view kStoredData = "Чтение сохранённ
 inline constexpr std::string_view kTransformationRatio = "Коэффициент трансформации";
 inline constexpr std::string_view kCorrectionRatio = "Коэффициент коррекции";
 
-// What a menu caption opens: a page, and for the tariff-day page its day type.
-struct PageRequest {
-    int index = 0;
-    std::optional<DayType> dayType;
-};
+using visual::PageRequest;
 
 // Finds the page for a Windows-1251 menu caption. Latin letters compare
 // without regard to case, every other byte exactly.

@@ -49,6 +49,11 @@ Transfer transferAll(const TariffLink& link, visual::TarifTemplateFile& image, b
 
 }  // namespace
 
+TariffLink tariffLink(PageServices& services) {
+    return TariffLink{&services.device(), [&services](uint8_t result) { return services.checkDeviceResult(result); },
+                      [&services](double x) { services.progressPosition(x); }, &services.meter()};
+}
+
 Transfer loadSchedule(const TariffLink& link, int month, DayType dayType, DaySchedule& into) {
     return call(link, device_api::kLoadTarifProgram, static_cast<uint8_t>(month), static_cast<uint8_t>(dayType), &into);
 }

@@ -11,6 +11,7 @@
 #include "interfaces/device_records.h"
 #include "visual-common/device_facade.h"
 #include "visual-common/tariff_image.h"
+#include "visual-nr/page_services.h"
 
 namespace varkell::nr_visual {
 
@@ -23,6 +24,9 @@ struct TariffLink {
     // the tariffs now in use into its first byte.
     MeterDescriptionNr* description = nullptr;
 };
+
+// The link of the plug-in (or a test) behind the pages.
+TariffLink tariffLink(PageServices& services);
 
 enum class Transfer {
     Done,

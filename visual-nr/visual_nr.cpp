@@ -98,16 +98,6 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     form_ = new FormVisual(host_.pageArea());
     form_->move(0, 0);
     form_->attachServices(this);
-    tariffSession_ = TariffSession{tariffLink(), &store_->Tariff, &journal_,
-                                   [this] {
-                                       if (!form_) return;
-                                       static_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))
-                                           ->clearTariffMarks();
-                                   },
-                                   [this] {
-                                       if (form_) form_->showTariffProgram();
-                                   }};
-    form_->attachTariffSession(&tariffSession_, store_->Journal);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
     form_->clockTimer()->start();
@@ -147,6 +137,8 @@ int32_t VisualNr::loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, cons
     return kDone;
 }
 
+TariffLink VisualNr::tariffLink() { return nr_visual::tariffLink(*this); }
+
 ReportLink VisualNr::reportLink() {
     ReportLink link;
     link.meter = &meter_;
@@ -154,6 +146,9 @@ ReportLink VisualNr::reportLink() {
     link.check = [this](uint8_t result) { return check_(result); };
     link.progress = [this](double x) { progress_.position(x); };
     link.reads = deviceReportReads(device_, link.check, meter_);
+    // The settings report reads the meter's program into its own image, never
+    // into the one the tariff pages edit.
+    link.reads.readProgram = [this](visual::TarifTemplateFile& image) { return readTariffProgram(tariffLink(), image); };
     return link;
 }
 
@@ -167,11 +162,6 @@ DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTim
 void VisualNr::clearTariffMarks() {
     if (form_ == nullptr) return;
     if (auto* current = dynamic_cast<CurrentEnergyPage*>(form_->page(kCurrentEnergyPage))) current->clearTariffMarks();
-}
-
-TariffLink VisualNr::tariffLink() {
-    return TariffLink{&device_, [this](uint8_t result) { return check_(result); },
-                      [this](double x) { progress_.position(x); }, &meter_};
 }
 
 PageContext VisualNr::pageContext() {

@@ -26,7 +26,7 @@
 #include "visual-nr/page_services.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/pages/nr_page.h"
-#include "visual-nr/tariff_session.h"
+#include "visual-nr/tariff_transfer.h"
 
 namespace varkell::nr_visual {
 
@@ -100,7 +100,6 @@ private:
     std::unique_ptr<TMeterDevice> store_;
     EnergyLists lists_;
     NrReports reports_;
-    TariffSession tariffSession_;
     QPointer<FormVisual> form_;
 };
 

@@ -43,5 +43,19 @@ TEST(Progress, WritesNowhereWithoutACell) {
     EXPECT_EQ(progress.total(), 50);
 }
 
+TEST(Progress, StepsWithoutPumpAddAlike) {
+    int pumps = 0;
+    int32_t cell = -1;
+    Progress progress([&pumps] { ++pumps; });
+    progress.setCell(&cell);
+    progress.positionWithoutPump(0);
+    progress.positionWithoutPump(100.0 / 49);
+    progress.positionWithoutPump(100.0 / 49);
+    EXPECT_EQ(cell, 4);
+    progress.positionWithoutPump(100);
+    EXPECT_EQ(cell, 100);
+    EXPECT_EQ(pumps, 0);
+}
+
 }  // namespace
 }  // namespace varkell::visual

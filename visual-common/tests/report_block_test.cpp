@@ -16,6 +16,7 @@
 #include "visual-common/report_menu.h"
 #include "visual-common/report_preview.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-common/tests/qt_own_leaks.h"
 
 namespace varkell::visual {
 namespace {
@@ -120,6 +121,7 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
         painter.drawText(100, 100, QStringLiteral("Отчет о настройках"));
         writer.newPage();
     }
+    const varkell::testing::QtOwnLeaks qtPdf;
     QDialog* preview = showReportFile(pdf);
     ASSERT_NE(preview, nullptr);
     auto* document = preview->findChild<QPdfDocument*>(QStringLiteral("ReportDocument"));

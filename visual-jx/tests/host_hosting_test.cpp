@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "host/page_menu.h"
 #include "host/user_gate.h"
 #include "interfaces/users.h"
+#include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/monotonic_clock.h"
 #include "platform/qt_text.h"
@@ -38,6 +40,7 @@
 #include "sim/nr210/nr210_peer.h"
 #include "visual-common/tests/program_folder.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-jx/page_catalog.h"
 
 namespace {
 std::vector<std::string> shownMessages;
@@ -149,6 +152,18 @@ TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress)
     for (const std::string& caption : captions) {
         window->pageMenu()->clickItem(caption);
         EXPECT_TRUE(form->isVisible()) << platform::cp1251ToUtf8(caption);
+    }
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+
+    // Every page of the form, also those no menu offers, opens by its caption.
+    auto* openMenuPage = window->libraries().VisualHandle.resolve(visual_api::kOpenMenuPage);
+    ASSERT_NE(openMenuPage, nullptr);
+    auto* pages = form->findChild<QStackedWidget*>(QStringLiteral("PageControl1"));
+    for (int index = 0; index < kJx6Generation.pageCount; ++index) {
+        const std::string caption =
+            platform::utf8ToCp1251Lossy(pageCaption(kJx6Generation, *pageAt(kJx6Generation, index)));
+        EXPECT_EQ(openMenuPage(caption.c_str()), kResultOk) << index;
+        EXPECT_EQ(pages->currentIndex(), index) << index;
     }
     EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
 

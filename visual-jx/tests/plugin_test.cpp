@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -415,6 +418,108 @@ TEST_P(JxPlugin, SealResetAsksFirstAndCancelSendsNothing) {
     nextAnswer = VarkellAnswerOk;
     click("Button44");
     EXPECT_EQ(log(), "_ClearPlomb();");
+}
+
+TEST_P(JxPlugin, LoadStateAndDisplayItems) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{1}}, 0), kResultOk);
+    ASSERT_EQ(host().open("Нагрузка"), kResultOk);
+    // JX6 switches the load with "Write" buttons; JX4's buttons are always enabled.
+    auto* on = control<QPushButton>(jx6() ? "WriteButton20" : "Button27");
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->isEnabled(), !jx6());
+    click("Button29");  // the fake answers state 2: any state but 0 is on
+    EXPECT_EQ(control<QLabel>(jx6() ? "Label24" : "Label48")->text(), jx6() ? "Включено" : "вкл");
+    EXPECT_EQ(log(), "_OnOffNagr(0);");
+
+    ASSERT_EQ(host().open("Индикация счетчика"), kResultOk);
+    auto* items = control<QListWidget>("ListBox1");
+    ASSERT_EQ(items->count(), 2);  // "+++" ends the list
+    ASSERT_EQ(host().open("Индикация счетчика"), kResultOk);
+    EXPECT_EQ(items->count(), 2);  // read once
+    items->setCurrentRow(1);
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    click("Button45");
+    EXPECT_EQ(log(), "_SetCommand(1);");
+}
+
+TEST_P(JxPlugin, RawMemoryTakesSixteenBitAddressesAndByteValues) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Прямой доступ к памяти"), kResultOk);
+    control<QLineEdit>("Edit11")->setText(QStringLiteral("FFFF"));
+    click("Button9");
+    EXPECT_EQ(log(), "_ReadEpRomMeter(65535);");
+    EXPECT_EQ(control<QLineEdit>("Edit12")->text(), "0C");
+    control<QLineEdit>("Edit11")->setText(QStringLiteral("10000"));
+    click("Button9");
+    EXPECT_EQ(log(), "_ReadEpRomMeter(65535);");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Ошибка");
+    control<QLineEdit>("Edit13")->setText(QStringLiteral("10"));
+    control<QLineEdit>("Edit14")->setText(QStringLiteral("AB"));
+    click("Button12");
+    // The JX6 RAM write button has no action.
+    EXPECT_EQ(log(), jx6() ? "_ReadEpRomMeter(65535);" : "_ReadEpRomMeter(65535);_WriteRamMeter(16,171);");
+}
+
+TEST_P(JxPlugin, ConfigurationWritesKeepTheTariffCountAndFollowTheMenu) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{1}}, 1), kResultOk);
+    ASSERT_EQ(host().open("Конфигурация"), kResultOk);
+    auto* weekend = control<QCheckBox>("CheckBox5");
+    EXPECT_TRUE(weekend->isChecked());
+    weekend->setChecked(false);
+    fake(fake_jx::kSetResult)("_WriteConfiguration", 35);
+    click("WriteButton15");
+    EXPECT_TRUE(weekend->isChecked());  // set back from the meter's configuration
+    fake(fake_jx::kSetResult)("_WriteConfiguration", kResultOk);
+    weekend->setChecked(false);
+    click("WriteButton15");
+    // Level 1 does not see the decimal point: 255 keeps it.
+    EXPECT_NE(log().find("_WriteConfiguration(0,0,255,0)"), std::string::npos) << log();
+    EXPECT_EQ(shownMessages.back().text, "Запись новой конфигурации счетчика произведена!");
+    menu = host().loadMenu(1);
+    EXPECT_FALSE(offered("Субботние дни"));
+    EXPECT_TRUE(offered("Рабочие дни"));
+}
+
+TEST_P(JxPlugin, CoefficientsAreRangeCheckedBeforeAnythingIsSent) {
+    ASSERT_EQ(connectMeter({16, 5, jx6() ? uint8_t{2} : uint8_t{1}}), kResultOk);
+    ASSERT_EQ(host().open("Коэффициент трансформации"), kResultOk);
+    control<QLineEdit>("Edit9")->setText(QStringLiteral("101"));
+    click("WriteButton10");
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(shownMessages.at(0).text, "Коэффициент трансформации должен быть задан в интервале от 1 до 100");
+    control<QLineEdit>("Edit9")->setText(QStringLiteral("100"));
+    click("WriteButton10");
+    EXPECT_EQ(log(), "_WriteKT(100);");
+    ASSERT_EQ(host().open("Коэффициент деления"), kResultOk);
+    click("Button6");
+    EXPECT_EQ(control<QLineEdit>("Edit10")->text(), "2");
+}
+
+TEST_P(JxPlugin, BatteryResourceOfJx6) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{0}}, 2), kResultOk);
+    if (!jx6()) {
+        EXPECT_EQ(host().open("Ресурс батареи"), 0);  // JX4 has no battery page
+        return;
+    }
+    ASSERT_EQ(host().open("Ресурс батареи"), kResultOk);
+    EXPECT_TRUE(control<QGroupBox>("GroupBox51")->isHidden());  // level 2
+    click("Button52");
+    EXPECT_EQ(control<QProgressBar>("Gauge1")->value(), 0);
+    EXPECT_EQ(shownMessages.back().text, "У счетчика не задан ресурс батареи!");
+    control<QComboBox>("ComboBox15")->setCurrentIndex(2);
+    click("WriteButton5");
+    EXPECT_NE(log().find("_WritePowerBattery(8)"), std::string::npos) << log();
+}
+
+TEST_P(JxPlugin, SingleAddressGroupForJx6AndJx4VersionZero) {
+    ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{0}}), kResultOk);
+    ASSERT_EQ(host().open("Адрес счетчика"), kResultOk);
+    EXPECT_FALSE(control<QGroupBox>("GroupBox37")->isHidden());
+    EXPECT_TRUE(control<QGroupBox>("GroupBox1")->isHidden());
+    control<QLineEdit>("Edit16")->setText(QStringLiteral("255"));
+    click("WriteButton1");
+    EXPECT_EQ(log(), jx6() ? "" : "_WriteAddresMetter(255);");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, JxPlugin, ::testing::Values(Plugin::Jx6, Plugin::Jx4),

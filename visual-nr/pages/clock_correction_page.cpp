@@ -16,13 +16,6 @@
 
 namespace varkell::nr_visual {
 
-std::optional<int> correctionRowOf(const std::vector<ClockCorrectionEntry>& rows, uint8_t code) {
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row].Code == code) return static_cast<int>(row);
-    }
-    return std::nullopt;
-}
-
 ClockCorrectionPage::ClockCorrectionPage(QWidget* parent)
     : NrPage(kClockCorrectionPage, "ClockCorrectionPage", parent),
       comboBox1_(new QComboBox(this)),
@@ -99,10 +92,10 @@ void ClockCorrectionPage::readCorrection() {
     if (read == nullptr) return;
     uint8_t code = 0;
     if (!action.check(read(&code))) return;
-    const std::optional<int> row = correctionRowOf(rows_, code);
+    const std::optional<std::size_t> row = visual::findCorrectionRow(rows_.data(), rows_.size(), code);
     if (!row) return selectRow(-1);
-    action.services().store().Correction = rows_[static_cast<std::size_t>(*row)].Correction;
-    selectRow(*row);
+    action.services().store().Correction = rows_[*row].Correction;
+    selectRow(static_cast<int>(*row));
     action.progress(100);
     action.readLine();
 }
@@ -119,7 +112,7 @@ void ClockCorrectionPage::writeCorrection() {
     action.services().store().Correction = entry.Correction;
     action.correctionLine();
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void ClockCorrectionPage::switchMode(uint8_t on) {
@@ -131,7 +124,7 @@ void ClockCorrectionPage::switchMode(uint8_t on) {
     action.services().meter().Config.ClockCorrectionMode = on;
     label72_->setText(on != 0 ? QStringLiteral("Вкл") : QStringLiteral("Выкл"));
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 }  // namespace varkell::nr_visual

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <optional>
 #include <vector>
 
 #include "visual-nr/pages/nr_page.h"
@@ -34,8 +33,5 @@ private:
     // The rows the lists show, in the same order.
     std::vector<ClockCorrectionEntry> rows_;
 };
-
-// The first of `rows` whose code is `code`.
-std::optional<int> correctionRowOf(const std::vector<ClockCorrectionEntry>& rows, uint8_t code);
 
 }  // namespace varkell::nr_visual

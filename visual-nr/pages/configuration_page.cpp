@@ -257,7 +257,7 @@ void ConfigurationPage::writeCurrentTariff() {
     if (!action.check(write(*tariff))) return;
     action.progress(100);
     action.services().clearTariffMarks();
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void ConfigurationPage::writeDisplayTime() {
@@ -270,7 +270,7 @@ void ConfigurationPage::writeDisplayTime() {
     const auto show = [this](uint8_t byte) { radioGroup5_->setItemIndex(static_cast<int>(byte) - 5); };
     if (!settle(action, write(seconds), {{&FullMeterConfig::DisplayTime, seconds, show}})) return;
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
     action.correctionLine();
 }
 
@@ -283,7 +283,7 @@ void ConfigurationPage::writeInterval() {
     const auto show = [this](uint8_t byte) { radioGroup3_->setItemIndex(byte); };
     if (!settle(action, write(*code), {{&FullMeterConfig::IntervalCode, *code, show}})) return;
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
     action.correctionLine();
 }
 
@@ -296,7 +296,7 @@ void ConfigurationPage::writeSummerTime() {
     const auto show = [this](uint8_t byte) { checkBox3_->setChecked(byte != 0); };
     if (!settle(action, write(flag), {{&FullMeterConfig::AutoSummerTime, flag, show}})) return;
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
     action.correctionLine();
 }
 
@@ -308,7 +308,7 @@ void ConfigurationPage::writeWeekends() {
     const uint8_t flag = flagOf(checkBox5_);
     const auto show = [this](uint8_t byte) { checkBox5_->setChecked(byte != 0); };
     if (settle(action, write(flag), {{&FullMeterConfig::WeekendTariffing, flag, show}})) {
-        showDone();
+        visual::showWriteSuccess();
         action.progress(100);
         action.correctionLine();
     }
@@ -331,7 +331,7 @@ void ConfigurationPage::writeInterface() {
         return;
     }
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
     action.correctionLine();
 }
 
@@ -350,7 +350,7 @@ void ConfigurationPage::writeExternalTariffs() {
     if (!action.check(readConfiguration(&read))) return;
     action.services().meter().Config.TariffCount = read.TariffCount;
     action.services().clearTariffMarks();
-    showDone();
+    visual::showWriteSuccess();
     action.progress(100);
     action.services().setMenu();
     action.correctionLine();
@@ -365,7 +365,7 @@ void ConfigurationPage::writeLimitPermission(uint8_t kind, QCheckBox* flagBox, u
     const auto show = [flagBox](uint8_t value) { flagBox->setChecked(value != 0); };
     if (!settle(action, write(kind, flag), {{byte, flag, show}})) return;
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void ConfigurationPage::readRelay(uint8_t relay) {
@@ -391,7 +391,7 @@ void ConfigurationPage::writeRelay(uint8_t relay) {
     const auto show = [list](uint8_t value) { list->setItemIndex(value); };
     if (!settle(action, write(relay, *mode), {{byte, *mode, show}})) return;
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void ConfigurationPage::writePasswordLock(uint8_t on) {
@@ -403,7 +403,7 @@ void ConfigurationPage::writePasswordLock(uint8_t on) {
     // The copy follows, so that the next entry shows the lock as it is now.
     action.services().meter().Config.PasswordLock = on;
     label65_->setText(on != 0 ? QStringLiteral("включено") : QStringLiteral("отключено"));
-    showDone(on != 0 ? "Произведено включение блокировки счетчика" : "Произведено отключение блокировки счетчика");
+    visual::showPlainMessage(on != 0 ? "Произведено включение блокировки счетчика" : "Произведено отключение блокировки счетчика");
     action.progress(100);
 }
 

@@ -90,7 +90,7 @@ void DateTimePage::writeComputerTime() {
     action.services().setMeterClock(action.services().computerClock());
     action.writeLine();
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void DateTimePage::read(uint8_t kind) {
@@ -119,7 +119,7 @@ void DateTimePage::writeTime() {
     if (!action.check(write(kTimeOnly, time))) return;
     action.services().setMeterClock(clockWithTimeOf(action.services().meterClock(), time));
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void DateTimePage::writeDate() {
@@ -131,7 +131,7 @@ void DateTimePage::writeDate() {
     if (!action.check(write(kDateOnly, date))) return;
     action.services().setMeterClock(clockWithDateOf(action.services().meterClock(), date));
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 }  // namespace varkell::nr_visual

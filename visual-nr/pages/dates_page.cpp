@@ -7,11 +7,12 @@
 #include <array>
 
 #include "platform/date_time.h"
-#include "visual-common/input_guard.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
 #include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/page_action.h"
+#include "visual-nr/tariff_transfer.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
@@ -106,12 +107,16 @@ void SpecialDatesPage::showDates(visual::TarifTemplateFile& image) {
     }
 }
 
+visual::TarifTemplateFile* SpecialDatesPage::image() const {
+    return services() != nullptr ? &services()->store().Tariff : nullptr;
+}
+
 void SpecialDatesPage::showCurrent() {
-    if (session_ != nullptr && session_->image != nullptr) showDates(*session_->image);
+    if (image() != nullptr) showDates(*image());
 }
 
 void SpecialDatesPage::addDate() {
-    if (session_ == nullptr || session_->image == nullptr) return;
+    if (image() == nullptr) return;
     {
         const QSignalBlocker quiet(tabControl2_);
         tabControl2_->setCurrentIndex(0);
@@ -121,9 +126,9 @@ void SpecialDatesPage::addDate() {
     const int dayType = comboBox25_->currentIndex();
     if (!date || dayType < 0) return;
     const visual::DateEdit result =
-        visual::addSpecialDate(*session_->image, kYearBlock, *date, static_cast<uint8_t>(dayType), visual::kNrRules);
+        visual::addSpecialDate(*image(), kYearBlock, *date, static_cast<uint8_t>(dayType), visual::kNrRules);
     if (result == visual::DateEdit::ListFull) {
-        showTariffMessage("Счетчик имеет только 32 особых даты!");
+        showDone("Счетчик имеет только 32 особых даты!");
         return;
     }
     showCurrent();
@@ -131,16 +136,16 @@ void SpecialDatesPage::addDate() {
 
 void SpecialDatesPage::deleteDate() {
     QTreeWidgetItem* selected = listView6_->currentItem();
-    if (session_ == nullptr || session_->image == nullptr || selected == nullptr || !selected->isSelected()) return;
+    if (image() == nullptr || selected == nullptr || !selected->isSelected()) return;
     const int row = listView6_->indexOfTopLevelItem(selected);
     if (row < 0) return;
-    visual::deleteSpecialDate(*session_->image, kYearBlock, static_cast<std::size_t>(row));
+    visual::deleteSpecialDate(*image(), kYearBlock, static_cast<std::size_t>(row));
     showCurrent();
 }
 
 void SpecialDatesPage::clearDates() {
-    if (session_ == nullptr || session_->image == nullptr) return;
-    visual::clearSpecialDates(*session_->image, kYearBlock);
+    if (image() == nullptr) return;
+    visual::clearSpecialDates(*image(), kYearBlock);
     showCurrent();
 }
 
@@ -148,10 +153,10 @@ void SpecialDatesPage::clearDates() {
 // when that day exists then; the day program takes the row's.
 void SpecialDatesPage::selectRow() {
     QTreeWidgetItem* selected = listView6_->currentItem();
-    if (session_ == nullptr || session_->image == nullptr || selected == nullptr) return;
+    if (image() == nullptr || selected == nullptr) return;
     const int row = listView6_->indexOfTopLevelItem(selected);
     if (row < 0 || row >= static_cast<int>(visual::kSpecialDatesPerMonth)) return;
-    const SpecialDateEntry& entry = visual::datesOf(*session_->image, kYearBlock)[row];
+    const SpecialDateEntry& entry = visual::datesOf(*image(), kYearBlock)[row];
     const QDate stored = visual::toQDateTime(entry.Date).date();
     const QDate inMeterYear(meterYear_, stored.month(), stored.day());
     if (stored.isValid() && inMeterYear.isValid()) dateTimePicker7_->setDate(inMeterYear);
@@ -166,26 +171,27 @@ void SpecialDatesPage::changeMonth(int tab) {
 }
 
 void SpecialDatesPage::readDates() {
-    if (session_ == nullptr || session_->image == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    session_->link.progress(0);
-    if (loadSpecialDates(session_->link, visual::datesOf(*session_->image, kYearBlock)) != Transfer::Done) return;
-    session_->link.progress(50);
+    const PageAction action(*this);
+    if (!action) return;
+    const TariffLink link = tariffLink(action.services());
+    if (loadSpecialDates(link, visual::datesOf(*image(), kYearBlock)) != Transfer::Done) return;
+    action.progress(50);
     showCurrent();
-    session_->link.progress(100);
-    journalRead(*session_, pageCaption(index()));
+    action.progress(100);
+    action.readLine();
 }
 
 void SpecialDatesPage::writeDates() {
-    if (session_ == nullptr || session_->image == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    session_->link.progress(0);
-    if (saveSpecialDates(session_->link, visual::datesOf(*session_->image, kYearBlock)) != Transfer::Done) return;
-    session_->link.progress(50);
-    if (reloadTariffProgram(session_->link) == Transfer::Failed) return;
-    session_->link.progress(100);
-    journalCorrection(*session_, pageCaption(index()));
-    showTariffMessage(kWriteDone);
+    const PageAction action(*this);
+    if (!action) return;
+    const TariffLink link = tariffLink(action.services());
+    if (saveSpecialDates(link, visual::datesOf(*image(), kYearBlock)) != Transfer::Done) return;
+    action.progress(50);
+    // Without _ReLoadTarifProgram the meter takes the dates as written.
+    if (reloadTariffProgram(link) == Transfer::Failed) return;
+    action.progress(100);
+    action.correctionLine();
+    showDone(kWriteDone);
 }
 
 }  // namespace varkell::nr_visual

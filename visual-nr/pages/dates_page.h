@@ -10,7 +10,6 @@
 
 #include "visual-common/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
-#include "visual-nr/tariff_session.h"
 
 namespace varkell::nr_visual {
 
@@ -18,15 +17,13 @@ class SpecialDatesPage final : public NrPage {
 public:
     explicit SpecialDatesPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
-    void attachSession(const TariffSession* session) { session_ = session; }
     // TarifDatesUpdate: puts every month block of the image in date order
     // and lists the year's special dates (block 1) with their day programs.
     void showDates(visual::TarifTemplateFile& image);
 
-    // The plug-in's image, again.
-    void showCurrentDates() { showCurrent(); }
-
 private:
+    // The plug-in's tariff image.
+    visual::TarifTemplateFile* image() const;
     void showCurrent();
     void addDate();
     void deleteDate();
@@ -36,7 +33,6 @@ private:
     void readDates();
     void writeDates();
 
-    const TariffSession* session_ = nullptr;
     int meterYear_ = 2000;
     QTabBar* tabControl2_;
     QTreeWidget* listView6_;

@@ -12,7 +12,10 @@
 #include "interfaces/device_library.h"
 #include "visual-common/number_text.h"
 #include "visual-common/page_messages.h"
+#include "visual-common/profile_export.h"
 #include "visual-common/qt_date_time.h"
+#include "visual-common/report_menu.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/pages/page_widgets.h"
@@ -24,7 +27,7 @@ namespace {
 namespace nr = device_api::nr;
 
 constexpr uint8_t kDateAndTime = 3;  // _ReadDateTime kind
-constexpr int kShowInterval = 500;   // ms between two updates of a running read
+constexpr int kShowInterval = 1000;  // ms between two updates of a running read
 
 struct IntervalTexts {
     const char* groupCaption;
@@ -114,6 +117,9 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(chart1_, 1);
     layout->addWidget(listView3_, 1);
+    visual::addReportButton(this, layout, listView3_,
+                            {"PopupMenu4", "N6", "Export4", "MSWord4", "MSExcel4", "ASKP1"}, "BitBtn5",
+                            [this](ReportTarget target) { printProfile(target); }, [this] { askp1Click(); });
 
     connect(button57_, &QPushButton::clicked, this, [this] { button57Click(); });
     connect(button58_, &QPushButton::clicked, this, [this] { button58Click(); });
@@ -324,6 +330,32 @@ void EnergyGraphPage::button69Click() {
                                                          fromCivilMinutes(twoOClock + (k + 1) * *length)),
                                          visual::numberText(item.Value), profileStatusText(item.Status)});
     }
+}
+
+std::optional<std::pair<DateTime, DateTime>> EnergyGraphPage::reportPeriod() const {
+    if (!periodView()) {
+        const QDate day = dateTimePicker8_->date();
+        if (!day.isValid()) return std::nullopt;
+        return oneDayPeriod(visual::fromQDate(day));
+    }
+    const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
+    const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
+    if (!from.isValid() || !to.isValid()) return std::nullopt;
+    return std::pair{visual::fromQDateTime(from), visual::fromQDateTime(to)};
+}
+
+void EnergyGraphPage::printProfile(ReportTarget target) {
+    if (!context_ || context_->reports == nullptr) return;
+    const std::optional<std::pair<DateTime, DateTime>> period = reportPeriod();
+    if (!period) return;
+    context_->reports->runListReport(profileReport(*listView3_, period->first, period->second), target);
+}
+
+void EnergyGraphPage::askp1Click() {
+    if (!context_ || context_->store == nullptr) return;
+    const DateTime now = visual::fromQDateTime(QDateTime::currentDateTime());
+    // The read button is disabled while a profile read runs.
+    visual::runProfileExport(profileExport(context_->meter, *context_->store, now), !button57_->isEnabled());
 }
 
 }  // namespace varkell::nr_visual

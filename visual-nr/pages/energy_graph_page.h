@@ -39,6 +39,10 @@ public:
     void button59Click();  // "Очистить"
     void button69Click();  // "Дополнительно"
     void radioGroup13Click();
+    // The report menu: the profile report of the period the pickers show,
+    // and the exchange-file export of the profile store.
+    void printProfile(ReportTarget target);
+    void askp1Click();
 
 private:
     bool periodView() const { return radioGroup13_->itemIndex() == 1; }
@@ -53,6 +57,9 @@ private:
     // times a second, not once per record: redrawing the chart per record
     // would cost more than the line.
     void showPending();
+    // One day from 00:00 to the next 00:00, or the pickers' period; nothing
+    // when a picker holds no valid date-time.
+    std::optional<std::pair<DateTime, DateTime>> reportPeriod() const;
 
     std::optional<PageContext> context_;
     std::unique_ptr<ProfileRead> read_;

@@ -9,6 +9,8 @@
 #include "interfaces/device_library.h"
 #include "visual-common/input_guard.h"
 #include "visual-common/number_text.h"
+#include "visual-common/report_menu.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/energy_rows.h"
@@ -188,6 +190,13 @@ DailyEnergyPage::DailyEnergyPage(QWidget* parent)
     layout->addWidget(readBox(this, "GroupBox44", QStringLiteral(" Суточные значения энергии за период "),
                               {{"с", comboBox17_}, {"по", comboBox18_}}, {button46, button47}));
     layout->addWidget(listView7_, 1);
+    visual::addReportButton(this, layout, listView7_, {"PopupMenu3", "N3", "Export3", "MSWord3", "MSExcel3"},
+                            "BitBtn1", [this](ReportTarget target) {
+                                if (context_ && context_->reports) {
+                                    context_->reports->runListReport(
+                                        dailyEnergyReport(*listView7_, context_->meter, context_->lists->Days), target);
+                                }
+                            });
     connect(button40, &QPushButton::clicked, this, [this] { button40Click(); });
     connect(button42, &QPushButton::clicked, this, [this] { button42Click(); });
     connect(button46, &QPushButton::clicked, this, [this] { button46Click(); });
@@ -296,6 +305,13 @@ MonthEnergyPage::MonthEnergyPage(QWidget* parent)
     layout->addWidget(readBox(this, "GroupBox36", QStringLiteral(" Значения энергии на конец месяца за период "),
                               {{"с", comboBox13_}, {"по", comboBox14_}}, {button29, button30}));
     layout->addWidget(listView2_, 1);
+    visual::addReportButton(this, layout, listView2_, {"PopupMenu1", "N1", "Export1", "MSWord1", "MSExcel1"},
+                            "BitBtn2", [this](ReportTarget target) {
+                                if (context_ && context_->reports) {
+                                    context_->reports->runListReport(
+                                        monthEnergyReport(*listView2_, context_->meter, context_->lists->Months), target);
+                                }
+                            });
     connect(button27, &QPushButton::clicked, this, [this] { button27Click(); });
     connect(button28, &QPushButton::clicked, this, [this] { button28Click(); });
     connect(button29, &QPushButton::clicked, this, [this] { button29Click(); });

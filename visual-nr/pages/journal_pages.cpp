@@ -10,7 +10,8 @@
 #include "platform/qt_text.h"
 #include "visual-common/qt_date_time.h"
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
+#include "visual-common/report_menu.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 
@@ -78,24 +79,22 @@ void MeterJournalPage::prepare(const PageContext& context) {
     }
 }
 
-bool MeterJournalPage::startReading(bool allJournals, bool clearTexts) {
-    if (session_ == nullptr || buffer_ == nullptr || visual::OperationScope::isRunning()) return false;
+void MeterJournalPage::startReading(const PageAction& action, bool allJournals, bool clearTexts) {
     allJournals_ = allJournals;
-    session_->link.progress(0);
     listView5_->clear();
     listView5_->repaint();
-    for (std::size_t i = 0; i < kJournalLines; ++i) {
-        buffer_[i].Time = 0.0;
-        if (clearTexts) std::memset(buffer_[i].Text, 0, sizeof buffer_[i].Text);
+    for (JournalEntry& line : action.services().store().Journal) {
+        line.Time = 0.0;
+        if (clearTexts) std::memset(line.Text, 0, sizeof line.Text);
     }
-    return true;
 }
 
-bool MeterJournalPage::load(uint8_t number) {
-    auto* loadJournal = session_->link.device != nullptr ? session_->link.device->find(device_api::kLoadJournal) : nullptr;
+bool MeterJournalPage::load(const PageAction& action, uint8_t number) {
+    auto* loadJournal = action.find(device_api::kLoadJournal);
     if (loadJournal == nullptr) return false;
-    buffer_[0].Time = 0.0;
-    return session_->link.check(loadJournal(number, buffer_));
+    JournalEntry* buffer = action.services().store().Journal;
+    buffer[0].Time = 0.0;
+    return action.check(loadJournal(number, buffer));
 }
 
 void MeterJournalPage::showRows(const std::vector<JournalRow>& rows) {
@@ -108,41 +107,44 @@ void MeterJournalPage::showRows(const std::vector<JournalRow>& rows) {
     }
 }
 
-void MeterJournalPage::finishReading() {
-    session_->link.progress(100);
-    journalRead(*session_, pageCaption(index()));
-    showTariffMessage(kReadDone);
+void MeterJournalPage::finishReading(const PageAction& action) {
+    action.progress(100);
+    action.readLine();
+    showDone(kReadDone);
 }
 
 void MeterJournalPage::readOne() {
-    if (!startReading(false, false)) return;
-    visual::OperationScope running;
+    const PageAction action(*this);
+    if (!action) return;
+    startReading(action, false, false);
     visual::RadioGroup* groups[] = {radioGroup7_, radioGroup8_, radioGroup9_};
     const int tab = pageControl2_->currentIndex();
     const int item = tab >= 0 && tab < 3 ? groups[tab]->itemIndex() : -1;
     const uint8_t number = chosenJournal(tab, item);
-    if (number == 0 || !load(number)) return;
-    showRows(journalRows(buffer_));
-    finishReading();
+    if (number == 0 || !load(action, number)) return;
+    showRows(journalRows(action.services().store().Journal));
+    finishReading(action);
 }
 
+// Nothing is listed unless every journal was read.
 void MeterJournalPage::readAll(bool grouped) {
-    if (!startReading(true, grouped)) return;
-    visual::OperationScope running;
+    const PageAction action(*this);
+    if (!action) return;
+    startReading(action, true, grouped);
     std::vector<JournalRow> rows;
     for (const uint8_t number : grouped ? groupedJournals(core_, model_) : mergedJournals(core_, model_)) {
-        if (!load(number)) return;
+        if (!load(action, number)) return;
         if (grouped) {
             for (const MeterJournalKind& journal : kMeterJournals) {
                 if (journal.number == number) rows.push_back(journalHeader(journal));
             }
         }
-        for (JournalRow& row : journalRows(buffer_)) rows.push_back(std::move(row));
-        session_->link.progress(7);
+        for (JournalRow& row : journalRows(action.services().store().Journal)) rows.push_back(std::move(row));
+        action.progress(7);
     }
     if (!grouped) sortByTime(rows);
     showRows(rows);
-    finishReading();
+    finishReading(action);
 }
 
 EventJournalPage::EventJournalPage(QWidget* parent)
@@ -151,9 +153,14 @@ EventJournalPage::EventJournalPage(QWidget* parent)
                                {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Событие")})) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(listView10_);
+    visual::addReportButton(this, layout, listView10_, {"PopupMenu7", "N12", "Export7", "MSWord7", "MSExcel7"},
+                            "BitBtn7", [this](ReportTarget target) {
+                                if (reports_ != nullptr) reports_->runListReport(eventJournalReport(*listView10_), target);
+                            });
 }
 
 void EventJournalPage::prepare(const PageContext& context) {
+    reports_ = context.reports;
     listView10_->clear();
     if (context.journal != nullptr) readEventJournal(*context.journal);
 }

@@ -12,7 +12,7 @@
 #include "visual-common/radio_group.h"
 #include "visual-nr/meter_journal.h"
 #include "visual-nr/pages/nr_page.h"
-#include "visual-nr/tariff_session.h"
+#include "visual-nr/pages/page_action.h"
 
 namespace varkell::nr_visual {
 
@@ -20,12 +20,6 @@ class MeterJournalPage final : public NrPage {
 public:
     explicit MeterJournalPage(QWidget* parent = nullptr);
     void prepare(const PageContext& context) override;
-    // The meter link, the event journal and the plug-in's journal buffer
-    // (kJournalLines lines) the readings use.
-    void attachSession(const TariffSession* session, JournalEntry* buffer) {
-        session_ = session;
-        buffer_ = buffer;
-    }
     // Whether the list holds an all-journals reading (the journal report
     // tells them apart).
     bool listsAllJournals() const { return allJournals_; }
@@ -33,15 +27,14 @@ public:
 private:
     void readOne();
     void readAll(bool grouped);
-    // Empties the list and the buffer's date-times (and texts).
-    bool startReading(bool allJournals, bool clearTexts);
+    // Empties the list and the date-times (and texts) of the plug-in's
+    // journal buffer.
+    void startReading(const PageAction& action, bool allJournals, bool clearTexts);
     // _LoadJournal of one journal into the buffer.
-    bool load(uint8_t number);
+    bool load(const PageAction& action, uint8_t number);
     void showRows(const std::vector<JournalRow>& rows);
-    void finishReading();
+    void finishReading(const PageAction& action);
 
-    const TariffSession* session_ = nullptr;
-    JournalEntry* buffer_ = nullptr;
     uint8_t core_ = 0;
     uint8_t model_ = 0;
     bool allJournals_ = false;
@@ -63,6 +56,7 @@ private:
     void readEventJournal(const visual::EventJournal& journal);
 
     QTreeWidget* listView10_;
+    NrReports* reports_ = nullptr;
 };
 
 }  // namespace varkell::nr_visual

@@ -8,6 +8,8 @@
 #include "interfaces/device_library.h"
 #include "visual-common/input_guard.h"
 #include "visual-common/qt_date_time.h"
+#include "visual-common/report_menu.h"
+#include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/energy_rows.h"
@@ -62,6 +64,10 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
                            makeCaption(this, QStringLiteral("с"), comboBox22_), comboBox22_,
                            makeCaption(this, QStringLiteral("по"), comboBox23_), comboBox23_, button62, button63}));
     layout->addWidget(listView8_, 1);
+    visual::addReportButton(this, layout, listView8_, {"PopupMenu5", "N8", "Export5", "MSWord5", "MSExcel5"},
+                            "BitBtn3", [this](ReportTarget target) {
+                                if (context_ && context_->reports) context_->reports->runListReport(monthMaximaReport(*listView8_), target);
+                            });
     layout->addWidget(chart3_, 1);
     connect(button60, &QPushButton::clicked, this, [this] { button60Click(); });
     connect(button61, &QPushButton::clicked, this, [this] { button61Click(); });
@@ -192,6 +198,10 @@ DayMaximaPage::DayMaximaPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row({makeCaption(this, QStringLiteral("Тариф"), comboBox26_), comboBox26_, button123, button111}));
     layout->addWidget(listView9_, 1);
+    visual::addReportButton(this, layout, listView9_, {"PopupMenu6", "N10", "Export6", "MSWord6", "MSExcel6"},
+                            "BitBtn4", [this](ReportTarget target) {
+                                if (context_ && context_->reports) context_->reports->runListReport(dayMaximaReport(*listView9_), target);
+                            });
     connect(button123, &QPushButton::clicked, this, [this] { button123Click(); });
     connect(button111, &QPushButton::clicked, this, [this] { button111Click(); });
 }

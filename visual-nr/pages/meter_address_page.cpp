@@ -37,7 +37,7 @@ void MeterAddressPage::writeAddress() {
     if (!action) return;
     const std::optional<int64_t> address = visual::typedNumber(edit16_->text(), 1, kLastAddress);
     if (!address) {
-        showInputError("Адрес счетчика должен быть задан в интервале от 1 до 65534");
+        visual::showInputError("Адрес счетчика должен быть задан в интервале от 1 до 65534");
         return;
     }
     auto* write = action.find(device_api::nr::kWriteAddresMetter);
@@ -47,7 +47,7 @@ void MeterAddressPage::writeAddress() {
     action.services().meter().MeterAddress = static_cast<uint16_t>(*address);
     action.progress(100);
     action.correctionLine();
-    showDone("Запись произведена успешно! Адрес счетчика изменен!");
+    visual::showPlainMessage("Запись произведена успешно! Адрес счетчика изменен!");
 }
 
 }  // namespace varkell::nr_visual

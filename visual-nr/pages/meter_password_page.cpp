@@ -17,7 +17,7 @@ namespace varkell::nr_visual {
 namespace {
 
 constexpr int64_t kLastPassword = 999'999'999;
-constexpr std::string_view kRangeMessage = "Пароль счетчика должен быть задан в интервале от 1 до 999999999";
+constexpr const char* kRangeMessage = "Пароль счетчика должен быть задан в интервале от 1 до 999999999";
 
 QLineEdit* passwordEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -83,10 +83,10 @@ void MeterPasswordPage::writePassword(uint8_t number, QLineEdit* typed, QLineEdi
     const bool bothTyped = !first.isEmpty() && !second.isEmpty();
     wipe(first);
     wipe(second);
-    if (!bothTyped) return showInputError(kRangeMessage);
-    if (!same) return showDone("Несовпадение введенного пароля!");
+    if (!bothTyped) return visual::showInputError(kRangeMessage);
+    if (!same) return visual::showPlainMessage("Несовпадение введенного пароля!");
     // Checked before the protocol settings change: a refused value sends nothing.
-    if (!value) return showInputError(kRangeMessage);
+    if (!value) return visual::showInputError(kRangeMessage);
 
     visual::OneAttempt once(action.services().device());
     if (!once) return;
@@ -98,7 +98,7 @@ void MeterPasswordPage::writePassword(uint8_t number, QLineEdit* typed, QLineEdi
     if (!action.check(result)) return;
     action.progress(100);
     action.correctionLine();
-    showDone();
+    visual::showWriteSuccess();
 }
 
 }  // namespace varkell::nr_visual

@@ -75,7 +75,7 @@ void NumberTextPage::writeText() {
                           std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     action.progress(100);
     action.correctionLine();
-    showDone();
+    visual::showWriteSuccess();
 }
 
 SubscriberNumberPage::SubscriberNumberPage(QWidget* parent) : NumberTextPage(kSubscriber, parent) {}

@@ -1,8 +1,7 @@
 #include "visual-nr/pages/page_action.h"
 
-#include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/event_journal.h"
+#include "visual-common/page_messages.h"
 
 namespace varkell::nr_visual {
 
@@ -25,14 +24,8 @@ void PageAction::writeLine() const {
     services_->addEventJournal(visual::writeLine(page_.caption().toStdString()));
 }
 
-void showDone(std::string_view text) {
-    platform::showMessage("", platform::utf8ToCp1251Lossy(text), VarkellIconNone, VarkellButtonsOk,
-                          VarkellAnswerOk);
-}
+void showDone(std::string_view text) { visual::showPlainMessage(text); }
 
-void showInputError(std::string_view text) {
-    platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(text),
-                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
-}
+void showInputError(std::string_view text) { visual::showInputError(text); }
 
 }  // namespace varkell::nr_visual

@@ -2,19 +2,22 @@
 // The frame every button handler of a page runs in: it refuses to start
 // while another operation of the plug-in runs (or before the plug-in has
 // attached its services), marks its own run, and starts the progress at 0.
-// It also names the journal lines and messages the handlers share.
+// It also writes the journal lines the handlers share; their messages are
+// visual-common's page messages.
 
 #include <optional>
 #include <string_view>
 
 #include "interfaces/export.h"
 #include "visual-common/input_guard.h"
+#include "visual-common/page_messages.h"
 #include "visual-nr/page_services.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
 
 inline constexpr std::string_view kWriteDone = "Запись произведена успешно!";
+inline constexpr std::string_view kReadDone = "Чтение произведено успешно!";
 
 class PageAction {
 public:
@@ -45,9 +48,5 @@ private:
     PageServices* services_ = nullptr;
     std::optional<visual::OperationScope> running_;
 };
-
-// Message boxes of the handlers (UTF-8 texts).
-void showDone(std::string_view text = kWriteDone);       // a plain information box
-void showInputError(std::string_view text);              // "Ошибка!", warning icon
 
 }  // namespace varkell::nr_visual

@@ -26,7 +26,7 @@ struct RatioKind {
     uint8_t MeterDescriptionNr::*field;
     // A read of KT only shows the value; KD and KK are kept in the description too.
     bool readKeepsValue;
-    std::string_view rangeMessage;
+    const char* rangeMessage;
 };
 
 namespace {
@@ -76,14 +76,14 @@ void RatioPage::writeRatio() {
     PageAction action(*this);
     if (!action) return;
     const std::optional<int64_t> value = visual::typedNumber(edit_->text(), 1, 255);
-    if (!value) return showInputError(kind_.rangeMessage);
+    if (!value) return visual::showInputError(kind_.rangeMessage);
     auto* write = action.find(kind_.writeExport);
     if (write == nullptr) return;
     if (!action.check(write(static_cast<uint8_t>(*value)))) return;
     action.services().meter().*kind_.field = static_cast<uint8_t>(*value);
     action.progress(100);
     action.correctionLine();
-    showDone();
+    visual::showWriteSuccess();
 }
 
 TransformationRatioPage::TransformationRatioPage(QWidget* parent) : RatioPage(kTransformation, parent) {}

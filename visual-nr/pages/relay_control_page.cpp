@@ -8,6 +8,7 @@
 #include "visual-common/input_guard.h"
 #include "visual-common/key_filter.h"
 #include "visual-common/page_messages.h"
+#include "visual-common/typed_number.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 
@@ -154,9 +155,8 @@ void RelayControlPage::button74Click() {
 
 void RelayControlPage::writeButton76Click() {
     if (!context_) return;
-    bool number = false;
-    const uint seconds = edit44_->text().toUInt(&number);
-    if (!number || seconds > 65535) {
+    const std::optional<int64_t> seconds = visual::typedNumber(edit44_->text(), 0, 65535);
+    if (!seconds) {
         visual::showInputError("Время автоматического включения реле должно быть от 0 до 65535 с.");
         return;
     }
@@ -166,7 +166,7 @@ void RelayControlPage::writeButton76Click() {
     auto* write = context_->device->find(nr::kWriteLoadConf);
     if (write == nullptr) return;
     context_->checkResult(write(checkBox23_->isChecked() ? 1 : 0, static_cast<uint8_t>(interval < 0 ? 0 : interval),
-                                static_cast<uint16_t>(seconds)));
+                                static_cast<uint16_t>(*seconds)));
 }
 
 }  // namespace varkell::nr_visual

@@ -77,7 +77,7 @@ QWidget* ServiceCommandsPage::commandsBox() {
     auto* button66 = commandButton(clearing, "Button66", QStringLiteral("Очистка паролей"), true);
     connect(button65, &QPushButton::clicked, this, [this] { runCommand(device_api::kClearTarifs, nullptr); });
     connect(button66, &QPushButton::clicked, this,
-            [this] { runCommand(device_api::nr::kTestPlomb, kWriteDone.data()); });
+            [this] { runCommand(device_api::nr::kTestPlomb, kWriteDone); });
     auto* clearingRows = new QVBoxLayout(clearing);
     clearingRows->addWidget(button65);
     clearingRows->addWidget(button66);
@@ -167,7 +167,7 @@ void ServiceCommandsPage::runCommand(ExportName<Fn> command, const char* doneMes
     if (run == nullptr) return;
     if (!action.check(run())) return;
     action.progress(100);
-    if (doneMessage != nullptr) showDone(doneMessage);
+    if (doneMessage != nullptr) visual::showPlainMessage(doneMessage);
 }
 
 void ServiceCommandsPage::changeTariff() {
@@ -245,7 +245,7 @@ void ServiceCommandsPage::writeMeterCode() {
     setMeterCodeBytes(kept, bytes);
     kept.OptionWord = identity.OptionWord;
     action.progress(100);
-    showDone();
+    visual::showWriteSuccess();
 }
 
 }  // namespace varkell::nr_visual

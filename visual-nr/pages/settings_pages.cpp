@@ -90,7 +90,7 @@ void BatteryPage::readBattery() {
     battery = value;
     if (value == kNoBatteryResource) {
         gauge1_->setValue(0);
-        showDone("У счетчика не задан ресурс батареи!");
+        visual::showPlainMessage("У счетчика не задан ресурс батареи!");
     } else {
         gauge1_->setValue(std::min<int>(value, 100));
     }
@@ -105,7 +105,7 @@ void BatteryPage::writeBattery() {
     const QString text = comboBox15_->currentText();
     const std::optional<int64_t> years =
         text == comboBox15_->itemText(0) ? std::optional<int64_t>(0) : visual::typedNumber(text, 0, 255);
-    if (!years) return showInputError("Ресурс батареи должен быть задан в интервале от 0 до 255");
+    if (!years) return visual::showInputError("Ресурс батареи должен быть задан в интервале от 0 до 255");
     auto* write = action.find(device_api::kWritePowerBattery);
     if (write == nullptr) return;
     const auto value = static_cast<uint8_t>(*years);
@@ -114,7 +114,7 @@ void BatteryPage::writeBattery() {
     action.progress(100);
     gauge1_->setValue(value != 0 ? 100 : 0);
     action.correctionLine();
-    showDone();
+    visual::showWriteSuccess();
 }
 
 void BatteryPage::prepare(const PageContext& context) {

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QXYSeries>
 
-#include "visual-common/input_guard.h"
 #include "visual-common/tariff_display.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
@@ -124,12 +123,12 @@ void TariffDayPage::showSchedule(const visual::TarifTemplateFile& image, int mon
 }
 
 void TariffDayPage::showCurrent() {
-    if (session_ != nullptr && session_->image != nullptr) showSchedule(*session_->image, month(), dayType_);
+    if (services() != nullptr) showSchedule(services()->store().Tariff, month(), dayType_);
 }
 
 DaySchedule* TariffDayPage::currentDay() const {
-    if (session_ == nullptr || session_->image == nullptr) return nullptr;
-    return &visual::scheduleOf(*session_->image, month(), dayType_);
+    if (services() == nullptr) return nullptr;
+    return &visual::scheduleOf(services()->store().Tariff, month(), dayType_);
 }
 
 void TariffDayPage::addPoint() {
@@ -140,11 +139,11 @@ void TariffDayPage::addPoint() {
     if (day == nullptr || !minute || !numeric || tariff < 1 || tariff > visual::kChartTariffs) return;
     switch (visual::addPoint(*day, *minute, static_cast<uint8_t>(tariff), visual::kNrRules)) {
     case visual::PointEdit::Exists:
-        showTariffMessage("Точка уже существует!");
+        showDone("Точка уже существует!");
         return;
     case visual::PointEdit::DayFull:
-        showTariffMessage("Счетчик имеет только " + std::to_string(visual::kNrRules.pointsPerDay) +
-                          " точек переключения тарифа!");
+        showDone("Счетчик имеет только " + std::to_string(visual::kNrRules.pointsPerDay) +
+                 " точек переключения тарифа!");
         return;
     case visual::PointEdit::Invalid:
         return;
@@ -173,65 +172,56 @@ void TariffDayPage::clearPoints() {
 }
 
 void TariffDayPage::copyToAllMonths() {
-    if (session_ == nullptr || session_->image == nullptr) return;
-    visual::copyToAllMonths(*session_->image, month(), dayType_, visual::kNrRules);
+    if (services() != nullptr) visual::copyToAllMonths(services()->store().Tariff, month(), dayType_, visual::kNrRules);
 }
 
 void TariffDayPage::readPoints() {
-    DaySchedule* day = currentDay();
-    if (day == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    session_->link.progress(0);
-    if (loadSchedule(session_->link, month(), dayType_, *day) != Transfer::Done) return;
+    const PageAction action(*this);
+    if (!action) return;
+    if (loadSchedule(tariffLink(action.services()), month(), dayType_, *currentDay()) != Transfer::Done) return;
     showCurrent();
-    session_->link.progress(100);
-    journalRead(*session_, pageCaption(index()));
+    action.progress(100);
+    action.readLine();
 }
 
 void TariffDayPage::writePoints() {
-    DaySchedule* day = currentDay();
-    if (day == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    session_->link.progress(0);
-    if (saveSchedule(session_->link, month(), dayType_, *day) != Transfer::Done) return;
-    finishWrite();
+    const PageAction action(*this);
+    if (!action) return;
+    if (saveSchedule(tariffLink(action.services()), month(), dayType_, *currentDay()) != Transfer::Done) return;
+    finishWrite(action);
 }
 
-bool TariffDayPage::transferAllMonths(bool write) {
-    session_->link.progress(0);
+bool TariffDayPage::transferAllMonths(const TariffLink& link, bool write) {
     for (int m = 1; m <= static_cast<int>(visual::kTariffMonths); ++m) {
-        DaySchedule& day = visual::scheduleOf(*session_->image, m, dayType_);
-        const Transfer result =
-            write ? saveSchedule(session_->link, m, dayType_, day) : loadSchedule(session_->link, m, dayType_, day);
+        DaySchedule& day = visual::scheduleOf(services()->store().Tariff, m, dayType_);
+        const Transfer result = write ? saveSchedule(link, m, dayType_, day) : loadSchedule(link, m, dayType_, day);
         if (result != Transfer::Done) return false;
-        session_->link.progress(kMonthStep);
+        link.progress(kMonthStep);
     }
     return true;
 }
 
 void TariffDayPage::readAllMonths() {
-    if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    if (!transferAllMonths(false)) return;
+    const PageAction action(*this);
+    if (!action || !transferAllMonths(tariffLink(action.services()), false)) return;
     showCurrent();
-    journalRead(*session_, pageCaption(index()));
-    session_->link.progress(100);
-    showTariffMessage(kReadDone);
+    action.readLine();
+    action.progress(100);
+    showDone(kReadDone);
 }
 
 void TariffDayPage::writeAllMonths() {
-    if (currentDay() == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    if (transferAllMonths(true)) finishWrite();
+    const PageAction action(*this);
+    if (action && transferAllMonths(tariffLink(action.services()), true)) finishWrite(action);
 }
 
-void TariffDayPage::finishWrite() {
+void TariffDayPage::finishWrite(const PageAction& action) {
     // Without _ReLoadTarifProgram the meter takes the program as written.
-    if (reloadTariffProgram(session_->link) == Transfer::Failed) return;
-    session_->link.progress(100);
-    journalCorrection(*session_, pageCaption(index()));
-    showTariffMessage(kWriteDone);
-    if (session_->schedulesWritten) session_->schedulesWritten();
+    if (reloadTariffProgram(tariffLink(action.services())) == Transfer::Failed) return;
+    action.progress(100);
+    action.correctionLine();
+    showDone(kWriteDone);
+    action.services().clearTariffMarks();
 }
 
 }  // namespace varkell::nr_visual

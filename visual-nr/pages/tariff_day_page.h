@@ -14,15 +14,14 @@
 #include "interfaces/device_records.h"
 #include "visual-common/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
-#include "visual-nr/tariff_session.h"
+#include "visual-nr/pages/page_action.h"
+#include "visual-nr/tariff_transfer.h"
 
 namespace varkell::nr_visual {
 
 class TariffDayPage final : public NrPage {
 public:
     explicit TariffDayPage(QWidget* parent = nullptr);
-
-    void attachSession(const TariffSession* session) { session_ = session; }
 
     // Entry from the menu: the day type is set, the editor prepared for
     // `editorTariffs` tariffs (4 or 8) and the month of the tabs shown.
@@ -37,7 +36,7 @@ public:
     void prepareEditor(int editorTariffs);
     // TarifDayUpdate: the list and the chart from the schedule (month, day type).
     void showSchedule(const visual::TarifTemplateFile& image, int month, DayType dayType);
-    // The schedule shown now, again.
+    // The schedule shown now, from the plug-in's tariff image.
     void showCurrent();
 
 private:
@@ -50,13 +49,12 @@ private:
     void writePoints();
     // The schedules of the day type for months 1..12, the progress advancing
     // 9 after each; false at the first failure.
-    bool transferAllMonths(bool write);
+    bool transferAllMonths(const TariffLink& link, bool write);
     void readAllMonths();
     void writeAllMonths();
     // _ReLoadTarifProgram after schedules were written, then the success.
-    void finishWrite();
+    void finishWrite(const PageAction& action);
 
-    const TariffSession* session_ = nullptr;
     DayType dayType_ = DayType::Working;
     QTabBar* tabControl1_;
     QChartView* chart2_;

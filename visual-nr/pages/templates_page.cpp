@@ -7,11 +7,12 @@
 
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/input_guard.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
 #include "visual-common/tariff_template_file.h"
 #include "visual-nr/page_catalog.h"
+#include "visual-nr/pages/page_action.h"
+#include "visual-nr/tariff_transfer.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
@@ -58,52 +59,49 @@ TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "Template
         {button38, visual::ClearMode::Days}, {button39, visual::ClearMode::Dates}, {button41, visual::ClearMode::All}};
     for (const auto& [button, mode] : clears) {
         connect(button, &QPushButton::clicked, this, [this, mode = mode] {
-            if (session_ == nullptr || session_->image == nullptr) return;
-            visual::clearProgram(*session_->image, mode, visual::kNrRules);
-            showTariffMessage("Очистка произведена успешно!");
+            if (image() == nullptr) return;
+            visual::clearProgram(*image(), mode, visual::kNrRules);
+            showDone("Очистка произведена успешно!");
         });
     }
 }
 
+visual::TarifTemplateFile* TemplatesPage::image() const {
+    return services() != nullptr ? &services()->store().Tariff : nullptr;
+}
+
 // Only a whole, sound template replaces the program being edited.
 void TemplatesPage::openTemplate() {
-    if (session_ == nullptr || session_->image == nullptr) return;
+    if (image() == nullptr) return;
     const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
     if (path.empty()) return;
-    if (visual::readTemplateFile(path, *session_->image) != visual::TemplateFault::None) {
-        showTariffError("Ошибка!");
-    }
+    if (visual::readTemplateFile(path, *image()) != visual::TemplateFault::None) showInputError("Ошибка!");
 }
 
 void TemplatesPage::saveTemplate() {
-    if (session_ == nullptr || session_->image == nullptr) return;
+    if (image() == nullptr) return;
     const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(kTemplateFilter));
     if (chosen.empty()) return;
     std::string error;
-    if (!visual::writeTemplateFile(withDefaultExtension(chosen), *session_->image, &error)) {
-        showTariffError(error);
-    }
+    if (!visual::writeTemplateFile(withDefaultExtension(chosen), *image(), &error)) showInputError(error);
 }
 
+// The pages show the image read the next time they are opened.
 void TemplatesPage::readProgram() {
-    if (session_ == nullptr || session_->image == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    const uint8_t result = readTariffProgram(session_->link, *session_->image);
-    if (session_->programRead) session_->programRead();
-    if (result != kResultOk) return;
-    session_->link.progress(100);
-    journalRead(*session_, pageCaption(index()));
-    showTariffMessage(kReadDone);
+    const PageAction action(*this);
+    if (!action || readTariffProgram(tariffLink(action.services()), *image()) != kResultOk) return;
+    action.progress(100);
+    action.readLine();
+    showDone(kReadDone);
 }
 
 void TemplatesPage::writeProgram() {
-    if (session_ == nullptr || session_->image == nullptr || visual::OperationScope::isRunning()) return;
-    visual::OperationScope running;
-    if (writeTariffProgram(session_->link, *session_->image) != Transfer::Done) return;
-    session_->link.progress(100);
-    journalCorrection(*session_, pageCaption(index()));
-    if (session_->schedulesWritten) session_->schedulesWritten();
-    showTariffMessage(kWriteDone);
+    const PageAction action(*this);
+    if (!action || writeTariffProgram(tariffLink(action.services()), *image()) != Transfer::Done) return;
+    action.progress(100);
+    action.correctionLine();
+    action.services().clearTariffMarks();
+    showDone(kWriteDone);
 }
 
 }  // namespace varkell::nr_visual

@@ -5,22 +5,20 @@
 #include <QPushButton>
 
 #include "visual-nr/pages/nr_page.h"
-#include "visual-nr/tariff_session.h"
 
 namespace varkell::nr_visual {
 
 class TemplatesPage final : public NrPage {
 public:
     explicit TemplatesPage(QWidget* parent = nullptr);
-    void attachSession(const TariffSession* session) { session_ = session; }
 
 private:
+    // The plug-in's tariff image.
+    visual::TarifTemplateFile* image() const;
     void openTemplate();
     void saveTemplate();
     void readProgram();
     void writeProgram();
-
-    const TariffSession* session_ = nullptr;
 };
 
 }  // namespace varkell::nr_visual

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QChartView>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -396,6 +399,50 @@ TEST_F(VisualNrTariffEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
     ASSERT_EQ(visual::readTemplateFile(readBack, received), visual::TemplateFault::None);
     EXPECT_EQ(programText(received), programText(sent));
     EXPECT_NE(programText(received).find("1/1: "), std::string::npos);
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+TEST(VisualNrEndToEnd, EnergyLimitAndRelayPagesTalkToTheSimulatedMeter) {
+    visual::testing::application();
+    testing::clearDialogs();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
+    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
+    ASSERT_EQ(host.connect(), kResultOk);
+    host.loadMenu(3);
+    QWidget* form = host.form();
+    const auto click = [form](const char* name) {
+        auto* button = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+
+    // The register the page shows is the one the device library reads.
+    ASSERT_EQ(host.open("Текущее значение энергии"), kResultOk);
+    click("Button4");
+    double register1 = 0.0;
+    ASSERT_EQ(connection->device.resolve(dev::kReadTarifValue)(1, 0, &register1), kResultOk);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QString::number(register1, 'g', 15));
+
+    // An initial limit written and read back; the current one stays unset.
+    ASSERT_EQ(host.open("Лимиты по энергии"), kResultOk);
+    form->findChild<QCheckBox*>(QStringLiteral("CheckBox7"))->setChecked(true);
+    form->findChild<QLineEdit*>(QStringLiteral("Edit12"))->setText(QStringLiteral("100"));
+    form->findChild<QLineEdit*>(QStringLiteral("Edit28"))->setText(QStringLiteral("-1"));
+    click("WriteButton16");
+    form->findChild<QLineEdit*>(QStringLiteral("Edit12"))->clear();
+    click("Button89");
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("Edit12"))->text(), QStringLiteral("100"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("Edit28"))->text(), QStringLiteral("-1"));
+
+    // The alarm relay of the simulated meter is on.
+    ASSERT_EQ(host.open("Управление реле"), kResultOk);
+    click("Button90");
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label91"))->text(), QStringLiteral("Включено"));
+    for (const std::string& message : testing::shownTexts()) EXPECT_EQ(message, "Запись произведена успешно!");
+
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 

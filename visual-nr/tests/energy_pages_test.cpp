@@ -100,7 +100,7 @@ TEST_F(EnergyPages, MonthEndValuesNameTheMonthsBack) {
     click("Button28");
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_EQ(rows("ListView2"), (Calls{"29.02.2024|||"}));
-    EXPECT_EQ(testing::shownMessages(), Calls{"Ошибка!"});
+    EXPECT_EQ(testing::shownTexts(), Calls{"Ошибка!"});
 }
 
 TEST_F(EnergyPages, PowerValuesAndTheirStoreCells) {

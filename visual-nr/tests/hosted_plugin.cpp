@@ -3,20 +3,10 @@
 #include <sstream>
 
 #include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/profile_plan.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 #include "visual-nr/tests/fakes/fake_meter_energy_control.h"
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    if (request->kind == VarkellMessageBox) {
-        varkell::nr_visual::testing::shownMessages().push_back(
-            varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
-    }
-    return request->defaultAnswer;
-}
 
 namespace varkell::nr_visual::testing {
 
@@ -25,14 +15,9 @@ const std::string kStage = VARKELL_STAGE;
 constexpr DateTime kMeterClock = 45366.5;  // 15.03.2024 12:00
 }  // namespace
 
-std::vector<std::string>& shownMessages() {
-    static std::vector<std::string> messages;
-    return messages;
-}
-
 void HostedPlugin::SetUp() {
     visual::testing::application();
-    shownMessages().clear();
+    clearDialogs();
     pageArea_ = std::make_unique<QWidget>();
     ASSERT_TRUE(folder_.isReady());
     folder_.copy(kStage + "/Journal/Audit.so", "Journal", "Audit.so");

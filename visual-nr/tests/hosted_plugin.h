@@ -16,13 +16,10 @@
 
 #include "platform/dynamic_library.h"
 #include "visual-nr/tests/program_folder.h"
+#include "visual-nr/tests/recorded_dialogs.h"
 #include "visual-nr/visual_nr.h"
 
 namespace varkell::nr_visual::testing {
-
-// The messages shown through the user-dialog seam (UTF-8), in order; the
-// test program's hook fills it.
-std::vector<std::string>& shownMessages();
 
 struct MeterKind {
     uint8_t core = 2;

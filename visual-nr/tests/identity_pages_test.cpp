@@ -14,7 +14,6 @@
 #include "visual-common/input_guard.h"
 #include "visual-common/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
-#include "visual-nr/page_entry.h"
 #include "visual-nr/pages/clock_correction_page.h"
 #include "visual-nr/pages/date_time_page.h"
 #include "visual-nr/pages/meter_address_page.h"
@@ -294,16 +293,6 @@ TEST_F(IdentityPages, CorrectionCodeSelectsItsRowOrNothing) {
     EXPECT_EQ(fake.calls(), "_ReadClockCorrection\n_ReadClockCorrection\n_WriteClockCorrection 0\n"
                             "_TimeCorrectionModeOnOff 1\n");
     EXPECT_EQ(services.description.Config.ClockCorrectionMode, 1);
-}
-
-TEST(CorrectionTexts, FollowTheLocaleSeparator) {
-    const ClockCorrectionEntry rows[] = {{31252.14, 0.3, 1, {}}, {32768.0, -1.25, 2, {}}, {}};
-    const CorrectionLists russian = correctionLists(rows, 3, QLocale(QLocale::Russian, QLocale::Russia));
-    EXPECT_EQ(russian.periods, (QStringList{"31252,14", "32768,00"}));
-    EXPECT_EQ(russian.corrections, (QStringList{"0,3", "-1,3"}));
-    const CorrectionLists c = correctionLists(rows, 3, QLocale::c());
-    EXPECT_EQ(c.periods, (QStringList{"31252.14", "32768.00"}));
-    EXPECT_EQ(c.corrections, (QStringList{"0.3", "-1.3"}));
 }
 
 }  // namespace

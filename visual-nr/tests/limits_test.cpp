@@ -106,7 +106,7 @@ TEST_F(LimitPages, AFailedReadLeavesAnEmptyEditThatWriteAllRefuses) {
     click("WriteButton33");
     EXPECT_TRUE(writes().empty());
     ASSERT_EQ(testing::shownMessages().size(), 1u);
-    EXPECT_EQ(testing::shownMessages()[0], "Тариф 1: Не задано значение лимита.");
+    EXPECT_EQ(testing::shownMessages()[0].text, "Тариф 1: Не задано значение лимита.");
 
     // Only tariff 2 empty: still nothing is sent, not even tariff 1.
     setEdit("Edit28", "10");
@@ -141,7 +141,7 @@ TEST_F(LimitPages, SumLimitNeedsABoxToRead) {
     click("Button73");
     click("WriteButton130");
     EXPECT_TRUE(calls().empty());
-    EXPECT_EQ(testing::shownMessages(), Calls{"Для чтения необходимо выбрать только один из видов лимитов"});
+    EXPECT_EQ(testing::shownTexts(), Calls{"Для чтения необходимо выбрать только один из видов лимитов"});
 
     control<QCheckBox>("CheckBox2")->setChecked(true);
     control<QCheckBox>("CheckBox6")->setChecked(true);

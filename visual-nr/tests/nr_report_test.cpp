@@ -13,11 +13,11 @@
 #include "outside/report/tests/recorded_report.h"
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/list_rows.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/nr_reports.h"
+#include "visual-nr/tests/page_test_services.h"
 #include "visual-nr/tests/program_folder.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 
@@ -26,6 +26,12 @@ namespace {
 
 using report::testing::readRecordedReports;
 using report::testing::RecordedReport;
+
+std::vector<std::string> shownTexts() {
+    std::vector<std::string> texts;
+    for (const testing::ShownMessage& message : testing::shownMessages()) texts.push_back(message.text);
+    return texts;
+}
 
 std::string cp1251(const std::string& utf8) { return platform::utf8ToCp1251Lossy(utf8); }
 std::string shortText(const uint8_t* slot) { return platform::cp1251ToUtf8(platform::shortStringText(slot, 256)); }
@@ -68,6 +74,7 @@ protected:
                                                      QStringLiteral("4.5"), QStringLiteral("12"),
                                                      QStringLiteral("past the columns")});
             visual::setRowDate(*row, 45'353.0 - r);  // 03.03.2024, 02.03, 01.03
+            rows_.push_back({45'353.0 - r, {1.5, 2.5, 3.5, 4.5, 12.0}});
         }
     }
     void TearDown() override { unsetenv("VARKELL_REPORT_RECORD"); }
@@ -110,6 +117,7 @@ protected:
     MeterDescriptionNr meter_{};
     std::unique_ptr<NrReports> reports_;
     QTreeWidget list_;
+    std::vector<EnergyListRow> rows_;  // the dates kept beside the energy lists
     std::vector<uint8_t> checked_;
     int numberReads_ = 0;
     int ktReads_ = 0;
@@ -132,9 +140,9 @@ struct KindCase {
 
 TEST_F(NrReportsTest, EachListReportFillsTheBlockOfItsKind) {
     const std::vector<KindCase> cases = {
-        {"month", [](auto& l, auto& m) { return monthEnergyReport(l, m); }, ReportKind::MonthEnergy,
+        {"month", [this](auto& l, auto& m) { return monthEnergyReport(l, m, rows_); }, ReportKind::MonthEnergy,
          "Показание энергии по месяцам", 6, 45'351.0, 45'353.0, true},
-        {"daily", [](auto& l, auto& m) { return dailyEnergyReport(l, m); }, ReportKind::DailyEnergy,
+        {"daily", [this](auto& l, auto& m) { return dailyEnergyReport(l, m, rows_); }, ReportKind::DailyEnergy,
          "Суточные значения энергии", 6, 45'351.0, 45'353.0, true},
         {"profile", [](auto& l, auto&) { return profileReport(l, 45'322.0, 45'323.0); }, ReportKind::EnergyProfile, "",
          4, 45'322.0, 45'323.0, true},
@@ -178,18 +186,18 @@ TEST_F(NrReportsTest, EachListReportFillsTheBlockOfItsKind) {
 
 TEST_F(NrReportsTest, MonthReportOfOneTariffHasTwoColumnsAndBoundsTheCount) {
     meter_.Config.TariffCount = 1;
-    EXPECT_EQ(monthEnergyReport(list_, meter_).columns, 2);
+    EXPECT_EQ(monthEnergyReport(list_, meter_, rows_).columns, 2);
     meter_.Config.TariffCount = 4;
-    EXPECT_EQ(monthEnergyReport(list_, meter_).columns, 6);
+    EXPECT_EQ(monthEnergyReport(list_, meter_, rows_).columns, 6);
     meter_.Config.TariffCount = 200;
-    EXPECT_EQ(monthEnergyReport(list_, meter_).columns, 10);
+    EXPECT_EQ(monthEnergyReport(list_, meter_, rows_).columns, 10);
 }
 
 TEST_F(NrReportsTest, CoefficientOnlyForTransformerConnection) {
     meter_ = meterWith(4, 1);
-    reports_->runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
+    reports_->runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     meter_ = meterWith(4, 3);
-    reports_->runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
+    reports_->runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(ktReads_, 0);
     const auto reports = recorded();
     ASSERT_EQ(reports.size(), 2u);
@@ -199,12 +207,12 @@ TEST_F(NrReportsTest, CoefficientOnlyForTransformerConnection) {
 
 TEST_F(NrReportsTest, MissingLibraryIsReportedAfterTheReadsOfSomeKinds) {
     NrReports withoutLibrary(folder_->root() + "nowhere/", link());
-    withoutLibrary.runListReport(monthEnergyReport(list_, meter_), ReportTarget::Print);
+    withoutLibrary.runListReport(monthEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 1);
     EXPECT_EQ(ktReads_, 1);
     withoutLibrary.runListReport(eventJournalReport(list_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 2);
-    withoutLibrary.runListReport(dailyEnergyReport(list_, meter_), ReportTarget::Print);
+    withoutLibrary.runListReport(dailyEnergyReport(list_, meter_, rows_), ReportTarget::Print);
     EXPECT_EQ(numberReads_, 2);
     EXPECT_EQ(withoutLibrary.makeOtchet(ReportTarget::Print), 36);
     EXPECT_EQ(testing::shownTexts(), std::vector<std::string>(4, "Ошибка! Библиотеки отчета не существует!"));

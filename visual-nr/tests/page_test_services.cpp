@@ -46,9 +46,13 @@ void PageTest::SetUp() {
     clearDialogs();
 }
 
+// The context grows with the pages; an entry names only what these pages read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 PageContext PageTest::entry() const {
-    return PageContext{services.description, 0.0, 0.0, 3, {}, &services.device(), {}, nullptr, nullptr, nullptr};
+    return PageContext{.meter = services.description, .userLevel = 3, .device = &services.device()};
 }
+#pragma GCC diagnostic pop
 
 std::string PageTest::lastMessage() const {
     return shownMessages().empty() ? std::string() : shownMessages().back().text;

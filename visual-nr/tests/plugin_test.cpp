@@ -15,12 +15,14 @@
 #include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "visual-common/radio_group.h"
+#include "outside/report/tests/recorded_report.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 #include "visual-nr/tests/program_folder.h"
@@ -573,6 +576,41 @@ TEST_F(VisualNrPlugin, SettingsReportNeedsTheReportLibrary) {
     for (const ShownMessage& message : shownMessages) {
         EXPECT_EQ(message.text, "Ошибка! Библиотеки отчета не существует!");
     }
+}
+
+TEST_F(VisualNrPlugin, EventJournalReportGoesToTheReportLibrary) {
+    // A failed bind writes a journal line, so the event journal has rows.
+    const MeterDescriptionNr refused = describe({1, 1, 3});
+    device_.resolve(fake_meter::kSetDescription)(&refused, 2);
+    EXPECT_EQ(host_->bind(devicePath_, devicePath_), 0);
+    connectMeter(describe({1, 1, 3}));
+    const std::string library = folder_->copy(REPORT_RECORDER, "Reports", "Report.so");
+    ASSERT_FALSE(library.empty());
+    const std::string record = folder_->path("", "report.bin");
+    setenv("VARKELL_REPORT_RECORD", record.c_str(), 1);
+
+    ASSERT_EQ(host_->open("Журнал событий"), kResultOk);
+    auto* list = control<QTreeWidget>("ListView10");
+    auto* menu = control<QMenu>("PopupMenu7");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(control<QPushButton>("BitBtn7"), nullptr);
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    emit menu->aboutToShow();
+    auto* excel = menu->findChild<QAction*>(QStringLiteral("MSExcel7"));
+    ASSERT_NE(excel, nullptr);
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("N12"))->isEnabled());
+    excel->trigger();
+
+    const auto reports = report::testing::readRecordedReports(record);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].block->ReportKind, 7);
+    EXPECT_EQ(reports[0].block->OutputTarget, 2);
+    EXPECT_EQ(reports[0].block->ColumnCount, 3);
+    EXPECT_EQ(reports[0].block->RowCount, list->topLevelItemCount());
+    EXPECT_EQ(platform::cp1251ToUtf8(reports[0].cells[0][2]), list->topLevelItem(0)->text(2).toStdString());
+    unsetenv("VARKELL_REPORT_RECORD");
+    std::filesystem::remove(library);
 }
 
 TEST_F(VisualNrPlugin, ClockRunsAndRefreshesTheDateTimePage) {

@@ -232,14 +232,14 @@ TEST_F(EnergyGraph, PeriodsThatReadNothingOrTooMuchAreRefusedBeforeAnyPiece) {
 
     setPeriod(from, from);
     click("Button57");
-    EXPECT_EQ(testing::shownMessages(), std::vector<std::string>{"Интервал времени задан неверно!"});
+    EXPECT_EQ(testing::shownTexts(), std::vector<std::string>{"Интервал времени задан неверно!"});
 
     // 18,002 quarter hours do not fit into the store.
     testing::shownMessages().clear();
     setPeriod(from.addDays(-200), from);
     click("Button57");
     ASSERT_EQ(testing::shownMessages().size(), 1u);
-    EXPECT_NE(testing::shownMessages()[0].find("18001"), std::string::npos);
+    EXPECT_NE(testing::shownMessages()[0].text.find("18001"), std::string::npos);
     EXPECT_FALSE(reading());
 
     // Shorter than one interval: no piece, yet the read is done.
@@ -261,7 +261,7 @@ TEST_F(EnergyGraph, AFailedPieceEndsTheReadWithTheRecordsBeforeIt) {
     finishRead();
     EXPECT_EQ(pieceCalls(), (std::vector<std::string>{"21:10 4", "23:10 2"}));
     EXPECT_EQ(plugin_.store().ProfileCount, 4);
-    EXPECT_EQ(testing::shownMessages(), std::vector<std::string>{"Ошибка!"});
+    EXPECT_EQ(testing::shownTexts(), std::vector<std::string>{"Ошибка!"});
 }
 
 TEST_F(EnergyGraph, RepeatedHourRowsFollowTheListAndCountThreeIsAnError) {
@@ -273,7 +273,7 @@ TEST_F(EnergyGraph, RepeatedHourRowsFollowTheListAndCountThreeIsAnError) {
     fake(fake_meter::kEnergySavedCount)(3);
     click("Button69");
     EXPECT_EQ(rows("ListView3").size(), 2u);
-    EXPECT_EQ(testing::shownMessages(), std::vector<std::string>{"Ошибка чтения."});
+    EXPECT_EQ(testing::shownTexts(), std::vector<std::string>{"Ошибка чтения."});
 }
 
 }  // namespace

@@ -32,11 +32,12 @@ std::vector<uint8_t> CountingPeer::onBytes(std::span<const uint8_t> bytes, sim::
     return answer;
 }
 
-SimulatedLine::SimulatedLine(uint32_t pacedBaudRate)
+SimulatedLine::SimulatedLine(uint32_t pacedBaudRate, uint16_t answerTimeoutMs)
     : endpoint(counter, {.pacedBaudRate = pacedBaudRate}),
       portMap(makeTempFolder("visualnr-ports")),
       runtimeDir(makeTempFolder("visualnr-runtime")),
-      baudRate(pacedBaudRate != 0 ? pacedBaudRate : 9600) {}
+      baudRate(pacedBaudRate != 0 ? pacedBaudRate : 9600),
+      answerTimeoutMs(answerTimeoutMs) {}
 
 bool SimulatedLine::open() {
     setenv("VARKELL_PORT_MAP", portMap.c_str(), 1);
@@ -56,7 +57,7 @@ bool SimulatedLine::open() {
     port.AddParameters = "0|";
     if (channel.resolve(channel_api::kSetSetting)(port) != kResultOk) return fail("channel settings");
     if (channel.resolve(channel_api::kActivate)(1) != kResultOk) return fail("channel activation");
-    if (protocol.resolve(protocol_api::kSetSetting)({150, 2, nullptr}) != kResultOk) {
+    if (protocol.resolve(protocol_api::kSetSetting)({answerTimeoutMs, 2, nullptr}) != kResultOk) {
         return fail("protocol settings");
     }
     if (device.resolve(dev::kSetProtocol)(protocolPath.c_str()) == 0) return fail("_SetProtocol");

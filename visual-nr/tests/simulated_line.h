@@ -34,7 +34,8 @@ private:
 
 struct SimulatedLine {
     // `pacedBaudRate` 0: the simulator answers as fast as the pty goes.
-    explicit SimulatedLine(uint32_t pacedBaudRate = 0);
+    // `answerTimeoutMs`: the protocol library's answer time-out (2 attempts).
+    explicit SimulatedLine(uint32_t pacedBaudRate = 0, uint16_t answerTimeoutMs = 150);
     ~SimulatedLine();
 
     // Everything above; false with `error`.
@@ -51,6 +52,7 @@ struct SimulatedLine {
     std::string devicePath, protocolPath, channelPath, pluginPath;
     std::string error;
     uint32_t baudRate;
+    uint16_t answerTimeoutMs;
 
 private:
     bool load(const std::string& path, platform::DynamicLibrary& library);

@@ -24,18 +24,20 @@
 #include "visual-common/tariff_display.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/page_charts.h"
-#include "visual-nr/tests/in_process_plugin.h"
+#include "visual-nr/tests/hosted_plugin.h"
 #include "visual-nr/visual_nr.h"
 
 namespace varkell::nr_visual {
 namespace {
 
-constexpr DateTime kMeterClock = testing::InProcessPlugin::kMeterClock;
+using Rows = std::vector<std::string>;
+
+constexpr DateTime kMeterClock = 45366.5;  // the hosted meter's clock: 15.03.2024 12:00
 
 DateTime hours(double h) { return h / 24.0; }
 DateTime date2000(int month, int day) { return visual::fromQDate(QDate(2000, month, day)); }
 
-class TariffPageEntry : public testing::InProcessPlugin {};
+class TariffPageEntry : public testing::HostedPlugin {};
 
 // The clock runs from the description's value while the test goes on.
 void expectAtMeterClock(const QPointF& point) {
@@ -62,7 +64,7 @@ TEST_F(TariffPageEntry, EnergyChartsStartWithOneZeroPoint) {
     };
     for (const ChartCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.tariffs) + " tariffs, interval code " + std::to_string(c.interval));
-        connectMeter(2, c.tariffs, c.interval);
+        connectMeter({2, 1, c.tariffs, c.interval});
 
         ASSERT_TRUE(open("Графики энергии"));
         const QString minutes = QString::fromLatin1(c.minutes);
@@ -121,7 +123,7 @@ TEST_F(TariffPageEntry, DaySchedulesComeFromTheTariffImage) {
     };
     for (const DayCase& c : std::vector<DayCase>{{1, "Рабочие дни", 4}, {2, "Рабочие дни", 8}}) {
         SCOPED_TRACE(c.core);
-        connectMeter(c.core, 4, 1);
+        connectMeter({c.core, 1, 4, 1});
         visual::TarifTemplateFile& image = plugin_.store().Tariff;
         DaySchedule& working = image.Days[0][1];
         setPoint(working, 0, 7.0, 2);
@@ -131,7 +133,7 @@ TEST_F(TariffPageEntry, DaySchedulesComeFromTheTariffImage) {
 
         ASSERT_TRUE(open(c.caption));
         // The list keeps the stored order; the chart goes by time.
-        EXPECT_EQ(rows("ListView4"), (QStringList{"1|07:00|2", "2|23:00|1", "3|00:00|1"}));
+        EXPECT_EQ(rows("ListView4"), (Rows{"1|07:00|2", "2|23:00|1", "3|00:00|1"}));
         auto* chart2 = control<QChartView>("Chart2");
         ASSERT_NE(chart2, nullptr);
         ASSERT_EQ(chart2->chart()->series().size(), 8);
@@ -158,14 +160,14 @@ TEST_F(TariffPageEntry, DaySchedulesComeFromTheTariffImage) {
 }
 
 TEST_F(TariffPageEntry, SpecialDaysShowTheOneYearlySchedule) {
-    connectMeter(2, 8, 0);
+    connectMeter({2, 1, 8, 0});
     visual::TarifTemplateFile& image = plugin_.store().Tariff;
     setPoint(image.Days[0][0], 0, 0.0, 5);
     setPoint(image.Days[0][0], 1, 12.0, 6);
     setPoint(image.Days[1][0], 0, 3.0, 7);  // February of special days is never used
 
     ASSERT_TRUE(open("Особые дни"));
-    EXPECT_EQ(rows("ListView4"), (QStringList{"1|00:00|5", "2|12:00|6"}));
+    EXPECT_EQ(rows("ListView4"), (Rows{"1|00:00|5", "2|12:00|6"}));
     auto* chart2 = control<QChartView>("Chart2");
     EXPECT_EQ(chartSeries(chart2, 4)->count(), 2);
     EXPECT_EQ(chartSeries(chart2, 5)->count(), 2);
@@ -176,13 +178,13 @@ TEST_F(TariffPageEntry, SpecialDaysShowTheOneYearlySchedule) {
 
     // An empty schedule lists nothing and draws nothing.
     ASSERT_TRUE(open("Воскресные дни"));
-    EXPECT_TRUE(rows("ListView4").isEmpty());
+    EXPECT_TRUE(rows("ListView4").empty());
     for (int n = 0; n < 8; ++n) EXPECT_EQ(chartSeries(chart2, n)->count(), 0);
     EXPECT_FALSE(control<QWidget>("Button49")->isHidden());
 }
 
 TEST_F(TariffPageEntry, SpecialDatesAreOrderedAndListed) {
-    connectMeter(2, 4, 1);
+    connectMeter({2, 1, 4, 1});
     visual::TarifTemplateFile& image = plugin_.store().Tariff;
     auto& year = image.Dates[0];
     year[0] = {date2000(3, 8), 0, {1, 2, 3, 4, 5, 6, 7}};
@@ -194,7 +196,7 @@ TEST_F(TariffPageEntry, SpecialDatesAreOrderedAndListed) {
 
     ASSERT_TRUE(open("Особые даты"));
     EXPECT_EQ(rows("ListView6"),
-              (QStringList{"7 Янв|Рабочая", "29 Фев|", "8 Мар|Особая", "4 Нояб|Воскресная"}));
+              (Rows{"7 Янв|Рабочая", "29 Фев|", "8 Мар|Особая", "4 Нояб|Воскресная"}));
     // The image itself is left in order, each entry whole.
     EXPECT_EQ(year[2].Date, date2000(3, 8));
     EXPECT_EQ(year[2].Reserved[6], 7);
@@ -205,7 +207,7 @@ TEST_F(TariffPageEntry, SpecialDatesAreOrderedAndListed) {
     // An empty year lists no rows.
     std::memset(&image.Dates, 0, sizeof image.Dates);
     ASSERT_TRUE(open("Особые даты"));
-    EXPECT_TRUE(rows("ListView6").isEmpty());
+    EXPECT_TRUE(rows("ListView6").empty());
 }
 
 }  // namespace

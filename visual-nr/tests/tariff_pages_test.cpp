@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,30 +22,28 @@
 #include "visual-common/radio_group.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_template_file.h"
-#include "visual-nr/tests/in_process_plugin.h"
+#include "visual-nr/tests/fakes/fake_meter_control.h"
+#include "visual-nr/tests/hosted_plugin.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 
 namespace varkell::nr_visual {
 namespace {
+
+using Rows = std::vector<std::string>;
 
 namespace fs = std::filesystem;
 
 using testing::shownMessages;
 std::vector<std::string> texts() { return testing::shownTexts(); }
 
-class TariffPages : public testing::InProcessPlugin {
+class TariffPages : public testing::HostedPlugin {
 protected:
     void SetUp() override {
-        InProcessPlugin::SetUp();
+        HostedPlugin::SetUp();
         fake_.resolve(fake_meter::kResetTariff)();
         testing::clearDialogs();
     }
 
-    void click(const char* button) {
-        auto* b = control<QPushButton>(button);
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
     void choose(const char* combo, const QString& item) {
         auto* box = control<QComboBox>(combo);
         ASSERT_NE(box, nullptr) << combo;
@@ -71,43 +70,43 @@ protected:
 };
 
 TEST_F(TariffPages, PointsAreAddedChangedRefusedAndDeletedAsTheListShowsThem) {
-    connectMeter(2, 8, 1);
+    connectMeter({2, 1, 8, 1});
     ASSERT_TRUE(open("Рабочие дни"));
     addPoint("00:00", 1);
     addPoint("07:00", 2);
     addPoint("22:00", 1);
-    EXPECT_EQ(rows("ListView4"), (QStringList{"1|00:00|1", "2|07:00|2", "3|22:00|1"}));
+    EXPECT_EQ(rows("ListView4"), (Rows{"1|00:00|1", "2|07:00|2", "3|22:00|1"}));
     addPoint("07:00", 3);  // changes the point's tariff
     addPoint("22:00", 3);  // would repeat tariff 3: merged away
-    EXPECT_EQ(rows("ListView4"), (QStringList{"1|00:00|1", "2|07:00|3"}));
+    EXPECT_EQ(rows("ListView4"), (Rows{"1|00:00|1", "2|07:00|3"}));
     EXPECT_TRUE(shownMessages().empty());
     addPoint("07:00", 3);
     EXPECT_EQ(texts(), std::vector<std::string>{"Точка уже существует!"});
 
     // A full day refuses a new time and the list still shows the image.
     for (int h = 8; h <= 21; ++h) addPoint(visual::formatTimeOfDay(h * 60).c_str(), h % 2 + 1);
-    ASSERT_EQ(rows("ListView4").size(), 16);
+    ASSERT_EQ(rows("ListView4").size(), 16u);
     shownMessages().clear();
     addPoint("23:30", 3);
     EXPECT_EQ(texts(), std::vector<std::string>{"Счетчик имеет только 16 точек переключения тарифа!"});
-    EXPECT_EQ(rows("ListView4").size(), 16);
+    EXPECT_EQ(rows("ListView4").size(), 16u);
     EXPECT_EQ(visual::listedPoints(image().Days[0][1], 16), 16u);
 
     selectRow("ListView4", 1);  // 07:00/3, between 00:00/1 and 08:00/1
     click("Button48");
-    EXPECT_EQ(rows("ListView4").size(), 14);  // 08:00/1 merged into 00:00/1
+    EXPECT_EQ(rows("ListView4").size(), 14u);  // 08:00/1 merged into 00:00/1
     EXPECT_EQ(rows("ListView4").front(), "1|00:00|1");
     EXPECT_EQ(rows("ListView4")[1], "2|09:00|2");
 
     click("Button49");
     EXPECT_EQ(std::memcmp(&image().Days[11][1], &image().Days[0][1], sizeof(DaySchedule)), 0);
     click("Button50");
-    EXPECT_TRUE(rows("ListView4").isEmpty());
+    EXPECT_TRUE(rows("ListView4").empty());
     EXPECT_EQ(visual::listedPoints(image().Days[11][1], 16), 14u);
 }
 
 TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
-    connectMeter(2, 8, 1);
+    connectMeter({2, 1, 8, 1});
     ASSERT_TRUE(open("Особые даты"));
     auto* picker = control<QDateTimeEdit>("DateTimePicker7");
     picker->setDate(QDate(2023, 2, 28));
@@ -115,7 +114,7 @@ TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
     click("Button35");
     picker->setDate(QDate(2024, 1, 7));
     click("Button35");
-    EXPECT_EQ(rows("ListView6"), (QStringList{"7 Янв|Субботняя", "28 Фев|Субботняя"}));
+    EXPECT_EQ(rows("ListView6"), (Rows{"7 Янв|Субботняя", "28 Фев|Субботняя"}));
     choose("ComboBox25", QStringLiteral("Особый день"));
     click("Button35");
     EXPECT_EQ(rows("ListView6").front(), "7 Янв|Особая");
@@ -125,24 +124,24 @@ TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
     EXPECT_EQ(picker->date(), QDate(2024, 2, 28));  // the meter clock's year
     EXPECT_EQ(control<QComboBox>("ComboBox25")->currentIndex(), 2);
     click("Button36");
-    EXPECT_EQ(rows("ListView6"), QStringList{"7 Янв|Особая"});
+    EXPECT_EQ(rows("ListView6"), Rows{"7 Янв|Особая"});
 
     for (int d = 1; d <= 31; ++d) {
         picker->setDate(QDate(2024, 3, d));
         click("Button35");
     }
-    EXPECT_EQ(rows("ListView6").size(), 32);
+    EXPECT_EQ(rows("ListView6").size(), 32u);
     EXPECT_TRUE(shownMessages().empty());
     picker->setDate(QDate(2024, 4, 1));
     click("Button35");
-    EXPECT_EQ(rows("ListView6").size(), 32);
+    EXPECT_EQ(rows("ListView6").size(), 32u);
     EXPECT_EQ(texts(), std::vector<std::string>{"Счетчик имеет только 32 особых даты!"});
     click("Button43");
-    EXPECT_TRUE(rows("ListView6").isEmpty());
+    EXPECT_TRUE(rows("ListView6").empty());
 }
 
 TEST_F(TariffPages, TheWholeProgramTravelsInItsOrderAndComesBackEqual) {
-    connectMeter(2, 8, 1);
+    connectMeter({2, 1, 8, 1});
     DaySchedule& special = image().Days[0][0];
     visual::addPoint(special, 0, 5, visual::kNrRules);
     for (int m = 1; m <= 12; ++m) {
@@ -182,8 +181,22 @@ TEST_F(TariffPages, TheWholeProgramTravelsInItsOrderAndComesBackEqual) {
     EXPECT_EQ(std::memcmp(&image(), &written, sizeof written), 0);
 }
 
+TEST_F(TariffPages, TheReportReadsTheMeterProgramIntoItsOwnImage) {
+    connectMeter({2, 1, 8, 1});
+    visual::addPoint(image().Days[0][1], 60, 2, visual::kNrRules);
+    ASSERT_TRUE(open("Шаблоны"));
+    click("WriteButton46");  // the meter holds 01:00/2
+    visual::addPoint(image().Days[0][1], 120, 3, visual::kNrRules);  // an edit not written yet
+    const visual::TarifTemplateFile edited = image();
+
+    auto report = std::make_unique<visual::TarifTemplateFile>();
+    EXPECT_EQ(readTariffProgram(plugin_.tariffLink(), *report), kResultOk);
+    EXPECT_EQ(visual::listedPoints(report->Days[0][1], 16), 1u);
+    EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
+}
+
 TEST_F(TariffPages, AFailedStepEndsTheReadKeepingWhatWasRead) {
-    connectMeter(2, 8, 1);
+    connectMeter({2, 1, 8, 1});
     visual::addPoint(image().Days[0][1], 60, 2, visual::kNrRules);
     ASSERT_TRUE(open("Шаблоны"));
     click("WriteButton46");
@@ -198,7 +211,7 @@ TEST_F(TariffPages, AFailedStepEndsTheReadKeepingWhatWasRead) {
 }
 
 TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
-    connectMeter(1, 4, 1);
+    connectMeter({1, 1, 4, 1});
     visual::addPoint(image().Days[3][2], 8 * 60, 4, visual::kNrRules);
     image().Head[0] = 0x42;
     const visual::TarifTemplateFile edited = image();
@@ -265,7 +278,7 @@ TEST_F(JournalPages, AllJournalReadingsAskForTheJournalsOfTheMeter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " core " + std::to_string(c.core) + " model " + std::to_string(c.model));
         fake_.resolve(fake_meter::kResetTariff)();
-        connectMeter(c.core, 4, 1, c.model);
+        connectMeter({c.core, c.model, 4, 1});
         ASSERT_TRUE(open("Журнал счетчика"));
         click(c.button);
         EXPECT_EQ(journalCalls(), c.calls);
@@ -273,7 +286,7 @@ TEST_F(JournalPages, AllJournalReadingsAskForTheJournalsOfTheMeter) {
 }
 
 TEST_F(JournalPages, MergedRowsKeepJournalOrderForEqualTimesAndGroupedRowsHaveHeaders) {
-    connectMeter(2, 4, 1, 3);
+    connectMeter({2, 3, 4, 1});
     const DateTime morning = visual::fromQDateTime(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9)));
     setJournal(2, {line(morning + 1, "b1"), line(morning, "b0")});
     setJournal(1, {line(morning, "a0")});
@@ -283,16 +296,16 @@ TEST_F(JournalPages, MergedRowsKeepJournalOrderForEqualTimesAndGroupedRowsHaveHe
 
     ASSERT_TRUE(open("Журнал счетчика"));
     click("Button70");
-    QStringList merged = rows("ListView5");
-    ASSERT_EQ(merged.size(), 53);
+    Rows merged = rows("ListView5");
+    ASSERT_EQ(merged.size(), 53u);
     EXPECT_EQ(merged[50], "01.03.2024|07:05:09|a0");
     EXPECT_EQ(merged[51], "01.03.2024|07:05:09|b0");
     EXPECT_EQ(merged[52], "02.03.2024|07:05:09|b1");
     EXPECT_TRUE(plugin_.form()->findChild<QWidget*>("MeterJournalPage") != nullptr);
 
     click("Button84");
-    const QStringList grouped = rows("ListView5");
-    ASSERT_EQ(grouped.size(), 13 + 53);
+    const Rows grouped = rows("ListView5");
+    ASSERT_EQ(grouped.size(), 13u + 53u);
     EXPECT_EQ(grouped[0], "||-* Самодиагностика *-");
     EXPECT_EQ(grouped[1], "||-* Несанкционированный доступ *-");
     EXPECT_EQ(grouped[2], "01.03.2024|07:05:09|a0");
@@ -300,22 +313,22 @@ TEST_F(JournalPages, MergedRowsKeepJournalOrderForEqualTimesAndGroupedRowsHaveHe
 
     // One journal: 51 lines list 50.
     control<QTabWidget>("PageControl2")->setCurrentIndex(2);
-    EXPECT_TRUE(rows("ListView5").isEmpty());
+    EXPECT_TRUE(rows("ListView5").empty());
     control<visual::RadioGroup>("RadioGroup9")->setItemIndex(0);
     shownMessages().clear();
     click("Button55");
-    EXPECT_EQ(rows("ListView5").size(), 50);
+    EXPECT_EQ(rows("ListView5").size(), 50u);
     EXPECT_EQ(journalCalls().back(), 12);
     EXPECT_EQ(texts(), std::vector<std::string>{"Чтение произведено успешно!"});
 }
 
 TEST_F(JournalPages, TheEventJournalListsTheNewestHundred) {
-    connectMeter(2, 4, 1);
+    connectMeter({2, 1, 4, 1});
     for (int i = 0; i < 101; ++i) plugin_.addEventJournal(platform::utf8ToCp1251Lossy("событие " + std::to_string(i)));
     ASSERT_TRUE(open("Журнал событий"));
-    const QStringList events = rows("ListView10");
-    ASSERT_EQ(events.size(), 100);
-    EXPECT_TRUE(events.front().endsWith(QStringLiteral("|событие 100"))) << events.front().toStdString();
+    const Rows events = rows("ListView10");
+    ASSERT_EQ(events.size(), 100u);
+    EXPECT_TRUE(events.front().ends_with("|событие 100")) << events.front();
 }
 
 }  // namespace

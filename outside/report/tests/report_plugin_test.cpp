@@ -14,6 +14,7 @@
 #include "outside/report/tests/zip_reader.h"
 #include "platform/dynamic_library.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-common/tests/qt_own_leaks.h"
 
 namespace varkell::report {
 namespace {
@@ -73,7 +74,10 @@ TEST_F(ReportLibrary, ExcelTargetWritesAWorkbookThatReadsBack) {
 
 TEST_F(ReportLibrary, WordTargetWritesAnOpenDocumentText) {
     BlockWithCells block = profileBlock(ReportTarget::Word);
-    ASSERT_EQ(setReport_(block.block.get()), kResultOk);
+    {
+        const varkell::testing::QtOwnLeaks odfWriter;
+        ASSERT_EQ(setReport_(block.block.get()), kResultOk);
+    }
     const std::optional<std::string> mime = testing::readZipMember(output("report.odt"), "mimetype");
     ASSERT_TRUE(mime.has_value());
     EXPECT_EQ(*mime, "application/vnd.oasis.opendocument.text");
@@ -112,6 +116,7 @@ TEST_F(ReportLibrary, BadBlocksAreRefusedWithoutAFile) {
 TEST_F(ReportLibrary, AFolderThatCannotBeWrittenIsAWriteFailure) {
     setenv(kTestFolderVariable, (folder_.path().toStdString() + "/missing/folder").c_str(), 1);
     BlockWithCells block = profileBlock(ReportTarget::Word);
+    const varkell::testing::QtOwnLeaks odfWriter;
     EXPECT_EQ(setReport_(block.block.get()), report_api::kWriteFailed);
 }
 
