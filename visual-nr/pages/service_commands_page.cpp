@@ -77,7 +77,7 @@ QWidget* ServiceCommandsPage::commandsBox() {
     auto* button66 = commandButton(clearing, "Button66", QStringLiteral("Очистка паролей"), true);
     connect(button65, &QPushButton::clicked, this, [this] { runCommand(device_api::kClearTarifs, nullptr); });
     connect(button66, &QPushButton::clicked, this,
-            [this] { runCommand(device_api::nr::kTestPlomb, kWriteDone); });
+            [this] { runCommand(device_api::nr::kTestPlomb, kWriteDone.data()); });
     auto* clearingRows = new QVBoxLayout(clearing);
     clearingRows->addWidget(button65);
     clearingRows->addWidget(button66);
