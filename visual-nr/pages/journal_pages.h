@@ -37,6 +37,7 @@ private:
     void showRows(const std::vector<JournalRow>& rows);
     void finishReading(const PageAction& action);
 
+    NrReports* reports_ = nullptr;
     uint8_t core_ = 0;
     uint8_t model_ = 0;
     bool allJournals_ = false;
