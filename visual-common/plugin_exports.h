@@ -6,6 +6,10 @@
 //
 //   VARKELL_VISUAL_PLUGIN_EXPORTS(plugin(), PluginClass, "caption", "group")
 //
+// A plug-in without a settings report expands
+// VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS instead (no _FillOtchetMeter, so the
+// host leaves its report action disabled).
+//
 // `plugin()` yields the instance; PluginClass has the export methods
 // (setNameDeviceDll ... fillOtchetMeter) and a static operationRunning().
 // Caption and group are UTF-8 literals; the host gets them in Windows-1251.
@@ -50,7 +54,7 @@ constexpr uint8_t kVisualizationPlugin = static_cast<uint8_t>(varkell::PluginKin
 
 }  // namespace
 
-#define VARKELL_VISUAL_PLUGIN_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                          \
+#define VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                       \
     VARKELL_EXPORT uint8_t _GetDllType() { return kVisualizationPlugin; }                              \
     VARKELL_CHECK_EXPORT(varkell::visual_api::kGetDllType, _GetDllType);                               \
     VARKELL_EXPORT uint8_t _SetLanguage(int32_t language) {                                            \
@@ -100,7 +104,10 @@ constexpr uint8_t kVisualizationPlugin = static_cast<uint8_t>(varkell::PluginKin
     VARKELL_EXPORT uint8_t _GetHelpFile(char* buffer) {                                                \
         return guardedExport<uint8_t>(0, [&] { return INSTANCE.getHelpFile(buffer); });                \
     }                                                                                                  \
-    VARKELL_CHECK_EXPORT(varkell::visual_api::kGetHelpFile, _GetHelpFile);                             \
+    VARKELL_CHECK_EXPORT(varkell::visual_api::kGetHelpFile, _GetHelpFile)
+
+#define VARKELL_VISUAL_PLUGIN_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                          \
+    VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP);                       \
     VARKELL_EXPORT uint8_t _FillOtchetMeter() {                                                        \
         return guardedExport<uint8_t>(0, [&] { return INSTANCE.fillOtchetMeter(); });                  \
     }                                                                                                  \

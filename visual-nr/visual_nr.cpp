@@ -19,6 +19,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/report_reads.h"
+#include "visual-nr/tariff_transfer.h"
 #include "visual-nr/pages/description_page.h"
 #include "visual-nr/pages/energy_pages.h"
 #include "visual-nr/pages/tariff_day_page.h"

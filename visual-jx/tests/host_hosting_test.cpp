@@ -101,7 +101,7 @@ public:
         window->setUserGate(std::make_unique<SupervisorGate>());
         window->show();
         if (!window->startUp()) return nullptr;
-        window->settings().exchange.waitTime = 150;
+        window->settings().exchange.waitTime = 400;
         window->openPort();
         host::TForm2* dialog = window->connectDialog();
         QTimer::singleShot(0, dialog, [dialog, address, password] {

@@ -11,6 +11,7 @@
 #include "visual-common/event_journal_view.h"
 #include "visual-common/qt_date_time.h"
 #include "interfaces/device_library.h"
+#include "visual-common/input_guard.h"
 #include "visual-common/report_menu.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
@@ -52,6 +53,12 @@ MeterJournalPage::MeterJournalPage(QWidget* parent)
     layout->addWidget(pageControl2_);
     layout->addLayout(buttons);
     layout->addWidget(listView5_, 1);
+    visual::addReportButton(this, layout, listView5_, {"PopupMenu2", "N2", "Export2", "MSWord2", "MSExcel2"},
+                            "BitBtn6", [this](ReportTarget target) {
+                                if (reports_ != nullptr) {
+                                    reports_->runListReport(meterJournalReport(*listView5_, readJournalName()), target);
+                                }
+                            });
 
     connect(pageControl2_, &QTabWidget::currentChanged, listView5_, &QTreeWidget::clear);
     connect(button55, &QPushButton::clicked, this, [this] { readOne(); });
@@ -60,6 +67,7 @@ MeterJournalPage::MeterJournalPage(QWidget* parent)
 }
 
 void MeterJournalPage::prepare(const PageContext& context) {
+    reports_ = context.reports;
     const uint8_t core = context.meter.Identity.CoreType;
     const uint8_t model = context.meter.Identity.Model;
     core_ = core;
@@ -112,6 +120,16 @@ void MeterJournalPage::finishReading(const PageAction& action) {
     action.progress(100);
     action.readLine();
     showDone(kReadDone);
+}
+
+// The report names the journal the list holds: the chosen item of the
+// journal tab, or nothing after an all-journals reading.
+std::string MeterJournalPage::readJournalName() const {
+    if (allJournals_) return {};
+    const visual::RadioGroup* groups[] = {radioGroup7_, radioGroup8_, radioGroup9_};
+    const int tab = pageControl2_->currentIndex();
+    if (tab < 0 || tab >= 3 || groups[tab]->itemIndex() < 0) return {};
+    return groups[tab]->item(groups[tab]->itemIndex()).toStdString();
 }
 
 void MeterJournalPage::readOne() {

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <string>
 #include <vector>
 
 #include "visual-common/radio_group.h"
@@ -23,6 +24,7 @@ public:
     // Whether the list holds an all-journals reading (the journal report
     // tells them apart).
     bool listsAllJournals() const { return allJournals_; }
+    std::string readJournalName() const;
 
 private:
     void readOne();
@@ -35,6 +37,7 @@ private:
     void showRows(const std::vector<JournalRow>& rows);
     void finishReading(const PageAction& action);
 
+    NrReports* reports_ = nullptr;
     uint8_t core_ = 0;
     uint8_t model_ = 0;
     bool allJournals_ = false;

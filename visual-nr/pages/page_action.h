@@ -53,4 +53,7 @@ private:
     std::optional<visual::OperationScope> running_;
 };
 
+void showDone(std::string_view text = kWriteDone);  // a plain information box
+void showInputError(std::string_view text);         // "Ошибка!", warning icon
+
 }  // namespace varkell::nr_visual

@@ -17,7 +17,6 @@
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/nr_reports.h"
-#include "visual-nr/tests/page_test_services.h"
 #include "visual-nr/tests/program_folder.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 
@@ -26,12 +25,6 @@ namespace {
 
 using report::testing::readRecordedReports;
 using report::testing::RecordedReport;
-
-std::vector<std::string> shownTexts() {
-    std::vector<std::string> texts;
-    for (const testing::ShownMessage& message : testing::shownMessages()) texts.push_back(message.text);
-    return texts;
-}
 
 std::string cp1251(const std::string& utf8) { return platform::utf8ToCp1251Lossy(utf8); }
 std::string shortText(const uint8_t* slot) { return platform::cp1251ToUtf8(platform::shortStringText(slot, 256)); }
