@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <string>
 
 #include "host/main_window.h"
 #include "platform/cp1251.h"
@@ -16,6 +18,7 @@ namespace varkell::host::test {
 namespace {
 
 int messageAnswer = VarkellAnswerOk;
+std::string fileAnswer;
 
 }  // namespace
 
@@ -77,6 +80,7 @@ std::vector<ShownMessage>& shownMessages() {
 }
 
 void setMessageAnswer(int answer) { messageAnswer = answer; }
+void setFileAnswer(std::string path) { fileAnswer = std::move(path); }
 
 const std::string& safeUsersFile() {
     static const std::string path = [] {
@@ -122,5 +126,11 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
     varkell::host::test::shownMessages().push_back(
         {cp1251ToUtf8(request->caption ? request->caption : ""),
          cp1251ToUtf8(request->text ? request->text : "")});
+    const std::string& file = varkell::host::test::fileAnswer;
+    if (request->kind != VarkellMessageBox && !file.empty() && request->fileName != nullptr &&
+        request->fileNameCapacity > file.size()) {
+        std::memcpy(request->fileName, file.c_str(), file.size() + 1);
+        return VarkellAnswerOk;
+    }
     return varkell::host::test::messageAnswer;
 }

@@ -1,173 +1,60 @@
 #include "visual-nr/pages/dates_page.h"
 
 #include <QDate>
-#include <QGridLayout>
 #include <QGroupBox>
-
-#include <array>
+#include <QVBoxLayout>
 
 #include "platform/date_time.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
-#include "visual-nr/tariff_transfer.h"
 #include "visual-nr/pages/page_widgets.h"
+#include "visual-nr/tariff_transfer.h"
 
 namespace varkell::nr_visual {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonthShort = {"Янв", "Фев", "Мар", "Апр", "Май", "Июн",
-                                                     "Июл", "Авг", "Сен", "Окт", "Нояб", "Дек"};
-constexpr std::array<const char*, 4> kDayPrograms = {"Особая", "Рабочая", "Субботняя", "Воскресная"};
 constexpr int kYearBlock = 1;
-
-// "7 Янв": the day without a leading zero and the month's abbreviation.
-QString dateCaption(DateTime date) {
-    const QDate day = visual::toQDateTime(date).date();
-    if (!day.isValid()) return QString();
-    return QString::number(day.day()) + QLatin1Char(' ') +
-           QString::fromUtf8(kMonthShort[static_cast<std::size_t>(day.month() - 1)]);
-}
 
 }  // namespace
 
 SpecialDatesPage::SpecialDatesPage(QWidget* parent)
     : NrPage(kSpecialDatesPage, "SpecialDatesPage", parent),
-      tabControl2_(new QTabBar(this)),
-      listView6_(makeListView(this, "ListView6", {QStringLiteral("Дата"), QStringLiteral("Программа")})),
-      dateTimePicker7_(new QDateTimeEdit(this)),
-      comboBox25_(makeDateList(this, "ComboBox25")),
-      button35_(makeButton(this, "Button35", QStringLiteral("<< Добавить"))),
-      button36_(makeButton(this, "Button36", QStringLiteral("Удалить "))),
-      button43_(makeButton(this, "Button43", QStringLiteral("Удалить все"))),
+      editor_(new visual::SpecialDatesEditor(this)),
       button105_(makeButton(this, "Button105", QStringLiteral("Считать точки"))),
       writeButton40_(makeButton(this, "WriteButton40", QStringLiteral("Записать точки"))),
       button106_(makeButton(this, "Button106", QStringLiteral("Считать за все месяцы"))),
       writeButton47_(makeButton(this, "WriteButton47", QStringLiteral("Записать за все месяцы"))) {
-    tabControl2_->setObjectName(QStringLiteral("TabControl2"));
-    for (const char* month : {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
-                              "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"}) {
-        tabControl2_->addTab(QString::fromUtf8(month));
-    }
-    dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
-    dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM"));
+    editor_->setRules(visual::kNrRules);
     QGroupBox* meter = makeGroupBox(this, "GroupBoxDatesMeter", QStringLiteral("Работа со счетчиком"),
                                     {button105_, writeButton40_, button106_, writeButton47_});
+    editor_->grid()->addWidget(meter, visual::SpecialDatesEditor::kFreeRow, 1, 2, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor_);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(tabControl2_, 0, 0, 1, 3);
-    layout->addWidget(listView6_, 1, 0, 6, 1);
-    layout->addWidget(button35_, 1, 1);
-    layout->addWidget(dateTimePicker7_, 1, 2);
-    layout->addWidget(comboBox25_, 2, 2);
-    layout->addWidget(button36_, 2, 1);
-    layout->addWidget(button43_, 3, 1);
-    layout->addWidget(meter, 4, 1, 2, 2);
-    layout->setColumnStretch(0, 1);
-    layout->setRowStretch(6, 1);
-
-    connect(tabControl2_, &QTabBar::currentChanged, this, [this](int tab) { changeMonth(tab); });
-    connect(listView6_, &QTreeWidget::itemClicked, this, [this] { selectRow(); });
-    connect(button35_, &QPushButton::clicked, this, [this] { addDate(); });
-    connect(button36_, &QPushButton::clicked, this, [this] { deleteDate(); });
-    connect(button43_, &QPushButton::clicked, this, [this] { clearDates(); });
     connect(button105_, &QPushButton::clicked, this, [this] { readDates(); });
     connect(writeButton40_, &QPushButton::clicked, this, [this] { writeDates(); });
 }
 
 void SpecialDatesPage::prepare(const PageContext& context) {
-    meterYear_ = platform::splitDateTime(context.meterClock).year;
-    {
-        const QSignalBlocker quiet(tabControl2_);
-        tabControl2_->setCurrentIndex(0);
-    }
-    tabControl2_->hide();
-    comboBox25_->clear();
-    comboBox25_->addItems({QStringLiteral("Особый день"), QStringLiteral("Рабочий день"),
-                           QStringLiteral("Субботний день"), QStringLiteral("Воскресный день")});
-    comboBox25_->setCurrentIndex(0);
-    dateTimePicker7_->setDate(QDate(QDate::currentDate().year(), 1, 1));
+    // A clicked row goes into the editor with the year of the meter clock.
+    editor_->fillEditorOnClick(platform::splitDateTime(context.meterClock).year);
+    editor_->attachImage(context.tariff);
+    editor_->prepare(QDate::currentDate().year());
     // The meter keeps the year's dates in one list: no month by month reads.
     button106_->hide();
     writeButton47_->hide();
-    if (context.tariff != nullptr) showDates(*context.tariff);
 }
 
 void SpecialDatesPage::showDates(visual::TarifTemplateFile& image) {
-    visual::sortSpecialDates(image);
-    listView6_->clear();
-    for (const SpecialDateEntry& entry : image.Dates[0]) {
-        if (entry.Date == 0.0) break;
-        auto* row = new QTreeWidgetItem(listView6_);
-        row->setText(0, dateCaption(entry.Date));
-        if (entry.DayType < kDayPrograms.size()) row->setText(1, QString::fromUtf8(kDayPrograms[entry.DayType]));
-    }
+    editor_->attachImage(&image);
+    editor_->showDates();
 }
 
 visual::TarifTemplateFile* SpecialDatesPage::image() const {
     return services() != nullptr ? &services()->store().Tariff : nullptr;
-}
-
-void SpecialDatesPage::showCurrent() {
-    if (image() != nullptr) showDates(*image());
-}
-
-void SpecialDatesPage::addDate() {
-    if (image() == nullptr) return;
-    {
-        const QSignalBlocker quiet(tabControl2_);
-        tabControl2_->setCurrentIndex(0);
-    }
-    const QDate picked = dateTimePicker7_->date();
-    const std::optional<DateTime> date = visual::specialDate(picked.month(), picked.day());
-    const int dayType = comboBox25_->currentIndex();
-    if (!date || dayType < 0) return;
-    const visual::DateEdit result =
-        visual::addSpecialDate(*image(), kYearBlock, *date, static_cast<uint8_t>(dayType), visual::kNrRules);
-    if (result == visual::DateEdit::ListFull) {
-        showDone("Счетчик имеет только 32 особых даты!");
-        return;
-    }
-    showCurrent();
-}
-
-void SpecialDatesPage::deleteDate() {
-    QTreeWidgetItem* selected = listView6_->currentItem();
-    if (image() == nullptr || selected == nullptr || !selected->isSelected()) return;
-    const int row = listView6_->indexOfTopLevelItem(selected);
-    if (row < 0) return;
-    visual::deleteSpecialDate(*image(), kYearBlock, static_cast<std::size_t>(row));
-    showCurrent();
-}
-
-void SpecialDatesPage::clearDates() {
-    if (image() == nullptr) return;
-    visual::clearSpecialDates(*image(), kYearBlock);
-    showCurrent();
-}
-
-// The picker takes the row's day and month in the year of the meter clock,
-// when that day exists then; the day program takes the row's.
-void SpecialDatesPage::selectRow() {
-    QTreeWidgetItem* selected = listView6_->currentItem();
-    if (image() == nullptr || selected == nullptr) return;
-    const int row = listView6_->indexOfTopLevelItem(selected);
-    if (row < 0 || row >= static_cast<int>(visual::kSpecialDatesPerMonth)) return;
-    const SpecialDateEntry& entry = visual::datesOf(*image(), kYearBlock)[row];
-    const QDate stored = visual::toQDateTime(entry.Date).date();
-    const QDate inMeterYear(meterYear_, stored.month(), stored.day());
-    if (stored.isValid() && inMeterYear.isValid()) dateTimePicker7_->setDate(inMeterYear);
-    comboBox25_->setCurrentIndex(entry.DayType < kDayPrograms.size() ? entry.DayType : 0);
-}
-
-void SpecialDatesPage::changeMonth(int tab) {
-    const QDate picked = dateTimePicker7_->date();
-    const QDate moved(picked.year(), tab + 1, picked.day());
-    if (moved.isValid()) dateTimePicker7_->setDate(moved);
-    showCurrent();
 }
 
 void SpecialDatesPage::readDates() {
@@ -176,7 +63,7 @@ void SpecialDatesPage::readDates() {
     const TariffLink link = tariffLink(action.services());
     if (loadSpecialDates(link, visual::datesOf(*image(), kYearBlock)) != Transfer::Done) return;
     action.progress(50);
-    showCurrent();
+    showDates(*image());
     action.progress(100);
     action.readLine();
 }

@@ -1,13 +1,10 @@
 #pragma once
-// "Особые даты": the special dates of the year with their day programs, the
-// date editor, and the read and write of the year's dates.
+// "Особые даты": the shared special-dates editor on the year's dates of the
+// plug-in's tariff image, and the read and write of the year's dates.
 
-#include <QComboBox>
-#include <QDateTimeEdit>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTreeWidget>
 
+#include "visual-common/special_dates_editor.h"
 #include "visual-common/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
 
@@ -24,23 +21,10 @@ public:
 private:
     // The plug-in's tariff image.
     visual::TarifTemplateFile* image() const;
-    void showCurrent();
-    void addDate();
-    void deleteDate();
-    void clearDates();
-    void selectRow();
-    void changeMonth(int tab);
     void readDates();
     void writeDates();
 
-    int meterYear_ = 2000;
-    QTabBar* tabControl2_;
-    QTreeWidget* listView6_;
-    QDateTimeEdit* dateTimePicker7_;
-    QComboBox* comboBox25_;
-    QPushButton* button35_;
-    QPushButton* button36_;
-    QPushButton* button43_;
+    visual::SpecialDatesEditor* editor_;
     QPushButton* button105_;
     QPushButton* writeButton40_;
     QPushButton* button106_;

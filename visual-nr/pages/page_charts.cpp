@@ -1,13 +1,10 @@
 #include "visual-nr/pages/page_charts.h"
 
-#include <QAreaSeries>
 #include <QChart>
-#include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 #include "visual-common/qt_date_time.h"
-#include "visual-common/tariff_display.h"
 
 namespace varkell::nr_visual {
 
@@ -20,16 +17,7 @@ QChartView* makeView(QWidget* parent, const char* name, QChart* chart) {
     return view;
 }
 
-const QColor kTariffColours[visual::kChartTariffs] = {
-    Qt::yellow, Qt::green, QColor(255, 128, 255), Qt::blue, QColor(0, 255, 0), Qt::cyan, QColor(64, 0, 128),
-    Qt::darkCyan,
-};
-
 }  // namespace
-
-QColor tariffColour(int tariff) {
-    return tariff >= 1 && tariff <= visual::kChartTariffs ? kTariffColours[tariff - 1] : QColor(Qt::gray);
-}
 
 QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look) {
     return makeView(parent, name, makeDateBarChartModel(look));
@@ -61,38 +49,6 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
     }
     chart->legend()->setVisible(look.legend);
     return chart;
-}
-
-QChartView* makeTariffDayChart(QWidget* parent, const char* name) {
-    auto* chart = new QChart;
-    auto* bottom = new QDateTimeAxis(chart);
-    bottom->setFormat(QStringLiteral("hh:mm"));
-    bottom->setRange(visual::toQDateTime(0.0), visual::toQDateTime(visual::kEndOfDay));
-    bottom->setTickCount(49);  // a label every 30 minutes
-    auto* left = new QValueAxis(chart);
-    left->setRange(0.0, 1.0);
-    left->setLabelsVisible(false);
-    chart->addAxis(bottom, Qt::AlignBottom);
-    chart->addAxis(left, Qt::AlignLeft);
-    for (int n = 0; n < visual::kChartTariffs; ++n) {
-        auto* steps = new QAreaSeries(chart);
-        steps->setUpperSeries(new QLineSeries(steps));
-        steps->setName(QString::number(n + 1));
-        steps->setColor(kTariffColours[n]);
-        chart->addSeries(steps);
-        steps->attachAxis(bottom);
-        steps->attachAxis(left);
-    }
-    return makeView(parent, name, chart);
-}
-
-qreal chartX(DateTime value) { return static_cast<qreal>(visual::toQDateTime(value).toMSecsSinceEpoch()); }
-
-QXYSeries* chartSeries(QChartView* chart, int index) {
-    const QList<QAbstractSeries*> series = chart->chart()->series();
-    if (index < 0 || index >= series.size()) return nullptr;
-    if (auto* area = qobject_cast<QAreaSeries*>(series[index])) return area->upperSeries();
-    return qobject_cast<QXYSeries*>(series[index]);
 }
 
 }  // namespace varkell::nr_visual

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "interfaces/records.h"
+#include "visual-common/tariff_chart.h"
 
 namespace varkell::nr_visual {
 
@@ -35,16 +36,10 @@ QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartL
 // The chart of such a view, for views of their own kind.
 QChart* makeDateBarChartModel(const DateChartLook& look);
 
-// The tariff-day chart: eight step series titled "1" .. "8" over the day
-// (00:00 .. 23:59:59, a label every 30 minutes) and a 0..1 axis without labels.
-QChartView* makeTariffDayChart(QWidget* parent, const char* name);
-
-// The colour of tariff n's series (1..8) on every tariff chart.
-QColor tariffColour(int tariff);
-
-// Where a date-time stands on a date-time axis.
-qreal chartX(DateTime value);
-// The points of series `index` of a chart (for an area series, its upper line).
-QXYSeries* chartSeries(QChartView* chart, int index);
+// The tariff-day chart and the chart helpers live in visual-common.
+using visual::chartSeries;
+using visual::chartX;
+using visual::makeTariffDayChart;
+using visual::tariffColour;
 
 }  // namespace varkell::nr_visual

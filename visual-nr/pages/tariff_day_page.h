@@ -1,17 +1,13 @@
 #pragma once
 // The day-schedule page, opened by "Рабочие дни", "Субботние дни",
-// "Воскресные дни" and "Особые дни" with the day type it edits: the switch
-// points of one month and day type of the tariff image as a list and as one
-// on/off step series per tariff, the point editor, and the reads and writes
-// of the month's or every month's schedule.
+// "Воскресные дни" and "Особые дни" with the day type it edits: the shared
+// day-schedule editor on the plug-in's tariff image, and the reads and
+// writes of the month's or every month's schedule.
 
-#include <QChartView>
-#include <QComboBox>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTreeWidget>
 
 #include "interfaces/device_records.h"
+#include "visual-common/tariff_day_editor.h"
 #include "visual-common/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/pages/page_action.h"
@@ -25,26 +21,17 @@ public:
 
     // Entry from the menu: the day type is set, the editor prepared for
     // `editorTariffs` tariffs (4 or 8) and the month of the tabs shown.
-    // Special days have one schedule for the whole year: the month tabs and
-    // the copy-to-all-months button go, and January is shown.
-    void openForDayType(DayType dayType, const visual::TarifTemplateFile& image, int editorTariffs);
-    DayType dayType() const { return dayType_; }
+    // Special days have one schedule for the whole year: the month tabs,
+    // the copy-to-all-months and the all-months buttons go, January is shown.
+    void openForDayType(DayType dayType, visual::TarifTemplateFile& image, int editorTariffs);
+    DayType dayType() const { return editor_->dayType(); }
     // The month shown, 1..12.
-    int month() const { return tabControl1_->currentIndex() + 1; }
-
-    // TarifDayInit: empty list, the tariff choices and the chart's series.
-    void prepareEditor(int editorTariffs);
-    // TarifDayUpdate: the list and the chart from the schedule (month, day type).
-    void showSchedule(const visual::TarifTemplateFile& image, int month, DayType dayType);
+    int month() const { return editor_->month(); }
     // The schedule shown now, from the plug-in's tariff image.
-    void showCurrent();
+    void showCurrent() { editor_->showCurrent(); }
 
 private:
     DaySchedule* currentDay() const;
-    void addPoint();
-    void deletePoint();
-    void clearPoints();
-    void copyToAllMonths();
     void readPoints();
     void writePoints();
     // The schedules of the day type for months 1..12, the progress advancing
@@ -55,16 +42,7 @@ private:
     // _ReLoadTarifProgram after schedules were written, then the success.
     void finishWrite(const PageAction& action);
 
-    DayType dayType_ = DayType::Working;
-    QTabBar* tabControl1_;
-    QChartView* chart2_;
-    QTreeWidget* listView4_;
-    QComboBox* comboBox19_;  // the times of day
-    QComboBox* comboBox20_;  // the tariffs
-    QPushButton* button44_;
-    QPushButton* button48_;
-    QPushButton* button50_;
-    QPushButton* button49_;
+    visual::TariffDayEditor* editor_;
     QPushButton* button51_;
     QPushButton* writeButton35_;
     QPushButton* button54_;

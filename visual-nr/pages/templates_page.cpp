@@ -3,33 +3,15 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include <string>
-
-#include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/template_dialogs.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"
 #include "visual-nr/pages/page_widgets.h"
 
 namespace varkell::nr_visual {
-
-namespace {
-
-constexpr const char* kTemplateFilter = "Тарифная программа|*.tp";
-
-// A name without an extension gets ".tp", as the save dialog would add it.
-std::string withDefaultExtension(std::string path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".tp";
-    return path;
-}
-
-}  // namespace
 
 TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "TemplatesPage", parent) {
     QPushButton* button34 = makeButton(this, "Button34", QStringLiteral("Открыть шаблон тарифной программы из файла"));
@@ -72,18 +54,11 @@ visual::TarifTemplateFile* TemplatesPage::image() const {
 
 // Only a whole, sound template replaces the program being edited.
 void TemplatesPage::openTemplate() {
-    if (image() == nullptr) return;
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
-    if (path.empty()) return;
-    if (visual::readTemplateFile(path, *image()) != visual::TemplateFault::None) showInputError("Ошибка!");
+    if (image() != nullptr) visual::openTemplateWithDialog(*image());
 }
 
 void TemplatesPage::saveTemplate() {
-    if (image() == nullptr) return;
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(kTemplateFilter));
-    if (chosen.empty()) return;
-    std::string error;
-    if (!visual::writeTemplateFile(withDefaultExtension(chosen), *image(), &error)) showInputError(error);
+    if (image() != nullptr) visual::saveTemplateWithDialog(*image());
 }
 
 // The pages show the image read the next time they are opened.
