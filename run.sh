@@ -4,8 +4,9 @@
 #   ./run.sh                 with a simulated NR210 meter (address 1, password
 #                            111111) on a pseudo-terminal, set up as the port
 #                            the program opens
-#   ./run.sh --meter FAMILY  with a simulated meter of that family: nr210, or
-#                            jx6 (address 1, password 0)
+#   ./run.sh --meter FAMILY  with a simulated meter of that family: nr210,
+#                            jx6 or jx4 (address 1, password 0), or the NR530
+#                            converter nr530 (address 1, password 12345678)
 #   ./run.sh --port PATH     on a real line: PATH (e.g. /dev/ttyUSB0) becomes
 #                            the port the program opens
 #   ./run.sh --configured    with the ports of the user's own port map
@@ -21,7 +22,7 @@ usage() {
 }
 
 # The meter families the demo simulator offers.
-demo_families=(nr210 jx6)
+demo_families=(nr210 jx6 jx4 nr530)
 
 mode=demo
 line=""

@@ -8,6 +8,7 @@
 #include "protocol-nr/client/protocol_library_link.h"
 #include "device-nr/result_codes.h"
 #include "device-nr/user_messages.h"
+#include "interfaces/device_identity_exports.h"
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/bounded_text.h"
@@ -39,23 +40,7 @@ nr::MeterNr& meter() { return library().meter; }
 
 // --- Identity and binding
 
-VARKELL_EXPORT uint8_t _GetDllType() { return static_cast<uint8_t>(PluginKind::Device); }
-VARKELL_CHECK_EXPORT(device_api::kGetDllType, _GetDllType);
-
-VARKELL_EXPORT void _GetDllDescription(DllDescription* description) {
-    if (description == nullptr) return;
-    description->Caption = platform::cp1251Literal("NR210");
-    description->CaptionFlag = 1;
-    description->Group = platform::cp1251Literal("Счётчики");
-    description->GroupFlag = 0;
-    description->ProtocolFile = platform::cp1251Literal("NRp.so");
-}
-VARKELL_CHECK_EXPORT(device_api::kGetDllDescription, _GetDllDescription);
-
-VARKELL_EXPORT uint8_t _SetLanguage(int32_t language) {
-    return (language == 1049 || language == 2057) ? 1 : 0;
-}
-VARKELL_CHECK_EXPORT(device_api::kSetLanguage, _SetLanguage);
+VARKELL_DEVICE_IDENTITY_EXPORTS("NR210", "Счётчики", 0, "NRp.so");
 
 VARKELL_EXPORT uint8_t _SetUserType(int32_t) { return 1; }
 VARKELL_CHECK_EXPORT(device_api::nr::kSetUserType, _SetUserType);

@@ -14,5 +14,5 @@ varkell::tariff_editor::Burnlet& plugin() {
 
 }  // namespace
 
-VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(plugin(), "НР210", "Счётчики");
+VARKELL_VISUAL_PLUGIN_BASE_EXPORTS(plugin(), "НР210", "Счётчики");
 VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT(plugin(), varkell::tariff_editor::Burnlet);

@@ -22,6 +22,11 @@ bool DeviceFacade::load(const char* devicePath, const char* protocolPath) {
     return openLibrary(devicePath, device_) && openLibrary(protocolPath, protocol_);
 }
 
+bool DeviceFacade::loadDevice(const char* devicePath) {
+    unload();
+    return openLibrary(devicePath, device_);
+}
+
 void DeviceFacade::unload() {
     device_.close();
     protocol_.close();

@@ -21,6 +21,9 @@ public:
     // is null, empty or relative, or a library does not load; what did load
     // stays loaded until unload().
     bool load(const char* devicePath, const char* protocolPath);
+    // Loads the device library alone, for a plug-in that never calls the
+    // protocol library itself.
+    bool loadDevice(const char* devicePath);
     void unload();
     bool isLoaded() const { return device_.isLoaded() && protocol_.isLoaded(); }
 

@@ -43,6 +43,15 @@ public:
     static bool isRunning();
 };
 
+// Runs `body` as an operation of this plug-in, unless one runs already (a
+// click that arrives while a device call pumps events starts nothing).
+template <typename Body>
+void runExclusiveOperation(Body&& body) {
+    if (OperationScope::isRunning()) return;
+    OperationScope scope;
+    body();
+}
+
 // The event filter behind pumpEventsRefusingInput (exposed for tests).
 class InputRefusal final : public QObject {
 public:

@@ -15,6 +15,11 @@ void showInputError(std::string_view utf8Text) {
                           VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
 }
 
+void showValueError(std::string_view utf8Text) {
+    platform::showMessage(platform::cp1251Literal("Ошибка"), platform::utf8ToCp1251Lossy(utf8Text),
+                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
+}
+
 void showWriteSuccess() { showPlainMessage("Запись произведена успешно!"); }
 
 }  // namespace varkell::visual

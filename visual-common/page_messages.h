@@ -9,6 +9,8 @@ namespace varkell::visual {
 
 void showPlainMessage(std::string_view utf8Text);
 void showInputError(std::string_view utf8Text);
+// The same refusal captioned "Ошибка" (without the exclamation mark).
+void showValueError(std::string_view utf8Text);
 void showWriteSuccess();  // "Запись произведена успешно!"
 
 }  // namespace varkell::visual

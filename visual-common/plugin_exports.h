@@ -6,11 +6,14 @@
 //
 //   VARKELL_VISUAL_PLUGIN_EXPORTS(plugin(), PluginClass, "caption", "group")
 //
+// A plug-in without a settings report expands
+// VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS instead (no _FillOtchetMeter, so the
+// host leaves its report action disabled); one without help topics either
+// expands VARKELL_VISUAL_PLUGIN_BASE_EXPORTS and
+// VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT alone.
+//
 // `plugin()` yields the instance; PluginClass has the export methods
 // (setNameDeviceDll ... fillOtchetMeter) and a static operationRunning().
-// A plug-in without help topics and settings report expands
-// VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS and VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT
-// alone.
 // Caption and group are UTF-8 literals; the host gets them in Windows-1251.
 
 #include <dlfcn.h>
@@ -53,7 +56,7 @@ constexpr uint8_t kVisualizationPlugin = static_cast<uint8_t>(varkell::PluginKin
 
 }  // namespace
 
-#define VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, CAPTION, GROUP)                                   \
+#define VARKELL_VISUAL_PLUGIN_BASE_EXPORTS(INSTANCE, CAPTION, GROUP)                                    \
     VARKELL_EXPORT uint8_t _GetDllType() { return kVisualizationPlugin; }                              \
     VARKELL_CHECK_EXPORT(varkell::visual_api::kGetDllType, _GetDllType);                               \
     VARKELL_EXPORT uint8_t _SetLanguage(int32_t language) {                                            \
@@ -103,13 +106,16 @@ constexpr uint8_t kVisualizationPlugin = static_cast<uint8_t>(varkell::PluginKin
     }                                                                                                  \
     VARKELL_CHECK_EXPORT(varkell::visual_api::kDisconnectVisualDll, _DisconnectVisualDll)
 
-#define VARKELL_VISUAL_PLUGIN_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                          \
-    VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, CAPTION, GROUP);                                      \
+#define VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                       \
+    VARKELL_VISUAL_PLUGIN_BASE_EXPORTS(INSTANCE, CAPTION, GROUP);                                       \
     VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT(INSTANCE, PLUGIN_CLASS);                                    \
     VARKELL_EXPORT uint8_t _GetHelpFile(char* buffer) {                                                \
         return guardedExport<uint8_t>(0, [&] { return INSTANCE.getHelpFile(buffer); });                \
     }                                                                                                  \
-    VARKELL_CHECK_EXPORT(varkell::visual_api::kGetHelpFile, _GetHelpFile);                             \
+    VARKELL_CHECK_EXPORT(varkell::visual_api::kGetHelpFile, _GetHelpFile)
+
+#define VARKELL_VISUAL_PLUGIN_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                          \
+    VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP);                       \
     VARKELL_EXPORT uint8_t _FillOtchetMeter() {                                                        \
         return guardedExport<uint8_t>(0, [&] { return INSTANCE.fillOtchetMeter(); });                  \
     }                                                                                                  \

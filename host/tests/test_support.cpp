@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <filesystem>
 #include <cstring>
@@ -83,9 +85,17 @@ void setMessageAnswer(int answer) { messageAnswer = answer; }
 void setFileAnswer(std::string path) { fileAnswer = std::move(path); }
 
 const std::string& safeUsersFile() {
+    // A plain array: it outlives every static object, so the clean-up at
+    // exit can still read it. Each test process makes one folder and none
+    // may outlive the process.
+    static char folder[] = "/tmp/varkell-host-users-XXXXXX";
     static const std::string path = [] {
-        char pattern[] = "/tmp/varkell-host-users-XXXXXX";
-        return std::string(mkdtemp(pattern)) + "/users";
+        if (mkdtemp(folder) == nullptr) return std::string();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return std::string(folder) + "/users";
     }();
     return path;
 }

@@ -3,7 +3,7 @@
 // output), then answers until it gets SIGINT or SIGTERM. Its clock starts at
 // the computer's local time and keeps running.
 //
-// Usage: varkell_demo_meter [nr210|jx6]     (nr210 when not given)
+// Usage: varkell_demo_meter [nr210|jx6|jx4|nr530]     (nr210 when not given)
 
 #include <signal.h>
 #include <time.h>
@@ -17,10 +17,14 @@
 
 #include "platform/monotonic_clock.h"
 #include "sim/endpoint.h"
+#include "sim/jx4/jx4_meter.h"
+#include "sim/jx4/jx4_peer.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "sim/nr530/nr530_converter.h"
+#include "sim/nr530/nr530_peer.h"
 
 namespace {
 
@@ -83,6 +87,34 @@ private:
     Jx6Peer peer_;
 };
 
+class Jx4Demo final : public DemoMeter {
+public:
+    Jx4Demo() : meter_(clock_), peer_(meter_) { meter_.setClock(localNow()); }
+    Peer& peer() override { return peer_; }
+    std::string greeting() const override {
+        return "Simulated JX4 meter (version 1): address 1, password 0.";
+    }
+
+private:
+    varkell::platform::MonotonicClock clock_;  // the JX4 model's clock runs by itself
+    Jx4Meter meter_;
+    Jx4Peer peer_;
+};
+
+class Nr530Demo final : public DemoMeter {
+public:
+    Nr530Demo() : peer_(converter_) {}
+    Peer& peer() override { return peer_; }
+    std::string greeting() const override {
+        return "Simulated NR530 converter: address " + std::to_string(converter_.address()) +
+               ", password " + converter_.password() + ".";
+    }
+
+private:
+    Nr530Converter converter_;
+    Nr530Peer peer_;
+};
+
 struct Family {
     const char* name;
     std::function<std::unique_ptr<DemoMeter>()> make;
@@ -91,6 +123,8 @@ struct Family {
 const Family kFamilies[] = {
     {"nr210", [] { return std::make_unique<Nr210Demo>(); }},
     {"jx6", [] { return std::make_unique<Jx6Demo>(); }},
+    {"jx4", [] { return std::make_unique<Jx4Demo>(); }},
+    {"nr530", [] { return std::make_unique<Nr530Demo>(); }},
 };
 
 }  // namespace
@@ -102,7 +136,7 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(family.name, wanted) == 0) demo = family.make();
     }
     if (!demo || argc > 2) {
-        std::fprintf(stderr, "Usage: %s [nr210|jx6]\n", argv[0]);
+        std::fprintf(stderr, "Usage: %s [nr210|jx6|jx4|nr530]\n", argv[0]);
         return 2;
     }
 

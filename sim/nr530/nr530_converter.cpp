@@ -142,7 +142,7 @@ Nr530Converter::Answer Nr530Converter::writeRegister(std::span<const uint8_t> da
 
 std::vector<uint8_t> Nr530Converter::identity() const {
     std::vector<uint8_t> bytes(cmd::kIdentitySize, 0);
-    bytes[cmd::kTypeOffset] = cmd::kNr530Type;
+    bytes[cmd::kTypeOffset] = deviceType_;
     std::copy(kVersion.begin(), kVersion.end(), bytes.begin() + cmd::kVersionOffset);
     std::copy(kBuild.begin(), kBuild.end(), bytes.begin() + cmd::kBuildOffset);
     std::copy(kSerial.begin(), kSerial.end(), bytes.begin() + cmd::kSerialOffset);
@@ -226,6 +226,11 @@ void Nr530Converter::setNumber(Register id, uint8_t value) {
 std::vector<std::vector<uint8_t>> Nr530Converter::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+void Nr530Converter::setDeviceType(uint8_t type) {
+    std::lock_guard lock(mutex_);
+    deviceType_ = type;
 }
 
 }  // namespace varkell::sim

@@ -46,6 +46,8 @@ public:
     int appliedCount() const;
     void setPassword(const std::string& password);
     void setNumber(Register id, uint8_t value);  // written and applied
+    // The device type its identity reports (kNr530Type unless changed).
+    void setDeviceType(uint8_t type);
     // Every request payload addressed to it, in order.
     std::vector<std::vector<uint8_t>> requests() const;
 
@@ -69,6 +71,7 @@ private:
     std::string password_ = "12345678";
     bool session_ = false;
     int appliedCount_ = 0;
+    uint8_t deviceType_ = nr530::converter::kNr530Type;
     std::vector<std::vector<uint8_t>> requests_;
 };
 

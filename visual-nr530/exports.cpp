@@ -1,0 +1,17 @@
+// Visual/VisualNR530.so: the page plug-in of the NR530 interface converter.
+// A thin layer over the one plug-in instance of the process; no exception
+// leaves it. It offers no settings report.
+
+#include "visual-common/plugin_exports.h"
+#include "visual-nr530/visual_nr530.h"
+
+namespace {
+
+varkell::nr530_visual::VisualNr530& plugin() {
+    static varkell::nr530_visual::VisualNr530 instance(thisProgramFolder());
+    return instance;
+}
+
+}  // namespace
+
+VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(plugin(), varkell::nr530_visual::VisualNr530, "Конфигуратор NR530", "Счетчики");

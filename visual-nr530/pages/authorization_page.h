@@ -1,0 +1,32 @@
+#pragma once
+// "Информация об устройстве": the authorization with the converter (address
+// and password) and the converter's own settings text, with the
+// instructions for both.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "visual-nr530/pages/converter_page.h"
+
+namespace varkell::nr530_visual {
+
+class AuthorizationPage final : public ConverterPage {
+public:
+    AuthorizationPage(ConverterServices& services, QWidget* parent);
+    void prepare() override;
+
+    void authorize();
+    void readSettingsText();
+
+private:
+    QLineEdit* edit2_;
+    QLineEdit* edit3_;
+    QPushButton* button4_;
+    QPlainTextEdit* memo1_;
+    QPushButton* button2_;
+    QLabel* staticText1_;
+};
+
+}  // namespace varkell::nr530_visual

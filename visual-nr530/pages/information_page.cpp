@@ -1,0 +1,85 @@
+#include "visual-nr530/pages/information_page.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "platform/bounded_text.h"
+#include "platform/jpeg_image.h"
+#include "platform/qt_text.h"
+#include "visual-common/page_widgets.h"
+#include "visual-nr530/converter_services.h"
+
+namespace varkell::nr530_visual {
+
+namespace {
+
+constexpr const char* kDeviceName = "NR530";
+
+// The converter's picture: a DIN-rail case with its three line sockets.
+QImage converterPicture() {
+    QImage image(160, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xE8, 0xE8, 0xE0));
+    painter.drawRoundedRect(20, 20, 120, 160, 8, 8);
+    painter.setBrush(QColor(0x30, 0x60, 0xA0));
+    painter.drawRect(30, 40, 100, 30);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(30, 40, 100, 30), Qt::AlignCenter, QString::fromLatin1(kDeviceName));
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(0x40, 0x40, 0x40));
+    for (int socket = 0; socket < 3; ++socket) painter.drawRect(40 + socket * 30, 140, 20, 24);
+    painter.end();
+    return image;
+}
+
+QString field(const char* bytes, std::size_t size) {
+    return platform::fromCp1251(platform::fieldText(bytes, size));
+}
+
+}  // namespace
+
+InformationPage::InformationPage(ConverterServices& services, QWidget* parent)
+    : ConverterPage(services, "InformationPage", parent),
+      image1_(visual::makeLabel(this, "Image1", {})),
+      label1_(visual::makeLabel(this, "Label1", {})),
+      listView1_(visual::makeListView(this, "ListView1",
+                                      {QStringLiteral("Наименование"), QStringLiteral("Описание")})) {
+    image1_->setFixedSize(160, 200);
+    const std::vector<uint8_t> jpeg = platform::encodeJpeg(converterPicture());
+    image1_->setPixmap(QPixmap::fromImage(platform::decodeJpeg(jpeg.data(), jpeg.size())));
+    QFont titleFont = label1_->font();
+    titleFont.setBold(true);
+    label1_->setFont(titleFont);
+    listView1_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* text = new QVBoxLayout;
+    text->addWidget(label1_);
+    text->addWidget(listView1_, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(image1_, 0, Qt::AlignTop);
+    layout->addLayout(text, 1);
+}
+
+void InformationPage::prepare() {
+    listView1_->clear();
+    const ConverterConnectBlock& converter = services_.converter();
+    if (converter.DeviceType != kNr530DeviceType) {
+        label1_->setText(QStringLiteral("Тип устройства неизвестен"));
+        return;
+    }
+    label1_->setText(QString::fromLatin1(kDeviceName));
+    const QList<QStringList> rows{
+        {QStringLiteral("Наименование устройства"), label1_->text()},
+        {QStringLiteral("Версия микропрограммы"), field(converter.Version, sizeof converter.Version)},
+        {QStringLiteral("Серийный номер"), field(converter.SerialNumber, sizeof converter.SerialNumber)},
+        {QStringLiteral("Дата и время сборки микропрограммы"),
+         field(converter.BuildDateTime, sizeof converter.BuildDateTime)},
+    };
+    for (const QStringList& row : rows) listView1_->addTopLevelItem(new QTreeWidgetItem(row));
+}
+
+}  // namespace varkell::nr530_visual

@@ -1,0 +1,192 @@
+#include "visual-nr530/pages/register_field.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "interfaces/nr530_device.h"
+#include "platform/bounded_text.h"
+#include "platform/qt_text.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/key_filter.h"
+#include "visual-common/page_messages.h"
+#include "visual-common/page_widgets.h"
+#include "visual-common/radio_group.h"
+#include "visual-nr530/converter_services.h"
+
+namespace varkell::nr530_visual {
+
+namespace {
+
+namespace api = device_api::nr530;
+
+constexpr int kNumberDigits = 3;
+constexpr int kHighestNumber = 255;
+
+QStringList itemsOf(const char* items) {
+    return items == nullptr ? QStringList{} : QString::fromUtf8(items).split(u'|');
+}
+
+QWidget* makeControl(const RegisterRow& row, QWidget* parent) {
+    const QString name = QString::fromLatin1(row.controlName);
+    switch (row.control) {
+    case ValueControl::Radio:
+        return new visual::RadioGroup(name, QString::fromUtf8(row.caption), itemsOf(row.items), parent);
+    case ValueControl::List: {
+        auto* list = new QComboBox(parent);
+        list->setObjectName(name);
+        list->addItems(itemsOf(row.items));
+        list->setCurrentIndex(-1);
+        return list;
+    }
+    default: {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(name);
+        if (row.control == ValueControl::Number) {
+            edit->setMaxLength(kNumberDigits);
+            edit->installEventFilter(visual::CharacterFilter::digits(edit));
+        } else {
+            edit->setMaxLength(static_cast<int>(kConverterTextLength));
+        }
+        if (row.control == ValueControl::Secret) edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    }
+}
+
+}  // namespace
+
+TypedValue typedNumber(const QString& text, const char* limitMessage) {
+    if (text.trimmed().isEmpty()) return {std::nullopt, "Значение не введено!"};
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0) return {std::nullopt, "Значение должно быть числом от 0 до 255!"};
+    if (value > kHighestNumber) return {std::nullopt, limitMessage};
+    return {value, nullptr};
+}
+
+TypedValue chosenIndex(int index) {
+    if (index < 0) return {std::nullopt, "Значение не выбрано!"};
+    return {index, nullptr};
+}
+
+std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const QString& text) {
+    QByteArray typed = platform::toCp1251(text);
+    const auto size = static_cast<std::size_t>(typed.size());
+    if (size > kConverterTextLength) {
+        explicit_bzero(typed.data(), size);
+        return std::nullopt;
+    }
+    char block[kConverterTextBufferSize]{};
+    std::memcpy(block, typed.constData(), size);
+    explicit_bzero(typed.data(), size);
+    const uint8_t result = write(block);
+    explicit_bzero(block, sizeof block);
+    return result;
+}
+
+RegisterField::RegisterField(const RegisterRow& row, ConverterServices& services, QWidget* parent)
+    : row_(row), services_(services), control_(makeControl(row, parent)) {
+    auto* layout = new QHBoxLayout(parent);
+    // A radio group carries its own title.
+    if (row.control != ValueControl::Radio)
+        layout->addWidget(visual::makeLabel(parent, "", QString::fromUtf8(row.caption)));
+    layout->addWidget(control_, 1);
+    auto* readButton = visual::makeButton(parent, row.readButton, QStringLiteral("Считать"));
+    auto* writeButton = visual::makeButton(parent, row.writeButton, QStringLiteral("Записать"));
+    layout->addWidget(readButton);
+    layout->addWidget(writeButton);
+    QObject::connect(readButton, &QPushButton::clicked, parent, [this] { visual::runExclusiveOperation([this] { read(); }); });
+    QObject::connect(writeButton, &QPushButton::clicked, parent, [this] { visual::runExclusiveOperation([this] { write(); }); });
+}
+
+void RegisterField::read() {
+    services_.progressPosition(0);
+    const bool text = row_.control == ValueControl::Text || row_.control == ValueControl::Secret;
+    if (text) {
+        auto* readText = services_.device().find(ExportName<api::ReadText>{row_.readExport});
+        if (readText == nullptr) return;
+        char buffer[kConverterTextBufferSize]{};
+        const uint8_t result = readText(buffer);
+        if (services_.checkDeviceResult(result)) {
+            showText(buffer);
+            services_.progressPosition(100);
+        }
+        explicit_bzero(buffer, sizeof buffer);
+        return;
+    }
+    auto* readByte = services_.device().find(ExportName<api::ReadByte>{row_.readExport});
+    if (readByte == nullptr) return;
+    uint8_t value = 0;
+    if (!services_.checkDeviceResult(readByte(&value))) return;
+    show(value);
+    services_.progressPosition(100);
+}
+
+void RegisterField::showText(const char* text) {
+    // The device's text is read within its fixed size, NUL or not.
+    static_cast<QLineEdit*>(control_)->setText(
+        platform::fromCp1251(platform::fieldText(text, kConverterTextLength)));
+}
+
+void RegisterField::show(uint8_t value) {
+    switch (row_.control) {
+    case ValueControl::Radio: {
+        auto* group = static_cast<visual::RadioGroup*>(control_);
+        group->setItemIndex(value < group->count() ? value : -1);
+        break;
+    }
+    case ValueControl::List: {
+        auto* list = static_cast<QComboBox*>(control_);
+        list->setCurrentIndex(value < list->count() ? value : -1);
+        break;
+    }
+    default:
+        static_cast<QLineEdit*>(control_)->setText(QString::number(value));
+    }
+}
+
+TypedValue RegisterField::typedValue() const {
+    switch (row_.control) {
+    case ValueControl::Radio: return chosenIndex(static_cast<visual::RadioGroup*>(control_)->itemIndex());
+    case ValueControl::List: return chosenIndex(static_cast<QComboBox*>(control_)->currentIndex());
+    default: return typedNumber(static_cast<QLineEdit*>(control_)->text(), row_.limitMessage);
+    }
+}
+
+void RegisterField::write() {
+    services_.progressPosition(0);
+    if (row_.control == ValueControl::Text || row_.control == ValueControl::Secret) {
+        writeText();
+        return;
+    }
+    auto* writeByte = services_.device().find(ExportName<api::WriteByte>{row_.writeExport});
+    if (writeByte == nullptr) return;
+    const TypedValue typed = typedValue();
+    if (!typed.value) {
+        visual::showValueError(typed.refusal);
+        return;
+    }
+    if (!services_.checkDeviceResult(writeByte(*typed.value))) return;
+    services_.progressPosition(100);
+    visual::showWriteSuccess();
+}
+
+void RegisterField::writeText() {
+    auto* writeText = services_.device().find(ExportName<api::WriteText>{row_.writeExport});
+    if (writeText == nullptr) return;
+    const std::optional<uint8_t> result = sendTextBlock(writeText, static_cast<QLineEdit*>(control_)->text());
+    if (!result) {
+        visual::showValueError("Значение не должно быть длиннее 8 символов!");
+        return;
+    }
+    if (!services_.checkDeviceResult(*result)) return;
+    services_.progressPosition(100);
+    visual::showWriteSuccess();
+}
+
+}  // namespace varkell::nr530_visual

@@ -1,0 +1,88 @@
+#include "visual-nr530/pages/register_page.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "interfaces/nr530_device.h"
+#include "visual-common/input_guard.h"
+#include "visual-common/page_messages.h"
+#include "visual-common/page_widgets.h"
+#include "visual-nr530/converter_services.h"
+#include "visual-nr530/page_catalog.h"
+
+namespace varkell::nr530_visual {
+
+namespace {
+
+QLineEdit* makePasswordEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(static_cast<int>(kConverterTextLength));
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+}  // namespace
+
+RegisterPage::RegisterPage(int page, ConverterServices& services, const char* objectName, QWidget* parent)
+    : ConverterPage(services, objectName, parent), layout_(new QVBoxLayout(this)) {
+    for (const RegisterRow& row : registerRows()) {
+        if (row.page != page) continue;
+        auto* holder = new QWidget(this);
+        if (page == kPasswordPage) {
+            // The time-out sits in its own titled group.
+            auto* group = visual::makeGroupBox(this, "GroupBox1", QStringLiteral(" Тайм-аут сеанса связи "));
+            auto* groupLayout = new QVBoxLayout(group);
+            holder->setParent(group);
+            groupLayout->addWidget(holder);
+            layout_->addWidget(group);
+        } else {
+            layout_->addWidget(holder);
+        }
+        fields_.push_back(std::make_unique<RegisterField>(row, services, holder));
+    }
+    layout_->addStretch(1);
+}
+
+PasswordPage::PasswordPage(ConverterServices& services, QWidget* parent)
+    : RegisterPage(kPasswordPage, services, "PasswordPage", parent) {
+    auto* group = visual::makeGroupBox(this, "GroupBox2", QStringLiteral(" Пароль доступа "));
+    auto* form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Новый пароль"), makePasswordEdit(group, "Edit19"));
+    form->addRow(QStringLiteral("Повтор пароля"), makePasswordEdit(group, "Edit20"));
+    auto* button = visual::makeButton(group, "WriteButton6", QStringLiteral("Установить новый пароль"));
+    form->addRow(button);
+    layout()->insertWidget(1, group);
+    connect(button, &QPushButton::clicked, this, [this] { visual::runExclusiveOperation([this] { writePassword(); }); });
+}
+
+void PasswordPage::writePassword() {
+    services_.progressPosition(0);
+    auto* write = services_.device().find(device_api::nr530::kWritePasswordDevice);
+    if (write == nullptr) return;
+    auto* first = findChild<QLineEdit*>(QStringLiteral("Edit19"));
+    auto* second = findChild<QLineEdit*>(QStringLiteral("Edit20"));
+    if (first->text() != second->text()) {
+        visual::showValueError("Несовпадение введенного пароля!");
+        return;
+    }
+    if (first->text().isEmpty()) {
+        visual::showValueError("Пароль не введен!");
+        return;
+    }
+    const std::optional<uint8_t> result = sendTextBlock(write, first->text());
+    if (!result) {
+        visual::showValueError("Пароль не должен быть длиннее 8 символов!");
+        return;
+    }
+    if (!services_.checkDeviceResult(*result)) return;
+    first->clear();
+    second->clear();
+    services_.progressPosition(100);
+    visual::showWriteSuccess();
+}
+
+}  // namespace varkell::nr530_visual

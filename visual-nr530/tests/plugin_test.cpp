@@ -1,0 +1,292 @@
+// VisualNR530 hosted in process on the staged NR530 device library, the
+// NR530 protocol library and Cablink over a pseudo-terminal to the simulated
+// converter: the menu before and after authorization, the authorization
+// page, the register pages, apply, and the user-level rule.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interfaces/device_library.h"
+#include "interfaces/visual_plugin.h"
+#include "outside/nr530/tests/converter_line.h"
+#include "platform/cp1251.h"
+#include "platform/dynamic_library.h"
+#include "platform/user_dialogs.h"
+#include "sim/nr530/nr530_converter.h"
+#include "sim/nr530/nr530_peer.h"
+#include "visual-common/radio_group.h"
+#include "visual-common/tests/qt_application.h"
+#include "visual-nr530/visual_nr530.h"
+
+namespace {
+std::vector<std::string> shownMessages;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+    return request->defaultAnswer;
+}
+
+namespace varkell::nr530_visual {
+namespace {
+
+using Register = sim::Nr530Converter::Register;
+constexpr int kPort = 12;
+
+std::string captionOf(const MenuCaption& caption) {
+    return platform::cp1251ToUtf8(std::string(caption.Text, caption.Length));
+}
+
+class HostedConverter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "visualnr530-ports-XXXXXX").string();
+        portMap_ = mkdtemp(pattern.data());
+        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(portMap_); }
+
+    void SetUp() override {
+        visual::testing::application();
+        shownMessages.clear();
+        const std::string error = line_.start();
+        ASSERT_TRUE(error.empty()) << error;
+        // The host's probe, then the plug-in bound and hosted.
+        DeviceConnectParams params;
+        ConnectCheck check{};
+        ASSERT_EQ(device_api::connectToDevice(line_.device().resolve(device_api::kConnectToDevice), params, &check),
+                  255);
+        ASSERT_EQ(plugin_->setNameDeviceDll(nr530::testing::stagedPath("Device/MeterNR530.so").c_str(),
+                                            nr530::testing::stagedPath("Protocol/NR_P_530.so").c_str()),
+                  255);
+        pageArea_ = std::make_unique<QWidget>();
+        block_.PageArea = pageArea_.get();
+        block_.ProgressPercent = &progress_;
+        block_.MeterDateTime = &clock_;
+        block_.MenuChangedFlag = &menuChanged_;
+        ASSERT_EQ(plugin_->connectVisualDll(&block_), 255);
+    }
+
+    void TearDown() override {
+        plugin_->disconnectVisualDll();
+        plugin_.reset();
+        pageArea_.reset();
+        line_.stop();
+    }
+
+    // The packed menu at this level: group captions and item captions.
+    std::vector<std::string> loadMenu(uint8_t level) {
+        *table_ = VisualMenuTable{};
+        EXPECT_EQ(plugin_->loadVisualMenu(level, table_.get(), nullptr), 255);
+        std::vector<std::string> items;
+        for (const VisualMenuItem& item : table_->Groups[0].Items) {
+            if (item.Caption.Length == 0) break;
+            items.push_back(captionOf(item.Caption));
+        }
+        return items;
+    }
+
+    template <typename T>
+    T* control(const char* name) {
+        T* found = plugin_->form()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) { control<QAbstractButton>(name)->click(); }
+    void type(const char* edit, const QString& text) { control<QLineEdit>(edit)->setText(text); }
+
+    bool open(const char* caption) {
+        return plugin_->openMenuPage(platform::utf8ToCp1251Lossy(caption).c_str()) == 255;
+    }
+
+    void authorize(const char* password = "12345678") {
+        ASSERT_TRUE(open("Информация об устройстве"));
+        type("Edit2", "1");
+        type("Edit3", QString::fromLatin1(password));
+        click("Button4");
+    }
+
+    static std::string portMap_;
+    sim::Nr530Converter converter_;
+    sim::Nr530Peer peer_{converter_};
+    nr530::testing::ConverterLine line_{peer_, kPort};
+    std::unique_ptr<VisualNr530> plugin_ = std::make_unique<VisualNr530>("/nonexistent/");
+    std::unique_ptr<QWidget> pageArea_;
+    int32_t progress_ = 0;
+    DateTime clock_ = 0;
+    uint8_t menuChanged_ = 0;
+    VisualConnectBlock block_{};
+    std::unique_ptr<VisualMenuTable> table_ = std::make_unique<VisualMenuTable>();
+};
+
+std::string HostedConverter::portMap_;
+
+TEST_F(HostedConverter, OnlyTheAuthorizationPageIsOfferedUntilTheConverterAcceptsOne) {
+    EXPECT_EQ(loadMenu(3), std::vector<std::string>{"Информация об устройстве"});
+    EXPECT_EQ(captionOf(table_->Groups[0].Caption), "Информация");
+    EXPECT_EQ(table_->Groups[1].Caption.Length, 0);
+    EXPECT_FALSE(open("Интерфейс RS-232"));
+
+    authorize();
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(plugin_->isAuthorized());
+    EXPECT_EQ(menuChanged_ & kMenuRebuild, kMenuRebuild);
+    EXPECT_EQ(progress_, 100);
+    EXPECT_FALSE(control<QAbstractButton>("Button4")->isEnabled());
+    EXPECT_FALSE(control<QAbstractButton>("Button2")->isEnabled());
+    const std::vector<std::string> all = loadMenu(3);
+    ASSERT_EQ(all.size(), 10u);
+    EXPECT_EQ(all[0], "Информация");
+    EXPECT_EQ(all[3], "Пароль и тайм-аут сеанса связи");
+    EXPECT_EQ(table_->Groups[0].Items[3].Caption.Length, 30);  // the longest caption fits whole
+    EXPECT_EQ(all[9], "Информация об устройстве");
+    EXPECT_TRUE(open("Интерфейс rs-232"));  // Latin letters in any case
+}
+
+// A refused attempt leaves the mark unset: a new user still sees only the
+// authorization page.
+TEST_F(HostedConverter, AFailedAuthorizationOffersNothingMore) {
+    authorize("00000000");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0], "Неверный пароль");
+    EXPECT_FALSE(plugin_->isAuthorized());
+    EXPECT_EQ(loadMenu(1), std::vector<std::string>{"Информация об устройстве"});
+    EXPECT_TRUE(control<QAbstractButton>("Button4")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("Edit3")->echoMode() == QLineEdit::Password);
+}
+
+TEST_F(HostedConverter, AtLevelZeroEveryWriteButtonIsDisabled) {
+    authorize();
+    loadMenu(0);
+    int writeButtons = 0;
+    for (QAbstractButton* button : plugin_->form()->findChildren<QAbstractButton*>()) {
+        if (!button->objectName().contains(QStringLiteral("Write"))) continue;
+        ++writeButtons;
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(writeButtons, 26);  // 25 registers and the new password
+    EXPECT_TRUE(control<QAbstractButton>("Button6")->isEnabled());
+    loadMenu(1);
+    EXPECT_TRUE(control<QAbstractButton>("WriteButton6")->isEnabled());
+}
+
+struct RefusedInput {
+    const char* page;
+    std::vector<std::pair<const char*, const char*>> typed;  // edit, text
+    const char* unselect;                                    // a list left without a choice
+    const char* button;
+    const char* message;
+};
+
+TEST_F(HostedConverter, RefusedInputsSendNothingAndSayWhy) {
+    authorize();
+    const std::vector<RefusedInput> cases{
+        {"Адреса и идентификаторы", {{"Edit16", "256"}}, nullptr, "WriteButton1",
+         "Сетевой адрес не должен быть больше 255!"},
+        {"Адреса и идентификаторы", {{"Edit23", ""}}, nullptr, "WriteButton5", "Значение не введено!"},
+        {"Пароль и тайм-аут сеанса связи", {{"Edit17", "999"}}, nullptr, "WriteButton7",
+         "Тайм-аут не должен быть больше 255!"},
+        {"Пароль и тайм-аут сеанса связи", {{"Edit19", "1111"}, {"Edit20", "2222"}}, nullptr, "WriteButton6",
+         "Несовпадение введенного пароля!"},
+        {"Интерфейс RS-232", {}, "ComboBox1", "WriteButton13", "Значение не выбрано!"},
+        {"Интерфейс RS-232", {}, "RadioGroup4", "WriteButton12", "Значение не выбрано!"},
+    };
+    loadMenu(3);
+    const std::size_t before = converter_.requests().size();
+    for (const RefusedInput& c : cases) {
+        shownMessages.clear();
+        ASSERT_TRUE(open(c.page));
+        for (const auto& [edit, text] : c.typed) type(edit, QString::fromUtf8(text));
+        if (c.unselect != nullptr) {
+            if (auto* list = plugin_->form()->findChild<QComboBox*>(QString::fromLatin1(c.unselect)))
+                list->setCurrentIndex(-1);
+            if (auto* group = plugin_->form()->findChild<visual::RadioGroup*>(QString::fromLatin1(c.unselect)))
+                group->setItemIndex(-1);
+        }
+        click(c.button);
+        EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.button;
+    }
+    EXPECT_EQ(converter_.requests().size(), before);
+}
+
+TEST_F(HostedConverter, RegistersAreReadWrittenAndApplied) {
+    authorize();
+    loadMenu(3);
+    ASSERT_TRUE(open("Адреса и идентификаторы"));
+    type("Edit16", "42");
+    click("WriteButton1");
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Запись произведена успешно!"});
+    EXPECT_EQ(converter_.number(Register::NetworkAdres), 42);
+    click("Button9");
+    EXPECT_EQ(control<QLineEdit>("Edit22")->text(), "DEV00001");
+
+    ASSERT_TRUE(open("Интерфейс RS-232"));
+    click("Button46");
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentIndex(), 4);
+    control<visual::RadioGroup>("RadioGroup4")->setItemIndex(12);
+    click("WriteButton12");
+    EXPECT_EQ(converter_.number(Register::RS232Baud), 12);
+    // A value outside the list clears the choice.
+    converter_.setNumber(Register::ConnectedDevice, 5);
+    control<visual::RadioGroup>("RadioGroup3")->setItemIndex(1);
+    click("Button7");
+    EXPECT_EQ(control<visual::RadioGroup>("RadioGroup3")->itemIndex(), -1);
+
+    ASSERT_TRUE(open("Шифрование"));
+    EXPECT_EQ(control<QLineEdit>("Edit1")->echoMode(), QLineEdit::Password);
+    type("Edit1", "KEY-0042");
+    shownMessages.clear();
+    click("WriteButton27");
+    EXPECT_EQ(converter_.text(Register::EncDesKey), "KEY-0042");
+
+    shownMessages.clear();
+    ASSERT_TRUE(open("Применить изменения"));
+    click("Button1");
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Изменения произведены!"});
+    EXPECT_EQ(converter_.appliedCount(), 1);
+}
+
+TEST_F(HostedConverter, TheInformationPageShowsTheIdentity) {
+    authorize();
+    ASSERT_TRUE(open("Информация"));
+    EXPECT_EQ(control<QLabel>("Label1")->text(), "NR530");
+    auto* list = control<QTreeWidget>("ListView1");
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(2)->text(1), "00001234");
+    EXPECT_FALSE(control<QLabel>("Image1")->pixmap().isNull());
+}
+
+TEST_F(HostedConverter, AnotherDeviceTypeIsUnknown) {
+    converter_.setDeviceType(0x21);
+    authorize();
+    ASSERT_TRUE(open("Информация"));
+    EXPECT_EQ(control<QLabel>("Label1")->text(), "Тип устройства неизвестен");
+    EXPECT_EQ(control<QTreeWidget>("ListView1")->topLevelItemCount(), 0);
+}
+
+TEST_F(HostedConverter, TheSettingsTextIsListedLineByLine) {
+    ASSERT_TRUE(open("Информация об устройстве"));
+    const std::vector<uint8_t> burst = converter_.powerUp();
+    line_.endpoint().post(burst);  // waits in the line until listened to
+    click("Button2");
+    const QStringList lines = control<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "NR530 1.02");
+    EXPECT_EQ(lines[1], "Серийный номер: 00001234");
+}
+
+}  // namespace
+}  // namespace varkell::nr530_visual
