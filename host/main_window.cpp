@@ -641,7 +641,11 @@ void TForm1::toggleTarifProgram() {
                                            " не найдена!", VarkellIconError);
         return;
     }
-    if (!pageHost_->hostPlugin(kTariffEditorFile)) act->setChecked(false);
+    if (!pageHost_->hostPlugin(kTariffEditorFile)) {
+        act->setChecked(false);
+        showHostMessage(kCaptionError, "Библиотека редактора тарифных шаблонов " + path +
+                                           " не загружена!", VarkellIconError);
+    }
 }
 
 void TForm1::reportMeter() {

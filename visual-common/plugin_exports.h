@@ -8,7 +8,9 @@
 //
 // A plug-in without a settings report expands
 // VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS instead (no _FillOtchetMeter, so the
-// host leaves its report action disabled).
+// host leaves its report action disabled); one without help topics either
+// expands VARKELL_VISUAL_PLUGIN_BASE_EXPORTS and
+// VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT alone.
 //
 // `plugin()` yields the instance; PluginClass has the export methods
 // (setNameDeviceDll ... fillOtchetMeter) and a static operationRunning().
@@ -34,7 +36,7 @@ const char kThisLibraryAnchor = 0;  // an address inside this library, for dladd
 // Keeps this library mapped for the rest of the process. Used when the host
 // disconnects while a page operation of this library is still on the stack:
 // unloading it then would return into unmapped code.
-void pinThisLibrary() {
+[[maybe_unused]] void pinThisLibrary() {
     Dl_info info{};
     if (dladdr(&kThisLibraryAnchor, &info) != 0 && info.dli_fname != nullptr) {
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
@@ -54,7 +56,7 @@ constexpr uint8_t kVisualizationPlugin = static_cast<uint8_t>(varkell::PluginKin
 
 }  // namespace
 
-#define VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                       \
+#define VARKELL_VISUAL_PLUGIN_BASE_EXPORTS(INSTANCE, CAPTION, GROUP)                                    \
     VARKELL_EXPORT uint8_t _GetDllType() { return kVisualizationPlugin; }                              \
     VARKELL_CHECK_EXPORT(varkell::visual_api::kGetDllType, _GetDllType);                               \
     VARKELL_EXPORT uint8_t _SetLanguage(int32_t language) {                                            \
@@ -93,14 +95,20 @@ constexpr uint8_t kVisualizationPlugin = static_cast<uint8_t>(varkell::PluginKin
     VARKELL_EXPORT int32_t _OpenMenuPage(const char* caption) {                                        \
         return guardedExport(0, [&] { return INSTANCE.openMenuPage(caption); });                       \
     }                                                                                                  \
-    VARKELL_CHECK_EXPORT(varkell::visual_api::kOpenMenuPage, _OpenMenuPage);                           \
+    VARKELL_CHECK_EXPORT(varkell::visual_api::kOpenMenuPage, _OpenMenuPage)
+
+#define VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT(INSTANCE, PLUGIN_CLASS)                                 \
     VARKELL_EXPORT uint8_t _DisconnectVisualDll() {                                                    \
         return guardedExport<uint8_t>(0, [&] {                                                         \
             if (PLUGIN_CLASS::operationRunning()) pinThisLibrary();                                    \
             return INSTANCE.disconnectVisualDll();                                                     \
         });                                                                                            \
     }                                                                                                  \
-    VARKELL_CHECK_EXPORT(varkell::visual_api::kDisconnectVisualDll, _DisconnectVisualDll);             \
+    VARKELL_CHECK_EXPORT(varkell::visual_api::kDisconnectVisualDll, _DisconnectVisualDll)
+
+#define VARKELL_VISUAL_PLUGIN_FRAME_EXPORTS(INSTANCE, PLUGIN_CLASS, CAPTION, GROUP)                       \
+    VARKELL_VISUAL_PLUGIN_BASE_EXPORTS(INSTANCE, CAPTION, GROUP);                                       \
+    VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT(INSTANCE, PLUGIN_CLASS);                                    \
     VARKELL_EXPORT uint8_t _GetHelpFile(char* buffer) {                                                \
         return guardedExport<uint8_t>(0, [&] { return INSTANCE.getHelpFile(buffer); });                \
     }                                                                                                  \

@@ -59,6 +59,14 @@ void moveMidnightLast(DaySchedule& day, std::size_t limit) {
 
 bool isFree(const SpecialDateEntry& entry) { return entry.Date == 0.0; }
 
+// Dates compare by month and day: a meter keeps no year, and files written
+// with other years must still match and order as the meter would.
+int monthDay(DateTime date) {
+    if (!platform::isSplittable(date)) return 0;
+    const auto split = platform::splitDateTime(date);
+    return split.month * 32 + split.day;
+}
+
 void compactAndSort(SpecialDateBlock& dates) {
     std::size_t used = 0;
     for (std::size_t i = 0; i < kSpecialDatesPerMonth; ++i) {
@@ -71,7 +79,7 @@ void compactAndSort(SpecialDateBlock& dates) {
     for (std::size_t i = 0; i + 1 < kSpecialDatesPerMonth; ++i) {
         std::size_t candidate = i;
         for (std::size_t j = i + 1; j < kSpecialDatesPerMonth; ++j) {
-            if (!isFree(dates[j]) && dayNumber(dates[candidate].Date) > dayNumber(dates[j].Date)) candidate = j;
+            if (!isFree(dates[j]) && monthDay(dates[candidate].Date) > monthDay(dates[j].Date)) candidate = j;
         }
         std::swap(dates[i], dates[candidate]);
     }
@@ -232,7 +240,7 @@ DateEdit addSpecialDate(TarifTemplateFile& image, int block, DateTime date, uint
     const std::size_t limit = dateLimit(rules);
     const long long day = dayNumber(date);
     for (std::size_t i = 0; i < limit; ++i) {
-        if (!isFree(entries[i]) && dayNumber(entries[i].Date) == day) {
+        if (!isFree(entries[i]) && monthDay(entries[i].Date) == monthDay(date)) {
             entries[i].DayType = dayType;
             sortSpecialDates(image);
             return DateEdit::Changed;

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <string>
 
 #include "host/main_window.h"
 #include "platform/cp1251.h"
@@ -18,6 +20,7 @@ namespace varkell::host::test {
 namespace {
 
 int messageAnswer = VarkellAnswerOk;
+std::string fileAnswer;
 
 }  // namespace
 
@@ -79,6 +82,7 @@ std::vector<ShownMessage>& shownMessages() {
 }
 
 void setMessageAnswer(int answer) { messageAnswer = answer; }
+void setFileAnswer(std::string path) { fileAnswer = std::move(path); }
 
 const std::string& safeUsersFile() {
     // A plain array: it outlives every static object, so the clean-up at
@@ -132,5 +136,11 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
     varkell::host::test::shownMessages().push_back(
         {cp1251ToUtf8(request->caption ? request->caption : ""),
          cp1251ToUtf8(request->text ? request->text : "")});
+    const std::string& file = varkell::host::test::fileAnswer;
+    if (request->kind != VarkellMessageBox && !file.empty() && request->fileName != nullptr &&
+        request->fileNameCapacity > file.size()) {
+        std::memcpy(request->fileName, file.c_str(), file.size() + 1);
+        return VarkellAnswerOk;
+    }
     return varkell::host::test::messageAnswer;
 }

@@ -52,6 +52,8 @@ struct ShownMessage {
 std::vector<ShownMessage>& shownMessages();
 // The answer the next message boxes get (VarkellAnswerOk by default).
 void setMessageAnswer(int answer);
+// The name the next file dialogs choose (empty: they choose none).
+void setFileAnswer(std::string path);
 
 // Makes sure a QApplication exists (offscreen), and points the account store
 // at a temporary file, so that no test ever reaches the real one.

@@ -1,0 +1,18 @@
+// Visual/Burnlet.so: the tariff-template editor. A thin layer over the one
+// editor instance of the library; no exception leaves it. It offers no help
+// topic and no settings report.
+
+#include "tariff-editor/burnlet.h"
+#include "visual-common/plugin_exports.h"
+
+namespace {
+
+varkell::tariff_editor::Burnlet& plugin() {
+    static varkell::tariff_editor::Burnlet instance;
+    return instance;
+}
+
+}  // namespace
+
+VARKELL_VISUAL_PLUGIN_BASE_EXPORTS(plugin(), "НР210", "Счётчики");
+VARKELL_VISUAL_PLUGIN_DISCONNECT_EXPORT(plugin(), varkell::tariff_editor::Burnlet);

@@ -1,0 +1,417 @@
+// Visual/Burnlet.so through its exports, hosted by the small test host, and
+// driven through its widgets: the meter groups and the menu, the day and
+// date editors of every group, and template files.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+#include "tariff-editor/tests/editor_dialogs.h"
+#include "visual-common/tariff_program.h"
+#include "visual-common/tariff_template_file.h"
+#include "visual-common/tests/program_folder.h"
+#include "visual-common/tests/qt_application.h"
+
+namespace varkell::tariff_editor {
+namespace {
+
+using namespace testing;
+using visual::testing::MenuGroup;
+using visual::testing::TestHost;
+
+const std::string kStage = VARKELL_STAGE;
+
+TestHost& host() {
+    static TestHost* instance = [] {
+        visual::testing::application();
+        auto* made = new TestHost;
+        if (made->loadPlugin(kStage + "/Visual/Burnlet.so") && made->bind("", "") == kResultOk) made->connect();
+        return made;
+    }();
+    return *instance;
+}
+
+// The editor's form goes while Qt is whole: at process exit the charts' own
+// statics may already be gone when the plug-in's instance is destroyed.
+class FormTeardown final : public ::testing::Environment {
+public:
+    void TearDown() override { delete host().form(); }
+};
+const auto* const kFormTeardown = ::testing::AddGlobalTestEnvironment(new FormTeardown);
+
+template <typename T>
+T* widget(const char* name) {
+    return host().form() ? host().form()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void click(const char* name) {
+    auto* button = widget<QPushButton>(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class BurnletTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(host().form(), nullptr);
+        clearDialogs();
+        chooseGroup(2);  // a change of group starts from a cleared template
+        chooseGroup(1);
+        clearDialogs();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // A question about unsaved edits gets `answer`.
+    void chooseGroup(int group, int32_t answer = VarkellAnswerYes) {
+        answerQuestionsWith(answer);
+        ASSERT_EQ(host().open("Параметры"), kResultOk);
+        auto* radio = widget<QWidget>("RadioGroup1");
+        ASSERT_NE(radio, nullptr);
+        QAbstractButton* button = radio->findChildren<QAbstractButton*>().value(group - 1);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        answerQuestionsWith(0);
+    }
+
+    std::vector<std::string> rows(const char* list = "ListView4") {
+        std::vector<std::string> result;
+        auto* view = widget<QTreeWidget>(list);
+        for (int i = 0; view && i < view->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = view->topLevelItem(i);
+            const int first = std::string(list) == "ListView4" ? 1 : 0;
+            result.push_back((item->text(first) + "/" + item->text(first + 1)).toStdString());
+        }
+        return result;
+    }
+
+    void addPoint(const QString& time, const QString& tariff) {
+        widget<QComboBox>("ComboBox19")->setEditText(time);
+        widget<QComboBox>("ComboBox20")->setEditText(tariff);
+        click("Button44");
+    }
+
+    void selectRow(const char* list, int row) {
+        auto* view = widget<QTreeWidget>(list);
+        view->setCurrentItem(view->topLevelItem(row));
+    }
+
+    void addDate(int month, int day, int program) {
+        widget<QDateTimeEdit>("DateTimePicker7")->setDate(QDate(2024, month, day));
+        widget<QComboBox>("ComboBox25")->setCurrentIndex(program);
+        click("Button35");
+    }
+
+    // The template as a file holds it, through "Записать шаблон ... в файл".
+    std::string savedTemplate() {
+        const std::string path = folder_ + "/saved.tp";
+        std::filesystem::remove(path);
+        answerFileDialogsWith(path);
+        EXPECT_EQ(host().open("Шаблоны"), kResultOk);
+        click("WriteButton45");
+        answerFileDialogsWith("");
+        return readFile(path);
+    }
+
+    const std::string folder_ = [] {
+        const std::string made = std::filesystem::temp_directory_path() / ("burnlet_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+};
+
+TEST_F(BurnletTest, OffersTheEditorExportsOnly) {
+    const platform::DynamicLibrary& plugin = host().plugin();
+    ASSERT_NE(plugin.resolve(visual_api::kGetDllType), nullptr);
+    EXPECT_EQ(plugin.resolve(visual_api::kGetDllType)(), 1);
+    EXPECT_EQ(plugin.resolve(visual_api::kSetLanguage)(1049), 1);
+    EXPECT_EQ(plugin.resolve(visual_api::kSetLanguage)(1033), 0);
+    DllDescription description{};
+    plugin.resolve(visual_api::kGetDllDescription)(&description);
+    EXPECT_EQ(platform::cp1251ToUtf8(description.Caption), "НР210");
+    EXPECT_EQ(platform::cp1251ToUtf8(description.Group), "Счётчики");
+    EXPECT_EQ(plugin.resolve(visual_api::kGetHelpFile), nullptr);
+    EXPECT_EQ(plugin.resolve(visual_api::kFillOtchetMeter), nullptr);
+    EXPECT_EQ(host().open("Нет такого"), 0);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Раздел не найден"});
+    EXPECT_EQ(host().open("Параметры"), kResultOk);
+}
+
+TEST_F(BurnletTest, GroupShapesMenuSeriesTariffsAndClearedDays) {
+    struct Case {
+        int group;
+        bool specialDays;
+        int tariffs;
+        std::vector<std::string> clearedDay;
+    };
+    const Case cases[] = {
+        {1, true, 4, {}}, {2, true, 8, {}}, {3, false, 4, {"00:00/1"}}, {4, false, 4, {"00:00/1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        host().menuChanged = 0;
+        chooseGroup(c.group);
+        // Only a change of group asks the host for a new menu.
+        EXPECT_EQ(host().menuChanged != 0, c.group != 1);
+        std::vector<std::string> items;
+        for (const MenuGroup& group : host().loadMenu(0)) {
+            EXPECT_EQ(group.caption, "Тарифная программа");
+            for (const auto& item : group.items) items.push_back(item.caption);
+        }
+        EXPECT_EQ(std::count(items.begin(), items.end(), "Особые дни"), c.specialDays ? 1 : 0);
+        EXPECT_EQ(items.size(), c.specialDays ? 7u : 6u);
+
+        ASSERT_EQ(host().open("Воскресные дни"), kResultOk);
+        auto* tariffs = widget<QComboBox>("ComboBox20");
+        ASSERT_EQ(tariffs->count(), c.tariffs);
+        EXPECT_EQ(tariffs->itemText(c.tariffs - 1), QString::number(c.tariffs));
+        int visible = 0;
+        for (QAbstractSeries* series : widget<QChartView>("Chart2")->chart()->series()) visible += series->isVisible();
+        EXPECT_EQ(visible, c.tariffs);
+        widget<QTabBar>("TabControl1")->setCurrentIndex(6);
+        EXPECT_EQ(rows(), c.clearedDay);
+    }
+}
+
+TEST_F(BurnletTest, KeptMidnightStandsLastAndStays) {
+    chooseGroup(3);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("07:00", "2");
+    addPoint("23:00", "1");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"07:00/2", "23:00/1", "00:00/1"}));
+    selectRow("ListView4", 2);
+    click("Button48");
+    EXPECT_EQ(rows().size(), 3u);
+    click("Button50");
+    EXPECT_EQ(rows(), std::vector<std::string>{"00:00/1"});
+}
+
+TEST_F(BurnletTest, FullDayRefusesTheNextPointAndKeepsItsPoints) {
+    struct Case {
+        int group;
+        int points;
+    };
+    for (const Case c : {Case{1, 16}, Case{3, 12}}) {
+        SCOPED_TRACE(c.group);
+        chooseGroup(c.group);
+        ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+        // Alternating tariffs from 01:00 on, one an hour, up to the limit
+        // (the kept 00:00 point counts for group 3).
+        const int own = c.group == 3 ? c.points - 1 : c.points;
+        for (int k = 0; k < own; ++k) addPoint(QString::asprintf("%02d:00", k + 1), QString::number(1 + (k + 1) % 2));
+        ASSERT_EQ(rows().size(), static_cast<std::size_t>(c.points));
+        const std::vector<std::string> before = rows();
+        clearDialogs();
+        addPoint("23:30", "3");
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только " + std::to_string(c.points) +
+                                                         " точек переключения тарифа!"});
+        EXPECT_EQ(rows(), before);
+        clearDialogs();
+        addPoint(QString::fromStdString(before[1].substr(0, 5)), QString::fromStdString(before[1].substr(6)));
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{"Точка уже существует!"});
+    }
+}
+
+TEST_F(BurnletTest, TypedTimesAndTariffsMustBeOffered) {
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    for (const auto& [time, tariff] : std::vector<std::pair<QString, QString>>{
+             {"07:15", "1"}, {"abc", "1"}, {"24:00", "1"}, {"07:00", "5"}, {"07:00", "0"}, {"07:00", "x"}}) {
+        clearDialogs();
+        addPoint(time, tariff);
+        EXPECT_EQ(shownMessages().size(), 1u) << time.toStdString() << ' ' << tariff.toStdString();
+        EXPECT_TRUE(rows().empty());
+    }
+    addPoint(" 07:30 ", "4");
+    EXPECT_EQ(rows(), std::vector<std::string>{"07:30/4"});
+}
+
+TEST_F(BurnletTest, RowClickFillsTheBoxesAndCopyKeepsListAndChartInStep) {
+    ASSERT_EQ(host().open("Субботние дни"), kResultOk);
+    addPoint("06:30", "2");
+    addPoint("21:00", "3");
+    auto* list = widget<QTreeWidget>("ListView4");
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    selectRow("ListView4", 1);
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    EXPECT_EQ(widget<QComboBox>("ComboBox19")->currentText(), QStringLiteral("21:00"));
+    EXPECT_EQ(widget<QComboBox>("ComboBox20")->currentText(), QStringLiteral("3"));
+    click("Button49");
+    widget<QTabBar>("TabControl1")->setCurrentIndex(11);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"06:30/2", "21:00/3"}));
+    // Tariff 2 rises at 06:30 and falls at 21:00.
+    auto* chart = widget<QChartView>("Chart2");
+    EXPECT_EQ(chart->chart()->series().size(), 8);
+}
+
+TEST_F(BurnletTest, SpecialDayScheduleIsOneForTheYear) {
+    ASSERT_EQ(host().open("Особые дни"), kResultOk);
+    EXPECT_FALSE(widget<QTabBar>("TabControl1")->isVisibleTo(host().form()));
+    EXPECT_FALSE(widget<QPushButton>("Button49")->isVisibleTo(host().form()));
+    addPoint("08:00", "2");
+    const std::string saved = savedTemplate();
+    ASSERT_EQ(saved.size(), visual::kTemplateFileSize);
+    EXPECT_EQ(static_cast<uint8_t>(saved[visual::scheduleOffset(1, 0) + 8]), 2);
+}
+
+TEST_F(BurnletTest, MonthlyDatesKeepTheirLimitPerMonth) {
+    chooseGroup(4);
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    EXPECT_TRUE(widget<QTabBar>("TabControl2")->isVisibleTo(host().form()));
+    EXPECT_EQ(widget<QComboBox>("ComboBox25")->count(), 3);
+    for (int day : {9, 3, 7, 1}) addDate(3, day, 0);
+    EXPECT_EQ(rows("ListView6"), (std::vector<std::string>{"1/Рабочая", "3/Рабочая", "7/Рабочая", "9/Рабочая"}));
+    clearDialogs();
+    addDate(3, 20, 1);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только по 4 особых дат в месяце!"});
+    addDate(3, 7, 2);  // a date that is there only changes its program
+    EXPECT_EQ(rows("ListView6")[2], "7/Воскресная");
+    addDate(4, 2, 1);
+    EXPECT_EQ(widget<QTabBar>("TabControl2")->currentIndex(), 3);
+    EXPECT_EQ(rows("ListView6"), std::vector<std::string>{"2/Субботняя"});
+}
+
+TEST_F(BurnletTest, MonthlyDatesDeleteOnTheirMonthOnly) {
+    chooseGroup(3);
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    addDate(6, 1, 0);
+    addDate(5, 10, 1);
+    EXPECT_EQ(widget<QTabBar>("TabControl2")->currentIndex(), 4);
+    addDate(5, 12, 2);
+    EXPECT_EQ(rows("ListView6"), (std::vector<std::string>{"10/Субботняя", "12/Воскресная"}));
+    selectRow("ListView6", 0);
+    click("Button36");
+    EXPECT_EQ(rows("ListView6"), std::vector<std::string>{"12/Воскресная"});
+    widget<QTabBar>("TabControl2")->setCurrentIndex(5);
+    EXPECT_EQ(rows("ListView6"), std::vector<std::string>{"1/Рабочая"});
+    click("Button43");
+    EXPECT_TRUE(rows("ListView6").empty());
+    widget<QTabBar>("TabControl2")->setCurrentIndex(4);
+    EXPECT_EQ(rows("ListView6").size(), 1u);
+}
+
+TEST_F(BurnletTest, YearDatesAreOrderedAndStoredIn2000) {
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    EXPECT_FALSE(widget<QTabBar>("TabControl2")->isVisibleTo(host().form()));
+    EXPECT_EQ(widget<QComboBox>("ComboBox25")->count(), 4);
+    addDate(12, 31, 0);
+    addDate(1, 7, 3);
+    addDate(2, 29, 1);
+    EXPECT_EQ(rows("ListView6"), (std::vector<std::string>{"7 Янв/Воскресная", "29 Фев/Рабочая", "31 Дек/Особая"}));
+    const std::string saved = savedTemplate();
+    ASSERT_EQ(saved.size(), visual::kTemplateFileSize);
+    double date = 0.0;
+    std::memcpy(&date, saved.data() + visual::specialDateOffset(1, 0), sizeof date);
+    EXPECT_EQ(date, *visual::specialDate(1, 7, 2000));
+    // The group change clears the dates.
+    chooseGroup(2);
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    EXPECT_TRUE(rows("ListView6").empty());
+}
+
+TEST_F(BurnletTest, YearListHolds32Dates) {
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    for (int k = 0; k < 32; ++k) addDate(1 + k / 28, 1 + k % 28, 1);
+    EXPECT_EQ(rows("ListView6").size(), 32u);
+    clearDialogs();
+    addDate(12, 1, 1);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только 32 особых даты!"});
+}
+
+// A template with every byte set: head, reserved bytes and the points of a
+// group-3 schedule, as another editor may have written it.
+std::string soundTemplate() {
+    visual::TarifTemplateFile image{};
+    for (std::size_t i = 0; i < visual::kTemplateHeadSize; ++i) image.Head[i] = static_cast<uint8_t>(0xC0 + i);
+    DaySchedule& day = visual::scheduleOf(image, 4, DayType::Saturday);
+    day.Points[0] = {visual::timeOfMinute(0), 1, {1, 2, 3, 4, 5, 6, 7}};
+    day.Points[1] = {visual::timeOfMinute(7 * 60), 2, {}};
+    visual::datesOf(image, 9)[0] = {*visual::specialDate(9, 1), 3, {9, 9, 9, 9, 9, 9, 9}};
+    return visual::imageBytes(image);
+}
+
+TEST_F(BurnletTest, TemplateFilesRoundTripByteForByte) {
+    const std::string original = soundTemplate();
+    writeFile(folder_ + "/in.tp", original + "trailing record bytes");
+    answerFileDialogsWith(folder_ + "/in.tp");
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    click("Button34");
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(savedTemplate(), original);
+
+    // A name without an extension gets ".tp".
+    answerFileDialogsWith(folder_ + "/plain");
+    click("WriteButton45");
+    EXPECT_EQ(readFile(folder_ + "/plain.tp"), original);
+}
+
+TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("10:00", "3");
+    const std::string before = savedTemplate();
+    for (const std::string& bad : {soundTemplate().substr(0, 18'447), std::string()}) {
+        writeFile(folder_ + "/bad.tp", bad);
+        clearDialogs();
+        answerFileDialogsWith(folder_ + "/bad.tp");
+        click("Button34");
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{"Ошибка!"});
+        EXPECT_EQ(savedTemplate(), before);
+    }
+    clearDialogs();
+    answerFileDialogsWith(folder_ + "/missing.tp");
+    click("Button34");
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Ошибка!"});
+}
+
+TEST_F(BurnletTest, UnsavedEditsAreNotDroppedWithoutAsking) {
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("10:00", "3");
+    clearDialogs();
+    chooseGroup(3, VarkellAnswerNo);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(widget<QWidget>("RadioGroup1")->findChildren<QAbstractButton*>()[0]->isChecked(), true);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    EXPECT_EQ(rows(), std::vector<std::string>{"10:00/3"});
+
+    // Before the host unloads the editor, it offers to save the template.
+    clearDialogs();
+    answerQuestionsWith(VarkellAnswerYes);
+    answerFileDialogsWith(folder_ + "/kept.tp");
+    EXPECT_EQ(host().plugin().resolve(visual_api::kDisconnectVisualDll)(), kResultOk);
+    EXPECT_EQ(readFile(folder_ + "/kept.tp").size(), visual::kTemplateFileSize);
+    // Saved: nothing more to ask.
+    clearDialogs();
+    host().plugin().resolve(visual_api::kDisconnectVisualDll)();
+    EXPECT_TRUE(shownMessages().empty());
+}
+
+}  // namespace
+}  // namespace varkell::tariff_editor
