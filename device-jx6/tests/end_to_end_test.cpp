@@ -15,14 +15,12 @@
 
 #include "device-jx6/calendar.h"
 #include "platform/cp1251.h"
-#include "interfaces/channel_plugin.h"
 #include "interfaces/device_library.h"
 #include "platform/dynamic_library.h"
 #include "platform/monotonic_clock.h"
-#include "platform/serial_ports.h"
-#include "sim/endpoint.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
+#include "tests/support/staged_line.h"
 
 namespace varkell {
 namespace {
@@ -57,51 +55,28 @@ DateTime asDateTime(std::chrono::sys_seconds value) {
         .value();
 }
 
+testsupport::StagedLineOptions lineOptions() {
+    testsupport::StagedLineOptions options;
+    options.stageFolder = VARKELL_STAGE;
+    options.deviceFile = "Device/JXbu_6.so";
+    options.comNumber = kPort;
+    options.endpoint = {.pacedBaudRate = 9600};
+    // The device library sets the protocol's time-out itself (_SetTimeOut).
+    options.applyProtocolSettings = false;
+    return options;
+}
+
 class Jxbu6OverCablink : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        runtimeFolder_ = makeTempFolder("jx6-e2e-runtime-");
-        setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
-        portMap_ = makeTempFolder("jx6-e2e-ports-");
-        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        std::filesystem::remove_all(runtimeFolder_);
-        std::filesystem::remove_all(portMap_);
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(endpoint_.start());
-        ASSERT_TRUE(platform::mapSerialPort(kPort, endpoint_.slavePath()));
         std::string error;
-        auto cablink = platform::DynamicLibrary::open(cablinkPath(), &error);
-        ASSERT_TRUE(cablink) << error;
-        cablink_ = std::move(*cablink);
-        auto device = platform::DynamicLibrary::open(VARKELL_STAGE "/Device/JXbu_6.so", &error);
-        ASSERT_TRUE(device) << error;
-        device_ = std::move(*device);
-
-        PortSettings port{};
-        port.PortNumber = kPort;
-        port.BaudRate = 9600;
-        port.ByteSize = 4;
-        port.AddParameters = "0|";
-        ASSERT_EQ(cablink_.resolve(channel_api::kSetSetting)(port), 255);
-        ASSERT_EQ(cablink_.resolve(channel_api::kActivate)(1), 255);
-
-        ASSERT_EQ(get(api::kSetProtocol)(VARKELL_STAGE "/Protocol/NRp.so"), 1);
-        ASSERT_EQ(get(api::kSetCommunications)(cablinkPath().c_str()), 1);
+        ASSERT_TRUE(line_.start(&error)) << error;
         ASSERT_EQ(get(api::jx6::kSetTimeOut)(400, 1), 255);
-    }
-
-    void TearDown() override {
-        if (cablink_.isLoaded()) cablink_.resolve(channel_api::kDeActivate)();
-        endpoint_.stop();
     }
 
     template <typename Fn>
     Fn* get(ExportName<Fn> name) {
-        Fn* function = device_.resolve(name);
+        Fn* function = (copy_.isLoaded() ? copy_ : line_.device()).resolve(name);
         EXPECT_NE(function, nullptr) << name.name;
         return function;
     }
@@ -114,8 +89,6 @@ protected:
         return api::connectToDevice(get(api::kConnectToDevice), params, check);
     }
 
-    static std::string cablinkPath() { return VARKELL_STAGE "/COMM/Cablink.so"; }
-
     // Loads a copy of the device library from a program folder of its own
     // (so that its journal cache lies there) and binds it like the first.
     void useDeviceCopyIn(const std::string& programFolder) {
@@ -126,24 +99,18 @@ protected:
         std::string error;
         auto device = platform::DynamicLibrary::open(copy, &error);
         ASSERT_TRUE(device) << error;
-        device_ = std::move(*device);
-        ASSERT_EQ(get(api::kSetProtocol)(VARKELL_STAGE "/Protocol/NRp.so"), 1);
-        ASSERT_EQ(get(api::kSetCommunications)(cablinkPath().c_str()), 1);
+        copy_ = std::move(*device);
+        ASSERT_EQ(get(api::kSetProtocol)(line_.protocolPath().c_str()), 1);
+        ASSERT_EQ(get(api::kSetCommunications)(line_.channelPath().c_str()), 1);
         ASSERT_EQ(get(api::jx6::kSetTimeOut)(400, 1), 255);
     }
 
-    static std::string runtimeFolder_;
-    static std::string portMap_;
     platform::MonotonicClock clock_;
     sim::Jx6Meter meter_{clock_};
     sim::Jx6Peer peer_{meter_};
-    sim::Endpoint endpoint_{peer_, {.pacedBaudRate = 9600}};
-    platform::DynamicLibrary cablink_;
-    platform::DynamicLibrary device_;
+    testsupport::StagedLine line_{peer_, lineOptions()};
+    platform::DynamicLibrary copy_;  // the device library loaded from a program folder of a test's own
 };
-
-std::string Jxbu6OverCablink::runtimeFolder_;
-std::string Jxbu6OverCablink::portMap_;
 
 TEST_F(Jxbu6OverCablink, ConnectDescribeAndTheClock) {
     meter_.setRam(57, {0xFC});
@@ -202,12 +169,12 @@ TEST_F(Jxbu6OverCablink, SilenceRefusalAndTheBroadcast) {
     ASSERT_EQ(connect("0", &check), 255);
 
     uint8_t kt = 77;
-    endpoint_.faults().push({sim::Fault::Silence});
+    line_.endpoint().faults().push({sim::Fault::Silence});
     EXPECT_EQ(get(api::kReadKT)(&kt), 36);
     EXPECT_EQ(kt, 77);
-    endpoint_.faults().push({sim::Fault::Refusal});
+    line_.endpoint().faults().push({sim::Fault::Refusal});
     EXPECT_EQ(get(api::kWriteKT)(5), 35);
-    endpoint_.faults().push({sim::Fault::Split});
+    line_.endpoint().faults().push({sim::Fault::Split});
     EXPECT_EQ(get(api::kReadKT)(&kt), 255);
     EXPECT_EQ(kt, 1);
 

@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "interfaces/channel_plugin.h"
 #include "interfaces/protocol_library.h"
 #include "platform/dynamic_library.h"
-#include "platform/serial_ports.h"
 #include "protocol-nr/tests/answering_peer.h"
-#include "sim/endpoint.h"
+#include "tests/support/staged_line.h"
 
 namespace varkell {
 namespace {
@@ -38,67 +35,37 @@ Bytes answerTo(std::span<const uint8_t> request) {
     return answer;
 }
 
-std::string makeTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
-    return mkdtemp(pattern.data());
+testsupport::StagedLineOptions lineOptions() {
+    testsupport::StagedLineOptions options;
+    options.stageFolder = VARKELL_STAGE;
+    options.comNumber = kPort;
+    options.endpoint = {.pacedBaudRate = 9600};
+    options.applyProtocolSettings = false;
+    return options;
 }
 
 class NrpOverCablink : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        runtimeFolder_ = makeTempFolder("nrp-e2e-runtime-");
-        setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
-        portMap_ = makeTempFolder("nrp-e2e-ports-");
-        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        std::filesystem::remove_all(runtimeFolder_);
-        std::filesystem::remove_all(portMap_);
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(endpoint_.start());
-        ASSERT_TRUE(platform::mapSerialPort(kPort, endpoint_.slavePath()));
         std::string error;
-        auto cablink = platform::DynamicLibrary::open(cablinkPath(), &error);
-        ASSERT_TRUE(cablink) << error;
-        cablink_ = std::move(*cablink);
-        auto nrp = platform::DynamicLibrary::open(VARKELL_STAGE "/Protocol/NRp.so", &error);
-        ASSERT_TRUE(nrp) << error;
-        nrp_ = std::move(*nrp);
-
-        PortSettings port{};
-        port.PortNumber = kPort;
-        port.BaudRate = 9600;
-        port.ByteSize = 4;
-        port.AddParameters = "0|";
-        ASSERT_EQ(cablink_.resolve(channel_api::kSetSetting)(port), 255);
-        ASSERT_EQ(cablink_.resolve(channel_api::kActivate)(1), 255);
-        ASSERT_EQ(nrp_.resolve(protocol_api::kSetCommunications)(cablinkPath().c_str()), 1);
+        ASSERT_TRUE(line_.start(&error)) << error;
+        ASSERT_EQ(nrp().resolve(protocol_api::kSetCommunications)(line_.channelPath().c_str()), 1);
     }
 
-    void TearDown() override {
-        if (cablink_.isLoaded()) cablink_.resolve(channel_api::kDeActivate)();
-        endpoint_.stop();
-        // Kept loaded: unloading it would unload Qt as well, whose global
-        // state is not meant to be unloaded.
-        nrp_.release();
-    }
-
-    static std::string cablinkPath() { return VARKELL_STAGE "/COMM/Cablink.so"; }
+    const platform::DynamicLibrary& nrp() const { return line_.protocol(); }
 
     void setSettings(uint16_t time, uint16_t request) {
-        ASSERT_EQ(nrp_.resolve(protocol_api::kSetSetting)(ProtocolSettings{time, request, nullptr}),
+        ASSERT_EQ(nrp().resolve(protocol_api::kSetSetting)(ProtocolSettings{time, request, nullptr}),
                   255);
     }
 
     uint8_t exchange(const Bytes& request, Bytes& answer) {
-        EXPECT_EQ(nrp_.resolve(protocol_api::kSendPackage)(request.data(),
+        EXPECT_EQ(nrp().resolve(protocol_api::kSendPackage)(request.data(),
                                                           static_cast<int32_t>(request.size())),
                   255);
         answer.assign(255, 0);
         BufferRef cell = answer.data();
-        const uint8_t length = nrp_.resolve(protocol_api::kGetPackage)(&cell);
+        const uint8_t length = nrp().resolve(protocol_api::kGetPackage)(&cell);
         answer.resize(length);
         return length;
     }
@@ -106,10 +73,10 @@ protected:
     // What reached the line once the endpoint has read everything in flight.
     Bytes lineBytes(std::size_t expected) {
         const auto start = SteadyClock::now();
-        while (endpoint_.receivedBytes().size() < expected &&
+        while (line_.endpoint().receivedBytes().size() < expected &&
                SteadyClock::now() - start < std::chrono::seconds(2))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return endpoint_.receivedBytes();
+        return line_.endpoint().receivedBytes();
     }
 
     static Bytes repeated(const Bytes& frame, int times) {
@@ -118,16 +85,9 @@ protected:
         return all;
     }
 
-    static std::string runtimeFolder_;
-    static std::string portMap_;
     nr::testing::AnsweringPeer peer_{answerTo};
-    sim::Endpoint endpoint_{peer_, {.pacedBaudRate = 9600}};
-    platform::DynamicLibrary cablink_;
-    platform::DynamicLibrary nrp_;
+    testsupport::StagedLine line_{peer_, lineOptions()};
 };
-
-std::string NrpOverCablink::runtimeFolder_;
-std::string NrpOverCablink::portMap_;
 
 TEST_F(NrpOverCablink, RequestAndAnswer) {
     setSettings(1000, 1);
@@ -166,7 +126,7 @@ TEST_F(NrpOverCablink, Faults) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         setSettings(500, c.attempts);
-        for (const sim::FaultPlan& plan : c.faults) endpoint_.faults().push(plan);
+        for (const sim::FaultPlan& plan : c.faults) line_.endpoint().faults().push(plan);
         Bytes answer;
         const uint8_t length = exchange(kRequest, answer);
         EXPECT_EQ(length, c.answered ? kRequest.size() + 4 : 0u);
@@ -174,7 +134,7 @@ TEST_F(NrpOverCablink, Faults) {
         framesBefore += c.framesOnLine;
         EXPECT_EQ(lineBytes(kRequestFrame.size() * framesBefore),
                   repeated(kRequestFrame, framesBefore));
-        endpoint_.faults().clear();
+        line_.endpoint().faults().clear();
     }
 }
 
@@ -187,7 +147,7 @@ TEST_F(NrpOverCablink, AttemptsLastTheirTimeOutOnTheClock) {
     int frames = 0;
     for (const Case& c : cases) {
         setSettings(c.time, c.attempts);
-        endpoint_.faults().push({sim::Fault::Silence}, c.attempts);
+        line_.endpoint().faults().push({sim::Fault::Silence}, c.attempts);
         Bytes answer;
         const auto start = SteadyClock::now();
         EXPECT_EQ(exchange(kRequest, answer), 0);
@@ -206,7 +166,7 @@ TEST_F(NrpOverCablink, AttemptsLastTheirTimeOutOnTheClock) {
 TEST_F(NrpOverCablink, StaleBytesAreDrainedBeforeTheNextRequest) {
     setSettings(150, 1);
     // The first answer arrives after its attempt has given up.
-    endpoint_.faults().push({sim::Fault::Delay, 300});
+    line_.endpoint().faults().push({sim::Fault::Delay, 300});
     Bytes answer;
     EXPECT_EQ(exchange(kRequest, answer), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

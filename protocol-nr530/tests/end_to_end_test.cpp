@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "interfaces/channel_plugin.h"
 #include "interfaces/protocol_library.h"
 #include "platform/dynamic_library.h"
-#include "platform/serial_ports.h"
 #include "protocol-nr530/link/converter_commands.h"
 #include "protocol-nr530/link/frame.h"
-#include "sim/endpoint.h"
 #include "sim/nr530/nr530_converter.h"
 #include "sim/nr530/nr530_peer.h"
+#include "tests/support/staged_line.h"
 
 namespace varkell {
 namespace {
@@ -34,9 +30,14 @@ constexpr int kPort = 9;
 const Bytes kIdentify{0x01, 0x01};
 const Bytes kIdentifyFrame{0x10, 0x02, 0x01, 0x01, 0x3E, 0x1F, 0x10, 0x03};
 
-std::string makeTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
-    return mkdtemp(pattern.data());
+testsupport::StagedLineOptions lineOptions() {
+    testsupport::StagedLineOptions options;
+    options.stageFolder = VARKELL_STAGE;
+    options.comNumber = kPort;
+    options.endpoint = {.pacedBaudRate = 9600};
+    options.protocolFile = "Protocol/NR_P_530.so";
+    options.applyProtocolSettings = false;
+    return options;
 }
 
 Bytes identityAnswer() {
@@ -48,62 +49,34 @@ Bytes identityAnswer() {
 
 class Nr530OverCablink : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        portMap_ = makeTempFolder("nr530-e2e-ports-");
-        setenv("VARKELL_PORT_MAP", portMap_.c_str(), 1);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(portMap_); }
-
     void SetUp() override {
-        ASSERT_TRUE(endpoint_.start());
-        ASSERT_TRUE(platform::mapSerialPort(kPort, endpoint_.slavePath()));
         std::string error;
-        auto cablink = platform::DynamicLibrary::open(cablinkPath(), &error);
-        ASSERT_TRUE(cablink) << error;
-        cablink_ = std::move(*cablink);
-        auto protocol = platform::DynamicLibrary::open(VARKELL_STAGE "/Protocol/NR_P_530.so", &error);
-        ASSERT_TRUE(protocol) << error;
-        protocol_ = std::move(*protocol);
-
-        PortSettings port{};
-        port.PortNumber = kPort;
-        port.BaudRate = 9600;
-        port.ByteSize = 4;
-        port.AddParameters = "0|";
-        ASSERT_EQ(cablink_.resolve(channel_api::kSetSetting)(port), 255);
-        ASSERT_EQ(cablink_.resolve(channel_api::kActivate)(1), 255);
-        ASSERT_EQ(protocol_.resolve(shared::kSetCommunications)(cablinkPath().c_str()), 255);
+        ASSERT_TRUE(line_.start(&error)) << error;
+        ASSERT_EQ(protocol().resolve(shared::kSetCommunications)(line_.channelPath().c_str()), 255);
     }
 
-    void TearDown() override {
-        if (cablink_.isLoaded()) cablink_.resolve(channel_api::kDeActivate)();
-        endpoint_.stop();
-        // Kept loaded: it links Qt, whose global state is not meant to be unloaded.
-        protocol_.release();
-    }
-
-    static std::string cablinkPath() { return VARKELL_STAGE "/COMM/Cablink.so"; }
+    const platform::DynamicLibrary& protocol() const { return line_.protocol(); }
 
     void setSettings(uint16_t time, uint16_t request) {
-        ASSERT_EQ(protocol_.resolve(shared::kSetSetting)(ProtocolSettings{time, request, nullptr}), 255);
+        ASSERT_EQ(protocol().resolve(shared::kSetSetting)(ProtocolSettings{time, request, nullptr}), 255);
     }
 
     int32_t exchange(const Bytes& request, Bytes& answer) {
         Bytes packet = request;
         packet.resize(request.size() + 2);
-        protocol_.resolve(api::kSendPackage)(packet.data(), static_cast<int32_t>(request.size()));
+        protocol().resolve(api::kSendPackage)(packet.data(), static_cast<int32_t>(request.size()));
         answer.assign(api::kAnswerBufferSize, 0);
-        const int32_t length = protocol_.resolve(api::kGetPackage)(answer.data());
+        const int32_t length = protocol().resolve(api::kGetPackage)(answer.data());
         answer.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
         return length;
     }
 
     Bytes lineBytes(std::size_t expected) {
         const auto start = SteadyClock::now();
-        while (endpoint_.receivedBytes().size() < expected &&
+        while (line_.endpoint().receivedBytes().size() < expected &&
                SteadyClock::now() - start < std::chrono::seconds(2))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return endpoint_.receivedBytes();
+        return line_.endpoint().receivedBytes();
     }
 
     static Bytes repeated(const Bytes& frame, int times) {
@@ -112,15 +85,10 @@ protected:
         return all;
     }
 
-    static std::string portMap_;
     sim::Nr530Converter converter_;
     sim::Nr530Peer peer_{converter_};
-    sim::Endpoint endpoint_{peer_, {.pacedBaudRate = 9600}};
-    platform::DynamicLibrary cablink_;
-    platform::DynamicLibrary protocol_;
+    testsupport::StagedLine line_{peer_, lineOptions()};
 };
-
-std::string Nr530OverCablink::portMap_;
 
 TEST_F(Nr530OverCablink, IdentifyGoesOutAsTheExactFrame) {
     setSettings(1000, 1);
@@ -171,7 +139,7 @@ TEST_F(Nr530OverCablink, Faults) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         setSettings(500, c.attempts);
-        for (const sim::FaultPlan& plan : c.faults) endpoint_.faults().push(plan);
+        for (const sim::FaultPlan& plan : c.faults) line_.endpoint().faults().push(plan);
         Bytes answer;
         EXPECT_EQ(exchange(kIdentify, answer), c.result);
         if (c.result == whole) EXPECT_EQ(answer, identityAnswer());
@@ -179,13 +147,13 @@ TEST_F(Nr530OverCablink, Faults) {
         EXPECT_EQ(lineBytes(kIdentifyFrame.size() * framesBefore), repeated(kIdentifyFrame, framesBefore));
         // Let a late answer of this case pass before the next one.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        endpoint_.faults().clear();
+        line_.endpoint().faults().clear();
     }
 }
 
 TEST_F(Nr530OverCablink, SilenceCostsEveryAttemptOnTheClock) {
     setSettings(150, 3);
-    endpoint_.faults().push({sim::Fault::Silence}, 3);
+    line_.endpoint().faults().push({sim::Fault::Silence}, 3);
     Bytes answer;
     const auto start = SteadyClock::now();
     EXPECT_EQ(exchange(kIdentify, answer), -1);
@@ -202,18 +170,18 @@ TEST_F(Nr530OverCablink, TheConvertersOwnTextBurst) {
     // The converter is switched on while the program listens.
     std::thread powerUp([this, burst] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        endpoint_.post(burst);
+        line_.endpoint().post(burst);
     });
     std::string text(api::kDescriptionTextSize, 'x');
     const auto start = SteadyClock::now();
-    const uint8_t result = protocol_.resolve(api::kGetDescriptionDevice_Protocol)(text.data());
+    const uint8_t result = protocol().resolve(api::kGetDescriptionDevice_Protocol)(text.data());
     const auto elapsed = SteadyClock::now() - start;
     powerUp.join();
     EXPECT_EQ(result, api::kTextReceived);
     // Every byte but the last (the closing NUL): the lead byte and the lines.
     EXPECT_EQ(std::string(text.c_str()), "\xFF" + converter_.settingsText());
     EXPECT_GE(elapsed, std::chrono::milliseconds(599));
-    EXPECT_TRUE(endpoint_.receivedBytes().empty());  // listening sends nothing
+    EXPECT_TRUE(line_.endpoint().receivedBytes().empty());  // listening sends nothing
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ bool StagedLine::copyLibraries(std::string* error) {
     privateFolder_ = makeTempFolder("varkell-program-");
     if (privateFolder_.empty()) return fail(error, "temporary program folder");
     std::error_code failed;
-    for (const std::string& file : {std::string("COMM/Cablink.so"), std::string("Protocol/NRp.so"), options_.deviceFile}) {
+    for (const std::string& file : {std::string("COMM/Cablink.so"), options_.protocolFile, options_.deviceFile}) {
+        if (file.empty()) continue;
         const std::filesystem::path target = std::filesystem::path(privateFolder_) / file;
         std::filesystem::create_directories(target.parent_path(), failed);
         if (!failed) std::filesystem::copy_file(options_.stageFolder + "/" + file, target, failed);
@@ -72,9 +73,8 @@ bool StagedLine::start(std::string* error) {
 
     programFolder_ = options_.stageFolder;
     if (options_.privateProgramFolder && !copyLibraries(error)) return false;
-    const std::string channelPath = programFolder_ + "/COMM/Cablink.so";
-    const std::string protocolPath = programFolder_ + "/Protocol/NRp.so";
-    const std::string devicePath = programFolder_ + "/" + options_.deviceFile;
+    const std::string channelPath = this->channelPath();
+    const std::string protocolPath = this->protocolPath();
 
     auto channel = platform::DynamicLibrary::open(channelPath, &detail);
     if (!channel) return fail(error, detail);
@@ -93,10 +93,12 @@ bool StagedLine::start(std::string* error) {
     if (!protocol) return fail(error, detail);
     protocol_ = std::move(*protocol);
     auto* setProtocolSettings = protocol_.resolve(protocol_api::kSetSetting);
-    if (setProtocolSettings == nullptr || setProtocolSettings(options_.protocol) != kResultOk)
+    if (options_.applyProtocolSettings &&
+        (setProtocolSettings == nullptr || setProtocolSettings(options_.protocol) != kResultOk))
         return fail(error, "protocol _SetSetting");
+    if (options_.deviceFile.empty()) return true;
 
-    auto device = platform::DynamicLibrary::open(devicePath, &detail);
+    auto device = platform::DynamicLibrary::open(programFolder_ + "/" + options_.deviceFile, &detail);
     if (!device) return fail(error, detail);
     device_ = std::move(*device);
     auto* bindProtocol = get(device_api::kSetProtocol);

@@ -33,7 +33,6 @@
 #include "platform/monotonic_clock.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
-#include "platform/user_dialogs.h"
 #include "sim/endpoint.h"
 #include "sim/jx6/jx6_memory_map.h"
 #include "sim/jx6/jx6_meter.h"
@@ -43,18 +42,9 @@
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
 #include "visual-common/tests/program_folder.h"
+#include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/page_catalog.h"
-
-namespace {
-std::vector<std::string> shownMessages;
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
-    return request->defaultAnswer;
-}
 
 namespace varkell::jx_visual {
 namespace {
@@ -62,14 +52,8 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kStage = VARKELL_STAGE;
 
-class SupervisorGate final : public host::UserGate {
-public:
-    int32_t accessDialogBox(void*, const char*, UserAccess* access) override {
-        access->Level = kLevelSupervisor;
-        return kAccessAccepted;
-    }
-    void showSetting(void*, void*) override {}
-};
+using visual::testing::shownMessages;
+using visual::testing::SupervisorGate;
 
 // A program folder with the given device libraries, their protocol
 // library, the channel plug-in, the plug-ins and the journal library; the
@@ -137,7 +121,7 @@ T* control(host::TForm1& window, const char* name) {
 
 TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress) {
     visual::testing::application();
-    shownMessages.clear();
+    shownMessages().clear();
     ProgramOnALine program({"JXbu_6.so"});
     ASSERT_TRUE(program.ready);
     platform::MonotonicClock monotonic;
@@ -157,7 +141,7 @@ TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress)
         window->pageMenu()->clickItem(caption);
         EXPECT_TRUE(form->isVisible()) << platform::cp1251ToUtf8(caption);
     }
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
 
     // Every page of the form, also those no menu offers, opens by its caption.
     auto* openMenuPage = window->libraries().VisualHandle.resolve(visual_api::kOpenMenuPage);
@@ -169,14 +153,14 @@ TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress)
         EXPECT_EQ(openMenuPage(caption.c_str()), kResultOk) << index;
         EXPECT_EQ(pages->currentIndex(), index) << index;
     }
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
 
     // The clock: the computer's time goes in and a date read gives it back.
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
     meter.setClock(std::chrono::sys_days{std::chrono::year{2020} / 1 / 1});
     control<QPushButton>(*window, "WriteButton2")->click();
-    ASSERT_FALSE(shownMessages.empty());
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
     const auto today = std::chrono::floor<std::chrono::days>(meter.clock());
     EXPECT_NE(today, std::chrono::sys_days{std::chrono::year{2020} / 1 / 1});
     control<QDateEdit>(*window, "DateTimePicker2")->setDate(QDate(2000, 1, 1));
@@ -187,12 +171,12 @@ TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress)
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Адрес счетчика"));
     control<QLineEdit>(*window, "Edit16")->setText(QStringLiteral("17"));
     control<QPushButton>(*window, "WriteButton1")->click();
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно! Адрес счетчика изменен!");
     EXPECT_EQ(meter.ram(sim::jx6map::kNetworkAddress).at(0), 17);
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
-    const std::size_t before = shownMessages.size();
+    const std::size_t before = shownMessages().size();
     control<QPushButton>(*window, "Button3")->click();
-    EXPECT_EQ(shownMessages.size(), before);  // the read at address 17 succeeded
+    EXPECT_EQ(shownMessages().size(), before);  // the read at address 17 succeeded
 
     window->disconnectMeter();
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);
@@ -207,7 +191,7 @@ class VisualJx4InTheProgram : public ::testing::TestWithParam<uint8_t> {};
 TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
     const uint8_t version = GetParam();
     visual::testing::application();
-    shownMessages.clear();
+    shownMessages().clear();
     ProgramOnALine program({"MeterJX4.so"});
     ASSERT_TRUE(program.ready);
     platform::MonotonicClock monotonic;
@@ -237,12 +221,12 @@ TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
         window->pageMenu()->clickItem(caption);
         EXPECT_TRUE(form->isVisible()) << platform::cp1251ToUtf8(caption);
     }
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
 
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
     control<QPushButton>(*window, "WriteButton2")->click();
-    ASSERT_FALSE(shownMessages.empty());
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
     EXPECT_EQ(std::chrono::floor<std::chrono::days>(meter.clock()),
               std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now() +
                                                     std::chrono::seconds(QDateTime::currentDateTime().offsetFromUtc())));
@@ -259,7 +243,7 @@ TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
         control<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("3"));
     }
     control<QPushButton>(*window, "WriteButton1")->click();
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно! Адрес счетчика изменен!");
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно! Адрес счетчика изменен!");
     EXPECT_EQ(meter.address(), version == 0 ? 255 : 5);
     EXPECT_EQ(meter.subnet(), version == 0 ? 0 : 3);
 
@@ -267,12 +251,12 @@ TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
     control<QLineEdit>(*window, "Edit5")->setText(QStringLiteral("256"));
     control<QLineEdit>(*window, "Edit6")->setText(QStringLiteral("256"));
     control<QPushButton>(*window, "WriteButton7")->click();
-    EXPECT_EQ(shownMessages.back(), "Пароль счетчика должен быть задан в интервале от 0 до 255");
+    EXPECT_EQ(shownMessages().back(), "Пароль счетчика должен быть задан в интервале от 0 до 255");
     EXPECT_EQ(meter.password(), 0);
     control<QLineEdit>(*window, "Edit5")->setText(QStringLiteral("7"));
     control<QLineEdit>(*window, "Edit6")->setText(QStringLiteral("7"));
     control<QPushButton>(*window, "WriteButton7")->click();
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
     EXPECT_EQ(meter.password(), 7);
 
     window->disconnectMeter();
@@ -329,7 +313,7 @@ constexpr FamilyFiles kFamilies[] = {
 TEST(MeterSearchAcrossFamilies, EachMeterIsTakenByItsOwnLibraryAndPlugin) {
     visual::testing::application();
     for (const FamilyFiles& meterFamily : kFamilies) {
-        shownMessages.clear();
+        shownMessages().clear();
         ProgramOnALine program({"MeterNr.so", "JXbu_6.so", "MeterJX4.so"});
         ASSERT_TRUE(program.ready);
         SimulatedMeter meter(meterFamily.family);
@@ -352,7 +336,7 @@ TEST(MeterSearchAcrossFamilies, NoLibraryTakesAnotherFamilysMeter) {
         for (const FamilyFiles& library : kFamilies) {
             if (library.family != meterFamily.family) others.push_back(library.device);
         }
-        shownMessages.clear();
+        shownMessages().clear();
         ProgramOnALine program(others);
         ASSERT_TRUE(program.ready);
         SimulatedMeter meter(meterFamily.family);
@@ -360,8 +344,8 @@ TEST(MeterSearchAcrossFamilies, NoLibraryTakesAnotherFamilysMeter) {
         auto window = program.search(*meter.endpoint, "1", "7");
         ASSERT_TRUE(window);
         EXPECT_FALSE(window->isMeterConnected()) << meterFamily.device << " taken by " << window->libraries().DevicePath;
-        ASSERT_FALSE(shownMessages.empty());
-        EXPECT_EQ(shownMessages.back(), "На открытом канале связи, известное программе устройство не обнаружено!");
+        ASSERT_FALSE(shownMessages().empty());
+        EXPECT_EQ(shownMessages().back(), "На открытом канале связи, известное программе устройство не обнаружено!");
         window->closePort();
         meter.endpoint->stop();
     }

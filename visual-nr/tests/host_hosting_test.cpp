@@ -21,22 +21,12 @@
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
-#include "platform/user_dialogs.h"
 #include "sim/endpoint.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"
-
-namespace {
-std::vector<std::string> shownMessages;
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    shownMessages.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
-    return request->defaultAnswer;
-}
 
 namespace varkell::nr_visual {
 namespace {
@@ -45,19 +35,12 @@ namespace fs = std::filesystem;
 
 const std::string kStage = VARKELL_STAGE;
 
-// Every login is the supervisor's.
-class SupervisorGate final : public host::UserGate {
-public:
-    int32_t accessDialogBox(void*, const char*, UserAccess* access) override {
-        access->Level = kLevelSupervisor;
-        return kAccessAccepted;
-    }
-    void showSetting(void*, void*) override {}
-};
+using visual::testing::shownMessages;
+using visual::testing::SupervisorGate;
 
 TEST(VisualNrInTheProgram, HostsTheMeterAndOpensEveryPageFromTheMenu) {
     visual::testing::application();
-    shownMessages.clear();
+    shownMessages().clear();
     testing::ProgramFolder folder;
     ASSERT_TRUE(folder.isReady());
     for (const auto& [sub, name] : std::vector<std::pair<std::string, std::string>>{
@@ -111,7 +94,7 @@ TEST(VisualNrInTheProgram, HostsTheMeterAndOpensEveryPageFromTheMenu) {
         menu->clickItem(caption);
         EXPECT_TRUE(form->isVisible()) << platform::cp1251ToUtf8(caption);
     }
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
 
     window->disconnectMeter();
     EXPECT_FALSE(window->isMeterConnected());

@@ -1,0 +1,27 @@
+#pragma once
+// What the tests of the whole program share: the messages the program showed
+// (every dialog is answered with its default) and a user gate that lets
+// every login in as the supervisor.
+
+#include <string>
+#include <vector>
+
+#include "host/user_gate.h"
+#include "interfaces/users.h"
+
+namespace varkell::visual::testing {
+
+// Every message box text the program showed, in UTF-8, oldest first.
+std::vector<std::string>& shownMessages();
+
+// Every login is the supervisor's.
+class SupervisorGate final : public host::UserGate {
+public:
+    int32_t accessDialogBox(void*, const char*, UserAccess* access) override {
+        access->Level = kLevelSupervisor;
+        return kAccessAccepted;
+    }
+    void showSetting(void*, void*) override {}
+};
+
+}  // namespace varkell::visual::testing
