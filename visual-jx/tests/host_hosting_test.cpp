@@ -386,7 +386,7 @@ void runDataPages(host::TForm1& window, bool jx6) {
         ASSERT_NE(button, nullptr) << name;
         button->click();
     };
-    shownMessages.clear();
+    shownMessages().clear();
     open("Рабочие дни");
     onActivePage<QComboBox>(window, "ComboBox6")->setCurrentText(QStringLiteral("07:00"));
     onActivePage<QComboBox>(window, "ComboBox7")->setCurrentIndex(1);
@@ -395,11 +395,11 @@ void runDataPages(host::TForm1& window, bool jx6) {
     EXPECT_EQ(written, "07:00/2 00:00/1 ");
     open("Шаблоны");
     press("WriteButton44");
-    ASSERT_FALSE(shownMessages.empty());
-    EXPECT_EQ(shownMessages.back(), "Запись произведена успешно!");
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
     press(jx6 ? "Button67" : "Button49");  // clear the editor's program
     press(jx6 ? "Button64" : "Button42");  // and read the meter's back
-    EXPECT_EQ(shownMessages.back(), "Чтение произведено успешно!");
+    EXPECT_EQ(shownMessages().back(), "Чтение произведено успешно!");
     open("Рабочие дни");
     EXPECT_EQ(dayRows(window), written);
 
@@ -408,7 +408,7 @@ void runDataPages(host::TForm1& window, bool jx6) {
     EXPECT_FALSE(onActivePage<QLabel>(window, "Label33")->text().isEmpty());
     open("Журнал счетчика");
     press("Button43");
-    EXPECT_EQ(shownMessages.back(), "Чтение произведено успешно!");
+    EXPECT_EQ(shownMessages().back(), "Чтение произведено успешно!");
 
     open("Графики энергии");
     ASSERT_NE(onActivePage<QDateTimeEdit>(window, "DateTimePicker4"), nullptr);
@@ -417,7 +417,7 @@ void runDataPages(host::TForm1& window, bool jx6) {
     onActivePage<QDateTimeEdit>(window, "DateTimePicker3")->setTime(QTime(0, 0));
     onActivePage<QDateTimeEdit>(window, "DateTimePicker6")->setDate(QDate::currentDate());
     onActivePage<QDateTimeEdit>(window, "DateTimePicker5")->setTime(QTime(0, 0));
-    const std::size_t before = shownMessages.size();
+    const std::size_t before = shownMessages().size();
     press("Button23");
     QElapsedTimer waited;
     waited.start();
@@ -425,7 +425,7 @@ void runDataPages(host::TForm1& window, bool jx6) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(onActivePage<QTreeWidget>(window, "ListView3")->topLevelItemCount(), 48);
-    EXPECT_EQ(shownMessages.size(), before) << shownMessages.back();
+    EXPECT_EQ(shownMessages().size(), before) << shownMessages().back();
 }
 
 TEST_P(JxDataPagesInTheProgram, TariffProgramRegistersJournalAndProfile) {
