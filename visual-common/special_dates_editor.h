@@ -1,9 +1,9 @@
 #pragma once
-// The special-dates editor every tariff page shares: the dates of a tariff
-// image with their day programs, listed for the year (block 1, day types
-// 0..3) or month by month (the block of the month on the tabs, day types
-// 1..3), as the meter group's rules keep them; add, delete and delete all.
-// Dates are stored with the year 2000, as the meters keep them.
+// The editor of the dates on which a meter follows another day's program,
+// shared by every tariff page: one list for the whole year (day types 0..3)
+// or one list per month chosen on the tabs (day types 1..3), whichever the
+// meter group keeps; add, delete and delete all. Dates carry the year 2000,
+// the year the meters store.
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -30,9 +30,9 @@ public:
     const TariffRules& rules() const { return rules_; }
     void onEdited(std::function<void()> edited) { edited_ = std::move(edited); }
 
-    // Page entry: the tabs (shown for monthly lists), the day programs of the
-    // rules with the first selected, the picker on the 1st of January of
-    // `year`, and the list.
+    // Readies the editor when its page opens: the tabs (shown for monthly
+    // lists), the group's day programs with the first chosen, the picker on
+    // the 1st of January of `year`, and the list.
     void prepare(int year);
     // The month whose list is shown, 1..12 (1 for the year's list).
     int shownMonth() const;

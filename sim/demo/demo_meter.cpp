@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/monotonic_clock.h"
 #include "sim/endpoint.h"
@@ -73,32 +74,23 @@ private:
     Nr210Peer peer_;
 };
 
-class Jx6Demo final : public DemoMeter {
+// A meter model whose clock runs by itself on the monotonic clock (the JX6
+// and JX4 models), set to the computer's time at start.
+template <typename Meter, typename MeterPeer>
+class RunningClockDemo final : public DemoMeter {
 public:
-    Jx6Demo() : meter_(clock_), peer_(meter_) { meter_.setClock(localNow()); }
-    Peer& peer() override { return peer_; }
-    std::string greeting() const override {
-        return "Simulated JX6 meter (NR4417K): address 1, password 0.";
+    explicit RunningClockDemo(std::string greeting)
+        : greeting_(std::move(greeting)), meter_(clock_), peer_(meter_) {
+        meter_.setClock(localNow());
     }
+    Peer& peer() override { return peer_; }
+    std::string greeting() const override { return greeting_; }
 
 private:
-    varkell::platform::MonotonicClock clock_;  // the JX6 model's clock runs by itself
-    Jx6Meter meter_;
-    Jx6Peer peer_;
-};
-
-class Jx4Demo final : public DemoMeter {
-public:
-    Jx4Demo() : meter_(clock_), peer_(meter_) { meter_.setClock(localNow()); }
-    Peer& peer() override { return peer_; }
-    std::string greeting() const override {
-        return "Simulated JX4 meter (version 1): address 1, password 0.";
-    }
-
-private:
-    varkell::platform::MonotonicClock clock_;  // the JX4 model's clock runs by itself
-    Jx4Meter meter_;
-    Jx4Peer peer_;
+    std::string greeting_;
+    varkell::platform::MonotonicClock clock_;
+    Meter meter_;
+    MeterPeer peer_;
 };
 
 class Nr530Demo final : public DemoMeter {
@@ -122,8 +114,16 @@ struct Family {
 
 const Family kFamilies[] = {
     {"nr210", [] { return std::make_unique<Nr210Demo>(); }},
-    {"jx6", [] { return std::make_unique<Jx6Demo>(); }},
-    {"jx4", [] { return std::make_unique<Jx4Demo>(); }},
+    {"jx6",
+     [] {
+         return std::make_unique<RunningClockDemo<Jx6Meter, Jx6Peer>>(
+             "Simulated JX6 meter (NR4417K): address 1, password 0.");
+     }},
+    {"jx4",
+     [] {
+         return std::make_unique<RunningClockDemo<Jx4Meter, Jx4Peer>>(
+             "Simulated JX4 meter (version 1): address 1, password 0.");
+     }},
     {"nr530", [] { return std::make_unique<Nr530Demo>(); }},
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The special-dates page ("Особые даты"): the dates of one month that follow
-// another day's program (8 a month on JX6 meters, 4 on JX4), their editor,
-// and the reads and writes of the month's or every month's dates.
+// "Особые даты": the dates of a month on which the meter follows another
+// day's program (a JX6 meter keeps 8 a month, a JX4 meter 4), their editor,
+// and the reads and writes of one month's or every month's dates.
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -21,7 +21,7 @@ public:
     int month() const { return tabControl2_->currentIndex() + 1; }
 
 private:
-    // TarifDatesUpdate: every month's dates put in order, the month shown listed.
+    // Puts every month's dates in order and lists the month shown.
     void showDates();
     void changeMonth();
     void addDate();
