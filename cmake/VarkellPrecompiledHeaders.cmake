@@ -5,7 +5,7 @@
 # Qt. Then every source of a Qt target sees Qt's keyword macros (slots,
 # signals, emit, foreach): none of them may be used as a name there.
 
-option(VARKELL_PCH "Precompile the GoogleTest, standard and Qt headers" ON)
+option(VARKELL_PCH "Precompile the GoogleTest, standard and Qt headers" OFF)
 
 set(VARKELL_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
