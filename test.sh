@@ -22,7 +22,15 @@ if [ "$mode" = short ] || [ "$mode" = long ]; then
   exec "$VARKELL_ROOT/fuzz/run.sh" "$mode"
 fi
 
-varkell_install_packages
+# Each phase's time is printed at the end; under .ci/run the CI script sums
+# the phases of all its steps instead.
+if [ -z "${VARKELL_TIMES:-}" ]; then
+  VARKELL_TIMES="$(mktemp)"
+  export VARKELL_TIMES
+  trap 'status=$?; varkell_print_times "$VARKELL_TIMES"; rm -f "$VARKELL_TIMES"; exit $status' EXIT
+fi
+
+varkell_timed packages varkell_install_packages
 export QT_QPA_PLATFORM=offscreen
 
 if [ "$mode" = sanitize ]; then

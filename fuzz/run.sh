@@ -19,7 +19,7 @@ esac
 
 # libclang_rt.fuzzer and the sanitizer runtimes of clang 14 come with
 # libclang-rt-14-dev.
-varkell_install_packages clang libclang-rt-14-dev
+varkell_timed "fuzz packages" varkell_install_packages clang libclang-rt-14-dev
 
 dir="${VARKELL_FUZZ_BUILD:-$VARKELL_ROOT/build-fuzz}"
 cmake -S "$VARKELL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -41,6 +41,26 @@ varkell_timed() {
   return $status
 }
 
+# varkell_print_times <times file> [budget minutes]: prints each phase the
+# file records and their total, and a warning when the total is over budget.
+varkell_print_times() {
+  local file="$1" budget="${2:-}" total=0 phase seconds
+  echo
+  echo "== Times ($(nproc) cores)"
+  while IFS=$'\t' read -r phase seconds; do
+    printf '  %-12s %3dm%02ds\n' "$phase" $((seconds / 60)) $((seconds % 60))
+    total=$((total + seconds))
+  done < "$file"
+  if [ -n "$budget" ]; then
+    printf '  %-12s %3dm%02ds (budget %d minutes)\n' total $((total / 60)) $((total % 60)) "$budget"
+    if [ $total -gt $((budget * 60)) ]; then
+      echo "  OVER BUDGET: $((total / 60)) minutes"
+    fi
+  else
+    printf '  %-12s %3dm%02ds\n' total $((total / 60)) $((total % 60))
+  fi
+}
+
 # varkell_build <build dir> [cmake options...]
 varkell_build() {
   local dir="$1"; shift
