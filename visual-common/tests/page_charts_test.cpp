@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/page_charts.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/tariff_day_view.h"
-#include "visual-common/tariff_display.h"
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/tariff/tariff_day_view.h"
+#include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tests/chart_reading.h"
 #include "visual-common/tests/qt_application.h"
 

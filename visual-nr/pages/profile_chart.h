@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "visual-common/page_charts_fit.h"
+#include "visual-common/controls/page_charts_fit.h"
 #include "visual-nr/pages/page_charts.h"
 
 namespace varkell::nr_visual {

@@ -1,0 +1,39 @@
+#include "visual-common/tariff/tariff_day_view.h"
+
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/tariff/tariff_chart.h"
+#include "visual-common/tariff/tariff_display.h"
+#include "visual-common/tariff/tariff_program.h"
+
+namespace varkell::visual {
+
+QTabBar* makeMonthTabs(QWidget* parent, const char* name) {
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(QString::fromLatin1(name));
+    for (const char* month : {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
+                              "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"}) {
+        tabs->addTab(QString::fromUtf8(month));
+    }
+    return tabs;
+}
+
+void fillHalfHours(QComboBox* list) {
+    for (int halfHour = 0; halfHour < 48; ++halfHour) {
+        list->addItem(QString::fromStdString(formatTimeOfDay(halfHour * 30)));
+    }
+}
+
+void showDaySchedule(QTreeWidget* list, QChartView* chart, const DaySchedule* day, std::size_t limit) {
+    showTariffSteps(chart, TariffSteps{});
+    list->clear();
+    if (day == nullptr) return;
+    for (const ScheduleRow& row : scheduleRows(*day, limit)) {
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QString::number(row.number));
+        item->setText(1, row.time);
+        item->setText(2, QString::number(row.tariff));
+    }
+    showTariffSteps(chart, scheduleSteps(*day, limit));
+}
+
+}  // namespace varkell::visual
