@@ -35,17 +35,22 @@ void insertTable(QTextCursor& cursor, const ReportTable& table) {
     format.setCellSpacing(0);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    cursor.insertTable(static_cast<int>(table.rows.size()) + 1, columns, format);
-    // The cursor stands in the first cell; cells are filled in reading order.
+    QTextTable* cells = cursor.insertTable(static_cast<int>(table.rows.size()) + 1, columns, format);
+    // Each text goes to its cell by position: inside an edit block the
+    // cursor's NextCell does not move, and every text would land in the
+    // first cell.
+    const auto put = [cells](int row, int column, const std::string& text, const QTextCharFormat& look) {
+        if (text.empty()) return;
+        QTextCursor cell = cells->cellAt(row, column).firstCursorPosition();
+        cell.insertText(qt(text), look);
+    };
     const QTextCharFormat bold = boldFormat();
-    for (int c = 0; c < columns; ++c) {
-        cursor.insertText(qt(table.headers[static_cast<std::size_t>(c)]), bold);
-        cursor.movePosition(QTextCursor::NextCell);
-    }
-    for (const std::vector<std::string>& row : table.rows) {
-        for (int c = 0; c < columns; ++c) {
-            if (static_cast<std::size_t>(c) < row.size()) cursor.insertText(qt(row[static_cast<std::size_t>(c)]));
-            cursor.movePosition(QTextCursor::NextCell);
+    for (int c = 0; c < columns; ++c) put(0, c, table.headers[static_cast<std::size_t>(c)], bold);
+    const QTextCharFormat plain;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string>& row = table.rows[r];
+        for (int c = 0; c < columns && static_cast<std::size_t>(c) < row.size(); ++c) {
+            put(static_cast<int>(r) + 1, c, row[static_cast<std::size_t>(c)], plain);
         }
     }
     cursor.movePosition(QTextCursor::End);

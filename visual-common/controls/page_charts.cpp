@@ -6,6 +6,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include "visual-common/controls/page_charts_fit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/tariff/tariff_display.h"
 
@@ -50,6 +51,7 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
     if (!look.leftFormat.isEmpty()) left->setLabelFormat(look.leftFormat);
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
+    auto* fitter = new DateAxesFitter(chart);
     for (const SeriesLook& seriesLook : look.series) {
         auto* series = new QScatterSeries(chart);
         series->setName(seriesLook.title);
@@ -58,7 +60,9 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
         chart->addSeries(series);
         series->attachAxis(bottom);
         series->attachAxis(left);
+        fitter->watch(series);
     }
+    fitter->refit();
     chart->legend()->setVisible(look.legend);
     return chart;
 }
@@ -67,8 +71,10 @@ QChartView* makeTariffDayChart(QWidget* parent, const char* name) {
     auto* chart = new QChart;
     auto* bottom = new QDateTimeAxis(chart);
     bottom->setFormat(QStringLiteral("hh:mm"));
-    bottom->setRange(toQDateTime(0.0), toQDateTime(kEndOfDay));
-    bottom->setTickCount(49);  // a label every 30 minutes
+    // A label every two hours: the labels of every half hour would not fit
+    // side by side. The axis ends at 24:00 so that each label is a whole hour.
+    bottom->setRange(toQDateTime(0.0), toQDateTime(1.0));
+    bottom->setTickCount(13);
     auto* left = new QValueAxis(chart);
     left->setRange(0.0, 1.0);
     left->setLabelsVisible(false);

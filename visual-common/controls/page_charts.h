@@ -2,8 +2,9 @@
 // The charts of the pages. Qt's bar series only take categories, so the bars
 // over date-time axes are point series with square markers: each bar is one
 // point (x the date-time, y the value), which is all the pages and the
-// reports read back. The day-schedule chart keeps its on/off steps as the
-// upper line of one area series per tariff.
+// reports read back; the axes follow the points (page_charts_fit.h). The
+// day-schedule chart draws each tariff's blocks as the upper line of one
+// area series per tariff.
 
 #include <QChartView>
 #include <QColor>
@@ -36,7 +37,7 @@ QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartL
 QChart* makeDateBarChartModel(const DateChartLook& look);
 
 // The tariff-day chart: eight step series titled "1" .. "8" over the day
-// (00:00 .. 23:59:59, a label every 30 minutes) and a 0..1 axis without labels.
+// (00:00 .. 24:00, a label every two hours) and a 0..1 axis without labels.
 QChartView* makeTariffDayChart(QWidget* parent, const char* name);
 
 // The colour of tariff n's series (1..8) on every tariff chart.

@@ -1,8 +1,7 @@
 #include "visual-common/tariff/tariff_day_view.h"
 
-#include <QXYSeries>
-
 #include "visual-common/controls/page_charts.h"
+#include "visual-common/tariff/tariff_chart.h"
 #include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tariff/tariff_program.h"
 
@@ -25,9 +24,7 @@ void fillHalfHours(QComboBox* list) {
 }
 
 void showDaySchedule(QTreeWidget* list, QChartView* chart, const DaySchedule* day, std::size_t limit) {
-    for (int n = 0; n < kChartTariffs; ++n) {
-        if (QXYSeries* series = chartSeries(chart, n)) series->clear();
-    }
+    showTariffSteps(chart, TariffSteps{});
     list->clear();
     if (day == nullptr) return;
     for (const ScheduleRow& row : scheduleRows(*day, limit)) {
@@ -36,12 +33,7 @@ void showDaySchedule(QTreeWidget* list, QChartView* chart, const DaySchedule* da
         item->setText(1, row.time);
         item->setText(2, QString::number(row.tariff));
     }
-    const TariffSteps steps = scheduleSteps(*day, limit);
-    for (int n = 0; n < kChartTariffs; ++n) {
-        QXYSeries* series = chartSeries(chart, n);
-        if (series == nullptr) continue;
-        for (const StepPoint& point : steps[static_cast<std::size_t>(n)]) series->append(chartX(point.x), point.y);
-    }
+    showTariffSteps(chart, scheduleSteps(*day, limit));
 }
 
 }  // namespace varkell::visual

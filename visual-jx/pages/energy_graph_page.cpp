@@ -112,9 +112,13 @@ void EnergyGraphPage::prepare() {
     dateTimePicker4_->setDateTime(start);
     dateTimePicker5_->setDateTime(clock);
     dateTimePicker6_->setDateTime(clock);
-    label45_->setText(QStringLiteral(" За период: (") + visual::clockText(visual::fromQDateTime(start)) +
-                      QStringLiteral(")-(") + visual::clockText(plugin().meterClock()) + QStringLiteral(")"));
+    showPeriod(visual::fromQDateTime(start), plugin().meterClock());
     if (!isReading()) clearShown();
+}
+
+void EnergyGraphPage::showPeriod(DateTime from, DateTime to) {
+    label45_->setText(QStringLiteral(" За период: (") + visual::clockText(from) + QStringLiteral(")-(") +
+                      visual::clockText(to) + QStringLiteral(")"));
 }
 
 void EnergyGraphPage::clearShown() {
@@ -154,6 +158,8 @@ void EnergyGraphPage::startRead() {
         visual::showPlainMessage("Интервал времени задан неверно!");
         return;
     }
+    // The label names the period the chart and the list show from now on.
+    showPeriod(visual::fromCivilMinutes(from), visual::fromCivilMinutes(to));
     button23_->setEnabled(false);
     if (QXYSeries* series = visual::chartSeries(chart1_, 0)) series->clear();
     const int64_t intervals = visual::profileIntervalCount(from, to, kIntervalMinutes);

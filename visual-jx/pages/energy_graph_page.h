@@ -43,6 +43,8 @@ private:
     void runReport(ReportTarget target);
     // The list and the chart emptied, one zero point at the meter clock.
     void clearShown();
+    // " За период: (from)-(to)" in Label45.
+    void showPeriod(DateTime from, DateTime to);
 
     QDateTimeEdit* dateTimePicker3_;  // start time
     QDateTimeEdit* dateTimePicker4_;  // start date

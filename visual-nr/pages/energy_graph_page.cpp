@@ -291,6 +291,8 @@ void EnergyGraphPage::radioGroup13Click() {
         axis->setFormat(period ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("hh:mm"));
     }
     if (isReading()) return;
+    // The bars stand at the other view's times: they go with the points.
+    chart1_->clearBars();
     if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
         series1->clear();
         series1->append(period && context_ ? chartX(context_->clock()) : chartX(0.0), 0.0);

@@ -1,9 +1,6 @@
 #include "visual-nr/pages/profile_chart.h"
 
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QPainter>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -14,38 +11,43 @@ ProfileChartView::ProfileChartView(QWidget* parent, const char* name, const Date
       colour_(look.series.empty() ? QColor(Qt::red) : look.series.front().colour) {
     setObjectName(QString::fromLatin1(name));
     setRenderHint(QPainter::Antialiasing);
+    if (auto* fitter = visual::DateAxesFitter::of(chart())) fitter->setExtra([this] { return barsExtent(); });
+}
+
+// The fitter lives as long as the chart, which the view's base part deletes.
+ProfileChartView::~ProfileChartView() {
+    if (auto* fitter = visual::DateAxesFitter::of(chart())) fitter->setExtra({});
 }
 
 void ProfileChartView::appendBars(const QList<QPointF>& bars, qreal width) {
     bars_.append(bars);
     width_ = width;
     setProperty("bars", QVariant::fromValue(bars_));
-    fitAxes();
+    refit();
     scene()->update();
 }
 
 void ProfileChartView::clearBars() {
     bars_.clear();
     setProperty("bars", QVariant::fromValue(bars_));
+    refit();
     scene()->update();
 }
 
-void ProfileChartView::fitAxes() {
-    if (bars_.isEmpty()) return;
-    const auto [left, right] = std::minmax_element(bars_.cbegin(), bars_.cend(),
-                                                   [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-    const qreal top = std::max_element(bars_.cbegin(), bars_.cend(), [](const QPointF& a, const QPointF& b) {
-                          return a.y() < b.y();
-                      })->y();
-    const auto horizontal = chart()->axes(Qt::Horizontal);
-    const auto vertical = chart()->axes(Qt::Vertical);
-    if (auto* axis = horizontal.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis*>(horizontal.front())) {
-        axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(left->x() - width_)),
-                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(right->x() + width_)));
+void ProfileChartView::refit() {
+    if (auto* fitter = visual::DateAxesFitter::of(chart())) fitter->refit();
+}
+
+std::optional<visual::DateExtent> ProfileChartView::barsExtent() const {
+    if (bars_.isEmpty()) return std::nullopt;
+    visual::DateExtent extent{bars_.front().x(), bars_.front().x(), bars_.front().y(), bars_.front().y(), width_};
+    for (const QPointF& bar : bars_) {
+        extent.left = std::min(extent.left, bar.x());
+        extent.right = std::max(extent.right, bar.x());
+        extent.low = std::min(extent.low, bar.y());
+        extent.high = std::max(extent.high, bar.y());
     }
-    if (auto* axis = vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(vertical.front())) {
-        axis->setRange(0.0, top > 0.0 ? top * 1.1 : 1.0);
-    }
+    return extent;
 }
 
 void ProfileChartView::drawForeground(QPainter* painter, const QRectF& rect) {

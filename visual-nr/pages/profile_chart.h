@@ -4,12 +4,15 @@
 // each change and slow down badly with many points, so this view keeps the
 // bars itself and paints them as plain rectangles over the chart's plot
 // area; its one series (`Series1`) holds only the zero point that keeps the
-// date axis in place while no bars are shown.
+// date axis in place while no bars are shown. The axes follow both.
 
 #include <QChartView>
 #include <QList>
 #include <QPointF>
 
+#include <optional>
+
+#include "visual-common/controls/page_charts_fit.h"
 #include "visual-nr/pages/page_charts.h"
 
 namespace varkell::nr_visual {
@@ -17,6 +20,7 @@ namespace varkell::nr_visual {
 class ProfileChartView final : public QChartView {
 public:
     ProfileChartView(QWidget* parent, const char* name, const DateChartLook& look);
+    ~ProfileChartView() override;
 
     // Bars: x the middle (a chartX value), y the height; `width` on the same axis.
     void appendBars(const QList<QPointF>& bars, qreal width);
@@ -28,7 +32,9 @@ protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
-    void fitAxes();
+    // The axes follow the bars and the series' points (page_charts_fit.h).
+    void refit();
+    std::optional<visual::DateExtent> barsExtent() const;
 
     QList<QPointF> bars_;
     qreal width_ = 0.0;

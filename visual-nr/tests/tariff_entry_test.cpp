@@ -137,9 +137,13 @@ TEST_F(TariffPageEntry, DaySchedulesComeFromTheTariffImage) {
         auto* chart2 = control<QChartView>("Chart2");
         ASSERT_NE(chart2, nullptr);
         ASSERT_EQ(chart2->chart()->series().size(), 8);
-        const std::vector<QPointF> tariff1 = {{chartX(0.0), 1}, {chartX(hours(7)), 0}, {chartX(hours(23)), 1},
-                                              {chartX(visual::kEndOfDay), 0}};
-        const std::vector<QPointF> tariff2 = {{chartX(hours(7)), 1}, {chartX(hours(23)), 0}};
+        // Each zone a block: straight up where it starts, straight down where it ends.
+        const std::vector<QPointF> tariff1 = {{chartX(0.0), 0},       {chartX(0.0), 1},
+                                              {chartX(hours(7)), 1},  {chartX(hours(7)), 0},
+                                              {chartX(hours(23)), 0}, {chartX(hours(23)), 1},
+                                              {chartX(visual::kEndOfDay), 1}, {chartX(visual::kEndOfDay), 0}};
+        const std::vector<QPointF> tariff2 = {{chartX(hours(7)), 0}, {chartX(hours(7)), 1},
+                                              {chartX(hours(23)), 1}, {chartX(hours(23)), 0}};
         EXPECT_EQ(chartSeries(chart2, 0)->points(), QList<QPointF>(tariff1.begin(), tariff1.end()));
         EXPECT_EQ(chartSeries(chart2, 1)->points(), QList<QPointF>(tariff2.begin(), tariff2.end()));
         for (int n = 2; n < 8; ++n) EXPECT_EQ(chartSeries(chart2, n)->count(), 0);
@@ -169,8 +173,8 @@ TEST_F(TariffPageEntry, SpecialDaysShowTheOneYearlySchedule) {
     ASSERT_TRUE(open("Особые дни"));
     EXPECT_EQ(rows("ListView4"), (Rows{"1|00:00|5", "2|12:00|6"}));
     auto* chart2 = control<QChartView>("Chart2");
-    EXPECT_EQ(chartSeries(chart2, 4)->count(), 2);
-    EXPECT_EQ(chartSeries(chart2, 5)->count(), 2);
+    EXPECT_EQ(chartSeries(chart2, 4)->count(), 4);  // one block each
+    EXPECT_EQ(chartSeries(chart2, 5)->count(), 4);
     EXPECT_EQ(chartSeries(chart2, 6)->count(), 0);
     for (const char* hidden : {"TabControl1", "Button49", "Button54", "WriteButton37"}) {
         EXPECT_TRUE(control<QWidget>(hidden)->isHidden()) << hidden;

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 
+#include "outside/report/report_content.h"
+#include "outside/report/report_input.h"
 #include "outside/report/report_output.h"
+#include "outside/report/tests/office_cells.h"
 #include "outside/report/tests/report_blocks.h"
 #include "outside/report/tests/zip_reader.h"
 #include "platform/dynamic_library.h"
@@ -20,6 +26,73 @@ namespace varkell::report {
 namespace {
 
 using testing::BlockWithCells;
+using testing::CellTable;
+
+// The rows of a sheet, column A first; cells the sheet does not hold are empty.
+CellTable sheetGrid(const std::map<std::string, std::string>& cells, int columns) {
+    CellTable grid;
+    for (int row = 0;; ++row) {
+        std::vector<std::string> line;
+        bool any = false;
+        for (int column = 0; column < columns; ++column) {
+            const auto cell = cells.find(testing::cellReference(row, column));
+            line.push_back(cell == cells.end() ? std::string() : cell->second);
+            any |= cell != cells.end();
+        }
+        if (!any && row > static_cast<int>(cells.size())) break;
+        grid.push_back(std::move(line));
+    }
+    return grid;
+}
+
+// The row where `first` stands in the leading cells of the grid, or -1.
+int rowStarting(const CellTable& grid, const std::vector<std::string>& first) {
+    for (std::size_t row = 0; row < grid.size(); ++row) {
+        if (std::equal(first.begin(), first.end(), grid[row].begin())) return static_cast<int>(row);
+    }
+    return -1;
+}
+
+// A sheet keeps plain decimal numbers as numbers ("12.5000" reads back as 12.5).
+bool sameCell(const std::string& shown, const std::string& written) {
+    if (shown == written) return true;
+    bool ok = false, okWritten = false;
+    const double a = QString::fromStdString(shown).toDouble(&ok);
+    const double b = QString::fromStdString(written).toDouble(&okWritten);
+    return ok && okWritten && a == b;
+}
+
+// The table under its header row, cell by cell, `rows` rows below `header`.
+::testing::AssertionResult sheetHasTable(const CellTable& grid, const std::vector<std::string>& headers,
+                                          const CellTable& rows, int searchFrom = 0) {
+    int header = -1;
+    for (int row = searchFrom; row < static_cast<int>(grid.size()); ++row) {
+        if (std::equal(headers.begin(), headers.end(), grid[static_cast<std::size_t>(row)].begin())) {
+            header = row;
+            break;
+        }
+    }
+    if (header < 0) return ::testing::AssertionFailure() << "no header row " << headers.front();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t at = static_cast<std::size_t>(header) + 1 + r;
+        if (at >= grid.size()) return ::testing::AssertionFailure() << "row " << r << " missing";
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (!sameCell(grid[at][c], rows[r][c])) {
+                return ::testing::AssertionFailure() << "row " << r << " column " << c << ": \"" << grid[at][c]
+                                                     << "\" instead of \"" << rows[r][c] << "\"";
+            }
+        }
+        for (std::size_t c = rows[r].size(); c < grid[at].size(); ++c) {
+            if (!grid[at][c].empty()) return ::testing::AssertionFailure() << "row " << r << " has more cells";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const std::vector<std::string> kProfileHeaders = {"Дата", "Время", "Энергия, кВт*ч", "Статус"};
+const CellTable kProfileRows = {{"31.01.2024", "10:30", "12.5000", " "},
+                                {"31.01.2024", "11:00", "0.2500", "v"},
+                                {"31.01.2024", "11:30", "0.0000", "Нет данных"}};
 
 class ReportLibrary : public ::testing::Test {
 protected:
@@ -70,6 +143,11 @@ TEST_F(ReportLibrary, ExcelTargetWritesAWorkbookThatReadsBack) {
     // Energies become numbers the sheet can add up.
     EXPECT_NE(sheet->find("<v>12.5</v>"), std::string::npos);
     EXPECT_NE(sheet->find("<v>0.25</v>"), std::string::npos);
+    // Each value in its own cell, under its column's header.
+    const CellTable grid = sheetGrid(testing::worksheetCells(*sheet), 6);
+    EXPECT_EQ(grid.at(0).at(0), "Графики энергии");
+    EXPECT_GE(rowStarting(grid, {"Счетчик", "NR 210  S6  145  AR1S"}), 0);
+    EXPECT_TRUE(sheetHasTable(grid, kProfileHeaders, kProfileRows));
 }
 
 TEST_F(ReportLibrary, WordTargetWritesAnOpenDocumentText) {
@@ -86,7 +164,78 @@ TEST_F(ReportLibrary, WordTargetWritesAnOpenDocumentText) {
     for (const char* expected : {"Графики энергии", "Энергия, кВт*ч", "12.5000", "Нет данных", "с 31.01.2024 00:00:00 по 01.02.2024 00:00:00"}) {
         EXPECT_NE(text->find(expected), std::string::npos) << expected;
     }
+    // Each value in its own cell, under its column's header; a reader shows
+    // the lone blank as an empty cell.
+    CellTable expected = {kProfileHeaders};
+    expected.insert(expected.end(), kProfileRows.begin(), kProfileRows.end());
+    expected[1][3] = "";
+    const std::vector<CellTable> tables = testing::openDocumentTables(*text);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(tables[0][r], expected[r]) << "row " << r;
 }
+
+// A report of several tables: every table of the content, every cell in place.
+class SettingsReportCells : public ReportLibrary, public ::testing::WithParamInterface<ReportTarget> {
+protected:
+    static BlockWithCells settingsBlock(ReportTarget target) {
+        BlockWithCells block(ReportKind::Settings, target, 0, 0);
+        block.block->MeterFamily = 2;
+        block.block->ConfigCopy[0] = 3;
+        block.block->ConfigCopy[6] = 1;
+        block.block->TariffEnergy[0] = 12.5;
+        block.block->TariffEnergy[1] = 7.25;
+        block.block->TariffEnergy[2] = 0.125;
+        block.block->TariffImage.Days[0][1].Points[0] = {0.0, 1, {}};
+        block.block->TariffImage.Days[0][1].Points[1] = {7.0 / 24.0, 2, {}};
+        block.block->TariffImage.Days[5][3].Points[0] = {23.0 / 24.0, 3, {}};
+        block.block->TariffImage.Dates[0][0] = {36'526.0 + 6.0, 3, {}};
+        block.block->TariffImage.Dates[4][0] = {36'526.0 + 129.0, 2, {}};
+        return block;
+    }
+    static std::vector<ReportTable> expectedTables(const BlockWithCells& block) {
+        std::unique_ptr<ReportInput> input = readReportBlock(block.block.get(), nullptr);
+        return buildContent(std::move(*input)).tables;
+    }
+};
+
+TEST_P(SettingsReportCells, EveryTableHasEachValueInItsOwnCell) {
+    BlockWithCells block = settingsBlock(GetParam());
+    const std::vector<ReportTable> tables = expectedTables(block);
+    ASSERT_EQ(tables.size(), 4u);
+    ASSERT_EQ(tables[1].rows.size(), 3u);  // the block is one that fills each table
+    ASSERT_EQ(tables[2].rows.size(), 2u);
+    ASSERT_EQ(tables[3].rows.size(), 2u);
+    {
+        const varkell::testing::QtOwnLeaks odfWriter;
+        ASSERT_EQ(setReport_(block.block.get()), kResultOk);
+    }
+    if (GetParam() == ReportTarget::Word) {
+        const std::optional<std::string> text = testing::readZipMember(output("report.odt"), "content.xml");
+        ASSERT_TRUE(text.has_value());
+        const std::vector<CellTable> written = testing::openDocumentTables(*text);
+        ASSERT_EQ(written.size(), tables.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            CellTable expected = {tables[t].headers};
+            expected.insert(expected.end(), tables[t].rows.begin(), tables[t].rows.end());
+            EXPECT_EQ(written[t], expected) << tables[t].caption;
+        }
+    } else {
+        const std::optional<std::string> sheet = testing::readZipMember(output("report.xlsx"), "xl/worksheets/sheet1.xml");
+        ASSERT_TRUE(sheet.has_value());
+        const CellTable grid = sheetGrid(testing::worksheetCells(*sheet), 6);
+        for (const ReportTable& table : tables) {
+            const int caption = rowStarting(grid, {table.caption});
+            ASSERT_GE(caption, 0) << table.caption;
+            EXPECT_TRUE(sheetHasTable(grid, table.headers, table.rows, caption + 1)) << table.caption;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeTargets, SettingsReportCells, ::testing::Values(ReportTarget::Word, ReportTarget::Excel),
+                         [](const ::testing::TestParamInfo<ReportTarget>& info) {
+                             return info.param == ReportTarget::Word ? std::string("Word") : std::string("Excel");
+                         });
 
 TEST_F(ReportLibrary, PrintTargetSavesThePreparedReportAsPdf) {
     BlockWithCells block(ReportKind::Settings, ReportTarget::Print, 0, 0);

@@ -1,0 +1,239 @@
+// The charts of the pages after a read from a simulated meter, through the
+// real device, protocol and channel libraries: what each series holds, and
+// axes that span what was read with labels that can be read.
+
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QXYSeries>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/monotonic_clock.h"
+#include "sim/jx4/jx4_meter.h"
+#include "sim/jx4/jx4_peer.h"
+#include "sim/nr210/nr210_meter.h"
+#include "sim/nr210/nr210_peer.h"
+#include "tests/charts/hosted_meter.h"
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/controls/radio_group.h"
+#include "visual-common/tariff/tariff_display.h"
+#include "visual-common/tests/chart_reading.h"
+#include "visual-common/tests/hosted_program.h"
+#include "visual-common/tests/qt_application.h"
+
+namespace varkell::charts_testing {
+namespace {
+
+using visual::chartSeries;
+using visual::chartX;
+using visual::testing::cutShort;
+using visual::testing::dateAxis;
+using visual::testing::shownMessages;
+using visual::testing::tickLabels;
+using visual::testing::valueAxis;
+
+constexpr MeterLibraries kNr210{"Device/MeterNr.so", "Visual/VisualNR.so", "111111"};
+constexpr MeterLibraries kJx4{"Device/MeterJX4.so", "Visual/VisualJX4.so", "0"};
+
+// The values of one column of a list, as numbers.
+std::vector<double> columnValues(QTreeWidget* list, int column) {
+    std::vector<double> values;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        values.push_back(QLocale().toDouble(list->topLevelItem(row)->text(column)));
+    }
+    return values;
+}
+
+// The date axis spans every x, at most 13 labels name as many times, and the
+// value axis runs from 0 to at least the highest value (and not far above).
+// (Whether the page gives the chart room for its texts is the page's layout.)
+void expectAxesFit(QChartView* chart, const std::vector<qreal>& xs, double highest) {
+    QDateTimeAxis* axis = dateAxis(chart);
+    ASSERT_NE(axis, nullptr);
+    const auto from = static_cast<qreal>(axis->min().toMSecsSinceEpoch());
+    const auto to = static_cast<qreal>(axis->max().toMSecsSinceEpoch());
+    for (qreal x : xs) {
+        EXPECT_LE(from, x);
+        EXPECT_LE(x, to);
+    }
+    const std::vector<std::string> labels = tickLabels(axis);
+    EXPECT_GE(labels.size(), 2u);
+    EXPECT_LE(labels.size(), 13u);
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << labels.front();
+    QValueAxis* values = valueAxis(chart);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->min(), 0.0);
+    EXPECT_GE(values->max(), highest);
+    EXPECT_LE(values->max(), 2.0 * highest);
+}
+
+std::vector<qreal> xsOf(const QList<QPointF>& points) {
+    std::vector<qreal> xs;
+    for (const QPointF& point : points) xs.push_back(point.x());
+    return xs;
+}
+
+class NrCharts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        visual::testing::application();
+        shownMessages().clear();
+    }
+    sim::Nr210Meter meter_;
+    sim::Nr210Peer peer_{meter_};
+    HostedMeter hosted_{peer_, kNr210};
+};
+
+TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
+    // Every month and tariff has a maximum of its own: 40 + m + t kWh in a half hour.
+    meter_.update([](sim::Nr210State& state) {
+        state.coreType = 2;
+        for (uint8_t month = 1; month <= 13; ++month) {
+            for (uint8_t tariff = 0; tariff < 8; ++tariff) {
+                state.monthlyMaxima[{month, tariff}] = {15, 37, 40'000u + 1'000u * month + 100u * tariff};
+            }
+        }
+    });
+    ASSERT_TRUE(hosted_.start());
+    ASSERT_TRUE(hosted_.open("Максимумы за месяцы"));
+    hosted_.control<QPushButton>("Button61")->click();
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+
+    auto* list = hosted_.control<QTreeWidget>("ListView8");
+    auto* chart = hosted_.control<QChartView>("Chart3");
+    ASSERT_TRUE(list && chart);
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    const std::vector<double> powers = columnValues(list, 3);
+    const double highest = *std::max_element(powers.begin(), powers.end());
+    ASSERT_GT(highest, 0.0);
+    std::vector<qreal> xs;
+    std::size_t points = 0;
+    for (int n = 0; n < 8; ++n) {
+        const QList<QPointF> series = chartSeries(chart, n)->points();
+        points += static_cast<std::size_t>(series.size());
+        for (const QPointF& point : series) {
+            xs.push_back(point.x());
+            EXPECT_GT(point.y(), 0.0);
+        }
+    }
+    EXPECT_EQ(points, static_cast<std::size_t>(list->topLevelItemCount()));
+    EXPECT_EQ(std::set<qreal>(xs.begin(), xs.end()).size(), 13u);  // one place per month
+    expectAxesFit(chart, xs, highest);
+}
+
+TEST_F(NrCharts, TariffZonesReadFromTheMeterAreBlocks) {
+    // Every schedule: tariff 1 from 00:00, 2 from 07:00, 1 again from 23:00.
+    meter_.update([](sim::Nr210State& state) {
+        state.coreType = 2;
+        for (auto& schedule : state.schedules) {
+            schedule = {};
+            schedule[0] = {14, 2};
+            schedule[1] = {46, 1};
+            schedule[2] = {0, 1};
+        }
+    });
+    ASSERT_TRUE(hosted_.start());
+    ASSERT_TRUE(hosted_.open("Рабочие дни"));
+    hosted_.control<QPushButton>("Button51")->click();
+    auto* chart = hosted_.control<QChartView>("Chart2");
+    ASSERT_NE(chart, nullptr);
+    const auto at = [](double hours) { return chartX(hours / 24.0); };
+    const QList<QPointF> tariff1 = {{at(0), 0}, {at(0), 1}, {at(7), 1}, {at(7), 0},
+                                    {at(23), 0}, {at(23), 1}, {chartX(visual::kEndOfDay), 1}, {chartX(visual::kEndOfDay), 0}};
+    const QList<QPointF> tariff2 = {{at(7), 0}, {at(7), 1}, {at(23), 1}, {at(23), 0}};
+    EXPECT_EQ(chartSeries(chart, 0)->points(), tariff1);
+    EXPECT_EQ(chartSeries(chart, 1)->points(), tariff2);
+    QDateTimeAxis* axis = dateAxis(chart);
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->min(), visual::toQDateTime(0.0));
+    EXPECT_EQ(axis->max(), visual::toQDateTime(1.0));
+    EXPECT_LE(axis->tickCount(), 13);
+    for (const std::string& text : visual::testing::shownTexts(chart)) EXPECT_FALSE(cutShort(text)) << text;
+}
+
+TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
+    // Three days before the meter clock (14.03.2010 12:00), one value per half hour.
+    const auto first = std::chrono::sys_days{std::chrono::year{2010} / 3 / 11};
+    meter_.update([first](sim::Nr210State& state) {
+        state.coreType = 2;
+        for (int k = 0; k < 144; ++k) state.profile[first + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(100 + k);
+    });
+    ASSERT_TRUE(hosted_.start());
+    ASSERT_TRUE(hosted_.open("Графики энергии"));
+    auto* view = hosted_.control<visual::RadioGroup>("RadioGroup13");
+    ASSERT_NE(view, nullptr);
+    view->buttons()->button(1)->click();
+    hosted_.control<QDateTimeEdit>("DateTimePicker4")->setDate(QDate(2010, 3, 11));
+    hosted_.control<QDateTimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
+    hosted_.control<QDateTimeEdit>("DateTimePicker6")->setDate(QDate(2010, 3, 14));
+    hosted_.control<QDateTimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
+    auto* read = hosted_.control<QPushButton>("Button57");
+    read->click();
+    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+
+    auto* chart = hosted_.control<QChartView>("Chart1");
+    const QList<QPointF> bars = chart->property("bars").value<QList<QPointF>>();
+    ASSERT_EQ(bars.size(), 144);
+    const std::vector<double> energies = columnValues(hosted_.control<QTreeWidget>("ListView3"), 2);
+    expectAxesFit(chart, xsOf(bars), *std::max_element(energies.begin(), energies.end()));
+
+    // The day view shows one day, from 00:00 to 24:00; the period's bars go.
+    view->buttons()->button(0)->click();
+    EXPECT_TRUE(chart->property("bars").value<QList<QPointF>>().isEmpty());
+    QDateTimeAxis* axis = dateAxis(chart);
+    EXPECT_EQ(axis->min(), visual::toQDateTime(0.0));
+    EXPECT_EQ(axis->max(), visual::toQDateTime(1.0));
+    EXPECT_EQ(valueAxis(chart)->max(), 1.0);
+}
+
+TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
+    visual::testing::application();
+    shownMessages().clear();
+    platform::MonotonicClock monotonic;
+    sim::Jx4Meter meter(monotonic);
+    meter.setVersion(1);
+    meter.setModel(32, 3);
+    sim::Jx4Peer peer(meter);
+    HostedMeter hosted(peer, kJx4);
+    ASSERT_TRUE(hosted.start());
+    ASSERT_TRUE(hosted.open("Графики энергии"));
+    const QDateTime clock = visual::toQDateTime(visual::fromQDate(QDate(2024, 1, 1)));
+    const QDateTime from = clock.addDays(-3);
+    hosted.control<QDateTimeEdit>("DateTimePicker4")->setDate(from.date());
+    hosted.control<QDateTimeEdit>("DateTimePicker3")->setTime(from.time());
+    hosted.control<QDateTimeEdit>("DateTimePicker6")->setDate(clock.date());
+    hosted.control<QDateTimeEdit>("DateTimePicker5")->setTime(clock.time());
+    auto* read = hosted.control<QPushButton>("Button23");
+    read->click();
+    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+
+    auto* list = hosted.control<QTreeWidget>("ListView3");
+    ASSERT_EQ(list->topLevelItemCount(), 144);
+    auto* chart = hosted.control<QChartView>("Chart1");
+    const QList<QPointF> points = chartSeries(chart, 0)->points();
+    ASSERT_FALSE(points.isEmpty());
+    for (const QPointF& point : points) {
+        EXPECT_GT(point.x(), chartX(visual::fromQDateTime(from)));
+        EXPECT_LE(point.x(), chartX(visual::fromQDateTime(clock)));
+    }
+    const std::vector<double> energies = columnValues(list, 2);
+    expectAxesFit(chart, xsOf(points), *std::max_element(energies.begin(), energies.end()));
+    EXPECT_EQ(hosted.control<QLabel>("Label45")->text(),
+              QStringLiteral(" За период: (00:00:00  29.12.2023)-(00:00:00  01.01.2024)"));
+}
+
+}  // namespace
+}  // namespace varkell::charts_testing

@@ -1,0 +1,62 @@
+#pragma once
+// Date charts fit their axes to what they show. The date-time axis spans the
+// bars with half a bar's room on each side, widened to whole label steps so
+// that its labels (at most kMaxChartLabels) each name another time, day or
+// month; an axis whose labels show only times of day spans whole days. The
+// value axis runs from 0 to a round value above the highest bar. Bars of
+// value 0 have no height: their markers are not drawn.
+
+#include <QChart>
+#include <QObject>
+#include <QXYSeries>
+
+#include <functional>
+#include <optional>
+
+namespace varkell::visual {
+
+inline constexpr int kMaxChartLabels = 13;
+
+// How far a chart's bars reach: x in chartX() units (the bars' middles),
+// y the values; `slot` the width one bar stands for (0 when unknown).
+struct DateExtent {
+    qreal left = 0.0;
+    qreal right = 0.0;
+    qreal low = 0.0;
+    qreal high = 0.0;
+    qreal slot = 0.0;
+};
+
+// The extent of the points of the chart's visible series; none without points.
+std::optional<DateExtent> pointsExtent(const QChart& chart);
+// Both extents; the narrower slot.
+DateExtent joined(const DateExtent& a, const DateExtent& b);
+
+// Fits the chart's date-time axis and value axis to `extent`; without an
+// extent the date-time axis stays where it is and the value axis shows 0..1.
+void fitDateAxes(QChart* chart, const std::optional<DateExtent>& extent);
+
+// Keeps a chart's axes fitted to its points (and to what `extra` adds, for a
+// view that paints bars of its own): every change of a watched series'
+// points refits them at once.
+class DateAxesFitter final : public QObject {
+public:
+    using Extra = std::function<std::optional<DateExtent>()>;
+    explicit DateAxesFitter(QChart* chart);
+
+    void watch(QXYSeries* series);
+    void setExtra(Extra extra) { extra_ = std::move(extra); }
+    void refit();
+
+    // The fitter a chart made by makeDateBarChartModel keeps.
+    static DateAxesFitter* of(QChart* chart);
+
+private:
+    void pointAdded(QXYSeries* series, int index);
+    void pointsChanged(QXYSeries* series);
+
+    QChart* chart_;
+    Extra extra_;
+};
+
+}  // namespace varkell::visual
