@@ -1,0 +1,120 @@
+// The rules of single pages, end to end: the plug-in hosted on the real
+// Device/MeterNr.so, Protocol/NRp.so and COMM/Cablink.so talking to the
+// simulated NR210, the pages driven through their controls and judged by
+// what the meter holds afterwards and what the user sees.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QXYSeries>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "sim/nr210/nr210_meter.h"
+#include "visual-common/radio_group.h"
+#include "visual-common/tests/qt_application.h"
+#include "visual-nr/tests/program_folder.h"
+#include "visual-nr/tests/recorded_dialogs.h"
+#include "visual-nr/tests/simulated_line.h"
+
+namespace varkell::nr_visual {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The plug-in hosted on a connection to the simulated meter, at the
+// supervisor's level.
+class PagesOnSimulatedMeter : public ::testing::Test {
+protected:
+    void SetUp() override { testing::clearDialogs(); }
+
+    void hostMeter(const std::function<void(sim::Nr210State&)>& setup = {}) {
+        if (setup) line_->meter.update(setup);
+        ASSERT_TRUE(line_->open()) << line_->error;
+        ASSERT_TRUE(host_.loadPlugin(line_->pluginPath));
+        ASSERT_EQ(host_.bind(line_->devicePath, line_->protocolPath), kResultOk);
+        ASSERT_EQ(host_.connect(), kResultOk);
+        ASSERT_FALSE(host_.loadMenu(3).empty());
+        hosted_ = true;
+    }
+    void TearDown() override {
+        if (hosted_) EXPECT_EQ(host_.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+    }
+
+    void open(const char* caption) { ASSERT_EQ(host_.open(caption), kResultOk) << caption; }
+    template <typename T>
+    T* control(const char* name) {
+        T* found = host_.form()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) {
+        auto* button = control<QAbstractButton>(name);
+        ASSERT_TRUE(button != nullptr && button->isEnabled()) << name;
+        button->click();
+    }
+    void type(const char* edit, const QString& text) { control<QLineEdit>(edit)->setText(text); }
+    sim::Nr210State meter() const { return line_->meter.state(); }
+    static QString decimal(const char* text) {
+        return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    }
+
+    QApplication& application_ = visual::testing::application();  // before any widget
+    std::unique_ptr<testing::SimulatedLine> line_ = std::make_unique<testing::SimulatedLine>();
+    testing::TestHost host_;
+    bool hosted_ = false;
+};
+
+// --- "Конфигурация", " Управление лимитами "
+
+TEST_F(PagesOnSimulatedMeter, WithoutPowerLimitsTheVisibleButtonWritesTheEnergySumPermission) {
+    // Firmware 1 keeps power limits on model 4 only.
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+        state.firmwareVersion = 1;
+        state.model = 1;
+        state.config[4] = 0x00;
+    }));
+    open("Конфигурация");
+    EXPECT_TRUE(control<QWidget>("CheckBox26")->isHidden());
+    EXPECT_TRUE(control<QWidget>("WriteButton126")->isHidden());
+    EXPECT_FALSE(control<QWidget>("CheckBox27")->isHidden());
+    EXPECT_FALSE(control<QWidget>("WriteButton128")->isHidden());
+
+    control<QCheckBox>("CheckBox27")->setChecked(true);
+    click("WriteButton128");
+    // d5 bit 6 is the energy-sum permission, bit 5 the power one.
+    EXPECT_EQ(meter().config[4] & 0x60, 0x40);
+    EXPECT_EQ(testing::shownTexts(), Texts{"Запись произведена успешно!"});
+}
+
+TEST_F(PagesOnSimulatedMeter, WithPowerLimitsEveryPermissionHasItsButton) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+        state.firmwareVersion = 1;
+        state.model = 4;
+    }));
+    open("Конфигурация");
+    for (const char* name : {"CheckBox25", "WriteButton124", "CheckBox26", "WriteButton126", "CheckBox27",
+                             "WriteButton128"}) {
+        EXPECT_FALSE(control<QWidget>(name)->isHidden()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace varkell::nr_visual
