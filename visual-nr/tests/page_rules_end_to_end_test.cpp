@@ -116,5 +116,61 @@ TEST_F(PagesOnSimulatedMeter, WithPowerLimitsEveryPermissionHasItsButton) {
     }
 }
 
+// --- "Графики энергии": the bars go with Series1
+
+class EnergyGraph : public PagesOnSimulatedMeter {
+protected:
+    void hostWithADayOfProfile() {
+        ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+            const auto day = std::chrono::sys_days{std::chrono::year{2010} / 3 / 14};
+            for (int k = 0; k < 24; ++k) state.profile[day + std::chrono::minutes{30 * k}] = 100u + k;
+        }));
+        open("Графики энергии");
+    }
+    void readDay() {
+        control<visual::RadioGroup>("RadioGroup13")->buttons()->button(0)->click();
+        control<QDateTimeEdit>("DateTimePicker8")->setDate(QDate(2010, 3, 14));
+        auto* read = control<QPushButton>("Button57");
+        read->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
+        ASSERT_TRUE(read->isEnabled());
+        ASSERT_EQ(bars().size(), 48);
+    }
+    QList<QPointF> bars() { return control<QChartView>("Chart1")->property("bars").value<QList<QPointF>>(); }
+    QList<QPointF> series1() {
+        const auto series = control<QChartView>("Chart1")->chart()->series();
+        auto* xy = series.isEmpty() ? nullptr : qobject_cast<QXYSeries*>(series.front());
+        return xy != nullptr ? xy->points() : QList<QPointF>{};
+    }
+    void switchView(int index) { control<visual::RadioGroup>("RadioGroup13")->buttons()->button(index)->click(); }
+};
+
+// One test: the bars are read back through a property whose list type a
+// second copy of the plug-in in the same process would register anew.
+TEST_F(EnergyGraph, SwitchingTheViewOrEnteringThePageLeavesOnlyTheZeroPoint) {
+    ASSERT_NO_FATAL_FAILURE(hostWithADayOfProfile());
+    ASSERT_NO_FATAL_FAILURE(readDay());
+    switchView(1);
+    EXPECT_TRUE(bars().isEmpty());
+    ASSERT_EQ(series1().size(), 1);
+    EXPECT_EQ(series1().front().y(), 0.0);
+    // The list and the store are the read's still.
+    EXPECT_EQ(control<QTreeWidget>("ListView3")->topLevelItemCount(), 48);
+
+    ASSERT_NO_FATAL_FAILURE(readDay());
+    switchView(1);
+    switchView(0);
+    EXPECT_TRUE(bars().isEmpty());
+    EXPECT_EQ(series1().size(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(readDay());
+    open("Информация");
+    open("Графики энергии");
+    EXPECT_TRUE(bars().isEmpty());
+    EXPECT_EQ(series1().size(), 1);
+}
+
 }  // namespace
 }  // namespace varkell::nr_visual
