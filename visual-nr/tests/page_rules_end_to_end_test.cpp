@@ -172,5 +172,20 @@ TEST_F(EnergyGraph, SwitchingTheViewOrEnteringThePageLeavesOnlyTheZeroPoint) {
     EXPECT_EQ(series1().size(), 1);
 }
 
+// --- "Максимумы  за прошедшие сутки"
+
+TEST_F(PagesOnSimulatedMeter, OneTariffsMaximumCarriesItsTimeWithoutLeadingZeros) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+        state.dailyMaxima[0] = {18, 1000};  // 09:00 yesterday
+    }));
+    open("Максимумы  за прошедшие сутки");
+    control<QComboBox>("ComboBox26")->setCurrentIndex(1);
+    click("Button123");
+    auto* rows = control<QTreeWidget>("ListView9");
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(), "13.03.2010 9:0");
+    EXPECT_EQ(rows->topLevelItem(0)->text(1).toStdString(), "09:00 - 09:30");
+}
+
 }  // namespace
 }  // namespace varkell::nr_visual
