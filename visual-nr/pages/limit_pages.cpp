@@ -155,20 +155,20 @@ void EnergyLimitsPage::readTariff(int tariff) {
     }
 }
 
-bool EnergyLimitsPage::writeLimits(int tariff) {
+EnergyLimitsPage::TariffWrite EnergyLimitsPage::writeLimits(int tariff) {
     const Row& shown = row(tariff);
     const LimitWritePlan plan = planLimitWrites({shown.current->isChecked(), shown.currentEdit->text(),
                                                  shown.initial->isChecked(), shown.initialEdit->text()});
     if (plan.refusal) {
         visual::showInputError(
             (QStringLiteral("Тариф %1: ").arg(tariff) + *plan.refusal).toUtf8().constData());
-        return false;
+        return TariffWrite::Failed;
     }
     bool allWritten = true;
     for (const LimitWrite& write : plan.writes) {
         context_->progress(0);
         auto* send = context_->device->find(nr::kWriteLimEn);
-        if (send == nullptr) return false;
+        if (send == nullptr) return TariffWrite::Failed;
         // A failed write does not stop the other write of the click.
         if (!context_->checkResult(send(static_cast<uint8_t>(tariff - 1), write.value, write.kind))) {
             allWritten = false;
@@ -177,13 +177,14 @@ bool EnergyLimitsPage::writeLimits(int tariff) {
         context_->progress(100);
         visual::showWriteSuccess();
     }
-    return allWritten && !plan.writes.empty();
+    if (plan.writes.empty()) return TariffWrite::Nothing;
+    return allWritten ? TariffWrite::Written : TariffWrite::Failed;
 }
 
 void EnergyLimitsPage::writeTariff(int tariff) {
     if (!context_) return;
     const visual::OperationScope operation;
-    if (!writeLimits(tariff)) return;
+    if (writeLimits(tariff) != TariffWrite::Written) return;
     context_->progress(100);
     visual::showWriteSuccess();
 }
@@ -208,10 +209,10 @@ void EnergyLimitsPage::writeButton33Click() {
     }
     bool allWritten = true;
     for (int n = 1; n <= tariffs(); ++n) {
-        if (!writeLimits(n)) {
-            allWritten = false;
-            continue;
-        }
+        // A tariff with neither box ticked writes nothing, and fails nothing.
+        const TariffWrite written = writeLimits(n);
+        if (written == TariffWrite::Failed) allWritten = false;
+        if (written != TariffWrite::Written) continue;
         context_->progress(100);
         visual::showWriteSuccess();
     }

@@ -187,5 +187,25 @@ TEST_F(PagesOnSimulatedMeter, OneTariffsMaximumCarriesItsTimeWithoutLeadingZeros
     EXPECT_EQ(rows->topLevelItem(0)->text(1).toStdString(), "09:00 - 09:30");
 }
 
+// --- "Лимиты по энергии", "Записать все"
+
+TEST_F(PagesOnSimulatedMeter, WriteAllConfirmsWhenATariffHasNoBoxTicked) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter());  // four tariffs
+    open("Лимиты по энергии");
+    type("Edit28", "10");
+    control<QCheckBox>("CheckBox10")->setChecked(false);  // tariff 2: neither box
+    type("Edit26", "30");
+    type("Edit25", "40");
+    click("WriteButton33");
+    const sim::Nr210State state = meter();
+    EXPECT_EQ(state.energyLimitCurrent[0], 1000u);  // the divisor is 100
+    EXPECT_EQ(state.energyLimitCurrent[1], 0xFFFFFFFFu);
+    EXPECT_EQ(state.energyLimitCurrent[2], 3000u);
+    EXPECT_EQ(state.energyLimitCurrent[3], 4000u);
+    // Each tariff written confirms twice (its write and its handler), the
+    // whole once more.
+    EXPECT_EQ(testing::shownTexts(), Texts(7, "Запись произведена успешно!"));
+}
+
 }  // namespace
 }  // namespace varkell::nr_visual
