@@ -207,5 +207,21 @@ TEST_F(PagesOnSimulatedMeter, WriteAllConfirmsWhenATariffHasNoBoxTicked) {
     EXPECT_EQ(testing::shownTexts(), Texts(7, "Запись произведена успешно!"));
 }
 
+// --- "Шаблоны": saving over a file the extension only now names
+
+TEST_F(PagesOnSimulatedMeter, SavingATemplateAsksBeforeReplacingTheFileTheExtensionNames) {
+    ASSERT_NO_FATAL_FAILURE(hostMeter());
+    const std::string chosen = line_->folder.root() + "program";
+    std::ofstream(chosen + ".tp", std::ios::binary) << "kept";
+    open("Шаблоны");
+    testing::answerFileDialogsWith(chosen);
+    click("Button120");
+    ASSERT_EQ(testing::shownMessages().size(), 1u);
+    EXPECT_NE(testing::shownTexts()[0].find("уже существует"), std::string::npos) << testing::shownTexts()[0];
+    // The question's default is "No": the file stays as it was.
+    std::ifstream kept(chosen + ".tp", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
 }  // namespace
 }  // namespace varkell::nr_visual
