@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "interfaces/device_library.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
 #include "visual-common/template_dialogs.h"
@@ -37,7 +38,10 @@ TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "Template
 
     connect(button34, &QPushButton::clicked, this, [this] { openTemplate(); });
     connect(button120, &QPushButton::clicked, this, [this] { saveTemplate(); });
-    connect(button64, &QPushButton::clicked, this, [this] { readProgram(); });
+    connect(button64, &QPushButton::clicked, this, [this] {
+        const PageAction action(*this);
+        if (action) readProgram(action, *image());
+    });
     connect(writeButton46, &QPushButton::clicked, this, [this] { writeProgram(); });
     const std::pair<QPushButton*, visual::ClearMode> clears[] = {
         {button38, visual::ClearMode::Days}, {button39, visual::ClearMode::Dates}, {button41, visual::ClearMode::All}};
@@ -63,13 +67,19 @@ void TemplatesPage::saveTemplate() {
     if (image() != nullptr) visual::saveTemplateWithDialog(*image());
 }
 
+uint8_t TemplatesPage::readForReport(visual::TarifTemplateFile& into) {
+    const PageAction action(*this, PageAction::WithinOperation{});
+    return action ? readProgram(action, into) : device_api::kReadFailed;
+}
+
 // The pages show the image read the next time they are opened.
-void TemplatesPage::readProgram() {
-    const PageAction action(*this);
-    if (!action || readTariffProgram(tariffLink(action.services()), *image()) != kResultOk) return;
+uint8_t TemplatesPage::readProgram(const PageAction& action, visual::TarifTemplateFile& into) {
+    const uint8_t result = readTariffProgram(tariffLink(action.services()), into);
+    if (result != kResultOk) return result;
     action.progress(100);
     action.readLine();
     showDone(kReadDone);
+    return result;
 }
 
 void TemplatesPage::writeProgram() {

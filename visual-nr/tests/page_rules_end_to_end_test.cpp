@@ -172,6 +172,45 @@ TEST_F(EnergyGraph, SwitchingTheViewOrEnteringThePageLeavesOnlyTheZeroPoint) {
     EXPECT_EQ(series1().size(), 1);
 }
 
+// --- The settings report reads through the pages' own "Считать"
+
+TEST_F(PagesOnSimulatedMeter, TheSettingsReportReadsLikeThePagesReadButtons) {
+    const std::string record = line_->folder.root() + "record.bin";
+    ASSERT_FALSE(line_->folder.copy(REPORT_RECORDER, "Reports", "Report.so").empty());
+    setenv("VARKELL_REPORT_RECORD", record.c_str(), 1);
+    unsetenv("VARKELL_REPORT_ANSWER");
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+        state.codeBytes[1] = 2;  // transformer connection: the report reads KT
+        state.kt = 40;
+        sim::storeNumber(state.factoryNumber, "01234567");
+        sim::storeNumber(state.subscriberNumber, "Abonent 7");
+    }));
+    open("Отчет о настройках");
+    click("Button110");
+    unsetenv("VARKELL_REPORT_RECORD");
+    EXPECT_TRUE(std::filesystem::exists(record));
+
+    // The pages show what was read.
+    EXPECT_EQ(control<QLineEdit>("Edit8")->text(), QStringLiteral("01234567"));
+    EXPECT_EQ(control<QLineEdit>("Edit7")->text(), QStringLiteral("Abonent 7"));
+    EXPECT_EQ(control<QLineEdit>("Edit11")->text(), QStringLiteral("40"));
+    // The program read confirms itself, as its button does.
+    EXPECT_EQ(testing::shownTexts(), Texts{"Чтение произведено успешно!"});
+    EXPECT_EQ(host_.progress, 100);
+
+    // Each read wrote its journal line (the newest first).
+    open("Журнал событий");
+    auto* journal = control<QTreeWidget>("ListView10");
+    Texts lines;
+    for (int row = 0; row < journal->topLevelItemCount(); ++row) {
+        lines.push_back(journal->topLevelItem(row)->text(2).toStdString());
+    }
+    if (lines.size() > 4) lines.resize(4);
+    EXPECT_EQ(lines, (Texts{"Произведено чтение: \"Шаблоны\"", "Произведено чтение: \"Абонентский номер\"",
+                            "Произведено чтение: \"Заводской номер\"",
+                            "Произведено чтение: \"Коэффициент трансформации\""}));
+}
+
 // --- "Максимумы  за прошедшие сутки"
 
 TEST_F(PagesOnSimulatedMeter, OneTariffsMaximumCarriesItsTimeWithoutLeadingZeros) {
