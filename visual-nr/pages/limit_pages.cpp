@@ -158,7 +158,8 @@ void EnergyLimitsPage::readTariff(int tariff) {
 EnergyLimitsPage::TariffWrite EnergyLimitsPage::writeLimits(int tariff) {
     const Row& shown = row(tariff);
     const LimitWritePlan plan = planLimitWrites({shown.current->isChecked(), shown.currentEdit->text(),
-                                                 shown.initial->isChecked(), shown.initialEdit->text()});
+                                                 shown.initial->isChecked(), shown.initialEdit->text()},
+                                                energyLimitRange(context_->meter));
     if (plan.refusal) {
         visual::showInputError(
             (QStringLiteral("Тариф %1: ").arg(tariff) + *plan.refusal).toUtf8().constData());
@@ -201,7 +202,8 @@ void EnergyLimitsPage::writeButton33Click() {
     for (int n = 1; n <= tariffs(); ++n) {
         const Row& shown = row(n);
         const LimitWritePlan plan = planLimitWrites({shown.current->isChecked(), shown.currentEdit->text(),
-                                                     shown.initial->isChecked(), shown.initialEdit->text()});
+                                                     shown.initial->isChecked(), shown.initialEdit->text()},
+                                                     energyLimitRange(context_->meter));
         if (plan.refusal) {
             visual::showInputError((QStringLiteral("Тариф %1: ").arg(n) + *plan.refusal).toUtf8().constData());
             return;
@@ -287,7 +289,7 @@ void PowerLimitsPage::readTariff(int tariff) {
 void PowerLimitsPage::writeTariff(int tariff) {
     if (!context_ || edit(tariff)->text().isEmpty()) return;
     const visual::OperationScope operation;
-    const LimitValue value = limitValue(edit(tariff)->text());
+    const LimitValue value = limitValue(edit(tariff)->text(), powerLimitRange(context_->meter));
     if (!value.value) {
         visual::showInputError(value.refusal.toUtf8().constData());
         return;
@@ -315,7 +317,7 @@ void PowerLimitsPage::writeButton127Click() {
     // Every value is checked before the first write.
     std::vector<double> values;
     for (int n = 1; n <= tariffs(); ++n) {
-        const LimitValue value = limitValue(edit(n)->text());
+        const LimitValue value = limitValue(edit(n)->text(), powerLimitRange(context_->meter));
         if (!value.value) {
             visual::showInputError((QStringLiteral("Тариф %1: ").arg(n) + value.refusal).toUtf8().constData());
             return;

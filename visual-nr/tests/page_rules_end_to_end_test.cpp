@@ -262,5 +262,59 @@ TEST_F(PagesOnSimulatedMeter, SavingATemplateAsksBeforeReplacingTheFileTheExtens
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
+// --- Limits beyond what the meter keeps are refused before anything is sent
+
+struct RangeCase {
+    const char* page;
+    std::vector<std::pair<const char*, const char*>> edits;  // edit, typed text
+    const char* button;
+    const char* refusal;  // UTF-8, "." for the decimal separator
+};
+
+TEST_F(PagesOnSimulatedMeter, LimitsAboveWhatTheMeterKeepsAreRefusedWithTheirRange) {
+    // Decimal exponent 2: kWh and kW in hundredths. Tariff 2 has a power limit.
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) { state.powerLimits[1] = 500; }));
+    const RangeCase cases[] = {
+        {"Лимиты по энергии", {{"Edit28", "1000000"}}, "WriteButton16",
+         "Тариф 1: Лимит энергии должен быть задан в интервале от 0 до 999999.99"},
+        {"Лимиты по энергии", {{"Edit28", "1"}, {"Edit27", "999999.995"}}, "WriteButton33",
+         "Тариф 2: Лимит энергии должен быть задан в интервале от 0 до 999999.99"},
+        {"Лимиты по сумме энергии", {{"Edit21", "1000000"}, {"Edit43", "0"}}, "WriteButton130",
+         "Лимит энергии должен быть задан в интервале от 0 до 999999.99"},
+        {"Лимиты по мощности", {{"Edit35", "167116.8"}}, "WriteButton107",
+         "Лимит мощности должен быть задан в интервале от 0 до 167116.79"},
+        {"Лимиты по мощности", {{"Edit35", "1"}, {"Edit36", "1000000"}, {"Edit37", "1"}, {"Edit38", "1"}},
+         "WriteButton127", "Тариф 2: Лимит мощности должен быть задан в интервале от 0 до 167116.79"},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        testing::clearDialogs();
+        line_->meter.clearLog();
+        open(c.page);
+        for (const auto& [edit, text] : c.edits) type(edit, decimal(text));
+        click(c.button);
+        ASSERT_EQ(testing::shownMessages().size(), 1u);
+        EXPECT_EQ(QString::fromStdString(testing::shownMessages()[0].text), decimal(c.refusal));
+        EXPECT_EQ(testing::shownMessages()[0].caption, "Ошибка!");
+        for (uint16_t write : {0x145, 0x147, 0x149}) EXPECT_TRUE(line_->meter.requestsWithCommand(write).empty());
+    }
+
+    // The largest limits are taken, and a negative one still clears.
+    testing::clearDialogs();
+    open("Лимиты по энергии");
+    type("Edit28", decimal("999999.99"));
+    click("WriteButton16");
+    open("Лимиты по мощности");
+    type("Edit35", decimal("167116.79"));
+    click("WriteButton107");
+    type("Edit36", "-1");
+    click("WriteButton111");
+    for (const std::string& text : testing::shownTexts()) EXPECT_EQ(text, "Запись произведена успешно!");
+    const sim::Nr210State state = meter();
+    EXPECT_EQ(state.energyLimitCurrent[0], 99'999'999u);
+    EXPECT_EQ(state.powerLimits[0], 0xFEFFFFu);
+    EXPECT_EQ(state.powerLimits[1], 0xFFFFFFu);
+}
+
 }  // namespace
 }  // namespace varkell::nr_visual
