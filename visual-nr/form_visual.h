@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "visual-common/page_form.h"
+#include "visual-common/frame/page_form.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/nr_page.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "visual-common/number_text.h"
-#include "visual-common/typed_number.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/values/typed_number.h"
 
 namespace varkell::nr_visual {
 

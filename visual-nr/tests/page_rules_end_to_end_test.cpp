@@ -28,7 +28,7 @@
 #include <string>
 
 #include "sim/nr210/nr210_meter.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"
 #include "visual-nr/tests/recorded_dialogs.h"
