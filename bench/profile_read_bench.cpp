@@ -2,8 +2,10 @@
 // energy-graph page from the simulated NR210 through Device/MeterNr.so,
 // Protocol/NRp.so and COMM/Cablink.so, the simulator pacing the line at 9600
 // baud. Prints the elapsed time against the time the bytes need on the wire,
-// the processor time of the process, and the longest gap between two turns
-// of the event loop (how long the window could not react).
+// the processor time of the program apart from that of the simulated meter
+// (which answers on its own thread of this process, and on a user's machine
+// is the meter), and the longest gap between two turns of the event loop (how
+// long the window could not react).
 
 #include <sys/resource.h>
 
@@ -34,7 +36,8 @@ constexpr int kRecords = 31 * 48;
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-double cpuSeconds() {
+// Every thread of the process: the program's and the simulator's.
+double processCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
     });
 
     line.counter.clear();
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = processCpuSeconds();
+    const double simulatorStart = line.counter.simulatorCpuSeconds();
     QElapsedTimer elapsedTimer;
     elapsedTimer.start();
     read->click();
@@ -114,7 +118,9 @@ int main(int argc, char** argv) {
     heartbeat.start();
     loop.exec();
     const double elapsed = static_cast<double>(elapsedTimer.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuStart;
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double simulatorCpu = line.counter.simulatorCpuSeconds() - simulatorStart;
+    const double programCpu = cpu - simulatorCpu;
     heartbeat.stop();
 
     const int32_t records = plugin.store().ProfileCount;
@@ -131,7 +137,10 @@ int main(int argc, char** argv) {
     std::printf("elapsed:              %.3f s = %.3f x wire time (goal <= 1.03)\n", elapsed, elapsed / wire);
     std::printf("  in the device library: %.3f s (its exchanges), the page between pieces: %.3f s\n", inPieces,
                 elapsed - inPieces);
-    std::printf("process CPU time:     %.3f s = %.2f %% of elapsed (goal < 5 %%)\n", cpu, 100.0 * cpu / elapsed);
+    std::printf("program CPU time:     %.3f s = %.2f %% of elapsed (goal < 5 %%)\n", programCpu,
+                100.0 * programCpu / elapsed);
+    std::printf("  with the simulated meter: %.3f s = %.2f %% (the meter's thread: %.3f s)\n", cpu,
+                100.0 * cpu / elapsed, simulatorCpu);
     std::printf("longest event-loop gap: %lld ms (goal <= 100 ms)\n", static_cast<long long>(longestGap));
     return records == kRecords ? 0 : 1;
 }

@@ -70,6 +70,19 @@ void FormVisual::stopReads() {
     if (auto* graph = static_cast<EnergyGraphPage*>(page(kEnergyGraphPage))) graph->stopRead();
 }
 
+void FormVisual::readNumbersForReport() {
+    static_cast<FactoryNumberPage*>(page(kFactoryNumberPage))->readForReport();
+    static_cast<SubscriberNumberPage*>(page(kSubscriberNumberPage))->readForReport();
+}
+
+std::optional<uint8_t> FormVisual::readKtForReport() {
+    return static_cast<TransformationRatioPage*>(page(kTransformationRatioPage))->readForReport();
+}
+
+uint8_t FormVisual::readProgramForReport(visual::TarifTemplateFile& into) {
+    return static_cast<TemplatesPage*>(page(kTemplatesPage))->readForReport(into);
+}
+
 TariffDayPage* FormVisual::tariffDayPage() const {
     return static_cast<TariffDayPage*>(page(kTariffDayPage));
 }

@@ -4,6 +4,8 @@
 
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "visual-common/frame/page_form.h"
 #include "visual-nr/page_catalog.h"
@@ -27,6 +29,14 @@ public:
     // Ends the reads that run from the event loop (the load profile) before
     // the plug-in lets go of the device library.
     void stopReads();
+
+    // The reads a report makes, each by the "Считать" of its page: the
+    // factory and subscriber numbers, the transformation coefficient (the
+    // value read, nullopt when not read) and the whole tariff program into
+    // the report's image (255 when read).
+    void readNumbersForReport();
+    std::optional<uint8_t> readKtForReport();
+    uint8_t readProgramForReport(visual::TarifTemplateFile& into);
 
 private:
     std::array<NrPage*, kPageCount> pages_{};

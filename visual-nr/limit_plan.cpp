@@ -1,6 +1,9 @@
 #include "visual-nr/limit_plan.h"
 
+#include <array>
+
 #include "visual-common/values/number_text.h"
+#include "visual-common/values/typed_number.h"
 
 namespace varkell::nr_visual {
 
@@ -8,7 +11,24 @@ namespace {
 constexpr uint8_t kInitial = 1;
 constexpr uint8_t kCurrent = 2;
 constexpr uint8_t kBoth = 3;
+
+constexpr double kLargestEnergyLimit = 99'999'999;
+constexpr double kLargestPowerLimit = 0xFEFFFF;
+
+// The meter's integers are kWh (kW) times 10 to the decimal exponent of its configuration.
+double divisor(const MeterDescriptionNr& meter) {
+    constexpr std::array<double, 4> kPowers = {1, 10, 100, 1000};
+    return kPowers[meter.Config.DecimalExponent & 0x03];
+}
 }  // namespace
+
+LimitRange energyLimitRange(const MeterDescriptionNr& meter) {
+    return {kLargestEnergyLimit / divisor(meter), "Лимит энергии"};
+}
+
+LimitRange powerLimitRange(const MeterDescriptionNr& meter) {
+    return {kLargestPowerLimit / divisor(meter), "Лимит мощности"};
+}
 
 std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked) {
     std::vector<uint8_t> kinds;
@@ -17,17 +37,23 @@ std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked) {
     return kinds;
 }
 
-LimitValue limitValue(const QString& text) {
+LimitValue limitValue(const QString& text, const LimitRange& range) {
     if (text.trimmed().isEmpty()) return {std::nullopt, QStringLiteral("Не задано значение лимита.")};
-    if (std::optional<double> value = visual::parseNumber(text)) return {value, {}};
-    return {std::nullopt, QStringLiteral("\"%1\" не является числом.").arg(text)};
+    const std::optional<double> value = visual::parseNumber(text);
+    if (!value) return {std::nullopt, QStringLiteral("\"%1\" не является числом.").arg(text)};
+    // Checked here, before anything is sent: the meter would only refuse it.
+    if (*value >= 0 && !visual::typedDecimal(text, 0, range.largest)) {
+        return {std::nullopt, QStringLiteral("%1 должен быть задан в интервале от 0 до %2")
+                                  .arg(QString::fromUtf8(range.name), visual::numberText(range.largest))};
+    }
+    return {value, {}};
 }
 
-LimitWritePlan planLimitWrites(const LimitBoxState& state) {
+LimitWritePlan planLimitWrites(const LimitBoxState& state, const LimitRange& range) {
     LimitWritePlan plan;
     if (!state.currentTicked && !state.initialTicked) return plan;
-    const LimitValue current = state.currentTicked ? limitValue(state.currentText) : LimitValue{0.0, {}};
-    const LimitValue initial = state.initialTicked ? limitValue(state.initialText) : LimitValue{0.0, {}};
+    const LimitValue current = state.currentTicked ? limitValue(state.currentText, range) : LimitValue{0.0, {}};
+    const LimitValue initial = state.initialTicked ? limitValue(state.initialText, range) : LimitValue{0.0, {}};
     for (const LimitValue* checked : {&current, &initial}) {
         if (!checked->value) {
             plan.refusal = checked->refusal;

@@ -10,7 +10,22 @@
 #include <optional>
 #include <vector>
 
+#include "visual-nr/meter_device.h"
+
 namespace varkell::nr_visual {
+
+// The largest limit the meter can keep and the words its range message
+// names it with. A negative value is always taken: it clears the limit.
+struct LimitRange {
+    double largest = 0.0;  // in kWh or kW
+    const char* name = "";  // UTF-8, as "Лимит энергии"
+};
+// The meter keeps a limit as a whole number of hundredths (tenths, ...) of
+// kWh or kW, as its configuration's decimal exponent says: an energy limit
+// above 99 999 999 and a power limit from 0xFF0000 on read back as not set,
+// so nothing larger may be written.
+LimitRange energyLimitRange(const MeterDescriptionNr& meter);
+LimitRange powerLimitRange(const MeterDescriptionNr& meter);
 
 struct LimitBoxState {
     bool currentTicked = false;
@@ -27,20 +42,22 @@ struct LimitWrite {
 
 struct LimitWritePlan {
     std::vector<LimitWrite> writes;  // in order; empty: nothing to send
-    // Set when a ticked box's edit is empty or holds no number: nothing may
-    // be sent (an empty edit is what a failed read leaves).
+    // Set when a ticked box's edit is empty, holds no number or one above
+    // the range: nothing may be sent (an empty edit is what a failed read
+    // leaves).
     std::optional<QString> refusal;
 };
 
 // The kinds a read asks for, in order: both boxes 1 then 2; none: nothing.
 std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked);
-LimitWritePlan planLimitWrites(const LimitBoxState& state);
+LimitWritePlan planLimitWrites(const LimitBoxState& state, const LimitRange& range);
 
-// The number of a limit edit, or the text that refuses it.
+// The number of a limit edit, or the text that refuses it (no number, or a
+// number above the range).
 struct LimitValue {
     std::optional<double> value;
     QString refusal;
 };
-LimitValue limitValue(const QString& text);
+LimitValue limitValue(const QString& text, const LimitRange& range);
 
 }  // namespace varkell::nr_visual

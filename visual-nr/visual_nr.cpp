@@ -146,10 +146,24 @@ ReportLink VisualNr::reportLink() {
     link.meterClock = [this] { return clock_.now(); };
     link.check = [this](uint8_t result) { return check_(result); };
     link.progress = [this](double x) { progress_.position(x); };
-    link.reads = deviceReportReads(device_, link.check, meter_);
+    // The numbers, the coefficient and the program are read again by the
+    // "Считать" of their pages, so that those pages, the journal and the
+    // messages follow as after a click; before the form exists, directly.
+    const ReportReads direct = deviceReportReads(device_, link.check, meter_);
+    link.reads.readTariffEnergy = direct.readTariffEnergy;
+    link.reads.refreshNumbers = [this, direct] {
+        if (form_) {
+            form_->readNumbersForReport();
+        } else {
+            direct.refreshNumbers();
+        }
+    };
+    link.reads.readKt = [this, direct] { return form_ ? form_->readKtForReport() : direct.readKt(); };
     // The settings report reads the meter's program into its own image, never
     // into the one the tariff pages edit.
-    link.reads.readProgram = [this](visual::TarifTemplateFile& image) { return readTariffProgram(tariffLink(), image); };
+    link.reads.readProgram = [this](visual::TarifTemplateFile& image) {
+        return form_ ? form_->readProgramForReport(image) : readTariffProgram(tariffLink(), image);
+    };
     return link;
 }
 

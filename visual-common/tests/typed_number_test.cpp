@@ -32,5 +32,29 @@ TEST(TypedNumber, AcceptsOnlyDigitsWithinTheRange) {
     }
 }
 
+TEST(TypedDecimal, AcceptsNumbersWithinTheRange) {
+    struct Case {
+        const char* text;
+        double minimum, maximum;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"", 0, 100, std::nullopt},
+        {"-", 0, 100, std::nullopt},
+        {"1-2", 0, 100, std::nullopt},
+        {"0", 0, 100, 0.0},
+        {"100", 0, 100, 100.0},
+        {"100.01", 0, 100, std::nullopt},
+        {"999999.99", 0, 99'999'999 / 100.0, 999999.99},
+        {"999999.995", 0, 99'999'999 / 100.0, std::nullopt},
+        {"12,5", 0, 100, 12.5},
+        {"-0.5", 0, 100, std::nullopt},
+        {"-0.5", -1, 100, -0.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typedDecimal(QString::fromLatin1(c.text), c.minimum, c.maximum), c.expected) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace varkell::visual

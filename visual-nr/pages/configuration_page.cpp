@@ -147,9 +147,11 @@ void ConfigurationPage::prepare(const PageContext& context) {
     const FullMeterConfig& config = context.meter.Config;
     const MeterIdentity& identity = context.meter.Identity;
 
+    // Without power limits the power permission goes with the button that
+    // writes it; the energy-sum pair stays.
     const bool powerLimits = !(identity.FirmwareVersion == 1 && identity.Model != 4);
     checkBox26_->setVisible(powerLimits);
-    writeButton128_->setVisible(powerLimits);
+    writeButton126_->setVisible(powerLimits);
 
     label65_->setText(config.PasswordLock != 0 ? QStringLiteral("включено") : QStringLiteral("отключено"));
     radioGroup11_->setVisible(config.SignalRelayPresent != 0);

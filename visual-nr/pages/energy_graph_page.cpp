@@ -144,13 +144,8 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     dateTimePicker6_->setDateTime(clock);
     label61_->setText(QStringLiteral(" За период: "));
 
-    // One zero point keeps the axis on the present (the period view) or on
-    // the start of the day (the day view); a running read keeps its bars.
-    if (isReading()) return;
-    if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
-        series1->clear();
-        series1->append(periodView() ? chartX(context.meterClock) : chartX(0.0), 0.0);
-    }
+    // A running read keeps its bars.
+    if (!isReading()) showZeroPoint(periodView() ? context.meterClock : 0.0);
 }
 
 std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
@@ -163,15 +158,20 @@ std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
 }
 
 void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
-    chart1_->clearBars();
     qDeleteAll(pendingRows_);
     pendingRows_.clear();
-    pendingBars_.clear();
     listView3_->clear();
+    showZeroPoint(zeroPointAt);
+}
+
+void EnergyGraphPage::showZeroPoint(DateTime at) {
+    // The bars are the points of Series1 as the user sees them: they go with it.
+    chart1_->clearBars();
+    pendingBars_.clear();
     QXYSeries* series1 = chartSeries(chart1_, 0);
     if (series1 == nullptr) return;
     series1->clear();
-    if (zeroPointAt >= 0.0) series1->append(chartX(zeroPointAt), 0.0);
+    if (at >= 0.0) series1->append(chartX(at), 0.0);
 }
 
 void EnergyGraphPage::button57Click() {
@@ -291,12 +291,7 @@ void EnergyGraphPage::radioGroup13Click() {
         axis->setFormat(period ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("hh:mm"));
     }
     if (isReading()) return;
-    // The bars stand at the other view's times: they go with the points.
-    chart1_->clearBars();
-    if (QXYSeries* series1 = chartSeries(chart1_, 0)) {
-        series1->clear();
-        series1->append(period && context_ ? chartX(context_->clock()) : chartX(0.0), 0.0);
-    }
+    showZeroPoint(period && context_ ? context_->clock() : 0.0);
 }
 
 void EnergyGraphPage::button69Click() {

@@ -48,7 +48,11 @@ private:
     bool periodView() const { return radioGroup13_->itemIndex() == 1; }
     // The period of the pickers in civil minutes, [start, end).
     std::pair<int64_t, int64_t> period() const;
+    // Empties the list and the chart; `zeroPointAt` below 0: no zero point.
     void clearShown(DateTime zeroPointAt);
+    // The chart without bars, Series1 holding one zero point at `at` (none
+    // when `at` is below 0), which keeps the date axis in place.
+    void showZeroPoint(DateTime at);
     bool readPiece(DateTime start, int count, PeriodEnergy* records);
     void showRecord(const PeriodEnergy& record, double step);
     void readEnded(ProfileReadEnd end);

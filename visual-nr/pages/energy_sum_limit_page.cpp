@@ -83,7 +83,8 @@ void EnergySumLimitPage::writeButton130Click() {
     context_->progress(0);
     if (edit21_->text().isEmpty() || edit43_->text().isEmpty()) return;
     const LimitWritePlan plan =
-        planLimitWrites({checkBox2_->isChecked(), edit21_->text(), checkBox6_->isChecked(), edit43_->text()});
+        planLimitWrites({checkBox2_->isChecked(), edit21_->text(), checkBox6_->isChecked(), edit43_->text()},
+                        energyLimitRange(context_->meter));
     if (plan.refusal) {
         visual::showInputError(plan.refusal->toUtf8().constData());
         return;

@@ -155,20 +155,21 @@ void EnergyLimitsPage::readTariff(int tariff) {
     }
 }
 
-bool EnergyLimitsPage::writeLimits(int tariff) {
+EnergyLimitsPage::TariffWrite EnergyLimitsPage::writeLimits(int tariff) {
     const Row& shown = row(tariff);
     const LimitWritePlan plan = planLimitWrites({shown.current->isChecked(), shown.currentEdit->text(),
-                                                 shown.initial->isChecked(), shown.initialEdit->text()});
+                                                 shown.initial->isChecked(), shown.initialEdit->text()},
+                                                energyLimitRange(context_->meter));
     if (plan.refusal) {
         visual::showInputError(
             (QStringLiteral("Тариф %1: ").arg(tariff) + *plan.refusal).toUtf8().constData());
-        return false;
+        return TariffWrite::Failed;
     }
     bool allWritten = true;
     for (const LimitWrite& write : plan.writes) {
         context_->progress(0);
         auto* send = context_->device->find(nr::kWriteLimEn);
-        if (send == nullptr) return false;
+        if (send == nullptr) return TariffWrite::Failed;
         // A failed write does not stop the other write of the click.
         if (!context_->checkResult(send(static_cast<uint8_t>(tariff - 1), write.value, write.kind))) {
             allWritten = false;
@@ -177,13 +178,14 @@ bool EnergyLimitsPage::writeLimits(int tariff) {
         context_->progress(100);
         visual::showWriteSuccess();
     }
-    return allWritten && !plan.writes.empty();
+    if (plan.writes.empty()) return TariffWrite::Nothing;
+    return allWritten ? TariffWrite::Written : TariffWrite::Failed;
 }
 
 void EnergyLimitsPage::writeTariff(int tariff) {
     if (!context_) return;
     const visual::OperationScope operation;
-    if (!writeLimits(tariff)) return;
+    if (writeLimits(tariff) != TariffWrite::Written) return;
     context_->progress(100);
     visual::showWriteSuccess();
 }
@@ -200,7 +202,8 @@ void EnergyLimitsPage::writeButton33Click() {
     for (int n = 1; n <= tariffs(); ++n) {
         const Row& shown = row(n);
         const LimitWritePlan plan = planLimitWrites({shown.current->isChecked(), shown.currentEdit->text(),
-                                                     shown.initial->isChecked(), shown.initialEdit->text()});
+                                                     shown.initial->isChecked(), shown.initialEdit->text()},
+                                                     energyLimitRange(context_->meter));
         if (plan.refusal) {
             visual::showInputError((QStringLiteral("Тариф %1: ").arg(n) + *plan.refusal).toUtf8().constData());
             return;
@@ -208,10 +211,10 @@ void EnergyLimitsPage::writeButton33Click() {
     }
     bool allWritten = true;
     for (int n = 1; n <= tariffs(); ++n) {
-        if (!writeLimits(n)) {
-            allWritten = false;
-            continue;
-        }
+        // A tariff with neither box ticked writes nothing, and fails nothing.
+        const TariffWrite written = writeLimits(n);
+        if (written == TariffWrite::Failed) allWritten = false;
+        if (written != TariffWrite::Written) continue;
         context_->progress(100);
         visual::showWriteSuccess();
     }
@@ -286,7 +289,7 @@ void PowerLimitsPage::readTariff(int tariff) {
 void PowerLimitsPage::writeTariff(int tariff) {
     if (!context_ || edit(tariff)->text().isEmpty()) return;
     const visual::OperationScope operation;
-    const LimitValue value = limitValue(edit(tariff)->text());
+    const LimitValue value = limitValue(edit(tariff)->text(), powerLimitRange(context_->meter));
     if (!value.value) {
         visual::showInputError(value.refusal.toUtf8().constData());
         return;
@@ -314,7 +317,7 @@ void PowerLimitsPage::writeButton127Click() {
     // Every value is checked before the first write.
     std::vector<double> values;
     for (int n = 1; n <= tariffs(); ++n) {
-        const LimitValue value = limitValue(edit(n)->text());
+        const LimitValue value = limitValue(edit(n)->text(), powerLimitRange(context_->meter));
         if (!value.value) {
             visual::showInputError((QStringLiteral("Тариф %1: ").arg(n) + value.refusal).toUtf8().constData());
             return;

@@ -55,8 +55,10 @@ private:
         QCheckBox* initial;  // right: the month's initial value, kind 1
         QLineEdit* initialEdit;
     };
-    // The writes of one tariff; false when one failed or the edits refused them.
-    bool writeLimits(int tariff);
+    // What the writes of one tariff came to: none asked for (neither box
+    // ticked), all written, or one failed or the edits refused them.
+    enum class TariffWrite { Nothing, Written, Failed };
+    TariffWrite writeLimits(int tariff);
     const Row& row(int tariff) const { return rows_[static_cast<std::size_t>(tariff - 1)]; }
 
     std::array<Row, 8> rows_{};

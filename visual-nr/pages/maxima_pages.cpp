@@ -230,7 +230,7 @@ void DayMaximaPage::button123Click() {
         if (!read(index, reading)) return;
         QStringList cells = maximumRow(reading, index);
         const QDateTime at = visual::toQDateTime(reading.Time);
-        cells[0] += QStringLiteral(" ") + at.toString(QStringLiteral("H:mm"));
+        cells[0] += QStringLiteral(" ") + at.toString(QStringLiteral("H:m"));
         new QTreeWidgetItem(listView9_, cells);
         return;
     }

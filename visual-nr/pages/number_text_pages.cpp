@@ -43,25 +43,32 @@ NumberTextPage::NumberTextPage(const NumberTextKind& kind, QWidget* parent)
     edit_->setMaxLength(kind.maxLength);
     auto* read = makeButton(this, kind.readName, QStringLiteral("Считать"));
     auto* write = makeButton(this, kind.writeName, QStringLiteral("Записать"));
-    connect(read, &QPushButton::clicked, this, [this] { readText(); });
+    connect(read, &QPushButton::clicked, this, [this] {
+        const PageAction action(*this);
+        if (action) readText(action);
+    });
     connect(write, &QPushButton::clicked, this, [this] { writeText(); });
     auto* layout = new QFormLayout(this);
     layout->addRow(caption(), edit_);
     layout->addRow(read, write);
 }
 
-void NumberTextPage::readText() {
-    PageAction action(*this);
-    if (!action) return;
+bool NumberTextPage::readForReport() {
+    const PageAction action(*this, PageAction::WithinOperation{});
+    return action && readText(action);
+}
+
+bool NumberTextPage::readText(const PageAction& action) {
     auto* read = action.find(kind_.readExport);
-    if (read == nullptr) return;
+    if (read == nullptr) return false;
     std::array<char, kNumberTextSize> buffer{};
-    if (!action.check(read(buffer.data()))) return;
+    if (!action.check(read(buffer.data()))) return false;
     buffer.back() = '\0';  // the library's text ends within the buffer, whatever it wrote
     platform::copyToField(action.services().meter().*kind_.field, kNumberTextSize, buffer.data());
     edit_->setText(platform::fromCp1251(buffer.data()));
     action.progress(100);
     action.readLine();
+    return true;
 }
 
 void NumberTextPage::writeText() {

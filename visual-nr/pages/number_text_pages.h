@@ -11,13 +11,20 @@ namespace varkell::nr_visual {
 
 struct NumberTextKind;
 
+class PageAction;
+
 class NumberTextPage : public NrPage {
+public:
+    // The "Считать" of the page run by a report: the same read, edit,
+    // progress and journal line; false when it did not read.
+    bool readForReport();
+
 protected:
     NumberTextPage(const NumberTextKind& kind, QWidget* parent);
 
 private:
-    void readText();   // Button1 / Button2
-    void writeText();  // WriteButton8 / WriteButton9
+    bool readText(const PageAction& action);  // Button1 / Button2
+    void writeText();                         // WriteButton8 / WriteButton9
 
     const NumberTextKind& kind_;
     QLineEdit* edit_;

@@ -12,6 +12,12 @@ PageAction::PageAction(const NrPage& page) : page_(page) {
     progress(0);
 }
 
+PageAction::PageAction(const NrPage& page, WithinOperation) : page_(page), services_(page.services()) {
+    if (services_ == nullptr) return;
+    running_.emplace();
+    progress(0);
+}
+
 void PageAction::readLine() const {
     services_->addEventJournal(visual::readLine(page_.caption().toStdString()));
 }

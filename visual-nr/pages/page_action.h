@@ -26,6 +26,11 @@ void showInputError(std::string_view text);
 class PageAction {
 public:
     explicit PageAction(const NrPage& page);
+    // A handler that another operation runs as one of its steps (the
+    // settings report reading the meter through the pages' own reads): it
+    // runs although an operation is running, as part of it.
+    struct WithinOperation {};
+    PageAction(const NrPage& page, WithinOperation);
     PageAction(const PageAction&) = delete;
     PageAction& operator=(const PageAction&) = delete;
 

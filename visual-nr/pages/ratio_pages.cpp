@@ -52,24 +52,31 @@ RatioPage::RatioPage(const RatioKind& kind, QWidget* parent)
     auto* write = makeButton(this, kind.writeName, QStringLiteral("Записать"));
     // "Button12" writes KK although its name lacks "Write".
     visual::markChangesMeter(write);
-    connect(read, &QPushButton::clicked, this, [this] { readRatio(); });
+    connect(read, &QPushButton::clicked, this, [this] {
+        const PageAction action(*this);
+        if (action) readRatio(action);
+    });
     connect(write, &QPushButton::clicked, this, [this] { writeRatio(); });
     auto* layout = new QFormLayout(this);
     layout->addRow(caption(), edit_);
     layout->addRow(read, write);
 }
 
-void RatioPage::readRatio() {
-    PageAction action(*this);
-    if (!action) return;
+std::optional<uint8_t> RatioPage::readForReport() {
+    const PageAction action(*this, PageAction::WithinOperation{});
+    return action ? readRatio(action) : std::nullopt;
+}
+
+std::optional<uint8_t> RatioPage::readRatio(const PageAction& action) {
     auto* read = action.find(kind_.readExport);
-    if (read == nullptr) return;
+    if (read == nullptr) return std::nullopt;
     uint8_t value = 0;
-    if (!action.check(read(&value))) return;
+    if (!action.check(read(&value))) return std::nullopt;
     if (kind_.readKeepsValue) action.services().meter().*kind_.field = value;
     edit_->setText(QString::number(value));
     action.progress(100);
     action.readLine();
+    return value;
 }
 
 void RatioPage::writeRatio() {

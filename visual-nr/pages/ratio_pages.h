@@ -5,18 +5,28 @@
 
 #include <QLineEdit>
 
+#include <cstdint>
+#include <optional>
+
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
 
 struct RatioKind;
 
+class PageAction;
+
 class RatioPage : public NrPage {
+public:
+    // The "Считать" of the page run by a report: the same read, edit,
+    // progress and journal line; the value read, nullopt when it did not read.
+    std::optional<uint8_t> readForReport();
+
 protected:
     RatioPage(const RatioKind& kind, QWidget* parent);
 
 private:
-    void readRatio();
+    std::optional<uint8_t> readRatio(const PageAction& action);
     void writeRatio();
 
     const RatioKind& kind_;

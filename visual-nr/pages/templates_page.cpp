@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
+#include "interfaces/device_library.h"
 #include "visual-common/tariff/tariff_program.h"
 #include "visual-common/tariff/tariff_rules.h"
-#include "visual-common/tariff/tariff_template_file.h"
+#include "visual-common/tariff/template_dialogs.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"
@@ -39,7 +38,10 @@ TemplatesPage::TemplatesPage(QWidget* parent) : NrPage(kTemplatesPage, "Template
 
     connect(button34, &QPushButton::clicked, this, [this] { openTemplate(); });
     connect(button120, &QPushButton::clicked, this, [this] { saveTemplate(); });
-    connect(button64, &QPushButton::clicked, this, [this] { readProgram(); });
+    connect(button64, &QPushButton::clicked, this, [this] {
+        const PageAction action(*this);
+        if (action) readProgram(action, *image());
+    });
     connect(writeButton46, &QPushButton::clicked, this, [this] { writeProgram(); });
     const std::pair<QPushButton*, visual::ClearMode> clears[] = {
         {button38, visual::ClearMode::Days}, {button39, visual::ClearMode::Dates}, {button41, visual::ClearMode::All}};
@@ -58,27 +60,26 @@ visual::TarifTemplateFile* TemplatesPage::image() const {
 
 // Only a whole, sound template replaces the program being edited.
 void TemplatesPage::openTemplate() {
-    if (image() == nullptr) return;
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(visual::kTemplateFilter));
-    if (path.empty()) return;
-    if (visual::readTemplateFile(path, *image()) != visual::TemplateFault::None) showInputError("Ошибка!");
+    if (image() != nullptr) visual::openTemplateWithDialog(*image());
 }
 
 void TemplatesPage::saveTemplate() {
-    if (image() == nullptr) return;
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(visual::kTemplateFilter));
-    if (chosen.empty()) return;
-    std::string error;
-    if (!visual::writeTemplateFile(visual::withTemplateExtension(chosen), *image(), &error)) showInputError(error);
+    if (image() != nullptr) visual::saveTemplateWithDialog(*image());
+}
+
+uint8_t TemplatesPage::readForReport(visual::TarifTemplateFile& into) {
+    const PageAction action(*this, PageAction::WithinOperation{});
+    return action ? readProgram(action, into) : device_api::kReadFailed;
 }
 
 // The pages show the image read the next time they are opened.
-void TemplatesPage::readProgram() {
-    const PageAction action(*this);
-    if (!action || readTariffProgram(tariffLink(action.services()), *image()) != kResultOk) return;
+uint8_t TemplatesPage::readProgram(const PageAction& action, visual::TarifTemplateFile& into) {
+    const uint8_t result = readTariffProgram(tariffLink(action.services()), into);
+    if (result != kResultOk) return result;
     action.progress(100);
     action.readLine();
     showDone(kReadDone);
+    return result;
 }
 
 void TemplatesPage::writeProgram() {

@@ -41,13 +41,43 @@ TEST(LimitPlan, KindsAndValuesForTheBoxesAndEdits) {
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const LimitWritePlan plan = planLimitWrites(c.state);
+        const LimitWritePlan plan = planLimitWrites(c.state, {1e9, "Лимит энергии"});
         EXPECT_EQ(plan.writes, c.writes);
         EXPECT_EQ(plan.refusal.has_value(), c.refused);
     }
     EXPECT_EQ(limitReadKinds(true, true), (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(limitReadKinds(true, false), (std::vector<uint8_t>{2}));
     EXPECT_TRUE(limitReadKinds(false, false).empty());
+}
+
+TEST(LimitPlan, TheRangeIsWhatTheMeterKeepsInItsUnit) {
+    struct RangeCase {
+        uint8_t exponent;
+        double energy, power;
+    };
+    const RangeCase cases[] = {
+        {0, 99'999'999.0, 16'711'679.0},
+        {1, 9'999'999.9, 1'671'167.9},
+        {2, 999'999.99, 167'116.79},
+        {3, 99'999.999, 16'711.679},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(int(c.exponent));
+        MeterDescriptionNr meter{};
+        meter.Config.DecimalExponent = c.exponent;
+        EXPECT_DOUBLE_EQ(energyLimitRange(meter).largest, c.energy);
+        EXPECT_DOUBLE_EQ(powerLimitRange(meter).largest, c.power);
+    }
+    const LimitRange range{999'999.99, "Лимит энергии"};
+    EXPECT_EQ(limitValue("999999.99", range).value, 999'999.99);
+    EXPECT_EQ(limitValue("-1", range).value, -1.0);  // clears the limit
+    EXPECT_FALSE(limitValue("1000000", range).value);
+    EXPECT_EQ(limitValue("1000000", range).refusal.toStdString(),
+              "Лимит энергии должен быть задан в интервале от 0 до " +
+                  QString::number(999'999.99, 'g', 15).replace('.', QLocale::system().decimalPoint()).toStdString());
+    const LimitWritePlan plan = planLimitWrites({true, "1", true, "1000000"}, range);
+    EXPECT_TRUE(plan.writes.empty());
+    EXPECT_TRUE(plan.refusal.has_value());
 }
 
 TEST(LimitPlan, TheKeyFilterTakesOneSeparatorAfterADigit) {

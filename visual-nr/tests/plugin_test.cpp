@@ -899,7 +899,7 @@ TEST_F(VisualNrPageEntry, ConfigurationFollowsTheDescription) {
     EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup5")->itemIndex(), -1);
     EXPECT_EQ(formControl<QLabel>(*host_, "Label65")->text().toStdString(), "отключено");
     EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup2")->count(), 4);
-    for (const char* hidden : {"CheckBox26", "WriteButton128", "GroupBox77", "GroupBox86", "WriteButton42",
+    for (const char* hidden : {"CheckBox26", "WriteButton126", "GroupBox77", "GroupBox86", "WriteButton42",
                                "GroupBox91", "GroupBox54"}) {
         EXPECT_TRUE(formControl<QWidget>(*host_, hidden)->isHidden()) << hidden;
     }

@@ -1,5 +1,7 @@
 #include "visual-nr/tests/simulated_line.h"
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,10 +28,20 @@ std::string makeTempFolder(const char* name) {
 }  // namespace
 
 std::vector<uint8_t> CountingPeer::onBytes(std::span<const uint8_t> bytes, sim::FaultQueue& faults) {
+    if (!simulatorClockKnown_.load(std::memory_order_acquire) &&
+        pthread_getcpuclockid(pthread_self(), &simulatorClock_) == 0) {
+        simulatorClockKnown_.store(true, std::memory_order_release);
+    }
     received_ += bytes.size();
     std::vector<uint8_t> answer = inner_.onBytes(bytes, faults);
     sent_ += answer.size();
     return answer;
+}
+
+double CountingPeer::simulatorCpuSeconds() const {
+    timespec used{};
+    if (!simulatorClockKnown_.load(std::memory_order_acquire) || clock_gettime(simulatorClock_, &used) != 0) return 0.0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 SimulatedLine::SimulatedLine(uint32_t pacedBaudRate, uint16_t answerTimeoutMs)

@@ -6,6 +6,8 @@
 // opened and the meter connected (address 1, password 111111). Counts the
 // bytes on the line both ways.
 
+#include <time.h>
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -18,18 +20,24 @@
 
 namespace varkell::nr_visual::testing {
 
-// A peer that counts what passes through it.
+// A peer that counts what passes through it, and knows the processor time
+// of the thread the simulated meter answers on: the meter runs inside the
+// test's process, and its time is not the program's.
 class CountingPeer final : public sim::Peer {
 public:
     explicit CountingPeer(sim::Peer& inner) : inner_(inner) {}
     std::vector<uint8_t> onBytes(std::span<const uint8_t> bytes, sim::FaultQueue& faults) override;
     std::size_t bytesBothWays() const { return received_ + sent_; }
     void clear() { received_ = sent_ = 0; }
+    // CPU seconds of the simulator's thread so far; 0 before it answered.
+    double simulatorCpuSeconds() const;
 
 private:
     sim::Peer& inner_;
     std::atomic<std::size_t> received_{0};
     std::atomic<std::size_t> sent_{0};
+    clockid_t simulatorClock_{};
+    std::atomic<bool> simulatorClockKnown_{false};
 };
 
 struct SimulatedLine {
