@@ -259,6 +259,18 @@ TEST_F(HostedConverter, RegistersAreReadWrittenAndApplied) {
     EXPECT_EQ(converter_.appliedCount(), 1);
 }
 
+TEST_F(HostedConverter, ANewPasswordIsSet) {
+    authorize();
+    loadMenu(3);
+    ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
+    type("Edit19", "87654321");
+    type("Edit20", "87654321");
+    click("WriteButton6");
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Запись произведена успешно!"});
+    EXPECT_EQ(converter_.password(), "87654321");
+    EXPECT_TRUE(control<QLineEdit>("Edit19")->text().isEmpty());
+}
+
 // A read that gave up leaves its answer to come late; the next read shows its
 // own register, not that answer.
 TEST_F(HostedConverter, ALateAnswerIsNotShownByTheNextRead) {
