@@ -61,7 +61,8 @@ void TemplatesPage::openTemplate() {
     if (image() == nullptr) return;
     const std::string path = platform::askOpenFileName("", platform::cp1251Literal(visual::kTemplateFilter));
     if (path.empty()) return;
-    if (visual::readTemplateFile(path, *image()) != visual::TemplateFault::None) showInputError("Ошибка!");
+    const visual::TemplateFault fault = visual::readTemplateFile(path, *image());
+    if (fault != visual::TemplateFault::None) showInputError(visual::templateRefusal(fault, path));
 }
 
 void TemplatesPage::saveTemplate() {
