@@ -126,8 +126,10 @@ protected:
         view->setCurrentItem(view->topLevelItem(row));
     }
 
+    // The user chooses the day and the month; the year is the picker's own.
     void addDate(int month, int day, int program) {
-        widget<QDateTimeEdit>("DateTimePicker7")->setDate(QDate(2024, month, day));
+        auto* picker = widget<QDateTimeEdit>("DateTimePicker7");
+        picker->setDate(QDate(picker->date().year(), month, day));
         widget<QComboBox>("ComboBox25")->setCurrentIndex(program);
         click("Button35");
     }
