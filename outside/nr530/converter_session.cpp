@@ -170,7 +170,11 @@ uint8_t ConverterSession::writePassword(const char* password) {
 uint8_t ConverterSession::apply() {
     RunningMark mark(running_);
     if (!mark.taken()) return codes::kBusy;
-    return request(cmd::Command::ApplyChanges, {}, 0).result;
+    const Reply reply = request(cmd::Command::ApplyChanges, {}, cmd::kAppliedAddressSize);
+    // A new network address is in use from now on: the session follows the
+    // converter there. A session open to any converter stays so.
+    if (reply.result == kResultOk && address_ != cmd::kAnyConverter) address_ = reply.data[0];
+    return reply.result;
 }
 
 uint8_t ConverterSession::settingsText(ConverterSettingsText& text) {

@@ -27,8 +27,11 @@
 //                  value is kept but takes effect only with ApplyChanges.
 //   WritePassword  new password (kTextSize bytes, NUL-padded) -> none. Takes
 //                  effect at once for the next Authorize.
-//   ApplyChanges   none -> none. The written registers take effect (the
-//                  network address included); the session stays open.
+//   ApplyChanges   none -> the network address the converter answers to from
+//                  now on (1 byte). The written registers take effect (the
+//                  network address included); the session stays open, at
+//                  that address. The answer itself still comes from the
+//                  address the request was sent to.
 //
 // Text burst: when the converter is powered up it sends, unframed and on its
 // own, its settings as text: kBurstLead, then lines of Windows-1251 text each
@@ -83,6 +86,9 @@ inline constexpr std::size_t echoSize(uint8_t command) {
 }
 // Where the data of an answer to `command` begin.
 inline constexpr std::size_t answerDataOffset(uint8_t command) { return kEchoOffset + echoSize(command); }
+
+// The data of the answer to ApplyChanges: the address now in use.
+inline constexpr std::size_t kAppliedAddressSize = 1;
 
 // Whether `answer` answers `request`: the same command, the echo of the
 // request's data, and the address asked (any address when it asked

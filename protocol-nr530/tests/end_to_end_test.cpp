@@ -109,7 +109,8 @@ TEST_F(Nr530OverCablink, AuthorizeWriteApplyRead) {
     // A DLE in the value crosses the line doubled both ways.
     const uint8_t timeOut = static_cast<uint8_t>(cmd::Register::TimeOut);
     ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::WriteRegister), timeOut, 0x10}, answer), 4);
-    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ApplyChanges)}, answer), 3);
+    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ApplyChanges)}, answer), 4);
+    EXPECT_EQ(answer, (Bytes{0x01, 0x06, 0x00, 0x01}));
     ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ReadRegister), timeOut}, answer), 5);
     EXPECT_EQ(answer, (Bytes{0x01, 0x03, 0x00, timeOut, 0x10}));
     EXPECT_EQ(converter_.number(cmd::Register::TimeOut), 0x10);

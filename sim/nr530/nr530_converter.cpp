@@ -120,7 +120,7 @@ Nr530Converter::Answer Nr530Converter::execute(uint8_t command, std::span<const 
         if (!expectSize(0)) return {Status::BadLength, {}};
         applied_ = written_;
         ++appliedCount_;
-        return {};
+        return {Status::Ok, {applied_[static_cast<uint8_t>(Register::NetworkAdresDevice)][0]}};
     }
 }
 

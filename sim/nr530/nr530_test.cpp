@@ -115,7 +115,8 @@ TEST(Nr530Converter, ApplyAndPowerUp) {
     s.authorize();
     s.ask(request(Command::WriteRegister, reg(Register::NetworkAdresDevice, {9})));
     EXPECT_EQ(s.converter.address(), 1);  // not before the apply
-    EXPECT_EQ(s.ask(request(Command::ApplyChanges)), answer(Command::ApplyChanges, Status::Ok));
+    // Answered from the old address, naming the new one.
+    EXPECT_EQ(s.ask(request(Command::ApplyChanges)), answer(Command::ApplyChanges, Status::Ok, {9}));
     EXPECT_EQ(s.converter.address(), 9);
     EXPECT_EQ(s.converter.appliedCount(), 1);
     EXPECT_FALSE(s.converter.handleRequest(request(Command::Identify)));

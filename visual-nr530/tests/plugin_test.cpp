@@ -259,6 +259,25 @@ TEST_F(HostedConverter, RegistersAreReadWrittenAndApplied) {
     EXPECT_EQ(converter_.appliedCount(), 1);
 }
 
+// Authorized at its own address, the converter is given a new one; once it
+// is applied, every button reaches the converter there.
+TEST_F(HostedConverter, AfterANewAddressIsAppliedTheButtonsReachIt) {
+    converter_.setNumber(Register::NetworkAdresDevice, 5);
+    authorize("12345678", "5");
+    ASSERT_TRUE(plugin_->isAuthorized());
+    loadMenu(3);
+    ASSERT_TRUE(open("Адреса и идентификаторы"));
+    type("Edit23", "7");
+    click("WriteButton5");
+    ASSERT_TRUE(open("Применить изменения"));
+    click("Button1");
+    EXPECT_EQ(converter_.address(), 7);
+    ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
+    click("Button14");
+    EXPECT_EQ(shownMessages, (std::vector<std::string>{"Запись произведена успешно!", "Изменения произведены!"}));
+    EXPECT_EQ(control<QLineEdit>("Edit17")->text(), "30");
+}
+
 TEST_F(HostedConverter, ANewPasswordIsSet) {
     authorize();
     loadMenu(3);

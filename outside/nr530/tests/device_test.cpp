@@ -161,6 +161,25 @@ TEST_F(DeviceOnConverter, RegistersAreWrittenReadAndApplied) {
     EXPECT_EQ(converter_.password(), "87654321");
 }
 
+// The converter answers only the address it applied last: after a new one
+// is applied, the session follows it there.
+TEST_F(DeviceOnConverter, TheSessionFollowsAnAppliedAddress) {
+    converter_.setNumber(Register::NetworkAdresDevice, 5);
+    ASSERT_EQ(authorize(5, "12345678"), 255);
+    EXPECT_EQ(device().resolve(codes::kWriteNetworkAdresDevice)(7), 255);
+    uint8_t value = 0;
+    EXPECT_EQ(device().resolve(codes::kReadTimeOut)(&value), 255);  // not applied yet
+    EXPECT_EQ(device().resolve(codes::kApplyChange)(), 255);
+    EXPECT_EQ(converter_.address(), 7);
+    value = 0;
+    EXPECT_EQ(device().resolve(codes::kReadTimeOut)(&value), 255);
+    EXPECT_EQ(value, 30);
+    EXPECT_EQ(converter_.requests().back(), (Bytes{7, 0x03, static_cast<uint8_t>(Register::TimeOut)}));
+    ConverterConnectBlock block{};
+    EXPECT_EQ(device().resolve(codes::kGetDeviceDescription)(&block), 255);
+    EXPECT_EQ(converter_.requests().back(), (Bytes{7, 0x01}));
+}
+
 // An answer that comes after its request gave up is passed over: the next
 // request gets its own answer, not the late one.
 TEST_F(DeviceOnConverter, ALateAnswerIsNotTakenForTheNextRequests) {
