@@ -139,7 +139,7 @@ const Names& nr530ProtocolNames() {
     namespace q = nr530_protocol_api;
     static const Names names = {
         q::kGetDllType.name, q::kGetDllDescription.name, p::kSetLanguage.name,
-        q::kSetUserType.name, p::kSetCommunications.name, p::kSetSetting.name,
+        q::kSetUserType.name, p::kSetCommunications.name, q::kSetSetting.name,
         p::kGetSetting.name, q::kShowSetting.name, q::kSendPackage.name,
         q::kGetPackage.name, q::kGetDescriptionDevice_Protocol.name,
     };
@@ -152,7 +152,7 @@ const Names& nr530OwnForms() {
     namespace q = nr530_protocol_api;
     static const Names names = {
         q::kGetDllType.name, q::kGetDllDescription.name, q::kSetUserType.name,
-        q::kShowSetting.name, q::kSendPackage.name, q::kGetPackage.name,
+        q::kSetSetting.name, q::kShowSetting.name, q::kSendPackage.name, q::kGetPackage.name,
         q::kGetDescriptionDevice_Protocol.name,
     };
     return names;

@@ -70,16 +70,16 @@ inline constexpr ExportName<GetPackage> kGetPackage{"_GetPackage"};
 
 // The NR530 protocol library (Protocol/NR_P_530.so): the link of the NR530
 // interface converter. It shares the forms of _SetLanguage,
-// _SetCommunications, _SetSetting and _GetSetting with protocol_api, since
-// the host and the device libraries call them on any protocol library:
+// _SetCommunications and _GetSetting with protocol_api, since the host and
+// the device libraries call them on any protocol library:
 //   _SetLanguage        1 for 1049 and 2057, else 0; stores nothing.
 //   _SetCommunications  255 when the channel plug-in loaded, 0 for a null
 //                       path or a file that does not load. Its _SendString
 //                       and _GetString are looked up at every use.
-//   _SetSetting         stores Time and Request whatever their values, 0
-//                       included; 255. (Request 0 makes no attempt.)
 //   _GetSetting         writes Time, Request and the address of an empty
 //                       text in Params; 255 (0 for a null record).
+// Its _SetSetting takes the same record but answers a 32-bit value (below);
+// a caller that reads the result as protocol_api's byte still sees 255.
 // It offers no _GetErrorDescription.
 namespace nr530_protocol_api {
 
@@ -102,6 +102,9 @@ using GetDllType = uint8_t();
 using GetDllDescription = void(DllDescription* description);
 // Three ignored arguments; 1.
 using SetUserType = uint8_t(int32_t, int32_t, int32_t);
+// Stores Time and Request whatever their values, 0 included (Request 0 makes
+// no attempt); the 32-bit value 255.
+using SetSetting = int32_t(ProtocolSettings settings);
 // Shows the HTML tokenizer dialog modally, owned by the given window (a
 // QWidget*, may be null); 1.
 using ShowSetting = uint8_t(int32_t, void* ownerWindow);
@@ -124,6 +127,7 @@ using GetDescriptionDevice_Protocol = uint8_t(char* text);
 inline constexpr ExportName<GetDllType> kGetDllType{"_GetDllType"};
 inline constexpr ExportName<GetDllDescription> kGetDllDescription{"_GetDllDescription"};
 inline constexpr ExportName<SetUserType> kSetUserType{"_SetUserType"};
+inline constexpr ExportName<SetSetting> kSetSetting{"_SetSetting"};
 inline constexpr ExportName<ShowSetting> kShowSetting{"_ShowSetting"};
 inline constexpr ExportName<SendPackage> kSendPackage{"_SendPackage"};
 inline constexpr ExportName<GetPackage> kGetPackage{"_GetPackage"};

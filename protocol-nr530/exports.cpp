@@ -99,14 +99,16 @@ VARKELL_EXPORT uint8_t _SetCommunications(const char* channelPath) {
 }
 VARKELL_CHECK_EXPORT(varkell::protocol_api::kSetCommunications, _SetCommunications);
 
-VARKELL_EXPORT uint8_t _SetSetting(ProtocolSettings settings) {
+// A 32-bit answer: a caller that reads the whole cell sees 255, one that
+// reads a byte sees 255 too.
+VARKELL_EXPORT int32_t _SetSetting(ProtocolSettings settings) {
     try {
         protocol().exchange().setSettings(nr530::LinkSettings{settings.Time, settings.Request});
     } catch (const std::exception&) {
     }
     return kResultOk;
 }
-VARKELL_CHECK_EXPORT(varkell::protocol_api::kSetSetting, _SetSetting);
+VARKELL_CHECK_EXPORT(varkell::nr530_protocol_api::kSetSetting, _SetSetting);
 
 VARKELL_EXPORT uint8_t _GetSetting(ProtocolSettings* settings) {
     if (settings == nullptr)

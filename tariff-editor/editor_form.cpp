@@ -1,7 +1,5 @@
 #include "tariff-editor/editor_form.h"
 
-#include <QDate>
-
 #include "tariff-editor/burnlet.h"
 #include "tariff-editor/pages/parameters_page.h"
 #include "tariff-editor/pages/templates_page.h"
@@ -36,7 +34,7 @@ void EditorForm::openPage(const PageRequest& request) {
     if (request.dayType) {
         dayPage_->openForDayType(*request.dayType);
     } else if (request.index == kSpecialDatesPage) {
-        datesPage_->prepare(QDate::currentDate().year());
+        datesPage_->prepare();
     }
     setActivePage(request.index);
 }

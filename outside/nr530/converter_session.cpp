@@ -47,6 +47,9 @@ void wipe(std::span<uint8_t> bytes) {
     explicit_bzero(bytes.data(), bytes.size());
 }
 
+// Each attempt that timed out can leave one late answer behind.
+constexpr int kLateAnswersPassedOver = 8;
+
 uint8_t statusResult(uint8_t status) {
     return static_cast<uint8_t>(codes::kRefusedBase + status);
 }
@@ -58,17 +61,21 @@ ConverterSession::Reply ConverterSession::request(cmd::Command command, std::spa
     if (!link_.isLoaded()) return {codes::kNotBound, {}};
     std::vector<uint8_t> payload{address_, static_cast<uint8_t>(command)};
     payload.insert(payload.end(), data.begin(), data.end());
-    const std::optional<std::vector<uint8_t>> answer = link_.exchange(payload);
+    std::optional<std::vector<uint8_t>> answer = link_.exchange(payload);
+    // An answer the converter gave too late for an earlier request may still
+    // be on the line: it is passed over, and this request's own answer is
+    // waited for.
+    for (int late = 0; answer && !cmd::isAnswerTo(payload, *answer) && late < kLateAnswersPassedOver; ++late)
+        answer = link_.receive();
+    const bool answered = answer && cmd::isAnswerTo(payload, *answer);
     wipe(payload);
-    if (!answer) return {codes::kNoAnswer, {}};
+    if (!answered) return {codes::kNoAnswer, {}};
     const std::vector<uint8_t>& bytes = *answer;
-    if (bytes.size() <= cmd::kStatusOffset || bytes[cmd::kCommandOffset] != static_cast<uint8_t>(command) ||
-        (address_ != cmd::kAnyConverter && bytes[cmd::kAddressOffset] != address_))
-        return {codes::kBadAnswer, {}};
     const uint8_t status = bytes[cmd::kStatusOffset];
     if (status != static_cast<uint8_t>(cmd::Status::Ok)) return {statusResult(status), {}};
-    if (bytes.size() != cmd::kAnswerDataOffset + answerDataSize) return {codes::kBadAnswer, {}};
-    return {kResultOk, std::vector<uint8_t>(bytes.begin() + cmd::kAnswerDataOffset, bytes.end())};
+    const std::size_t dataOffset = cmd::answerDataOffset(static_cast<uint8_t>(command));
+    if (bytes.size() != dataOffset + answerDataSize) return {codes::kBadAnswer, {}};
+    return {kResultOk, std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(dataOffset), bytes.end())};
 }
 
 uint8_t ConverterSession::identify(ConverterConnectBlock& block) {
@@ -163,7 +170,11 @@ uint8_t ConverterSession::writePassword(const char* password) {
 uint8_t ConverterSession::apply() {
     RunningMark mark(running_);
     if (!mark.taken()) return codes::kBusy;
-    return request(cmd::Command::ApplyChanges, {}, 0).result;
+    const Reply reply = request(cmd::Command::ApplyChanges, {}, cmd::kAppliedAddressSize);
+    // A new network address is in use from now on: the session follows the
+    // converter there. A session open to any converter stays so.
+    if (reply.result == kResultOk && address_ != cmd::kAnyConverter) address_ = reply.data[0];
+    return reply.result;
 }
 
 uint8_t ConverterSession::settingsText(ConverterSettingsText& text) {

@@ -21,14 +21,19 @@ bool ProtocolLink::bindChannel(const char* channelPath) const {
 
 std::optional<std::vector<uint8_t>> ProtocolLink::exchange(std::span<const uint8_t> request) const {
     auto* send = library_.resolve(api::kSendPackage);
-    auto* receive = library_.resolve(api::kGetPackage);
-    if (send == nullptr || receive == nullptr || request.empty()) return std::nullopt;
+    if (send == nullptr || library_.resolve(api::kGetPackage) == nullptr || request.empty()) return std::nullopt;
     // The protocol library writes the check value after the payload.
     std::vector<uint8_t> packet(request.begin(), request.end());
     packet.resize(request.size() + 2);
     send(packet.data(), static_cast<int32_t>(request.size()));
+    return receive();
+}
+
+std::optional<std::vector<uint8_t>> ProtocolLink::receive() const {
+    auto* getPackage = library_.resolve(api::kGetPackage);
+    if (getPackage == nullptr) return std::nullopt;
     std::vector<uint8_t> answer(api::kAnswerBufferSize, 0);
-    const int32_t length = receive(answer.data());
+    const int32_t length = getPackage(answer.data());
     if (length <= 0 || static_cast<std::size_t>(length) > answer.size()) return std::nullopt;
     answer.resize(static_cast<std::size_t>(length));
     return answer;

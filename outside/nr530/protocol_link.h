@@ -26,6 +26,9 @@ public:
 
     // The answer payload, or nullopt when none came.
     std::optional<std::vector<uint8_t>> exchange(std::span<const uint8_t> request) const;
+    // The next answer payload without sending anything first, or nullopt
+    // when none came.
+    std::optional<std::vector<uint8_t>> receive() const;
     // Listens to the converter's settings text: the bytes received but the
     // last, NUL-terminated, in `text`; false when the protocol library
     // could not listen.

@@ -4,11 +4,17 @@
 // it from this one description.
 //
 // Request payload:  address, command, data...
-// Answer payload:   address, command, status, data...
+// Answer payload:   address, command, status, echo, data...
 //   address  the converter's network address (its NetworkAdresDevice
 //            register as last applied); kAnyConverter reaches whatever
 //            converter is on the line, and answers carry the real address.
-//   status   a Status; data follow only with Status::Ok.
+//   status   a Status.
+//   echo     the first echoSize(command) bytes of the request's data, whatever
+//            the status: the register of ReadRegister and WriteRegister,
+//            nothing for the other commands. With the address and the
+//            command it tells an answer from a late answer to an earlier
+//            request.
+//   data     only with Status::Ok.
 //
 // Commands (data of the request -> data of the answer):
 //   Identify       none -> Identity (kIdentitySize bytes). Needs no
@@ -21,18 +27,23 @@
 //                  value is kept but takes effect only with ApplyChanges.
 //   WritePassword  new password (kTextSize bytes, NUL-padded) -> none. Takes
 //                  effect at once for the next Authorize.
-//   ApplyChanges   none -> none. The written registers take effect (the
-//                  network address included); the session stays open.
+//   ApplyChanges   none -> the network address the converter answers to from
+//                  now on (1 byte). The written registers take effect (the
+//                  network address included); the session stays open, at
+//                  that address. The answer itself still comes from the
+//                  address the request was sent to.
 //
 // Text burst: when the converter is powered up it sends, unframed and on its
 // own, its settings as text: kBurstLead, then lines of Windows-1251 text each
 // ended by CR LF, then kBurstEnd; at most kBurstMaxSize bytes in all. A
 // listener keeps every byte it received but the last.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace varkell::nr530::converter {
 
@@ -64,7 +75,35 @@ inline constexpr std::size_t kAddressOffset = 0;
 inline constexpr std::size_t kCommandOffset = 1;
 inline constexpr std::size_t kRequestDataOffset = 2;
 inline constexpr std::size_t kStatusOffset = 2;
-inline constexpr std::size_t kAnswerDataOffset = 3;
+inline constexpr std::size_t kEchoOffset = 3;
+
+// Bytes of the request's data an answer repeats after its status.
+inline constexpr std::size_t echoSize(uint8_t command) {
+    return command == static_cast<uint8_t>(Command::ReadRegister) ||
+                   command == static_cast<uint8_t>(Command::WriteRegister)
+               ? 1
+               : 0;
+}
+// Where the data of an answer to `command` begin.
+inline constexpr std::size_t answerDataOffset(uint8_t command) { return kEchoOffset + echoSize(command); }
+
+// The data of the answer to ApplyChanges: the address now in use.
+inline constexpr std::size_t kAppliedAddressSize = 1;
+
+// Whether `answer` answers `request`: the same command, the echo of the
+// request's data, and the address asked (any address when it asked
+// kAnyConverter). Anything else is a late answer to another request.
+inline bool isAnswerTo(std::span<const uint8_t> request, std::span<const uint8_t> answer) {
+    if (request.size() < kRequestDataOffset) return false;
+    const uint8_t command = request[kCommandOffset];
+    const std::size_t echo = echoSize(command);
+    if (request.size() < kRequestDataOffset + echo || answer.size() < kEchoOffset + echo) return false;
+    const uint8_t address = request[kAddressOffset];
+    return answer[kCommandOffset] == command &&
+           (address == kAnyConverter || answer[kAddressOffset] == address) &&
+           std::equal(answer.begin() + kEchoOffset, answer.begin() + kEchoOffset + echo,
+                      request.begin() + kRequestDataOffset);
+}
 
 // Identity, the answer to Identify: the head of the plug-ins' converter
 // description, byte for byte.

@@ -108,10 +108,11 @@ TEST_F(Nr530OverCablink, AuthorizeWriteApplyRead) {
     EXPECT_EQ(answer[2], static_cast<uint8_t>(cmd::Status::Ok));
     // A DLE in the value crosses the line doubled both ways.
     const uint8_t timeOut = static_cast<uint8_t>(cmd::Register::TimeOut);
-    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::WriteRegister), timeOut, 0x10}, answer), 3);
-    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ApplyChanges)}, answer), 3);
-    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ReadRegister), timeOut}, answer), 4);
-    EXPECT_EQ(answer, (Bytes{0x01, 0x03, 0x00, 0x10}));
+    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::WriteRegister), timeOut, 0x10}, answer), 4);
+    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ApplyChanges)}, answer), 4);
+    EXPECT_EQ(answer, (Bytes{0x01, 0x06, 0x00, 0x01}));
+    ASSERT_EQ(exchange({0x01, static_cast<uint8_t>(cmd::Command::ReadRegister), timeOut}, answer), 5);
+    EXPECT_EQ(answer, (Bytes{0x01, 0x03, 0x00, timeOut, 0x10}));
     EXPECT_EQ(converter_.number(cmd::Register::TimeOut), 0x10);
     EXPECT_EQ(converter_.appliedCount(), 1);
 }
@@ -145,8 +146,6 @@ TEST_F(Nr530OverCablink, Faults) {
         if (c.result == whole) EXPECT_EQ(answer, identityAnswer());
         framesBefore += c.framesOnLine;
         EXPECT_EQ(lineBytes(kIdentifyFrame.size() * framesBefore), repeated(kIdentifyFrame, framesBefore));
-        // Let a late answer of this case pass before the next one.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         line_.endpoint().faults().clear();
     }
 }

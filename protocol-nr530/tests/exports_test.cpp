@@ -62,8 +62,9 @@ protected:
         return function;
     }
 
+    // Through the library's own 32-bit form: every bit of the answer counts.
     static void setSettings(uint16_t time, uint16_t request) {
-        EXPECT_EQ(call(shared::kSetSetting)(ProtocolSettings{time, request, nullptr}), 255);
+        EXPECT_EQ(call(api::kSetSetting)(ProtocolSettings{time, request, nullptr}), 255);
     }
     // The payload in an array with room for the check bytes; returns the array.
     static Bytes sendPackage(const Bytes& payload) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol-nr530/link/converter_commands.h"
 #include "protocol-nr530/link/crc16.h"
 #include "protocol-nr530/link/frame.h"
 
@@ -157,6 +158,32 @@ TEST(Nr530Decoder, NeverGrowsPastItsCapacity) {
     Bytes endless{0x10, 0x02};
     endless.insert(endless.end(), 2000, 0x41);
     EXPECT_EQ(decode(endless).dropped, 1);
+}
+
+// An answer belongs to its request by address, command and, for the register
+// commands, the register it repeats; anything else is a late answer to
+// another request.
+TEST(ConverterCommands, AnAnswerIsMatchedToItsRequest) {
+    struct Case {
+        const char* name;
+        Bytes request;
+        Bytes answer;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"register read", {0x05, 0x03, 0x05}, {0x05, 0x03, 0x00, 0x05, 0x1E}, true},
+        {"another register's value", {0x05, 0x03, 0x05}, {0x05, 0x03, 0x00, 0x01, 0x01}, false},
+        {"refused read of the register", {0x05, 0x03, 0x05}, {0x05, 0x03, 0x04, 0x05}, true},
+        {"refusal without the register", {0x05, 0x03, 0x05}, {0x05, 0x03, 0x04}, false},
+        {"register write", {0x05, 0x04, 0x02, 0x07}, {0x05, 0x04, 0x00, 0x02}, true},
+        {"another register's write", {0x05, 0x04, 0x02, 0x07}, {0x05, 0x04, 0x00, 0x01}, false},
+        {"another command", {0x05, 0x03, 0x05}, {0x05, 0x06, 0x00}, false},
+        {"another address", {0x05, 0x06}, {0x07, 0x06, 0x00}, false},
+        {"any converter", {0x00, 0x01}, {0x07, 0x01, 0x00, 0x20}, true},
+        {"apply", {0x05, 0x06}, {0x05, 0x06, 0x00}, true},
+        {"no status", {0x05, 0x06}, {0x05, 0x06}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(converter::isAnswerTo(c.request, c.answer), c.matches) << c.name;
 }
 
 }  // namespace

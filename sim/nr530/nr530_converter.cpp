@@ -80,6 +80,11 @@ std::optional<std::vector<uint8_t>> Nr530Converter::handleRequest(std::span<cons
                         : execute(command, request.subspan(cmd::kRequestDataOffset));
 
     std::vector<uint8_t> payload{ownAddress, command, static_cast<uint8_t>(answer.status)};
+    // The register read or written is repeated, so that a late answer is not
+    // taken for the answer to the next request.
+    const std::span<const uint8_t> data = request.subspan(cmd::kRequestDataOffset);
+    const std::size_t echo = std::min(cmd::echoSize(command), data.size());
+    payload.insert(payload.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(echo));
     if (answer.status == Status::Ok) payload.insert(payload.end(), answer.data.begin(), answer.data.end());
     if (take(Fault::ShortAnswer)) payload.pop_back();
     return payload;
@@ -115,7 +120,7 @@ Nr530Converter::Answer Nr530Converter::execute(uint8_t command, std::span<const 
         if (!expectSize(0)) return {Status::BadLength, {}};
         applied_ = written_;
         ++appliedCount_;
-        return {};
+        return {Status::Ok, {applied_[static_cast<uint8_t>(Register::NetworkAdresDevice)][0]}};
     }
 }
 

@@ -70,12 +70,12 @@ TEST(Nr530Converter, IdentifiesItselfToItsAddressOrAnyConverter) {
 TEST(Nr530Converter, SessionAndPassword) {
     Session s;
     const Bytes readTimeOut = request(Command::ReadRegister, reg(Register::TimeOut));
-    EXPECT_EQ(s.ask(readTimeOut), answer(Command::ReadRegister, Status::NotAuthorized));
+    EXPECT_EQ(s.ask(readTimeOut), answer(Command::ReadRegister, Status::NotAuthorized, reg(Register::TimeOut)));
     EXPECT_EQ(s.ask(request(Command::Authorize, padded("wrong"))),
               answer(Command::Authorize, Status::WrongPassword));
     EXPECT_EQ(s.ask(request(Command::Authorize, {1, 2})), answer(Command::Authorize, Status::BadLength));
     s.authorize();
-    EXPECT_EQ(s.ask(readTimeOut), answer(Command::ReadRegister, Status::Ok, {30}));
+    EXPECT_EQ(s.ask(readTimeOut), answer(Command::ReadRegister, Status::Ok, reg(Register::TimeOut, {30})));
     EXPECT_EQ(s.ask(request(Command::WritePassword, padded("new"))),
               answer(Command::WritePassword, Status::Ok));
     EXPECT_EQ(s.converter.password(), "new");
@@ -93,19 +93,21 @@ TEST(Nr530Converter, EveryRegisterReadsBackWhatWasWritten) {
     for (const cmd::RegisterInfo& info : cmd::kRegisters) {
         SCOPED_TRACE(static_cast<int>(info.id));
         const Bytes value = info.kind == cmd::RegisterKind::Text ? padded("ABCDEFGH") : Bytes{info.highest};
+        // Every answer repeats the register, whatever its status.
         EXPECT_EQ(s.ask(request(Command::WriteRegister, reg(info.id, value))),
-                  answer(Command::WriteRegister, Status::Ok));
+                  answer(Command::WriteRegister, Status::Ok, reg(info.id)));
         EXPECT_EQ(s.ask(request(Command::ReadRegister, reg(info.id))),
-                  answer(Command::ReadRegister, Status::Ok, value));
+                  answer(Command::ReadRegister, Status::Ok, reg(info.id, value)));
         if (info.kind == cmd::RegisterKind::Index) {
             EXPECT_EQ(s.ask(request(Command::WriteRegister, reg(info.id, {uint8_t(info.highest + 1)}))),
-                      answer(Command::WriteRegister, Status::BadValue));
+                      answer(Command::WriteRegister, Status::BadValue, reg(info.id)));
         }
         EXPECT_EQ(s.ask(request(Command::WriteRegister, reg(info.id, Bytes(cmd::valueSize(info.kind) + 1)))),
-                  answer(Command::WriteRegister, Status::BadLength));
+                  answer(Command::WriteRegister, Status::BadLength, reg(info.id)));
     }
     EXPECT_EQ(s.ask(request(Command::ReadRegister, {0x10})),
-              answer(Command::ReadRegister, Status::UnknownRegister));
+              answer(Command::ReadRegister, Status::UnknownRegister, {0x10}));
+    EXPECT_EQ(s.ask(request(Command::ReadRegister)), answer(Command::ReadRegister, Status::BadLength));
 }
 
 TEST(Nr530Converter, ApplyAndPowerUp) {
@@ -113,12 +115,13 @@ TEST(Nr530Converter, ApplyAndPowerUp) {
     s.authorize();
     s.ask(request(Command::WriteRegister, reg(Register::NetworkAdresDevice, {9})));
     EXPECT_EQ(s.converter.address(), 1);  // not before the apply
-    EXPECT_EQ(s.ask(request(Command::ApplyChanges)), answer(Command::ApplyChanges, Status::Ok));
+    // Answered from the old address, naming the new one.
+    EXPECT_EQ(s.ask(request(Command::ApplyChanges)), answer(Command::ApplyChanges, Status::Ok, {9}));
     EXPECT_EQ(s.converter.address(), 9);
     EXPECT_EQ(s.converter.appliedCount(), 1);
     EXPECT_FALSE(s.converter.handleRequest(request(Command::Identify)));
     EXPECT_EQ(s.ask(request(Command::ReadRegister, reg(Register::TimeOut), 9)),
-              answer(Command::ReadRegister, Status::Ok, {30}, 9));
+              answer(Command::ReadRegister, Status::Ok, reg(Register::TimeOut, {30}), 9));
 
     // Written but not applied: lost at power-up, with the session.
     s.ask(request(Command::WriteRegister, reg(Register::TimeOut, {99}), 9));
@@ -146,7 +149,7 @@ TEST(Nr530Converter, FaultsItAppliesItself) {
               answer(Command::Identify, Status::Busy));
     faults.push({Fault::ShortAnswer});
     EXPECT_EQ(s.converter.handleRequest(request(Command::Identify), &faults)->size(),
-              cmd::kAnswerDataOffset + cmd::kIdentitySize - 1);
+              cmd::answerDataOffset(0x01) + cmd::kIdentitySize - 1);
     faults.push({Fault::Noise});
     EXPECT_TRUE(s.converter.handleRequest(request(Command::Identify), &faults));
     EXPECT_EQ(faults.peek()->fault, Fault::Noise);  // left for the endpoint

@@ -126,8 +126,10 @@ protected:
         view->setCurrentItem(view->topLevelItem(row));
     }
 
+    // The user chooses the day and the month; the year is the picker's own.
     void addDate(int month, int day, int program) {
-        widget<QDateTimeEdit>("DateTimePicker7")->setDate(QDate(2024, month, day));
+        auto* picker = widget<QDateTimeEdit>("DateTimePicker7");
+        picker->setDate(QDate(picker->date().year(), month, day));
         widget<QComboBox>("ComboBox25")->setCurrentIndex(program);
         click("Button35");
     }
@@ -373,22 +375,39 @@ TEST_F(BurnletTest, TemplateFilesRoundTripByteForByte) {
     EXPECT_EQ(readFile(folder_ + "/plain.tp"), original);
 }
 
+// The refusal names the file and says what is wrong with it.
 TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
     addPoint("10:00", "3");
     const std::string before = savedTemplate();
-    for (const std::string& bad : {soundTemplate().substr(0, 18'447), std::string()}) {
-        writeFile(folder_ + "/bad.tp", bad);
+    std::string tariffNine = soundTemplate();
+    tariffNine[visual::scheduleOffset(1, 1) + 8] = 9;
+    const std::string tooShort = "\" слишком короткий для шаблона тарифной программы: шаблон занимает 18448 байт.";
+    const struct {
+        std::string bytes;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {soundTemplate().substr(0, 18'447), "/плохой.tp", tooShort},
+        {std::string(), "/empty.tp", tooShort},
+        {tariffNine, "/nine.tp",
+         "\" не является шаблоном тарифной программы: в нем есть значения, которые не являются временем, "
+         "датой или номером тарифа."},
+    };
+    for (const auto& c : cases) {
+        writeFile(folder_ + c.file, c.bytes);
         clearDialogs();
-        answerFileDialogsWith(folder_ + "/bad.tp");
+        answerFileDialogsWith(folder_ + c.file);
         click("Button34");
-        EXPECT_EQ(shownTexts(), std::vector<std::string>{"Ошибка!"});
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{"Файл \"" + folder_ + c.file + c.reason});
         EXPECT_EQ(savedTemplate(), before);
     }
     clearDialogs();
     answerFileDialogsWith(folder_ + "/missing.tp");
     click("Button34");
-    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Ошибка!"});
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Файл \"" + folder_ + "/missing.tp\" не удалось прочитать."});
 }
 
 TEST_F(BurnletTest, UnsavedEditsAreNotDroppedWithoutAsking) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "visual-common/controls/page_messages.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr std::array<const char*, 12> kMonthShort = {"Янв", "Фев", "Мар", "Апр", "Май", "Июн",
                                                      "Июл", "Авг", "Сен", "Окт", "Нояб", "Дек"};
 constexpr std::array<const char*, 4> kDayPrograms = {"Особая", "Рабочая", "Субботняя", "Воскресная"};
+
+// The picker shows the day and the month only; its year is the one the dates
+// are stored in, a leap year, so every date a meter keeps can be chosen.
+constexpr int kPickerYear = 2000;
 
 }  // namespace
 
@@ -43,6 +48,7 @@ SpecialDatesEditor::SpecialDatesEditor(QWidget* parent)
     addMonthTabs(tabControl2_);
     dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
     dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM"));
+    dateTimePicker7_->setDateRange(QDate(kPickerYear, 1, 1), QDate(kPickerYear, 12, 31));
 
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(tabControl2_, 0, 0, 1, 3);
@@ -62,7 +68,7 @@ SpecialDatesEditor::SpecialDatesEditor(QWidget* parent)
     connect(listView6_, &QTreeWidget::itemClicked, this, [this] { selectRow(); });
 }
 
-void SpecialDatesEditor::prepare(int year) {
+void SpecialDatesEditor::prepare() {
     if (!monthly()) {
         const QSignalBlocker quiet(tabControl2_);
         tabControl2_->setCurrentIndex(0);
@@ -77,7 +83,7 @@ void SpecialDatesEditor::prepare(int year) {
                                QStringLiteral("Субботний день"), QStringLiteral("Воскресный день")});
     }
     comboBox25_->setCurrentIndex(0);
-    dateTimePicker7_->setDate(QDate(year, 1, 1));
+    dateTimePicker7_->setDate(QDate(kPickerYear, 1, 1));
     showDates();
 }
 
@@ -155,18 +161,18 @@ void SpecialDatesEditor::clearDates() {
     edited();
 }
 
-void SpecialDatesEditor::fillEditorOnClick(int year) { clickYear_ = year; }
+void SpecialDatesEditor::fillEditorOnClick() { fillOnClick_ = true; }
 
-// The picker takes the row's day and month in the chosen year, when that day
-// exists then; the program box takes the row's day type.
+// The picker takes the row's day and month; the program box takes the row's
+// day type.
 void SpecialDatesEditor::selectRow() {
     QTreeWidgetItem* selected = listView6_->currentItem();
-    if (!clickYear_ || image_ == nullptr || selected == nullptr) return;
+    if (!fillOnClick_ || image_ == nullptr || selected == nullptr) return;
     const int row = listView6_->indexOfTopLevelItem(selected);
     if (row < 0 || row >= static_cast<int>(kSpecialDatesPerMonth)) return;
     const SpecialDateEntry& entry = datesOf(*image_, shownMonth())[row];
     const QDate stored = toQDateTime(entry.Date).date();
-    const QDate inYear(*clickYear_, stored.month(), stored.day());
+    const QDate inYear(kPickerYear, stored.month(), stored.day());
     if (stored.isValid() && inYear.isValid()) dateTimePicker7_->setDate(inYear);
     const int dayType = entry.DayType;
     comboBox25_->setCurrentIndex(monthly() ? std::max(dayType - 1, 0) : (dayType < 4 ? dayType : 0));

@@ -3,7 +3,8 @@
 // shared by every tariff page: one list for the whole year (day types 0..3)
 // or one list per month chosen on the tabs (day types 1..3), whichever the
 // meter group keeps; add, delete and delete all. Dates carry the year 2000,
-// the year the meters store.
+// the year the meters store, and the picker offers the days of that year: a
+// leap year, so 29 February can be chosen.
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -14,7 +15,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 #include "interfaces/tariff_image.h"
 #include "visual-common/tariff/tariff_rules.h"
@@ -32,8 +32,8 @@ public:
 
     // Readies the editor when its page opens: the tabs (shown for monthly
     // lists), the group's day programs with the first chosen, the picker on
-    // the 1st of January of `year`, and the list.
-    void prepare(int year);
+    // the 1st of January, and the list.
+    void prepare();
     // The month whose list is shown, 1..12 (1 for the year's list).
     int shownMonth() const;
     // Puts every block in date order and lists the shown one.
@@ -42,9 +42,9 @@ public:
     void addDate();
     void deleteDate();
     void clearDates();
-    // From now on a clicked row puts its date, in `year`, into the picker and
-    // its program into the program box.
-    void fillEditorOnClick(int year);
+    // From now on a clicked row puts its date into the picker and its program
+    // into the program box.
+    void fillEditorOnClick();
 
     QGridLayout* grid() const { return layout_; }
     static constexpr int kFreeRow = 4;
@@ -60,7 +60,7 @@ private:
     TarifTemplateFile* image_ = nullptr;
     TariffRules rules_;
     std::function<void()> edited_;
-    std::optional<int> clickYear_;
+    bool fillOnClick_ = false;
     QGridLayout* layout_;
     QTabBar* tabControl2_;
     QTreeWidget* listView6_;

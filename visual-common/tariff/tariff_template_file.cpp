@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "platform/atomic_file.h"
+#include "platform/cp1251.h"
 #include "platform/date_time.h"
+#include "visual-common/tariff/tariff_program.h"
 
 namespace varkell::visual {
 
@@ -61,6 +63,45 @@ TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image
     if (got == 0 && !file.eof()) return TemplateFault::Unreadable;  // a folder, for one
     bytes.resize(got);
     return imageFromBytes(bytes, image);
+}
+
+TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image, const TariffRules& rules) {
+    TarifTemplateFile read{};
+    const TemplateFault fault = readTemplateFile(path, read);
+    if (fault != TemplateFault::None) return fault;
+    if (!programFits(read, rules)) return TemplateFault::NotForMeter;
+    image = read;
+    return TemplateFault::None;
+}
+
+namespace {
+
+// The file dialogs hand over Windows-1251 names; a name that is already
+// UTF-8 is shown as it is.
+std::string shownName(const std::string& path) {
+    return platform::utf8ToCp1251(path) ? path : platform::cp1251ToUtf8(path);
+}
+
+}  // namespace
+
+std::string templateRefusal(TemplateFault fault, const std::string& path) {
+    const std::string file = "Файл \"" + shownName(path) + "\" ";
+    switch (fault) {
+    case TemplateFault::None:
+        return {};
+    case TemplateFault::Unreadable:
+        return file + "не удалось прочитать.";
+    case TemplateFault::TooShort:
+        return file + "слишком короткий для шаблона тарифной программы: шаблон занимает " +
+               std::to_string(kTemplateFileSize) + " байт.";
+    case TemplateFault::BadValues:
+        return file + "не является шаблоном тарифной программы: в нем есть значения, которые не "
+                      "являются временем, датой или номером тарифа.";
+    case TemplateFault::NotForMeter:
+        return file + "содержит тарифную программу не для этого счетчика: в ней есть тарифы, точки "
+                      "переключения или особые даты, которых счетчик этой группы не имеет.";
+    }
+    return {};
 }
 
 bool writeTemplateFile(const std::string& path, const TarifTemplateFile& image, std::string* error) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "interfaces/tariff_image.h"
+#include "visual-common/tariff/tariff_rules.h"
 
 namespace varkell::visual {
 
@@ -16,6 +17,7 @@ enum class TemplateFault {
     Unreadable,  // missing, not a file, or an I/O error
     TooShort,    // fewer than 18,448 bytes
     BadValues,   // a time, date or tariff no program can hold
+    NotForMeter, // sound, but more than the meter group holds
 };
 
 // Whether every time of day is a finite fraction of a day, every date 0 or a
@@ -34,6 +36,13 @@ inline constexpr const char* kTemplateFilter = "Тарифная програм�
 // Reads the first record of a template file into `image`; any fault leaves
 // `image` as it was.
 TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image);
+// The same for a meter group: a program it cannot hold is NotForMeter.
+TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image, const TariffRules& rules);
+
+// The text (UTF-8) that tells the user why the file at `path`, as it was
+// given to readTemplateFile, was refused, and names it. Shown under the
+// caption "Ошибка!" by whoever asked for the file.
+std::string templateRefusal(TemplateFault fault, const std::string& path);
 // Writes `image` beside `path` and renames it over `path`; false with `error`
 // filled when that failed, and then the old file is whole.
 bool writeTemplateFile(const std::string& path, const TarifTemplateFile& image, std::string* error);

@@ -19,8 +19,8 @@ void showFileError(const std::string& utf8Text) { showInputError(utf8Text); }
 bool openTemplateWithDialog(TarifTemplateFile& image) {
     const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
     if (path.empty()) return false;
-    if (readTemplateFile(path, image) != TemplateFault::None) {
-        showFileError("Ошибка!");
+    if (const TemplateFault fault = readTemplateFile(path, image); fault != TemplateFault::None) {
+        showFileError(templateRefusal(fault, path));
         return false;
     }
     return true;

@@ -111,6 +111,48 @@ TEST_F(TemplateFileTest, OnlyAWholeSoundRecordReplacesTheImage) {
     EXPECT_EQ(imageBytes(image), good);
 }
 
+// A refused file is named, and the refusal says what is wrong with it.
+TEST_F(TemplateFileTest, ARefusalNamesTheFileAndWhatIsWrong) {
+    const std::string good = imageBytes(program());
+    std::string tariffNine = good;
+    tariffNine[scheduleOffset(2, 1) + 8] = 9;
+    writeBytes(path("short.tp"), good.substr(0, 100));
+    writeBytes(path("nine.tp"), tariffNine);
+    writeBytes(path("eight.tp"), good);  // tariffs up to 8: an NR program
+    struct Case {
+        const char* file;
+        const TariffRules* rules;
+        TemplateFault fault;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing.tp", nullptr, TemplateFault::Unreadable, "не удалось прочитать."},
+        {"short.tp", nullptr, TemplateFault::TooShort,
+         "слишком короткий для шаблона тарифной программы: шаблон занимает 18448 байт."},
+        {"nine.tp", nullptr, TemplateFault::BadValues,
+         "не является шаблоном тарифной программы: в нем есть значения, которые не являются временем, "
+         "датой или номером тарифа."},
+        {"eight.tp", &kJx6Rules, TemplateFault::NotForMeter,
+         "содержит тарифную программу не для этого счетчика: в ней есть тарифы, точки переключения или "
+         "особые даты, которых счетчик этой группы не имеет."},
+        {"eight.tp", &kNrRules, TemplateFault::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TarifTemplateFile image{};
+        const TemplateFault fault = c.rules != nullptr ? readTemplateFile(path(c.file), image, *c.rules)
+                                                       : readTemplateFile(path(c.file), image);
+        EXPECT_EQ(fault, c.fault);
+        const std::string expected = c.reason.empty() ? "" : "Файл \"" + path(c.file) + "\" " + c.reason;
+        EXPECT_EQ(templateRefusal(fault, path(c.file)), expected);
+    }
+    // The file dialogs give Windows-1251 names; a UTF-8 name is shown as it is.
+    EXPECT_EQ(templateRefusal(TemplateFault::Unreadable, "/tmp/\xF8\xE0\xE1\xEB\xEE\xED.tp"),
+              "Файл \"/tmp/шаблон.tp\" не удалось прочитать.");
+    EXPECT_EQ(templateRefusal(TemplateFault::Unreadable, "/tmp/шаблон.tp"),
+              "Файл \"/tmp/шаблон.tp\" не удалось прочитать.");
+}
+
 TEST_F(TemplateFileTest, AFailedSaveLeavesTheOldFileWhole) {
     writeBytes(path("old.tp"), "old program");
     std::string error;

@@ -68,9 +68,9 @@ void TemplatesPage::openTemplate() {
     const std::string path = platform::askOpenFileName("", platform::cp1251Literal(visual::kTemplateFilter));
     if (path.empty()) return;
     visual::TarifTemplateFile read{};
-    if (visual::readTemplateFile(path, read) != visual::TemplateFault::None ||
-        !visual::programFits(read, link_.rules())) {
-        visual::showInputError("Ошибка!");
+    const visual::TemplateFault fault = visual::readTemplateFile(path, read, link_.rules());
+    if (fault != visual::TemplateFault::None) {
+        visual::showInputError(visual::templateRefusal(fault, path));
         return;
     }
     plugin().store().Tariff = read;

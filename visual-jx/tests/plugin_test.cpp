@@ -757,13 +757,19 @@ TEST_P(JxPages, TemplatesOfAnotherMeterGroupOrUnreadableAreRefusedAndKeepTheProg
     const std::string shortPath = folder.filePath(QStringLiteral("short.tp")).toStdString();
     std::ofstream(shortPath, std::ios::binary) << "short";
     const char* openButton = jx6() ? "Button63" : "Button40";
-    for (const std::string& path : {nrPath, shortPath}) {
+    const std::pair<std::string, std::string> refusals[] = {
+        {nrPath, "\" содержит тарифную программу не для этого счетчика: в ней есть тарифы, точки переключения или "
+                 "особые даты, которых счетчик этой группы не имеет."},
+        {shortPath, "\" слишком короткий для шаблона тарифной программы: шаблон занимает 18448 байт."},
+    };
+    for (const auto& [path, reason] : refusals) {
         ASSERT_EQ(host().open("Шаблоны"), kResultOk);
         shownMessages.clear();
         nextFileName = path;
         press(openButton);
         ASSERT_EQ(shownMessages.size(), 1u) << path;
         EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+        EXPECT_EQ(shownMessages[0].text, "Файл \"" + path + reason);
         ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
         EXPECT_EQ(rows(), "07:00/2,00:00/1") << path;
     }

@@ -229,7 +229,9 @@ TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
     testing::answerFileDialogsWith(folder_.root() + "short.tp");
     click("Button34");
     ASSERT_EQ(shownMessages().size(), 1u);
-    EXPECT_EQ(shownMessages()[0].text, "Ошибка!");
+    EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
+    EXPECT_EQ(shownMessages()[0].text, "Файл \"" + folder_.root() + "short.tp\" слишком короткий для шаблона "
+                                       "тарифной программы: шаблон занимает 18448 байт.");
     EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
 
     click("Button39");  // the dates only: days and head stay

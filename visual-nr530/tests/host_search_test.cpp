@@ -183,6 +183,11 @@ TEST_F(ProgramWithTwoLines, EachFamilysLibraryTakesOnlyItsOwnDevice) {
     EXPECT_EQ(shownMessages, (std::vector<std::string>{"Запись произведена успешно!", "Изменения произведены!"}));
     EXPECT_EQ(converter_.address(), 7);
     EXPECT_EQ(converter_.appliedCount(), 1);
+    // The converter is reached at its new address.
+    openPage(*window, "Пароль и тайм-аут сеанса связи");
+    control<QAbstractButton>(*window, "Button14")->click();
+    EXPECT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(control<QLineEdit>(*window, "Edit17")->text(), "30");
 
     window->disconnectMeter();
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);

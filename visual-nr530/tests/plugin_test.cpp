@@ -112,9 +112,9 @@ protected:
         return plugin_->openMenuPage(platform::utf8ToCp1251Lossy(caption).c_str()) == 255;
     }
 
-    void authorize(const char* password = "12345678") {
+    void authorize(const char* password = "12345678", const char* address = "1") {
         ASSERT_TRUE(open("Информация об устройстве"));
-        type("Edit2", "1");
+        type("Edit2", QString::fromLatin1(address));
         type("Edit3", QString::fromLatin1(password));
         click("Button4");
     }
@@ -257,6 +257,54 @@ TEST_F(HostedConverter, RegistersAreReadWrittenAndApplied) {
     click("Button1");
     EXPECT_EQ(shownMessages, std::vector<std::string>{"Изменения произведены!"});
     EXPECT_EQ(converter_.appliedCount(), 1);
+}
+
+// Authorized at its own address, the converter is given a new one; once it
+// is applied, every button reaches the converter there.
+TEST_F(HostedConverter, AfterANewAddressIsAppliedTheButtonsReachIt) {
+    converter_.setNumber(Register::NetworkAdresDevice, 5);
+    authorize("12345678", "5");
+    ASSERT_TRUE(plugin_->isAuthorized());
+    loadMenu(3);
+    ASSERT_TRUE(open("Адреса и идентификаторы"));
+    type("Edit23", "7");
+    click("WriteButton5");
+    ASSERT_TRUE(open("Применить изменения"));
+    click("Button1");
+    EXPECT_EQ(converter_.address(), 7);
+    ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
+    click("Button14");
+    EXPECT_EQ(shownMessages, (std::vector<std::string>{"Запись произведена успешно!", "Изменения произведены!"}));
+    EXPECT_EQ(control<QLineEdit>("Edit17")->text(), "30");
+}
+
+TEST_F(HostedConverter, ANewPasswordIsSet) {
+    authorize();
+    loadMenu(3);
+    ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
+    type("Edit19", "87654321");
+    type("Edit20", "87654321");
+    click("WriteButton6");
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Запись произведена успешно!"});
+    EXPECT_EQ(converter_.password(), "87654321");
+    EXPECT_TRUE(control<QLineEdit>("Edit19")->text().isEmpty());
+}
+
+// A read that gave up leaves its answer to come late; the next read shows its
+// own register, not that answer.
+TEST_F(HostedConverter, ALateAnswerIsNotShownByTheNextRead) {
+    authorize();
+    loadMenu(3);
+    converter_.setNumber(Register::NetworkAdres, 42);
+    ASSERT_TRUE(open("Адреса и идентификаторы"));
+    line_.endpoint().faults().push({sim::Fault::Delay, 450});  // the line's time-out is 300 ms
+    click("Button6");
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Преобразователь не отвечает"});
+    shownMessages.clear();
+    ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
+    click("Button14");
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_EQ(control<QLineEdit>("Edit17")->text(), "30");
 }
 
 TEST_F(HostedConverter, TheInformationPageShowsTheIdentity) {

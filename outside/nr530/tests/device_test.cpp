@@ -161,6 +161,46 @@ TEST_F(DeviceOnConverter, RegistersAreWrittenReadAndApplied) {
     EXPECT_EQ(converter_.password(), "87654321");
 }
 
+// The converter answers only the address it applied last: after a new one
+// is applied, the session follows it there.
+TEST_F(DeviceOnConverter, TheSessionFollowsAnAppliedAddress) {
+    converter_.setNumber(Register::NetworkAdresDevice, 5);
+    ASSERT_EQ(authorize(5, "12345678"), 255);
+    EXPECT_EQ(device().resolve(codes::kWriteNetworkAdresDevice)(7), 255);
+    uint8_t value = 0;
+    EXPECT_EQ(device().resolve(codes::kReadTimeOut)(&value), 255);  // not applied yet
+    EXPECT_EQ(device().resolve(codes::kApplyChange)(), 255);
+    EXPECT_EQ(converter_.address(), 7);
+    value = 0;
+    EXPECT_EQ(device().resolve(codes::kReadTimeOut)(&value), 255);
+    EXPECT_EQ(value, 30);
+    EXPECT_EQ(converter_.requests().back(), (Bytes{7, 0x03, static_cast<uint8_t>(Register::TimeOut)}));
+    ConverterConnectBlock block{};
+    EXPECT_EQ(device().resolve(codes::kGetDeviceDescription)(&block), 255);
+    EXPECT_EQ(converter_.requests().back(), (Bytes{7, 0x01}));
+}
+
+// An answer that comes after its request gave up is passed over: the next
+// request gets its own answer, not the late one.
+TEST_F(DeviceOnConverter, ALateAnswerIsNotTakenForTheNextRequests) {
+    ASSERT_EQ(authorize(1, "12345678"), 255);
+    converter_.setNumber(Register::NetworkAdres, 42);
+    // The line's time-out is 300 ms: each late answer comes while the next
+    // request waits for its own.
+    line_->endpoint().faults().push({sim::Fault::Delay, 450});
+    uint8_t value = 0;
+    EXPECT_EQ(device().resolve(codes::kReadNetworkAdres)(&value), codes::kNoAnswer);
+    EXPECT_EQ(device().resolve(codes::kReadTimeOut)(&value), 255);
+    EXPECT_EQ(value, 30);
+
+    line_->endpoint().faults().push({sim::Fault::Delay, 450});
+    EXPECT_EQ(device().resolve(codes::kWriteRS232Baud)(7), codes::kNoAnswer);
+    EXPECT_EQ(device().resolve(codes::kWriteRS485Baud)(3), 255);
+    EXPECT_EQ(device().resolve(codes::kReadRS485Baud)(&value), 255);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(converter_.number(Register::RS232Baud), 7);  // the late write did arrive
+}
+
 // Values outside a register's range and over-long texts never reach the line.
 TEST_F(DeviceOnConverter, RefusedValuesSendNothing) {
     ASSERT_EQ(authorize(1, "12345678"), 255);
