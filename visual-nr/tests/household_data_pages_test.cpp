@@ -23,8 +23,6 @@ constexpr int kTariffs = 4;
 const sys_days kToday = floor<days>(HouseholdSession::kClock);
 const year_month kThisMonth{year{2026}, March};
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 // "hh:mm - hh:mm" of a maximum's half-hour.
 std::string maximumTime(int halfHour) {
     const int from = halfHour * 30;
@@ -188,10 +186,7 @@ TEST_F(HouseholdDataPages, PowerIsTheLoadOfTheMoment) {
 
 TEST_F(HouseholdDataPages, AFreezeKeepsTheRegistersOfThatMoment) {
     // Stored data are read from model-4 meters.
-    ASSERT_NO_FATAL_FAILURE(connect([](sim::Nr210State& s) {
-        s.model = 4;
-        s.firmwareVersion = 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(connect(modelFour));
     ASSERT_TRUE(open("Чтение сохранённых данных"));
     ASSERT_TRUE(click("Button80"));
     const sim::Nr210State frozen = meter();

@@ -115,10 +115,7 @@ TEST_F(HouseholdLimits, TheLoadRelayIsSwitchedInTheMeter) {
 
 TEST_F(HouseholdLimits, TheLoadControlConfigurationIsWrittenAndReadBack) {
     // Model-4 meters have a load-control configuration.
-    ASSERT_NO_FATAL_FAILURE(connect([](sim::Nr210State& s) {
-        s.model = 4;
-        s.firmwareVersion = 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(connect(modelFour));
     ASSERT_TRUE(open("Управление реле"));
     ASSERT_TRUE(click("Button74"));
     EXPECT_EQ(text("Edit44"), "300");

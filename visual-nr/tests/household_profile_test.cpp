@@ -27,8 +27,6 @@ constexpr uint16_t kProfileRead = 0x134;
 // A Sunday with a power cut at lunch time.
 const sys_days kCutDay = sys_days{year{2026} / 3 / 15};
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 std::string timeOfDay(sys_seconds at) {
     const hh_mm_ss<seconds> time{at - floor<days>(at)};
     return twoDigits(static_cast<int>(time.hours().count())) + ":" + twoDigits(static_cast<int>(time.minutes().count()));

@@ -97,6 +97,13 @@ std::vector<std::string> HouseholdSession::errors() const {
     return texts;
 }
 
+void modelFour(sim::Nr210State& state) {
+    state.model = 4;
+    state.firmwareVersion = 1;  // the newest firmware such a meter may carry
+}
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
 std::string shown(double value) { return QString::number(value, 'g', 15).toStdString(); }
 
 std::string shownRegister(int64_t value) { return shown(static_cast<double>(value) / 100.0); }

@@ -63,6 +63,11 @@ protected:
     ~HouseholdSession() override;
 };
 
+// A model-4 household meter: load-control configuration and stored data.
+void modelFour(sim::Nr210State& state);
+
+// A number of two digits at least, with a leading zero.
+std::string twoDigits(int value);
 // A meter value as the pages write it.
 std::string shown(double value);
 // A register of the meter (hundredths of a kWh) as the pages show it.
