@@ -79,7 +79,9 @@ TEST_F(Household, RegistersGrowByTheProfileOfEachTariff) {
         int64_t tariffs = 0;
         for (std::size_t t = 1; t <= 8; ++t) tariffs += state.monthRegisters[t][p];
         EXPECT_EQ(state.monthRegisters[0][p], tariffs) << p;
-        if (p + 1 < 14) EXPECT_GT(state.monthRegisters[0][p], state.monthRegisters[0][p + 1]) << p;
+        if (p + 1 < 14) {
+            EXPECT_GT(state.monthRegisters[0][p], state.monthRegisters[0][p + 1]) << p;
+        }
     }
     for (std::size_t t = 1; t <= 4; ++t) EXPECT_GT(state.monthRegisters[t][13], 0) << t;
     for (std::size_t t = 5; t <= 8; ++t) EXPECT_EQ(state.monthRegisters[t][0], 0) << t;

@@ -122,7 +122,7 @@ protected:
     }
     // Runs a report: Qt's OpenDocument and PDF writers keep blocks they never free.
     ::testing::AssertionResult report(const char* control) {
-        const varkell::testing::QtOwnLeaks qtWriters;
+        [[maybe_unused]] const varkell::testing::QtOwnLeaks qtWriters;
         return click(control);
     }
 

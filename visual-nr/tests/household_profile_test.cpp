@@ -121,7 +121,7 @@ TEST_F(HouseholdProfile, APeriodOverMidnightListsTheMetersHalfHoursAndGoesIntoTh
             marks += (k > 0 ? "," : "") + mark;
         }
         const year_month_day date{day};
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "%02d%02u%02u", static_cast<int>(date.year()) % 100,
                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
         return "< REC=DAY; DATE=" + std::string(name) + "; P48=" + values + "; S48=" + marks + "; >";
