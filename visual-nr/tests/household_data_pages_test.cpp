@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QXYSeries>
 
-#include "visual-common/page_charts.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "outside/report/tests/zip_reader.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/qt_own_leaks.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"

@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "platform/cp1251.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 
