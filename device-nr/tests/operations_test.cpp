@@ -609,9 +609,11 @@ TEST_F(MeterTest, FreezeIsABroadcastAndTheFrozenMomentReadsBack) {
     ASSERT_EQ(meter.readFrozenData(0, &kind, &moment), 255);
     EXPECT_EQ(simulator.requestLog().back(), request(0x14B, {0}));
     EXPECT_DOUBLE_EQ(moment, at(2010, 3, 14, 12, 0, 0));
+    // The freeze kept the register of tariff 1 as it stood then.
     double value = 0;
     ASSERT_EQ(meter.readFrozenData(1, &kind, &value), 255);
-    EXPECT_DOUBLE_EQ(value, 0.11);
+    EXPECT_DOUBLE_EQ(value, simulator.state().monthRegisters[1][0] / 100.0);
+    EXPECT_GT(value, 0.0);
     // A frozen moment that is no date fails the read and leaves the values.
     simulator.addCommand(0x14B, {sim::Nr210Meter::Access::Read, [](auto, Nr210State&) {
                                      return std::optional<Bytes>(Bytes{0, 0, 0, 0x25, 1, 0x01, 0x01, 0x10});

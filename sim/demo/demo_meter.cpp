@@ -22,6 +22,7 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
+#include "sim/nr210/nr210_household.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
 #include "sim/nr530/nr530_converter.h"
@@ -51,25 +52,30 @@ public:
     virtual void secondsPassed(std::chrono::seconds) {}
 };
 
+// The NR210 of a household, with a year and more of measurements behind it.
 class Nr210Demo final : public DemoMeter {
 public:
-    Nr210Demo() : meter_(initialState()), peer_(meter_) {}
+    Nr210Demo() : Nr210Demo(localNow()) {}
+    explicit Nr210Demo(std::chrono::sys_seconds now)
+        : installed_(household::installationDay(now)), meter_(household::householdState(now)), peer_(meter_) {}
     Peer& peer() override { return peer_; }
     std::string greeting() const override {
-        return "Simulated NR210 meter: address " + std::to_string(state_.address) + ", password " +
-               std::to_string(state_.passwords[0]) + ".";
+        const Nr210State state = meter_.state();
+        return "Simulated NR210 meter: address " + std::to_string(state.address) + ", password " +
+               std::to_string(state.passwords[0]) + ".";
     }
-    // The NR210 model's clock stands still unless moved.
+    // The NR210 model's clock stands still unless moved; each finished
+    // half-hour adds to the profile and the registers.
     void secondsPassed(std::chrono::seconds whole) override {
-        meter_.update([whole](Nr210State& s) { s.clock += whole; });
+        meter_.update([this, whole](Nr210State& s) {
+            const auto before = std::chrono::floor<household::HalfHours>(s.clock);
+            s.clock += whole;
+            if (std::chrono::floor<household::HalfHours>(s.clock) != before) household::measureUpToClock(s, installed_);
+        });
     }
 
 private:
-    Nr210State initialState() {
-        state_.clock = localNow();
-        return state_;
-    }
-    Nr210State state_;
+    std::chrono::sys_days installed_;
     Nr210Meter meter_;
     Nr210Peer peer_;
 };

@@ -14,6 +14,9 @@ using Access = Nr210Meter::Access;
 
 constexpr uint32_t kNoValue = 0xFFFFFF;
 constexpr uint8_t kMostProfileRecords = 4;
+constexpr uint8_t kTariffs = 8;
+constexpr uint8_t kAllTariffs = 255;  // the daily maximum of all tariffs
+constexpr uint8_t kMaximaMonths = 13;
 
 Data signedValue(int32_t value) {
     Data d;
@@ -98,25 +101,35 @@ void Nr210Meter::addEnergyCommands() {
                         }};
 
     commands_[0x136] = {Access::Read, [](std::span<const uint8_t> d, Nr210State& s) -> std::optional<Data> {
-                            if (d.size() != 1) return std::nullopt;
+                            if (d.size() != 1 || (d[0] >= kTariffs && d[0] != kAllTariffs)) return std::nullopt;
+                            // A tariff without a maximum yesterday answers zeros, as a meter does.
                             const auto found = s.dailyMaxima.find(d[0]);
-                            if (found == s.dailyMaxima.end()) return std::nullopt;
-                            Data answer{found->second.halfHour};
-                            appendLittleEndian(answer, found->second.energy, 3);
+                            const Nr210State::DailyMaximum maximum =
+                                found != s.dailyMaxima.end() ? found->second : Nr210State::DailyMaximum{};
+                            Data answer{maximum.halfHour};
+                            appendLittleEndian(answer, maximum.energy, 3);
                             return answer;
                         }};
     commands_[0x137] = {Access::Read, [](std::span<const uint8_t> d, Nr210State& s) -> std::optional<Data> {
-                            if (d.size() != 2) return std::nullopt;
+                            if (d.size() != 2 || d[0] >= kTariffs || d[1] == 0 || d[1] > kMaximaMonths) {
+                                return std::nullopt;
+                            }
+                            // A month or tariff without a maximum answers zeros (day 0), as a meter does.
                             const auto found = s.monthlyMaxima.find({d[1], d[0]});
-                            if (found == s.monthlyMaxima.end()) return std::nullopt;
-                            Data answer{found->second.day, found->second.halfHour};
-                            appendLittleEndian(answer, found->second.energy, 3);
+                            const Nr210State::MonthlyMaximum maximum =
+                                found != s.monthlyMaxima.end() ? found->second : Nr210State::MonthlyMaximum{};
+                            Data answer{maximum.day, maximum.halfHour};
+                            appendLittleEndian(answer, maximum.energy, 3);
                             return answer;
                         }};
 
     commands_[0x14A] = {Access::Write, [](auto, Nr210State& s) -> std::optional<Data> {
+                            // The registers of the tariffs and the 3-minute power as they stand now.
                             ++s.freezes;
                             s.frozenAt = s.clock;
+                            for (std::size_t t = 1; t <= 8; ++t) s.frozenValues[t] = s.monthRegisters[t][0];
+                            s.frozenValues[9] = static_cast<int32_t>(s.averagePower);
+                            s.frozenValues[10] = static_cast<int32_t>(s.averagePower);
                             return Data{};
                         }};
     commands_[0x14B] = {Access::Read, [](std::span<const uint8_t> d, Nr210State& s) -> std::optional<Data> {

@@ -91,19 +91,22 @@ struct Nr210State {
 
     // Power maxima: yesterday's by tariff byte as sent (0..7, 255 all), and
     // by months back (1..13) and tariff (0..7).
+    // A tariff or month not listed answers zeros (day 0), as a meter whose
+    // tariff was not in use then does.
     struct DailyMaximum {
-        uint8_t halfHour;
-        uint32_t energy;  // of the half-hour, 24 bits
+        uint8_t halfHour = 0;
+        uint32_t energy = 0;  // of the half-hour, 24 bits
     };
     struct MonthlyMaximum {
-        uint8_t day;
-        uint8_t halfHour;
-        uint32_t energy;  // 24 bits
+        uint8_t day = 0;
+        uint8_t halfHour = 0;
+        uint32_t energy = 0;  // 24 bits
     };
     std::map<uint8_t, DailyMaximum> dailyMaxima{{255, {19, 1500}}, {0, {20, 1000}}};
     std::map<std::pair<uint8_t, uint8_t>, MonthlyMaximum> monthlyMaxima{{{1, 0}, {15, 37, 0x012345}}};
 
-    // Frozen data: the moment of the last freeze and items 1..10.
+    // Frozen data: the moment of the last freeze and items 1..10 (a freeze
+    // takes the tariff registers and the 3-minute power as they stand).
     int freezes = 0;
     std::chrono::sys_seconds frozenAt =
         std::chrono::sys_days{std::chrono::year{2010} / 3 / 1} + std::chrono::hours{1};

@@ -160,6 +160,38 @@ TEST_F(Nr210Line, JournalsKeepTwentyOrFortyEntries) {
     EXPECT_EQ(record, (Nr210State::JournalRecord{0x07, 0x00, 0x12, 0x20, 0x14, 0x03, 0x10, 0x84}));
 }
 
+TEST_F(Nr210Line, MaximaOfTariffsAndMonthsWithoutOneAnswerZeros) {
+    meter.update([](Nr210State& s) {
+        s.dailyMaxima = {{0, {20, 1000}}};
+        s.monthlyMaxima = {{{1, 0}, {15, 37, 0x012345}}};
+    });
+    struct Case {
+        uint16_t command;
+        Bytes data;
+        Bytes answer;  // empty: refused
+    };
+    const Case cases[] = {
+        {0x136, {0}, {20, 0xE8, 0x03, 0x00}},
+        {0x136, {3}, {0, 0, 0, 0}},  // a tariff not used yesterday
+        {0x136, {255}, {0, 0, 0, 0}},
+        {0x136, {8}, {}},
+        {0x137, {0, 1}, {15, 37, 0x45, 0x23, 0x01}},
+        {0x137, {1, 1}, {0, 0, 0, 0, 0}},   // a tariff without a maximum that month
+        {0x137, {0, 13}, {0, 0, 0, 0, 0}},  // a month before the first maximum
+        {0x137, {0, 14}, {}},
+        {0x137, {0, 0}, {}},
+        {0x137, {8, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        const Bytes frame = exchange(requestFrame(1, 111111, c.command, c.data));
+        if (c.answer.empty()) {
+            EXPECT_EQ(frame[6], 0x70) << c.command << " " << int(c.data[0]);
+        } else {
+            EXPECT_EQ(answerData(frame), c.answer) << c.command << " " << int(c.data[0]);
+        }
+    }
+}
+
 TEST_F(Nr210Line, LimitsKeepTheirKinds) {
     EXPECT_EQ(exchange(requestFrame(1, 111111, 0x145, {0xC2, 1, 2, 3, 4}))[6], 0x50);
     EXPECT_EQ(meter.state().energyLimitInitial[2], 0x04030201u);

@@ -1,0 +1,158 @@
+// The household meter's content hangs together: registers grow by what the
+// profile shows, per tariff as the program splits the day, the maxima are the
+// profile's largest half-hours, the journals hold events before the clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "sim/nr210/nr210_household.h"
+
+namespace varkell::sim {
+namespace {
+
+using namespace std::chrono;
+using household::HalfHours;
+
+// A Wednesday morning in March.
+const sys_seconds kNow = sys_days{year{2026} / 3 / 18} + hours{10} + minutes{17} + seconds{30};
+
+class Household : public ::testing::Test {
+protected:
+    const Nr210State state = household::householdState(kNow);
+    const sys_days today = floor<days>(kNow);
+
+    // The profile's energy over [from, to) by tariff (0 all).
+    std::array<int64_t, 9> profileEnergy(sys_seconds from, sys_seconds to) const {
+        std::array<int64_t, 9> sums{};
+        for (auto it = state.profile.lower_bound(from); it != state.profile.end() && it->first < to; ++it) {
+            sums[household::tariffAt(state, it->first)] += it->second;
+            sums[0] += it->second;
+        }
+        return sums;
+    }
+};
+
+TEST_F(Household, TheProfileCoversTheLastWeeksUpToTheHalfHourUnderWayWithAPowerCut) {
+    ASSERT_FALSE(state.profile.empty());
+    EXPECT_EQ(state.profile.begin()->first, sys_seconds{today - household::kProfileDays});
+    EXPECT_EQ(state.profile.rbegin()->first, sys_seconds{today + hours{9} + minutes{30}});
+    // The half-hours without power have no value: 13:30-14:00 of a day with a cut.
+    int cut = 0;
+    for (sys_seconds s = today - household::kProfileDays; s < today + hours{10}; s += HalfHours{1}) {
+        if (state.profile.contains(s)) continue;
+        ++cut;
+        EXPECT_EQ(s - floor<days>(s), hours{13} + minutes{30});
+    }
+    EXPECT_GE(cut, 2);
+    for (const auto& [start, energy] : state.profile) {
+        EXPECT_EQ(energy, household::halfHourEnergy(start));
+        EXPECT_GT(energy, 0u);
+        EXPECT_LT(energy, 500u);  // under 10 kW
+    }
+    // A daily shape: the evening draws more than the small hours, day after day.
+    for (int d = 1; d <= 7; ++d) {
+        const sys_days day = today - days{d};
+        const auto evening = profileEnergy(day + hours{19}, day + hours{21})[0];
+        const auto night = profileEnergy(day + hours{2}, day + hours{4})[0];
+        EXPECT_GT(evening, 2 * night) << d;
+    }
+}
+
+TEST_F(Household, RegistersGrowByTheProfileOfEachTariff) {
+    // Day registers stand at the start of their day.
+    for (int d = 2; d <= 40; ++d) {
+        const sys_days day = today - days{d};
+        const auto used = profileEnergy(day, day + days{1});
+        for (std::size_t t = 0; t <= 8; ++t) {
+            EXPECT_EQ(state.dayRegisters[t][d - 1] - state.dayRegisters[t][d], used[t]) << d << " T" << t;
+        }
+    }
+    // This month so far, and the registers now.
+    const auto thisMonth = profileEnergy(sys_days{year{2026} / 3 / 1}, kNow);
+    for (std::size_t t = 0; t <= 8; ++t) {
+        EXPECT_EQ(state.monthRegisters[t][0] - state.monthRegisters[t][1], thisMonth[t]) << t;
+    }
+    // Four tariffs in use, all of them used; the sum is theirs; older months read less.
+    for (std::size_t p = 0; p < 14; ++p) {
+        int64_t tariffs = 0;
+        for (std::size_t t = 1; t <= 8; ++t) tariffs += state.monthRegisters[t][p];
+        EXPECT_EQ(state.monthRegisters[0][p], tariffs) << p;
+        if (p + 1 < 14) {
+            EXPECT_GT(state.monthRegisters[0][p], state.monthRegisters[0][p + 1]) << p;
+        }
+    }
+    for (std::size_t t = 1; t <= 4; ++t) EXPECT_GT(state.monthRegisters[t][13], 0) << t;
+    for (std::size_t t = 5; t <= 8; ++t) EXPECT_EQ(state.monthRegisters[t][0], 0) << t;
+    // A month uses some hundreds of kWh (hundredths in the register).
+    const int64_t february = state.monthRegisters[0][1] - state.monthRegisters[0][2];
+    EXPECT_GT(february, 15'000);
+    EXPECT_LT(february, 80'000);
+}
+
+TEST_F(Household, TheProgramSplitsAWorkingDayAndAWeekend) {
+    const sys_days wednesday = today - days{7};
+    EXPECT_EQ(household::tariffAt(state, wednesday + hours{3}), 3);
+    EXPECT_EQ(household::tariffAt(state, wednesday + hours{8}), 1);
+    EXPECT_EQ(household::tariffAt(state, wednesday + hours{12}), 2);
+    EXPECT_EQ(household::tariffAt(state, wednesday + hours{19}), 1);
+    EXPECT_EQ(household::tariffAt(state, wednesday + hours{23} + minutes{30}), 3);
+    const sys_days saturday = today - days{4};
+    EXPECT_EQ(household::tariffAt(state, saturday + hours{12}), 4);
+    // The 8th of March is a holiday.
+    EXPECT_EQ(household::tariffAt(state, sys_days{year{2026} / 3 / 9} + hours{12}), 2);
+    EXPECT_EQ(household::tariffAt(state, sys_days{year{2026} / 3 / 8} + hours{12}), 4);
+}
+
+TEST_F(Household, MaximaAreTheLargestHalfHoursOfTheirTariff) {
+    const sys_days yesterday = today - days{1};
+    for (uint8_t key : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{255}}) {
+        uint32_t largest = 0;
+        for (sys_seconds s = yesterday; s < today; s += HalfHours{1}) {
+            if (key == 255 || household::tariffAt(state, s) == key + 1) largest = std::max(largest, household::halfHourEnergy(s));
+        }
+        ASSERT_TRUE(state.dailyMaxima.contains(key)) << int(key);
+        const auto& maximum = state.dailyMaxima.at(key);
+        EXPECT_EQ(maximum.energy, largest) << int(key);
+        EXPECT_EQ(household::halfHourEnergy(yesterday + HalfHours{maximum.halfHour}), largest) << int(key);
+    }
+    // Every month back has a maximum in each tariff in use, none in the others.
+    for (uint8_t months = 1; months <= 13; ++months) {
+        for (uint8_t t = 0; t < 8; ++t) EXPECT_EQ(state.monthlyMaxima.contains({months, t}), t < 4) << int(months);
+    }
+    const auto& february = state.monthlyMaxima.at({1, 0});
+    const sys_seconds at = sys_days{year{2026} / 2 / february.day} + HalfHours{february.halfHour};
+    EXPECT_EQ(household::halfHourEnergy(at), february.energy);
+    EXPECT_EQ(household::tariffAt(state, at), 1);
+}
+
+TEST_F(Household, JournalsHoldEventsBeforeTheClockAndARelayIsFitted) {
+    std::size_t events = 0;
+    for (std::size_t j = 0; j < state.journals.size(); ++j) {
+        for (const auto& record : state.journals[j]) events += record[7] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(events, 40u);
+    for (std::size_t j : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) EXPECT_NE(state.journals[j][0][7], 0) << j + 1;
+    // Power cuts in journal 12 come in pairs, off then on.
+    const auto& power = state.journals[11];
+    for (std::size_t i = 0; i < power.size() && power[i][7] != 0; ++i) EXPECT_EQ(power[i][7], i % 2 == 0 ? 0xD0 : 0xD1);
+    EXPECT_EQ(state.config[0] & 0x0C, 0x0C);
+    EXPECT_TRUE(state.extraRelayOn);
+}
+
+TEST_F(Household, TheClockMovingOnAddsTheFinishedHalfHours) {
+    Nr210State later = state;
+    later.clock += hours{2};
+    household::measureUpToClock(later, household::installationDay(kNow));
+    EXPECT_EQ(later.profile.rbegin()->first, sys_seconds{today + hours{11} + minutes{30}});
+    const int64_t added = later.monthRegisters[0][0] - state.monthRegisters[0][0];
+    int64_t expected = 0;
+    for (sys_seconds s = today + hours{10}; s < today + hours{12}; s += HalfHours{1}) expected += household::halfHourEnergy(s);
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(later.monthRegisters[0][1], state.monthRegisters[0][1]);
+    EXPECT_EQ(later.journals, state.journals);
+}
+
+}  // namespace
+}  // namespace varkell::sim
