@@ -43,8 +43,8 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// The mode a new file gets: 0666 less the process umask, read without
-// changing it (umask() would race with other threads).
+// The mode a new user file gets: kUserFileMode less the process umask, read
+// without changing it (umask() would race with other threads).
 mode_t defaultNewFileMode() {
     mode_t mask = 022;
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
@@ -58,7 +58,7 @@ mode_t defaultNewFileMode() {
         }
         std::fclose(status);
     }
-    return 0666 & ~mask;
+    return kUserFileMode & ~mask;
 }
 
 constexpr const char* kTemporaryMark = ".tmp";
@@ -93,7 +93,9 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
         return false;
     }
     struct stat old {};
+    bool replacing = false;
     if (::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        replacing = S_ISREG(old.st_mode);
         if (S_ISLNK(old.st_mode)) {
             setError(error, "refusing to write through the link", path, ELOOP);
             return false;
@@ -102,12 +104,16 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
             setError(error, "cannot create", path, EEXIST);
             return false;
         }
-        if (!mode) mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
         setError(error, "cannot write", path, errno);
         return false;
     }
     if (!mode) mode = defaultNewFileMode();
+    // Never set-id or world-writable, whatever the caller asked for.
+    *mode &= 0777 & ~S_IWOTH;
+    // A file of ours that the user made narrower stays so; the mode of
+    // someone else's file says nothing about what we may share.
+    if (replacing && old.st_uid == ::geteuid()) *mode &= old.st_mode & 0777;
 
     std::string temporaryName;
     const int fd = createTemporaryIn(folder.get(), name, temporaryName);

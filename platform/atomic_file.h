@@ -11,10 +11,16 @@
 
 namespace varkell::platform {
 
+// Files of the user that others may read: config.ini, saved templates and exports.
+inline constexpr mode_t kUserFileMode = 0644;
+
 // Writes `data` to a new file beside `path`, flushes it to the disk and
-// renames it over `path`. The new file takes `mode` when given, else the mode
-// of the file it replaces, else the default mode of new files (0666 less the
-// umask). The program's folders may be shared with other users, so a
+// renames it over `path`. The new file takes `mode` when given, else
+// kUserFileMode (less the umask), never set-id or world-writable. The mode
+// of a file it replaces is not taken over (it may have been planted by
+// another user, world-writable or set-id); only a file of ours the user made
+// narrower stays as narrow. The program's folders may be shared with other
+// users, so a
 // symbolic link at `path`, or a link in place of its folder, is refused
 // (ELOOP): another user could otherwise point the write at any file of ours.
 bool replaceFileAtomically(const std::string& path, const std::string& data,
