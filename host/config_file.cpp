@@ -110,9 +110,9 @@ void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bo
 }
 
 std::string configNotSavedText(const std::string& path, const std::string& error) {
-    return "Не удалось сохранить настройки программы в файл config.ini:\n" + path +
-           (error.empty() ? std::string() : "\n" + error) +
-           "\n\nПроверьте, что папка программы доступна для записи.";
+    // The error names the file, the reason and what to do for that reason.
+    return "Не удалось сохранить настройки программы в файл config.ini.\n" +
+           (error.empty() ? path : error);
 }
 
 }  // namespace varkell::host

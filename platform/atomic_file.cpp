@@ -15,12 +15,14 @@
 #include <new>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_problem.h"
 
 namespace varkell::platform {
 namespace {
 
-void setError(std::string* error, const std::string& what, const std::string& path, int code) {
-    if (error) *error = what + " " + path + ": " + std::strerror(code);
+// The text is for the user (it is shown as it is); errno keeps the cause.
+void setError(std::string* error, FileUse use, const std::string& path, int code) {
+    if (error) *error = fileProblemText(use, path, code);
     errno = code;  // the caller may tell the causes apart
 }
 
@@ -84,12 +86,12 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
                    Existing existing, std::string* error) {
     const std::string name = fileNameOf(path);
     if (name.empty() || name == "." || name == "..") {
-        if (error) *error = "not a file name: " + path;
+        setError(error, FileUse::Write, path, EISDIR);
         return false;
     }
     const FileDescriptor folder(openFolderOf(path));
     if (!folder.valid()) {
-        setError(error, "cannot open the folder of", path, errno);
+        setError(error, FileUse::Write, path, errno);
         return false;
     }
     struct stat old {};
@@ -97,15 +99,15 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
     if (::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         replacing = S_ISREG(old.st_mode);
         if (S_ISLNK(old.st_mode)) {
-            setError(error, "refusing to write through the link", path, ELOOP);
+            setError(error, FileUse::Write, path, ELOOP);
             return false;
         }
         if (existing == Existing::Refuse) {
-            setError(error, "cannot create", path, EEXIST);
+            setError(error, FileUse::Write, path, EEXIST);
             return false;
         }
     } else if (errno != ENOENT) {
-        setError(error, "cannot write", path, errno);
+        setError(error, FileUse::Write, path, errno);
         return false;
     }
     if (!mode) mode = defaultNewFileMode();
@@ -118,7 +120,7 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
     std::string temporaryName;
     const int fd = createTemporaryIn(folder.get(), name, temporaryName);
     if (fd < 0) {
-        setError(error, "cannot create a file beside", path, errno);
+        setError(error, FileUse::Write, path, errno);
         return false;
     }
     bool ok = writeAll(fd, data);
@@ -138,7 +140,7 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
     }
     if (!ok || existing == Existing::Refuse) ::unlinkat(folder.get(), temporaryName.c_str(), 0);
     if (!ok) {
-        setError(error, "cannot write", path, code);
+        setError(error, FileUse::Write, path, code);
         return false;
     }
     // The rename itself lives in the folder; flush it too.
@@ -184,7 +186,7 @@ std::string temporaryNameBeside(const std::string& path, long pid, unsigned seri
 bool replaceFileAtomically(const std::string& path, const std::string& data,
                            std::optional<mode_t> mode, std::string* error) {
     if (path.empty()) {
-        if (error) *error = "empty file name";
+        setError(error, FileUse::Write, path, ENOENT);
         return false;
     }
     return writeInFolder(path, data, mode, Existing::Replace, error);
@@ -193,7 +195,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& data,
 bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,
                           std::string* error) {
     if (path.empty()) {
-        if (error) *error = "empty file name";
+        setError(error, FileUse::Write, path, ENOENT);
         return false;
     }
     return writeInFolder(path, data, mode, Existing::Refuse, error);
@@ -230,7 +232,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
                                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.valid()) {
         if (missing) *missing = errno == ENOENT;
-        setError(error, "cannot open", path, errno);
+        setError(error, FileUse::Read, path, errno);
         return std::nullopt;
     }
     // Only regular files: a device or a pipe could block the reader forever.
@@ -248,7 +250,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
         code = EFBIG;
     }
     if (code != 0) {
-        setError(error, "cannot read", path, code);
+        setError(error, FileUse::Read, path, code);
         return std::nullopt;
     }
     if (info) *info = status;
@@ -260,20 +262,20 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
             const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
             if (got < 0) {
                 if (errno == EINTR) continue;
-                setError(error, "cannot read", path, errno);
+                setError(error, FileUse::Read, path, errno);
                 return std::nullopt;
             }
             if (got == 0) break;
             // The file may grow while it is read.
             if (content.size() + static_cast<std::size_t>(got) > maxSize) {
-                setError(error, "cannot read", path, EFBIG);
+                setError(error, FileUse::Read, path, EFBIG);
                 return std::nullopt;
             }
             content.append(buffer, static_cast<std::size_t>(got));
         }
         return content;
     } catch (const std::bad_alloc&) {
-        setError(error, "cannot read", path, ENOMEM);
+        setError(error, FileUse::Read, path, ENOMEM);
         return std::nullopt;
     }
 }

@@ -28,6 +28,7 @@
 #include "outside/users/password_hash.h"
 #include "platform/ini_file.h"
 #include "platform/user_dialogs.h"
+#include "tests/support/russian_text.h"
 
 namespace varkell::host {
 namespace {
@@ -244,6 +245,10 @@ TEST_F(StartUpTest, SettingsThatCannotBeSavedAtExitAreReported) {
     EXPECT_EQ(test::shownMessages()[0].caption, "Ошибка!");
     EXPECT_NE(test::shownMessages()[0].text.find("config.ini"), std::string::npos);
     EXPECT_NE(test::shownMessages()[0].text.find(configPath()), std::string::npos);
+    // The advice fits the reason: a link, not a folder without write rights.
+    EXPECT_NE(test::shownMessages()[0].text.find("ссылка"), std::string::npos);
+    EXPECT_EQ(test::shownMessages()[0].text.find("доступна для записи"), std::string::npos);
+    EXPECT_EQ(varkell::test::latinWordsIn(test::shownMessages()[0].text, {configPath()}), "");
     std::ifstream in(real, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
