@@ -71,8 +71,9 @@ int openJournal(const FileDescriptor& folder, const std::string& name, int flags
 }
 
 // Why the open file may not serve as a journal (for the user); empty when it
-// may. Only a regular file of ours that no one else may change: a journal
-// planted by another user must not receive our events.
+// may. Only a regular file of ours that no one else may change, and that has
+// no other name: the repair of a torn tail truncates it, and a hard link
+// planted in its place would cut down the file it also names.
 std::string refusalOf(int fd, const std::string& path, FileUse use) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return platform::fileProblemText(use, path, errno);
@@ -81,6 +82,9 @@ std::string refusalOf(int fd, const std::string& path, FileUse use) {
     }
     if (const auto refusal = platform::untrustedOwnership(info)) {
         return platform::fileProblemText(use, path, *refusal);
+    }
+    if (info.st_nlink != 1) {
+        return platform::fileProblemText(use, path, platform::FileRefusal::ExtraLinks);
     }
     // Ours, but readable by others: a journal made before journals were
     // private, or by hand. Events are nobody else's business.

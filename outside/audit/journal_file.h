@@ -19,8 +19,8 @@ struct JournalLimits {
 // event that was reported written survives a crash. Appends of several
 // processes are serialised with an advisory lock, waited for only briefly:
 // false when another holder keeps it. A new journal has mode 0600, and so
-// does an older one of ours. Only a regular file of ours that no one else
-// may change is written: anything else is refused, and
+// does an older one of ours. Only a regular file of ours with one name that
+// no one else may change is written: anything else is refused, and
 // `problem` (when given) tells the user why, in Russian.
 bool appendRecord(const std::string& path, const RecordBytes& record,
                   const JournalLimits& limits, std::string* problem = nullptr);

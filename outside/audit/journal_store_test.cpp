@@ -354,9 +354,9 @@ std::string contentOf(const fs::path& path) {
 }
 
 // A journal found in a shared folder is used only when it is a regular file
-// of ours that no one else may change; anything else is refused with a
-// Russian message once, and nothing is written into it.
-TEST_F(JournalStoreTest, RefusesAJournalOthersMayChange) {
+// of ours with one name that no one else may change; anything else is
+// refused with a Russian message once, and nothing is written into it.
+TEST_F(JournalStoreTest, RefusesAJournalOthersMayChangeOrThatNamesAnotherFile) {
     const uid_t nobody = 65534;
     struct Case {
         const char* stem;
@@ -370,6 +370,7 @@ TEST_F(JournalStoreTest, RefusesAJournalOthersMayChange) {
         {"Foreign", nobody, 0600, false, "другому пользователю"},
         {"GroupWritable", ::geteuid(), 0664, false, "для записи группе или другим"},
         {"WorldWritable", ::geteuid(), 0606, false, "для записи группе или другим"},
+        {"T3", ::geteuid(), 0600, true, "жесткие ссылки"},
     };
     // Not a whole record: the repair of a torn tail would cut it.
     const std::string planted(kRecordSize + 100, 'x');
