@@ -65,9 +65,12 @@ bool stillNamedBy(int fd, int folder, const std::string& name) {
 // The journal opened within its folder, which is opened without following a
 // link in its place: a shared program folder must not let another user point
 // the journal folder (or a journal) at files of ours.
+// O_NONBLOCK: a pipe planted in place of a journal must not hold the
+// program until someone writes into it.
 int openJournal(const FileDescriptor& folder, const std::string& name, int flags) {
     if (!folder.valid()) return -1;
-    return ::openat(folder.get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, kJournalMode);
+    return ::openat(folder.get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                    kJournalMode);
 }
 
 // Why the open file may not serve as a journal (for the user); empty when it

@@ -418,6 +418,32 @@ TEST_F(JournalStoreTest, AnOlderJournalOthersMayReadBecomesPrivate) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A pipe in place of a journal: neither a read nor a write may wait for a
+// writer that never comes.
+TEST_F(JournalStoreTest, APipeInPlaceOfAJournalIsRefusedWithoutWaiting) {
+    std::vector<std::string> notices;
+    JournalStore store(folder_.string(), [this] { return now_ += 1.0; }, {},
+                       [&](const std::string& text) { notices.push_back(text); });
+    const fs::path pipe = fileOf("Pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int32_t id = store.create("Pipe");
+    auto outcome = std::async(std::launch::async, [&] {
+        JournalEvent event{};
+        return std::make_pair(store.read(id, 1, &event), store.write(id, "event"));
+    });
+    const bool answered = outcome.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!answered) {
+        // Lets a blocked reader go, so that the test ends either way.
+        for (int i = 0; i < 2; ++i) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(answered);
+    const auto [read, written] = outcome.get();
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("не обычный файл"), std::string::npos) << notices[0];
+}
+
 TEST_F(JournalStoreTest, CreatingAJournalRemovesWhatAnInterruptedCompactionLeft) {
     const pid_t child = fork();  // has ended: stands for a program killed while compacting
     if (child == 0) _exit(0);
