@@ -81,15 +81,20 @@ int createTemporaryIn(int folder, const std::string& name, std::string& temporar
 }
 
 enum class Existing { Replace, Refuse };
+enum class FolderLinks { Refuse, Follow };
 
 bool writeInFolder(const std::string& path, const std::string& data, std::optional<mode_t> mode,
-                   Existing existing, std::string* error) {
+                   Existing existing, std::string* error,
+                   FolderLinks folderLinks = FolderLinks::Refuse) {
     const std::string name = fileNameOf(path);
     if (name.empty() || name == "." || name == "..") {
         setError(error, FileUse::Write, path, EISDIR);
         return false;
     }
-    const FileDescriptor folder(openFolderOf(path));
+    const FileDescriptor folder(folderLinks == FolderLinks::Refuse
+                                    ? openFolderOf(path)
+                                    : ::open(folderOf(path).c_str(),
+                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
         setError(error, FileUse::Write, path, errno);
         return false;
@@ -98,7 +103,8 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
     bool replacing = false;
     if (::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         replacing = S_ISREG(old.st_mode);
-        if (S_ISLNK(old.st_mode)) {
+        // A link the user chose is replaced by the file, as a file is.
+        if (S_ISLNK(old.st_mode) && folderLinks == FolderLinks::Refuse) {
             setError(error, FileUse::Write, path, ELOOP);
             return false;
         }
@@ -190,6 +196,14 @@ bool replaceFileAtomically(const std::string& path, const std::string& data,
         return false;
     }
     return writeInFolder(path, data, mode, Existing::Replace, error);
+}
+
+bool saveChosenFile(const std::string& path, const std::string& data, std::string* error) {
+    if (path.empty()) {
+        setError(error, FileUse::Write, path, ENOENT);
+        return false;
+    }
+    return writeInFolder(path, data, std::nullopt, Existing::Replace, error, FolderLinks::Follow);
 }
 
 bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,

@@ -26,6 +26,12 @@ inline constexpr mode_t kUserFileMode = 0644;
 bool replaceFileAtomically(const std::string& path, const std::string& data,
                            std::optional<mode_t> mode, std::string* error);
 
+// A file the user chose in a file dialog (an export, a template): replaced
+// as above with kUserFileMode, but its folder is opened wherever links lead.
+// The user's documents folder may well be a link, and where the user saves
+// is the user's choice; only the program's own folders refuse links.
+bool saveChosenFile(const std::string& path, const std::string& data, std::string* error);
+
 // As above, but only when nothing is at `path` yet (EEXIST otherwise, even
 // when another process creates it meanwhile).
 bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,

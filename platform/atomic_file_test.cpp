@@ -75,6 +75,29 @@ TEST_F(AtomicFileTest, RefusesALinkAtTheFileOrInPlaceOfItsFolder) {
     EXPECT_EQ(entriesIn(root_ / "elsewhere"), 0u);
 }
 
+// A folder the user picked in a dialog may be a link (a documents folder
+// kept elsewhere): the user's choice is saved there; the program's own
+// folders still refuse the same link.
+TEST_F(AtomicFileTest, SavesWhereTheUserChoseThroughALinkedFolder) {
+    fs::create_directory(root_ / "real documents");
+    fs::create_directory_symlink(root_ / "real documents", root_ / "Documents");
+    const fs::path chosen = root_ / "Documents" / "Varkell0312.txt";
+    std::string error;
+    ASSERT_TRUE(saveChosenFile(chosen, "export", &error)) << error;
+    EXPECT_EQ(contentOf(root_ / "real documents" / "Varkell0312.txt"), "export");
+    ASSERT_TRUE(saveChosenFile(chosen, "again", &error)) << error;
+    EXPECT_EQ(contentOf(chosen), "again");
+    EXPECT_EQ(entriesIn(root_ / "real documents"), 1u);
+    EXPECT_FALSE(replaceFileAtomically(chosen, "program file", std::nullopt, &error));
+    EXPECT_EQ(contentOf(chosen), "again");
+
+    // A save that fails says why, naming the file.
+    const fs::path missing = root_ / "Documents" / "gone" / "x.txt";
+    EXPECT_FALSE(saveChosenFile(missing, "export", &error));
+    EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("не найдены"), std::string::npos) << error;
+}
+
 TEST_F(AtomicFileTest, CreatesOnlyWhereNothingIsYet) {
     const fs::path path = root_ / "users";
     std::string error;

@@ -64,7 +64,7 @@ TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image
 }
 
 bool writeTemplateFile(const std::string& path, const TarifTemplateFile& image, std::string* error) {
-    return platform::replaceFileAtomically(path, imageBytes(image), std::nullopt, error);
+    return platform::saveChosenFile(path, imageBytes(image), error);
 }
 
 std::string withTemplateExtension(std::string path) {

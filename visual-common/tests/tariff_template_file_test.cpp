@@ -125,5 +125,15 @@ TEST_F(TemplateFileTest, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(readBytes(path("old.tp")), imageBytes(program()));
 }
 
+// The folder the user saves into may be a link (a documents folder kept
+// elsewhere): the template goes where the user chose.
+TEST_F(TemplateFileTest, SavesIntoAFolderThatIsALink) {
+    fs::create_directories(folder_ / "real");
+    fs::create_directory_symlink(folder_ / "real", folder_ / "Документы");
+    std::string error;
+    ASSERT_TRUE(writeTemplateFile(path("Документы/day.tp"), program(), &error)) << error;
+    EXPECT_EQ(readBytes(path("real/day.tp")), imageBytes(program()));
+}
+
 }  // namespace
 }  // namespace varkell::visual
