@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -237,22 +238,22 @@ void removeLeftoverTemporaries(const std::string& path) {
     ::closedir(listing);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
-                                         bool* missing, std::string* error, bool followLinks,
-                                         struct stat* info) {
+namespace {
+
+// A regular file opened for reading, or -1 with `error` and errno filled.
+// O_NONBLOCK: opening a pipe must not wait for a writer (no effect on
+// files); a device or a pipe could block the reader for ever, so only a
+// regular file is kept.
+int openRegularFile(const std::string& path, bool followLinks, bool* missing, std::string* error,
+                    struct stat& status) {
     if (missing) *missing = false;
-    // O_NONBLOCK: opening a pipe must not wait for a writer (no effect on files).
-    const FileDescriptor file(::open(path.c_str(),
-                                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
+    FileDescriptor file(::open(path.c_str(),
+                               O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.valid()) {
         if (missing) *missing = errno == ENOENT;
         setError(error, FileUse::Read, path, errno);
-        return std::nullopt;
+        return -1;
     }
-    // Only regular files: a device or a pipe could block the reader forever.
-    // The size is checked before anything is read, so a huge (or sparse)
-    // file costs no memory.
-    struct stat status {};
     int code = 0;
     if (::fstat(file.get(), &status) != 0) {
         code = errno;
@@ -260,34 +261,75 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
         code = EISDIR;
     } else if (!S_ISREG(status.st_mode)) {
         code = EINVAL;
-    } else if (static_cast<std::size_t>(status.st_size) > maxSize) {
-        code = EFBIG;
     }
     if (code != 0) {
         setError(error, FileUse::Read, path, code);
+        return -1;
+    }
+    return ::dup(file.get());  // the descriptor outlives `file`
+}
+
+// Up to `limit` bytes from the start of an open file; nullopt with `error`
+// on a read error. More than `limit` bytes there: *more is set.
+std::optional<std::string> readUpTo(int fd, const std::string& path, std::size_t limit, bool* more,
+                                    std::string* error) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t room = limit - content.size();
+        const ssize_t got = ::read(fd, buffer, room == 0 ? 1 : std::min(room, sizeof buffer));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            setError(error, FileUse::Read, path, errno);
+            return std::nullopt;
+        }
+        if (got == 0) return content;
+        if (room == 0) {
+            *more = true;
+            return content;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
+                                         bool* missing, std::string* error, bool followLinks,
+                                         struct stat* info) {
+    struct stat status {};
+    const FileDescriptor file(openRegularFile(path, followLinks, missing, error, status));
+    if (!file.valid()) return std::nullopt;
+    // The size is checked before anything is read, so a huge (or sparse)
+    // file costs no memory.
+    if (static_cast<std::size_t>(status.st_size) > maxSize) {
+        setError(error, FileUse::Read, path, EFBIG);
         return std::nullopt;
     }
     if (info) *info = status;
     try {
-        std::string content;
-        content.reserve(static_cast<std::size_t>(status.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                setError(error, FileUse::Read, path, errno);
-                return std::nullopt;
-            }
-            if (got == 0) break;
-            // The file may grow while it is read.
-            if (content.size() + static_cast<std::size_t>(got) > maxSize) {
-                setError(error, FileUse::Read, path, EFBIG);
-                return std::nullopt;
-            }
-            content.append(buffer, static_cast<std::size_t>(got));
+        bool more = false;
+        std::optional<std::string> content = readUpTo(file.get(), path, maxSize, &more, error);
+        // The file may grow while it is read.
+        if (content && more) {
+            setError(error, FileUse::Read, path, EFBIG);
+            return std::nullopt;
         }
         return content;
+    } catch (const std::bad_alloc&) {
+        setError(error, FileUse::Read, path, ENOMEM);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> readFileStart(const std::string& path, std::size_t count,
+                                         std::string* error) {
+    struct stat status {};
+    const FileDescriptor file(openRegularFile(path, true, nullptr, error, status));
+    if (!file.valid()) return std::nullopt;
+    try {
+        bool more = false;
+        return readUpTo(file.get(), path, count, &more, error);
     } catch (const std::bad_alloc&) {
         setError(error, FileUse::Read, path, ENOMEM);
         return std::nullopt;

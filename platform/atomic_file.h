@@ -60,4 +60,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
                                          bool* missing, std::string* error,
                                          bool followLinks = true, struct stat* info = nullptr);
 
+// The first `count` bytes of a regular file (all of a shorter one), read
+// without waiting for a pipe or a device: nullopt with `error` filled (a
+// Russian text for the user) and errno set when it is no regular file or
+// cannot be read.
+std::optional<std::string> readFileStart(const std::string& path, std::size_t count,
+                                         std::string* error);
+
 }  // namespace varkell::platform

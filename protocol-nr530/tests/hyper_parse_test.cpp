@@ -1,8 +1,13 @@
 // The HTML tokenizer: items, tag parameters, comments and references.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,8 +134,50 @@ TEST(HyperParse, ReadsAFileInPiecesAndReportsAnUnreadableOne) {
     parser.fileName = path.string();
     const auto error = parser.Parse();
     ASSERT_TRUE(error);
-    EXPECT_FALSE(error->empty());
+    EXPECT_NE(error->find(path.string()), std::string::npos);
     EXPECT_EQ(parser.Count(), 0u);
+}
+
+// What the user may pick in the file dialog besides a page: a file too
+// large to tokenize, a pipe that would keep the program waiting, a folder.
+// Each is refused at once, with the reason.
+TEST(HyperParse, RefusesAnythingButARegularFileOfBoundedSize) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("nr530-hyper-parse-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream large(folder / "large.html", std::ios::binary);
+        large << "<p>" << std::string(kMaxHtmlFileSize, '&') << ";</p>";
+    }
+    ASSERT_EQ(::mkfifo((folder / "pipe.html").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.html");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"large.html", "слишком велик"},
+        {"pipe.html", "не обычный файл"},
+        {"folder.html", "папка"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        auto parsed = std::async(std::launch::async, [path] {
+            THyperParse parser;
+            parser.fileName = path;
+            return std::make_pair(parser.Parse(), parser.Count());
+        });
+        const bool answered = parsed.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        // Lets a reader that waits for a writer go, so the test ends either way.
+        if (!answered) ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        EXPECT_TRUE(answered) << c.name;
+        const auto [error, count] = parsed.get();
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_NE(error->find(path), std::string::npos) << *error;
+        EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
+        EXPECT_EQ(count, 0u);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

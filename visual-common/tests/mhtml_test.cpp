@@ -1,9 +1,22 @@
 // Reading single-file web pages.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/cp1251.h"
 #include "visual-common/mhtml.h"
+#include "visual-common/mhtml_browser.h"
+#include "visual-common/tests/qt_application.h"
 
 namespace varkell::visual {
 namespace {
@@ -75,6 +88,56 @@ TEST(Mhtml, RefusesWhatIsNoArchive) {
 
 TEST(Mhtml, QuotedPrintableKeepsStrayEquals) {
     EXPECT_EQ(decodeQuotedPrintable("a=3Db=\r\nc=ZZ"), QByteArray("a=bc=ZZ"));
+}
+
+class MhtmlBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::application();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mhtml-browser-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    QString write(const char* name, const QByteArray& bytes) const {
+        const auto path = folder_ / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+        return QString::fromStdString(path.string());
+    }
+
+    std::filesystem::path folder_;
+};
+
+// Anything but a regular file in place of a help page is refused at once
+// with the reason; a pipe must not keep the program waiting for a writer.
+TEST_F(MhtmlBrowserTest, RefusesAPipeOrAFolderInPlaceOfAPageWithoutWaiting) {
+    const auto pipe = folder_ / "pipe.mht";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder_ / "folder.mht");
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe.mht", "не обычный файл"},
+        {"folder.mht", "папка"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const QString path = QString::fromStdString((folder_ / name).string());
+        MhtmlBrowser browser;
+        // The browser lives on this thread: the pipe is released from another
+        // one if the open waits, so that the test ends either way.
+        std::atomic<bool> opened{false};
+        auto release = std::async(std::launch::async, [&] {
+            for (int i = 0; i < 300 && !opened; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!opened) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(browser.openArchive(path));
+        opened = true;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+        EXPECT_TRUE(browser.toPlainText().contains(QString::fromUtf8(reason)))
+            << browser.toPlainText().toStdString();
+        EXPECT_FALSE(browser.toPlainText().contains(path));
+        release.wait();
+    }
 }
 
 }  // namespace
