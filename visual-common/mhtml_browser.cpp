@@ -60,14 +60,13 @@ void MhtmlBrowser::showBlank() {
 }
 
 QVariant MhtmlBrowser::loadResource(int type, const QUrl& name) {
-    if (archive_) {
-        if (const MhtmlPart* part = archive_->findPart(name.toString())) {
-            if (type == QTextDocument::ImageResource) return QImage::fromData(part->body);
-            return part->body;
-        }
-    }
-    // Nothing outside the archive is fetched.
-    return {};
+    const MhtmlPart* part = archive_ ? archive_->findPart(name.toString()) : nullptr;
+    // Nothing outside the archive is fetched. The answer is an empty
+    // resource, never "none": for none the document would read a local path
+    // itself (a page naming file:///... or /dev/zero would show that file or
+    // read for ever).
+    if (type == QTextDocument::ImageResource) return part ? QImage::fromData(part->body) : QImage();
+    return part ? part->body : QByteArray();
 }
 
 }  // namespace varkell::visual

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
 
 #include <atomic>
 #include <chrono>
@@ -108,6 +112,43 @@ protected:
 
     std::filesystem::path folder_;
 };
+
+// A page may name anything; what it shows comes only from its archive. A
+// local file it names (by URL or by path) is an empty resource, never read.
+TEST_F(MhtmlBrowserTest, ShowsNothingFromOutsideTheArchive) {
+    QImage secret(4, 4, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(secret.save(&buffer, "PNG"));
+    const QString picture = write("secret.png", png);
+    const QString text = write("secret.txt", "private text");
+    const QString page = write("page.mht",
+                               "Content-Type: text/html; charset=utf-8\n\n<p>page</p><img src=\"" +
+                                   QUrl::fromLocalFile(picture).toEncoded() + "\"><img src=\"" +
+                                   picture.toUtf8() + "\">\n");
+    MhtmlBrowser browser;
+    ASSERT_TRUE(browser.openArchive(page));
+    browser.resize(300, 200);
+    browser.show();
+    const QUrl names[] = {QUrl::fromLocalFile(picture), QUrl(picture), QUrl::fromLocalFile(text),
+                          QUrl(text)};
+    for (const QUrl& name : names) {
+        for (const int type : {int(QTextDocument::ImageResource), int(QTextDocument::StyleSheetResource),
+                               int(QTextDocument::HtmlResource)}) {
+            const QVariant resource = browser.document()->resource(type, name);
+            EXPECT_TRUE(resource.value<QImage>().isNull()) << name.toString().toStdString();
+            EXPECT_TRUE(resource.value<QByteArray>().isEmpty()) << name.toString().toStdString();
+        }
+    }
+    // The archive's own pictures still come.
+    ASSERT_TRUE(browser.openArchive(write("sample.mht", sampleArchive())));
+    EXPECT_EQ(browser.document()
+                  ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("NR210_files/image001.gif")))
+                  .typeId(),
+              QMetaType::QImage);
+}
 
 // Anything but a regular file in place of a help page is refused at once
 // with the reason; a pipe must not keep the program waiting for a writer.
