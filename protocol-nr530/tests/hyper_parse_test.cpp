@@ -103,6 +103,31 @@ TEST(HyperParse, References) {
                                         "TXT:&lt; AA&#1234;&bogus;", "TAG:/A"}));
 }
 
+// Texts built to make a reference scan go back over the text again and
+// again: each must take time in proportion to its length.
+TEST(HyperParse, ReferencesTakeTimeInProportionToTheText) {
+    constexpr std::size_t kSize = 400'000;
+    struct Load {
+        const char* name;
+        std::string text;
+        std::size_t expectedSize;
+    };
+    std::string manyReferences;
+    for (std::size_t i = 0; i < kSize / 5; ++i) manyReferences += "&amp;";
+    const Load loads[] = {
+        {"ampersands and one semicolon", std::string(kSize, '&') + ";", kSize + 1},
+        {"ampersands and blanks", std::string(kSize, '&') + " x", kSize + 2},
+        {"references everywhere", manyReferences, kSize / 5},
+    };
+    for (const Load& load : loads) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(replaceReferences(load.text).size(), load.expectedSize) << load.name;
+        const auto tokenized = tokenize("<p>" + load.text + "</p>");
+        EXPECT_EQ(tokenized.size(), 3u) << load.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << load.name;
+    }
+}
+
 TEST(HyperParse, PiecesGiveTheSameItemsAsTheWhole) {
     const std::string document =
         "<html><!-- c --><a href=\"x y\">t&amp;u &#65;</a>\r\n<p>line\r\nnext</p></html>";
