@@ -253,6 +253,38 @@ TEST_F(StartUpTest, SettingsThatCannotBeSavedAtExitAreReported) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
 
+// A config.ini that is there but cannot be read holds the user's settings:
+// the user hears so at start, and at exit it is replaced only on a "yes".
+TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsToldAtStartAndKeptUnlessTheUserSays) {
+    const std::string unreadable = "[Programm]\r\nMainWidth=900\r\n;" + std::string(1 << 20, 'x') + "\r\n";
+    for (const int answer : {VarkellAnswerNo, VarkellAnswerYes}) {
+        std::ofstream(configPath(), std::ios::binary | std::ios::trunc) << unreadable;
+        test::shownMessages().clear();
+        test::setMessageAnswer(answer);
+        whenModalShows([](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); });
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        ASSERT_EQ(test::shownMessages().size(), 1u);
+        const test::ShownMessage atStart = test::shownMessages()[0];
+        EXPECT_NE(atStart.text.find(configPath()), std::string::npos) << atStart.text;
+        EXPECT_NE(atStart.text.find("слишком велик"), std::string::npos) << atStart.text;
+        EXPECT_EQ(varkell::test::latinWordsIn(atStart.text, {configPath()}), "") << atStart.text;
+        EXPECT_EQ(contentOf(configPath()), unreadable);  // nothing replaced it meanwhile
+
+        test::shownMessages().clear();
+        window->close();
+        ASSERT_EQ(test::shownMessages().size(), 1u);  // the question, and nothing else
+        EXPECT_NE(test::shownMessages()[0].text.find(configPath()), std::string::npos);
+        if (answer == VarkellAnswerNo) {
+            EXPECT_EQ(contentOf(configPath()), unreadable);
+        } else {
+            platform::IniFile saved;
+            ASSERT_TRUE(saved.load(configPath()));
+            EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 640);
+        }
+    }
+}
+
 TEST(OsReleaseTest, TheSystemIsNamedByItsPrettyName) {
     const std::pair<const char*, const char*> cases[] = {
         {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
