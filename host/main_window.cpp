@@ -28,6 +28,7 @@
 #include "host/form_prog_message.h"
 #include "host/messages.h"
 #include "host/page_menu.h"
+#include "host/plugin_places.h"
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
@@ -386,6 +387,8 @@ bool TForm1::startUp() {
     loadConfig();
     if (!configReadProblem_.empty())
         showHostMessage(kCaptionAttention, configNotReadText(configReadProblem_), VarkellIconWarning);
+    if (const std::string warning = pluginPlaceWarning(programFolder_); !warning.empty())
+        showHostMessage(kCaptionAttention, warning, VarkellIconWarning);
     rows_ = fillDllData(programFolder_);
     platform::IniFile ini;
     ini.load(configPath());

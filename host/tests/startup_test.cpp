@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +285,39 @@ TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsToldAtStartAndKeptUnlessTheUs
             EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 640);
         }
     }
+}
+
+// Whoever may change a plug-in folder or a library in it runs code as the
+// user: the user hears of each such place once at start, and a
+// world-writable library is not loaded at all.
+TEST_F(StartUpTest, PluginPlacesOthersMayChangeAreToldOnceAtStart) {
+    folder_.addFake("QuietDev", "Device", "AlphaDev.so");
+    const std::string device = folder_.file("", "Device");
+    const std::string planted = folder_.file("Device", "AlphaDev.so");
+    const std::string protocol = folder_.file("", "Protocol");
+    ASSERT_EQ(chmod(device.c_str(), 0775), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    ASSERT_EQ(chown(protocol.c_str(), 65534, 65534), 0);  // nobody
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    const std::string text = test::shownMessages()[0].text;
+    for (const std::string& named : {device, planted, protocol})
+        EXPECT_NE(text.find(named + ":"), std::string::npos) << named << "\n" << text;
+    EXPECT_NE(text.find("не загружаются"), std::string::npos) << text;
+    EXPECT_EQ(text.find(folder_.file("Device", "QuietDev.so")), std::string::npos) << text;
+    ASSERT_EQ(window->deviceRows().size(), 1u);
+    EXPECT_EQ(window->deviceRows()[0].deviceFile, "QuietDev.so");
+
+    // Put right, nothing is said.
+    ASSERT_EQ(chmod(device.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
+    ASSERT_EQ(chown(protocol.c_str(), 0, 0), 0);
+    window->close();
+    test::shownMessages().clear();
+    auto again = startWindow();
+    EXPECT_TRUE(test::shownMessages().empty());
+    EXPECT_EQ(again->deviceRows().size(), 2u);
 }
 
 TEST(OsReleaseTest, TheSystemIsNamedByItsPrettyName) {
