@@ -1,27 +1,12 @@
 #include "host/plugin_places.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <set>
-#include <vector>
 
+#include "host/device_catalog.h"
 #include "platform/dynamic_library.h"
+#include "platform/library_place.h"
 
 namespace varkell::host {
-namespace {
-
-std::vector<std::string> libraryNames(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 3 && name.ends_with(".so")) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
 
 std::string pluginPlaceWarning(const std::string& programFolder) {
     std::string lines;
@@ -35,7 +20,7 @@ std::string pluginPlaceWarning(const std::string& programFolder) {
     for (const char* sub : kPluginFolders) {
         const std::string folder = platform::joinPath(programFolder, sub, "");
         note(platform::checkFolderPlace(folder));
-        for (const std::string& name : libraryNames(folder))
+        for (const std::string& name : libraryFileNames(folder))
             note(platform::checkLibraryPlace(platform::joinPath(programFolder, sub, name)));
     }
     if (lines.empty()) return {};

@@ -1,8 +1,9 @@
 #include "platform/dynamic_library.h"
 
+#include "platform/library_place.h"
+
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -26,37 +27,7 @@ std::string parentFolder(const std::string& path) {
     return trimmed.substr(0, slash + 1);
 }
 
-LibraryPlaceCheck placeOf(const std::string& path, const struct stat& info) {
-    if ((info.st_mode & S_IWOTH) != 0) return {LibraryPlace::Unsafe, path, "доступен для записи всем пользователям"};
-    if ((info.st_mode & S_IWGRP) != 0) return {LibraryPlace::Suspect, path, "доступен для записи группе"};
-    if (info.st_uid != 0 && info.st_uid != ::geteuid())
-        return {LibraryPlace::Suspect, path, "принадлежит другому пользователю"};
-    return {};
-}
-
-LibraryPlaceCheck worse(LibraryPlaceCheck a, LibraryPlaceCheck b) {
-    return static_cast<int>(b.place) > static_cast<int>(a.place) ? b : a;
-}
-
 }  // namespace
-
-LibraryPlaceCheck checkFolderPlace(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return {};
-    std::string name = folder;
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
-    return placeOf(name, info);
-}
-
-LibraryPlaceCheck checkLibraryPlace(const std::string& path) {
-    char real[PATH_MAX];
-    if (::realpath(path.c_str(), real) == nullptr) return {};
-    struct stat info {};
-    if (::stat(real, &info) != 0) return {};
-    // The folder named in the path and the one the file really lies in.
-    LibraryPlaceCheck check = worse(checkFolderPlace(parentFolder(path)), placeOf(path, info));
-    return worse(check, checkFolderPlace(parentFolder(real)));
-}
 
 std::optional<DynamicLibrary> DynamicLibrary::open(const std::string& absolutePath,
                                                    std::string* error) {
@@ -69,6 +40,7 @@ std::optional<DynamicLibrary> DynamicLibrary::open(const std::string& absolutePa
         setError(error, "path holds a NUL byte");
         return std::nullopt;
     }
+    // Whoever may change the library or its folder would run code as us.
     if (const LibraryPlaceCheck check = checkLibraryPlace(absolutePath);
         check.place == LibraryPlace::Unsafe) {
         setError(error, "Библиотека " + absolutePath + " не загружена: " + check.what + " " +

@@ -8,24 +8,6 @@
 
 namespace varkell::platform {
 
-// Whether a library may be loaded from where it lies. Whoever can change
-// the library or its folder can run code as the user who loads it.
-enum class LibraryPlace {
-    Safe,     // owned by root or by us, writable by no one else
-    Suspect,  // writable by the group, or owned by another user: loaded, but the user is told
-    Unsafe,   // world-writable: never loaded
-};
-struct LibraryPlaceCheck {
-    LibraryPlace place = LibraryPlace::Safe;
-    std::string what;    // the file or folder that made it so
-    std::string reason;  // Russian (UTF-8)
-};
-// Checks the library file and the folder it lies in (links followed, as
-// dlopen follows them). A missing file is Safe here: loading it fails anyway.
-LibraryPlaceCheck checkLibraryPlace(const std::string& path);
-// The same for a plug-in folder alone.
-LibraryPlaceCheck checkFolderPlace(const std::string& folder);
-
 // One dlopen'ed library. Loading a path that is already loaded gives the same
 // instance (the system relies on that); closing this object drops one
 // reference. Move-only.
@@ -33,9 +15,7 @@ class DynamicLibrary {
 public:
     DynamicLibrary() = default;
     // dlopen(path, RTLD_NOW | RTLD_LOCAL). Refuses a relative path or an empty
-    // one, and a library that lies where anyone may change it
-    // (LibraryPlace::Unsafe). On failure returns nullopt and, when given,
-    // fills `error`.
+    // one. On failure returns nullopt and, when given, fills `error`.
     static std::optional<DynamicLibrary> open(const std::string& absolutePath,
                                               std::string* error = nullptr);
     ~DynamicLibrary();

@@ -1,4 +1,5 @@
 #include "platform/dynamic_library.h"
+#include "platform/library_place.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
