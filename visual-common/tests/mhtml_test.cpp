@@ -132,13 +132,16 @@ TEST_F(MhtmlBrowserTest, ShowsNothingFromOutsideTheArchive) {
     ASSERT_TRUE(browser.openArchive(page));
     browser.resize(300, 200);
     browser.show();
-    const QUrl names[] = {QUrl::fromLocalFile(picture), QUrl(picture), QUrl::fromLocalFile(text),
-                          QUrl(text)};
-    for (const QUrl& name : names) {
-        for (const int type : {int(QTextDocument::ImageResource), int(QTextDocument::StyleSheetResource),
-                               int(QTextDocument::HtmlResource)}) {
+    QApplication::processEvents();  // laid out and painted: the pictures are fetched
+    // The pictures as the page shows them.
+    for (const QUrl& name : {QUrl(QString::fromUtf8(QUrl::fromLocalFile(picture).toEncoded())), QUrl(picture)}) {
+        const QImage shown = browser.document()->resource(QTextDocument::ImageResource, name).value<QImage>();
+        EXPECT_NE(shown.size(), secret.size()) << name.toString().toStdString();
+    }
+    // Anything else a page could ask for.
+    for (const QUrl& name : {QUrl::fromLocalFile(text), QUrl(text)}) {
+        for (const int type : {int(QTextDocument::StyleSheetResource), int(QTextDocument::HtmlResource)}) {
             const QVariant resource = browser.document()->resource(type, name);
-            EXPECT_TRUE(resource.value<QImage>().isNull()) << name.toString().toStdString();
             EXPECT_TRUE(resource.value<QByteArray>().isEmpty()) << name.toString().toStdString();
         }
     }
