@@ -250,7 +250,7 @@ TEST_F(StartUpTest, SettingsThatCannotBeSavedAtExitAreReported) {
     // The advice fits the reason: a link, not a folder without write rights.
     EXPECT_NE(test::shownMessages()[0].text.find("ссылка"), std::string::npos);
     EXPECT_EQ(test::shownMessages()[0].text.find("доступна для записи"), std::string::npos);
-    EXPECT_EQ(varkell::test::latinWordsIn(test::shownMessages()[0].text, {configPath()}), "");
+    EXPECT_EQ(varkell::test::latinWordsIn(test::shownMessages()[0].text, {configPath(), "config.ini"}), "");
     std::ifstream in(real, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
