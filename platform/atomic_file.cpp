@@ -336,4 +336,10 @@ std::optional<std::string> readFileStart(const std::string& path, std::size_t co
     }
 }
 
+bool isRegularFile(const std::string& path, std::string* error) {
+    struct stat status {};
+    const FileDescriptor file(openRegularFile(path, true, nullptr, error, status));
+    return file.valid();
+}
+
 }  // namespace varkell::platform

@@ -67,4 +67,9 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 std::optional<std::string> readFileStart(const std::string& path, std::size_t count,
                                          std::string* error);
 
+// Whether `path` is a regular file, found out without waiting for a pipe or
+// a device: for readers that open the file themselves (a PDF preview). False
+// with `error` filled (a Russian text for the user) otherwise.
+bool isRegularFile(const std::string& path, std::string* error);
+
 }  // namespace varkell::platform
