@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "fuzz/fuzz_support.h"
-#include "visual-common/mhtml.h"
+#include "visual-common/help/mhtml.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "platform/cp1251.h"
-#include "visual-common/mhtml.h"
-#include "visual-common/mhtml_browser.h"
+#include "visual-common/help/mhtml.h"
+#include "visual-common/help/mhtml_browser.h"
 #include "visual-common/tests/qt_application.h"
 
 namespace varkell::visual {

@@ -1,0 +1,88 @@
+#include "visual-common/help/mhtml_browser.h"
+
+#include <cerrno>
+#include <new>
+
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "platform/atomic_file.h"
+#include "platform/file_problem.h"
+
+namespace varkell::visual {
+
+MhtmlBrowser::MhtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName(QStringLiteral("WebBrowser1"));
+    // Links leave the page only through the desktop, never by loading files here.
+    setOpenLinks(false);
+}
+
+bool MhtmlBrowser::openArchive(const QString& path) {
+    archive_.reset();
+    // Opened without waiting for a pipe, only a regular file, and its size
+    // checked before anything is read.
+    bool missing = false;
+    std::string error;
+    const std::optional<std::string> bytes =
+        platform::readWholeFile(path.toStdString(), kMaxMhtmlFileSize, &missing, &error);
+    if (!bytes) {
+        // The user needs to know why the page is not shown, not where we looked.
+        const int cause = errno;
+        if (missing) {
+            setPlainText(QStringLiteral("Описание этого счетчика не установлено."));
+        } else if (cause == EFBIG) {
+            setPlainText(QStringLiteral("Описание этого счетчика слишком велико и не может быть показано."));
+        } else {
+            setPlainText(QStringLiteral("Описание этого счетчика не может быть показано: ") +
+                         QString::fromStdString(platform::fileProblemReason(cause)) + QLatin1Char('.'));
+        }
+        return false;
+    }
+    try {
+        archive_ = parseMhtml(QByteArray::fromStdString(*bytes));
+    } catch (const std::bad_alloc&) {
+        archive_.reset();  // no memory for it: the page says it cannot be read
+    }
+    const MhtmlPart* html = archive_ ? archive_->htmlPart() : nullptr;
+    if (html == nullptr) {
+        archive_.reset();
+        setPlainText(QStringLiteral("Описание этого счетчика повреждено и не может быть показано."));
+        return false;
+    }
+    setHtml(partText(*html));
+    return true;
+}
+
+void MhtmlBrowser::showBlank() {
+    archive_.reset();
+    clear();
+}
+
+namespace {
+
+// What a picture the archive lacks (or cannot decode) shows: one transparent
+// pixel. A null image would not do: the document then loads the picture's
+// name from the disk itself.
+QImage transparentPixel() {
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    return pixel;
+}
+
+}  // namespace
+
+QVariant MhtmlBrowser::loadResource(int type, const QUrl& name) {
+    const MhtmlPart* part = archive_ ? archive_->findPart(name.toString()) : nullptr;
+    // Nothing outside the archive is fetched. The answer is an empty
+    // resource, never "none": for none the document would read a local path
+    // itself (a page naming file:///... or /dev/zero would show that file or
+    // read for ever).
+    if (type == QTextDocument::ImageResource) {
+        const QImage image = part ? QImage::fromData(part->body) : QImage();
+        return image.isNull() ? transparentPixel() : image;
+    }
+    return part ? part->body : QByteArray();
+}
+
+}  // namespace varkell::visual

@@ -1,0 +1,72 @@
+#include "visual-common/tariff/tariff_template_file.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "platform/atomic_file.h"
+#include "platform/date_time.h"
+
+namespace varkell::visual {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the file record is the little-endian image");
+
+constexpr uint8_t kMaxTariff = 8;
+
+bool soundTime(DateTime time) { return std::isfinite(time) && time >= 0.0 && time < 1.0; }
+bool soundDate(DateTime date) { return date == 0.0 || (platform::isSplittable(date) && date >= 1.0); }
+
+}  // namespace
+
+bool holdsSoundValues(const TarifTemplateFile& image) {
+    for (const auto& month : image.Days) {
+        for (const DaySchedule& day : month) {
+            for (const TarifPoint& point : day.Points) {
+                if (!soundTime(point.Time) || point.Tariff > kMaxTariff) return false;
+            }
+        }
+    }
+    for (const auto& block : image.Dates) {
+        for (const SpecialDateEntry& entry : block) {
+            if (!soundDate(entry.Date)) return false;
+        }
+    }
+    return true;
+}
+
+TemplateFault imageFromBytes(std::string_view bytes, TarifTemplateFile& image) {
+    if (bytes.size() < kTemplateFileSize) return TemplateFault::TooShort;
+    TarifTemplateFile read;
+    std::memcpy(&read, bytes.data(), kTemplateFileSize);
+    if (!holdsSoundValues(read)) return TemplateFault::BadValues;
+    image = read;
+    return TemplateFault::None;
+}
+
+std::string imageBytes(const TarifTemplateFile& image) {
+    return std::string(reinterpret_cast<const char*>(&image), kTemplateFileSize);
+}
+
+TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image) {
+    // Only the first record is read, however long the file is; a pipe or a
+    // device chosen in the dialog is refused without waiting for it.
+    const std::optional<std::string> bytes = platform::readFileStart(path, kTemplateFileSize, nullptr);
+    if (!bytes) return TemplateFault::Unreadable;
+    return imageFromBytes(*bytes, image);
+}
+
+bool writeTemplateFile(const std::string& path, const TarifTemplateFile& image, std::string* error) {
+    return platform::saveChosenFile(path, imageBytes(image), error);
+}
+
+std::string withTemplateExtension(std::string path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".tp";
+    return path;
+}
+
+}  // namespace varkell::visual
