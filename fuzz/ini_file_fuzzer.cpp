@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -46,7 +47,14 @@ void collectSections(const std::string& text, std::vector<std::string>& sections
     }
 }
 
-using Values = std::map<std::string, std::string>;
+// Keyed by the pair: names may hold any byte, NUL included, so no joined
+// text could tell ("", "\0\0") from ("\0\0", "").
+using Name = std::pair<std::string, std::string>;
+using Values = std::map<Name, std::string>;
+
+Name nameOf(const std::string& section, const std::string& key) {
+    return {lower(section), lower(key)};
+}
 
 Values snapshot(const IniFile& ini, const std::vector<std::string>& sections) {
     Values values;
@@ -54,7 +62,7 @@ Values snapshot(const IniFile& ini, const std::vector<std::string>& sections) {
         for (const std::string& key : ini.keys(section)) {
             const auto value = ini.value(section, key);
             FUZZ_CHECK(value.has_value());
-            values[lower(section) + '\0' + lower(key)] = *value;
+            values[nameOf(section, key)] = *value;
         }
     }
     return values;
@@ -133,8 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default:
             ini.removeKey(w.section, w.key);
             FUZZ_CHECK(!ini.value(w.section, w.key).has_value());
-            for (auto it = expected.begin(); it != expected.end();)
-                it = it->first == lower(w.section) + '\0' + lower(w.key) ? expected.erase(it) : std::next(it);
+            expected.erase(nameOf(w.section, w.key));
             FUZZ_CHECK(snapshot(ini, sections) == expected);
             continue;
         }
@@ -144,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         FUZZ_CHECK(ini.value(w.section, w.key) == trimmed(written));
-        expected[lower(w.section) + '\0' + lower(w.key)] = trimmed(written);
+        expected[nameOf(w.section, w.key)] = trimmed(written);
         FUZZ_CHECK(snapshot(ini, sections) == expected);
     }
 

@@ -109,10 +109,21 @@ void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bo
     ini.writeInteger("DllCheck", deviceFileName, checked ? 1 : 0);
 }
 
+std::string configNotReadText(const std::string& error) {
+    return error + "\n\nПрограмма работает с настройками по умолчанию; при выходе она спросит, "
+                   "заменить ли этот файл.";
+}
+
+std::string replaceUnreadConfigQuestion(const std::string& path) {
+    return "Файл настроек " + path +
+           " не удалось прочитать. Заменить его текущими настройками программы?\n\n"
+           "Ответ \"Нет\" оставит файл как есть, а настройки этого сеанса не будут сохранены.";
+}
+
 std::string configNotSavedText(const std::string& path, const std::string& error) {
-    return "Не удалось сохранить настройки программы в файл config.ini:\n" + path +
-           (error.empty() ? std::string() : "\n" + error) +
-           "\n\nПроверьте, что папка программы доступна для записи.";
+    // The error names the file, the reason and what to do for that reason.
+    return "Не удалось сохранить настройки программы в файл config.ini.\n" +
+           (error.empty() ? path : error);
 }
 
 }  // namespace varkell::host

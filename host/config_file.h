@@ -30,7 +30,12 @@ bool dllCheckApplies(const platform::IniFile& ini);
 int dllCheckValue(const platform::IniFile& ini, const std::string& deviceFileName);
 void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bool checked);
 
-// What the user is told when the settings could not be saved at exit (UTF-8).
+// What the user is told when the settings could not be saved (UTF-8); the
+// error names the file, the reason and what to do.
 std::string configNotSavedText(const std::string& path, const std::string& error);
+// At start, when config.ini is there but cannot be read (UTF-8).
+std::string configNotReadText(const std::string& error);
+// At exit, before a config.ini that could not be read is replaced (UTF-8).
+std::string replaceUnreadConfigQuestion(const std::string& path);
 
 }  // namespace varkell::host

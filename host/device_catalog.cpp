@@ -19,7 +19,9 @@ std::string copyLibraryText(const char* text) {
     return std::string(text, strnlen(text, kLongestText));
 }
 
-std::vector<std::string> deviceFileNames(const std::string& folder) {
+}  // namespace
+
+std::vector<std::string> libraryFileNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -30,12 +32,10 @@ std::vector<std::string> deviceFileNames(const std::string& folder) {
     return names;
 }
 
-}  // namespace
-
 std::vector<DeviceRow> fillDllData(const std::string& programFolder) {
     std::vector<DeviceRow> rows;
     const std::string folder = platform::joinPath(programFolder, "Device", "");
-    for (const std::string& name : deviceFileNames(folder)) {
+    for (const std::string& name : libraryFileNames(folder)) {
         const std::string path = platform::joinPath(programFolder, "Device", name);
         auto library = platform::DynamicLibrary::open(path);
         if (!library) continue;

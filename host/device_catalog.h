@@ -18,6 +18,9 @@ struct DeviceRow {
     bool checked = false;       // takes part in a meter search
 };
 
+// The names of the libraries (*.so) in a folder, in name order.
+std::vector<std::string> libraryFileNames(const std::string& folder);
+
 // Scans programFolder/Device/*.so in name order. Each library is loaded,
 // asked, and freed again; every text is copied before the library goes.
 std::vector<DeviceRow> fillDllData(const std::string& programFolder);

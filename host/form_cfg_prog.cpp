@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "host/config_file.h"
+#include "host/messages.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 
@@ -107,9 +108,16 @@ void TFormCFGProg::markAll() {
 
 void TFormCFGProg::writeMarks() {
     platform::IniFile ini;
-    if (!ini.load(configPath_)) return;
+    std::string error;
+    // A file that cannot be read is left alone, not replaced by the marks
+    // alone; either failure is told, as at exit.
+    if (!ini.load(configPath_, &error) || !saveMarks(ini, &error))
+        showHostMessage(kCaptionError, configNotSavedText(configPath_, error), VarkellIconError);
+}
+
+bool TFormCFGProg::saveMarks(platform::IniFile& ini, std::string* error) const {
     for (const DeviceRow& row : rows_) writeDllCheck(ini, row.deviceFile, row.checked);
-    ini.save(configPath_);
+    return ini.save(configPath_, error);
 }
 
 }  // namespace varkell::host

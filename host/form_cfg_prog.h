@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/device_catalog.h"
+#include "platform/ini_file.h"
 
 class QCheckBox;
 class QPushButton;
@@ -30,6 +31,7 @@ public:
 private:
     void markAll();
     void writeMarks();
+    bool saveMarks(platform::IniFile& ini, std::string* error) const;
 
     std::vector<DeviceRow>& rows_;
     std::string configPath_;

@@ -28,6 +28,7 @@
 #include "host/form_prog_message.h"
 #include "host/messages.h"
 #include "host/page_menu.h"
+#include "host/plugin_places.h"
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
@@ -384,6 +385,10 @@ bool TForm1::startUp() {
     formConfig_->setPortNames(ports);
 
     loadConfig();
+    if (!configReadProblem_.empty())
+        showHostMessage(kCaptionAttention, configNotReadText(configReadProblem_), VarkellIconWarning);
+    if (const std::string warning = pluginPlaceWarning(programFolder_); !warning.empty())
+        showHostMessage(kCaptionAttention, warning, VarkellIconWarning);
     rows_ = fillDllData(programFolder_);
     platform::IniFile ini;
     ini.load(configPath());
@@ -460,7 +465,8 @@ void TForm1::openShellUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 void TForm1::loadConfig() {
     platform::IniFile ini;
-    ini.load(configPath());
+    configReadProblem_.clear();
+    ini.load(configPath(), &configReadProblem_);
     loadConnectionSettings(ini, settings_);
     program_ = loadProgramSettings(ini);
     formCfgProg_->setSplashOff(program_.splashOff);
@@ -471,8 +477,18 @@ void TForm1::loadConfig() {
 
 bool TForm1::saveConfig(std::string* error) {
     platform::IniFile ini;
-    // A file we cannot read is left alone rather than replaced.
-    if (!ini.load(configPath(), error)) return false;
+    const bool read = ini.load(configPath(), error);
+    // A file we could not read holds what the user had, not what we know:
+    // it is replaced only when the user says so.
+    if (!read || !configReadProblem_.empty()) {
+        if (showHostMessage(kCaptionAttention, replaceUnreadConfigQuestion(configPath()),
+                            VarkellIconQuestion, VarkellButtonsYesNo,
+                            VarkellAnswerNo) != VarkellAnswerYes) {
+            if (error) error->clear();
+            return true;  // left as it is, as the user chose
+        }
+        if (!read) ini = platform::IniFile();
+    }
     program_.splashOff = formCfgProg_->splashOff();
     const QRect normal = normalGeometry();
     program_.mainWidth = normal.width() > 0 ? normal.width() : width();

@@ -174,6 +174,9 @@ private:
     bool refreshing_ = false;
     bool closeRequested_ = false;
     bool loginRefused_ = false;
+    // Why config.ini could not be read at start (empty when it could, or
+    // was missing): such a file is never replaced without asking.
+    std::string configReadProblem_;
     std::vector<std::pair<QAction*, bool>> heldActions_;
 };
 

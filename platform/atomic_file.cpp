@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,12 +16,14 @@
 #include <new>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_problem.h"
 
 namespace varkell::platform {
 namespace {
 
-void setError(std::string* error, const std::string& what, const std::string& path, int code) {
-    if (error) *error = what + " " + path + ": " + std::strerror(code);
+// The text is for the user (it is shown as it is); errno keeps the cause.
+void setError(std::string* error, FileUse use, const std::string& path, int code) {
+    if (error) *error = fileProblemText(use, path, code);
     errno = code;  // the caller may tell the causes apart
 }
 
@@ -43,8 +46,8 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// The mode a new file gets: 0666 less the process umask, read without
-// changing it (umask() would race with other threads).
+// The mode a new user file gets: kUserFileMode less the process umask, read
+// without changing it (umask() would race with other threads).
 mode_t defaultNewFileMode() {
     mode_t mask = 022;
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
@@ -58,7 +61,7 @@ mode_t defaultNewFileMode() {
         }
         std::fclose(status);
     }
-    return 0666 & ~mask;
+    return kUserFileMode & ~mask;
 }
 
 constexpr const char* kTemporaryMark = ".tmp";
@@ -79,40 +82,52 @@ int createTemporaryIn(int folder, const std::string& name, std::string& temporar
 }
 
 enum class Existing { Replace, Refuse };
+enum class FolderLinks { Refuse, Follow };
 
 bool writeInFolder(const std::string& path, const std::string& data, std::optional<mode_t> mode,
-                   Existing existing, std::string* error) {
+                   Existing existing, std::string* error,
+                   FolderLinks folderLinks = FolderLinks::Refuse) {
     const std::string name = fileNameOf(path);
     if (name.empty() || name == "." || name == "..") {
-        if (error) *error = "not a file name: " + path;
+        setError(error, FileUse::Write, path, EISDIR);
         return false;
     }
-    const FileDescriptor folder(openFolderOf(path));
+    const FileDescriptor folder(folderLinks == FolderLinks::Refuse
+                                    ? openFolderOf(path)
+                                    : ::open(folderOf(path).c_str(),
+                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
-        setError(error, "cannot open the folder of", path, errno);
+        setError(error, FileUse::Write, path, errno);
         return false;
     }
     struct stat old {};
+    bool replacing = false;
     if (::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(old.st_mode)) {
-            setError(error, "refusing to write through the link", path, ELOOP);
+        replacing = S_ISREG(old.st_mode);
+        // A link the user chose is replaced by the file, as a file is.
+        if (S_ISLNK(old.st_mode) && folderLinks == FolderLinks::Refuse) {
+            setError(error, FileUse::Write, path, ELOOP);
             return false;
         }
         if (existing == Existing::Refuse) {
-            setError(error, "cannot create", path, EEXIST);
+            setError(error, FileUse::Write, path, EEXIST);
             return false;
         }
-        if (!mode) mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
-        setError(error, "cannot write", path, errno);
+        setError(error, FileUse::Write, path, errno);
         return false;
     }
     if (!mode) mode = defaultNewFileMode();
+    // Never set-id or world-writable, whatever the caller asked for.
+    *mode &= 0777 & ~S_IWOTH;
+    // A file of ours that the user made narrower stays so; the mode of
+    // someone else's file says nothing about what we may share.
+    if (replacing && old.st_uid == ::geteuid()) *mode &= old.st_mode & 0777;
 
     std::string temporaryName;
     const int fd = createTemporaryIn(folder.get(), name, temporaryName);
     if (fd < 0) {
-        setError(error, "cannot create a file beside", path, errno);
+        setError(error, FileUse::Write, path, errno);
         return false;
     }
     bool ok = writeAll(fd, data);
@@ -132,7 +147,7 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
     }
     if (!ok || existing == Existing::Refuse) ::unlinkat(folder.get(), temporaryName.c_str(), 0);
     if (!ok) {
-        setError(error, "cannot write", path, code);
+        setError(error, FileUse::Write, path, code);
         return false;
     }
     // The rename itself lives in the folder; flush it too.
@@ -178,16 +193,24 @@ std::string temporaryNameBeside(const std::string& path, long pid, unsigned seri
 bool replaceFileAtomically(const std::string& path, const std::string& data,
                            std::optional<mode_t> mode, std::string* error) {
     if (path.empty()) {
-        if (error) *error = "empty file name";
+        setError(error, FileUse::Write, path, ENOENT);
         return false;
     }
     return writeInFolder(path, data, mode, Existing::Replace, error);
 }
 
+bool saveChosenFile(const std::string& path, const std::string& data, std::string* error) {
+    if (path.empty()) {
+        setError(error, FileUse::Write, path, ENOENT);
+        return false;
+    }
+    return writeInFolder(path, data, std::nullopt, Existing::Replace, error, FolderLinks::Follow);
+}
+
 bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,
                           std::string* error) {
     if (path.empty()) {
-        if (error) *error = "empty file name";
+        setError(error, FileUse::Write, path, ENOENT);
         return false;
     }
     return writeInFolder(path, data, mode, Existing::Refuse, error);
@@ -215,22 +238,22 @@ void removeLeftoverTemporaries(const std::string& path) {
     ::closedir(listing);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
-                                         bool* missing, std::string* error, bool followLinks,
-                                         struct stat* info) {
+namespace {
+
+// A regular file opened for reading, or -1 with `error` and errno filled.
+// O_NONBLOCK: opening a pipe must not wait for a writer (no effect on
+// files); a device or a pipe could block the reader for ever, so only a
+// regular file is kept.
+int openRegularFile(const std::string& path, bool followLinks, bool* missing, std::string* error,
+                    struct stat& status) {
     if (missing) *missing = false;
-    // O_NONBLOCK: opening a pipe must not wait for a writer (no effect on files).
-    const FileDescriptor file(::open(path.c_str(),
-                                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
+    FileDescriptor file(::open(path.c_str(),
+                               O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.valid()) {
         if (missing) *missing = errno == ENOENT;
-        setError(error, "cannot open", path, errno);
-        return std::nullopt;
+        setError(error, FileUse::Read, path, errno);
+        return -1;
     }
-    // Only regular files: a device or a pipe could block the reader forever.
-    // The size is checked before anything is read, so a huge (or sparse)
-    // file costs no memory.
-    struct stat status {};
     int code = 0;
     if (::fstat(file.get(), &status) != 0) {
         code = errno;
@@ -238,38 +261,85 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
         code = EISDIR;
     } else if (!S_ISREG(status.st_mode)) {
         code = EINVAL;
-    } else if (static_cast<std::size_t>(status.st_size) > maxSize) {
-        code = EFBIG;
     }
     if (code != 0) {
-        setError(error, "cannot read", path, code);
+        setError(error, FileUse::Read, path, code);
+        return -1;
+    }
+    return ::dup(file.get());  // the descriptor outlives `file`
+}
+
+// Up to `limit` bytes from the start of an open file; nullopt with `error`
+// on a read error. More than `limit` bytes there: *more is set.
+std::optional<std::string> readUpTo(int fd, const std::string& path, std::size_t limit, bool* more,
+                                    std::string* error) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t room = limit - content.size();
+        const ssize_t got = ::read(fd, buffer, room == 0 ? 1 : std::min(room, sizeof buffer));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            setError(error, FileUse::Read, path, errno);
+            return std::nullopt;
+        }
+        if (got == 0) return content;
+        if (room == 0) {
+            *more = true;
+            return content;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
+                                         bool* missing, std::string* error, bool followLinks,
+                                         struct stat* info) {
+    struct stat status {};
+    const FileDescriptor file(openRegularFile(path, followLinks, missing, error, status));
+    if (!file.valid()) return std::nullopt;
+    // The size is checked before anything is read, so a huge (or sparse)
+    // file costs no memory.
+    if (static_cast<std::size_t>(status.st_size) > maxSize) {
+        setError(error, FileUse::Read, path, EFBIG);
         return std::nullopt;
     }
     if (info) *info = status;
     try {
-        std::string content;
-        content.reserve(static_cast<std::size_t>(status.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                setError(error, "cannot read", path, errno);
-                return std::nullopt;
-            }
-            if (got == 0) break;
-            // The file may grow while it is read.
-            if (content.size() + static_cast<std::size_t>(got) > maxSize) {
-                setError(error, "cannot read", path, EFBIG);
-                return std::nullopt;
-            }
-            content.append(buffer, static_cast<std::size_t>(got));
+        bool more = false;
+        std::optional<std::string> content = readUpTo(file.get(), path, maxSize, &more, error);
+        // The file may grow while it is read.
+        if (content && more) {
+            setError(error, FileUse::Read, path, EFBIG);
+            return std::nullopt;
         }
         return content;
     } catch (const std::bad_alloc&) {
-        setError(error, "cannot read", path, ENOMEM);
+        setError(error, FileUse::Read, path, ENOMEM);
         return std::nullopt;
     }
+}
+
+std::optional<std::string> readFileStart(const std::string& path, std::size_t count,
+                                         std::string* error) {
+    struct stat status {};
+    const FileDescriptor file(openRegularFile(path, true, nullptr, error, status));
+    if (!file.valid()) return std::nullopt;
+    try {
+        bool more = false;
+        return readUpTo(file.get(), path, count, &more, error);
+    } catch (const std::bad_alloc&) {
+        setError(error, FileUse::Read, path, ENOMEM);
+        return std::nullopt;
+    }
+}
+
+bool isRegularFile(const std::string& path, std::string* error) {
+    struct stat status {};
+    const FileDescriptor file(openRegularFile(path, true, nullptr, error, status));
+    return file.valid();
 }
 
 }  // namespace varkell::platform

@@ -11,14 +11,26 @@
 
 namespace varkell::platform {
 
+// Files of the user that others may read: config.ini, saved templates and exports.
+inline constexpr mode_t kUserFileMode = 0644;
+
 // Writes `data` to a new file beside `path`, flushes it to the disk and
-// renames it over `path`. The new file takes `mode` when given, else the mode
-// of the file it replaces, else the default mode of new files (0666 less the
-// umask). The program's folders may be shared with other users, so a
+// renames it over `path`. The new file takes `mode` when given, else
+// kUserFileMode (less the umask), never set-id or world-writable. The mode
+// of a file it replaces is not taken over (it may have been planted by
+// another user, world-writable or set-id); only a file of ours the user made
+// narrower stays as narrow. The program's folders may be shared with other
+// users, so a
 // symbolic link at `path`, or a link in place of its folder, is refused
 // (ELOOP): another user could otherwise point the write at any file of ours.
 bool replaceFileAtomically(const std::string& path, const std::string& data,
                            std::optional<mode_t> mode, std::string* error);
+
+// A file the user chose in a file dialog (an export, a template): replaced
+// as above with kUserFileMode, but its folder is opened wherever links lead.
+// The user's documents folder may well be a link, and where the user saves
+// is the user's choice; only the program's own folders refuse links.
+bool saveChosenFile(const std::string& path, const std::string& data, std::string* error);
 
 // As above, but only when nothing is at `path` yet (EEXIST otherwise, even
 // when another process creates it meanwhile).
@@ -47,5 +59,17 @@ void removeLeftoverTemporaries(const std::string& path);
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxSize,
                                          bool* missing, std::string* error,
                                          bool followLinks = true, struct stat* info = nullptr);
+
+// The first `count` bytes of a regular file (all of a shorter one), read
+// without waiting for a pipe or a device: nullopt with `error` filled (a
+// Russian text for the user) and errno set when it is no regular file or
+// cannot be read.
+std::optional<std::string> readFileStart(const std::string& path, std::size_t count,
+                                         std::string* error);
+
+// Whether `path` is a regular file, found out without waiting for a pipe or
+// a device: for readers that open the file themselves (a PDF preview). False
+// with `error` filled (a Russian text for the user) otherwise.
+bool isRegularFile(const std::string& path, std::string* error);
 
 }  // namespace varkell::platform

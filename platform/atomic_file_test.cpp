@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,29 @@ TEST_F(AtomicFileTest, RefusesALinkAtTheFileOrInPlaceOfItsFolder) {
     EXPECT_EQ(entriesIn(root_ / "elsewhere"), 0u);
 }
 
+// A folder the user picked in a dialog may be a link (a documents folder
+// kept elsewhere): the user's choice is saved there; the program's own
+// folders still refuse the same link.
+TEST_F(AtomicFileTest, SavesWhereTheUserChoseThroughALinkedFolder) {
+    fs::create_directory(root_ / "real documents");
+    fs::create_directory_symlink(root_ / "real documents", root_ / "Documents");
+    const fs::path chosen = root_ / "Documents" / "Varkell0312.txt";
+    std::string error;
+    ASSERT_TRUE(saveChosenFile(chosen, "export", &error)) << error;
+    EXPECT_EQ(contentOf(root_ / "real documents" / "Varkell0312.txt"), "export");
+    ASSERT_TRUE(saveChosenFile(chosen, "again", &error)) << error;
+    EXPECT_EQ(contentOf(chosen), "again");
+    EXPECT_EQ(entriesIn(root_ / "real documents"), 1u);
+    EXPECT_FALSE(replaceFileAtomically(chosen, "program file", std::nullopt, &error));
+    EXPECT_EQ(contentOf(chosen), "again");
+
+    // A save that fails says why, naming the file.
+    const fs::path missing = root_ / "Documents" / "gone" / "x.txt";
+    EXPECT_FALSE(saveChosenFile(missing, "export", &error));
+    EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("не найдены"), std::string::npos) << error;
+}
+
 TEST_F(AtomicFileTest, CreatesOnlyWhereNothingIsYet) {
     const fs::path path = root_ / "users";
     std::string error;
@@ -85,6 +109,50 @@ TEST_F(AtomicFileTest, CreatesOnlyWhereNothingIsYet) {
     ASSERT_TRUE(replaceFileAtomically(path, "third", std::nullopt, &error)) << error;
     EXPECT_EQ(contentOf(path), "third");
     EXPECT_EQ(entriesIn(root_), 2u);  // Journal/ and users
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// A file planted by someone else (world-writable, even set-id) is replaced by
+// one of ours with the mode its kind needs; nothing of the old mode survives.
+TEST_F(AtomicFileTest, AReplacedFileGetsTheModeOfItsKindNotTheOldOne) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case {
+        uid_t oldOwner;
+        mode_t oldMode;
+        std::optional<mode_t> asked;
+        mode_t expected;
+    };
+    const mode_t userFile = kUserFileMode & ~currentUmask();
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {nobody->pw_uid, 0666, std::nullopt, userFile},
+        {nobody->pw_uid, 06777, std::nullopt, userFile},
+        {nobody->pw_uid, 0600, std::nullopt, userFile},
+        {nobody->pw_uid, 0666, mode_t{0600}, 0600},
+        {me, 06777, std::nullopt, userFile},
+        {me, 0666, std::nullopt, userFile},
+        {me, 0666, mode_t{04666}, 0664},
+        {me, 0640, std::nullopt, 0640 & userFile},  // made narrower by the user
+    };
+    const fs::path path = root_ / "config.ini";
+    for (const Case& c : cases) {
+        std::ofstream(path) << "old";
+        ASSERT_EQ(::chown(path.c_str(), c.oldOwner, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.oldMode), 0);
+        std::string error;
+        ASSERT_TRUE(replaceFileAtomically(path, "new", c.asked, &error)) << error;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << std::oct << c.oldMode;
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(contentOf(path), "new");
+    }
 }
 
 TEST_F(AtomicFileTest, RefusesFilesLargerThanAllowedBeforeReadingThem) {

@@ -1,5 +1,7 @@
 #include "platform/dynamic_library.h"
 
+#include "platform/library_place.h"
+
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -36,6 +38,13 @@ std::optional<DynamicLibrary> DynamicLibrary::open(const std::string& absolutePa
     }
     if (absolutePath.find('\0') != std::string::npos) {
         setError(error, "path holds a NUL byte");
+        return std::nullopt;
+    }
+    // Whoever may change the library or its folder would run code as us.
+    if (const LibraryPlaceCheck check = checkLibraryPlace(absolutePath);
+        check.place == LibraryPlace::Unsafe) {
+        setError(error, "Библиотека " + absolutePath + " не загружена: " + check.what + " " +
+                            check.reason + ".");
         return std::nullopt;
     }
     dlerror();

@@ -1,6 +1,8 @@
 #include "platform/dynamic_library.h"
+#include "platform/library_place.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -53,6 +55,54 @@ TEST(DynamicLibrary, RefusesRelativeEmptyAndMissingPaths) {
     std::string error;
     EXPECT_FALSE(DynamicLibrary::open("/nonexistent/library.so", &error).has_value());
     EXPECT_FALSE(error.empty());
+}
+
+// Whoever may change a library or its folder runs code as the user who
+// loads it: a world-writable one is never loaded; one writable by the group
+// or owned by another user than root and us is loaded, but told.
+TEST(DynamicLibrary, LoadsNothingAnyoneMayChange) {
+    char pattern[] = "/tmp/library_place_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const uid_t nobody = 65534;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        uid_t owner;
+        LibraryPlace expected;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"ours", 0755, 0755, ::geteuid(), LibraryPlace::Safe, true},
+        {"root", 0755, 0644, 0, LibraryPlace::Safe, true},
+        {"group folder", 0775, 0755, ::geteuid(), LibraryPlace::Suspect, true},
+        {"group file", 0755, 0775, ::geteuid(), LibraryPlace::Suspect, true},
+        {"foreign", 0755, 0755, nobody, LibraryPlace::Suspect, true},
+        {"world folder", 0777, 0755, ::geteuid(), LibraryPlace::Unsafe, false},
+        {"sticky world folder", 01777, 0755, ::geteuid(), LibraryPlace::Unsafe, false},
+        {"world file", 0755, 0757, ::geteuid(), LibraryPlace::Unsafe, false},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        const fs::path folder = root / ("Device" + std::to_string(++serial));
+        fs::create_directory(folder);
+        const fs::path library = folder / "Module.so";
+        fs::copy_file(PLATFORM_TEST_MODULE, library);
+        ASSERT_EQ(::chown(library.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(library.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+        const LibraryPlaceCheck check = checkLibraryPlace(library);
+        EXPECT_EQ(check.place, c.expected) << c.name;
+        if (c.expected != LibraryPlace::Safe) EXPECT_FALSE(check.reason.empty()) << c.name;
+        std::string error;
+        auto loaded = DynamicLibrary::open(library, &error);
+        EXPECT_EQ(loaded.has_value(), c.loads) << c.name;
+        if (!c.loads) EXPECT_NE(error.find(library.string()), std::string::npos) << error;
+        if (loaded) loaded->close();
+    }
+    fs::remove_all(root);
 }
 
 TEST(DynamicLibrary, EmptyAndMovedObjectsHoldNothing) {

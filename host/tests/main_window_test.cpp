@@ -20,7 +20,10 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "host/form_connect.h"
 
@@ -37,6 +40,11 @@ namespace varkell::host {
 namespace {
 
 using test::ProgramFolder;
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -505,6 +513,50 @@ TEST_F(MainWindowTest, ProgramSettingsMarksAreLiveAndWrittenOnOk) {
     window->close();
     ASSERT_TRUE(ini.load(folder_.file("", "config.ini")));
     EXPECT_TRUE(ini.readBool("Programm", "Splash", false));
+}
+
+// The check marks are saved into config.ini; when it cannot be read or
+// written the user hears why, and the file stays as it was.
+TEST_F(MainWindowTest, ProgramSettingsMarksThatCannotBeSavedAreReported) {
+    const std::string config = folder_.file("", "config.ini");
+    const std::string elsewhere = folder_.file("", "elsewhere.ini");
+    struct Case {
+        const char* name;
+        const char* reason;
+        std::function<void()> spoil;
+        std::string watched;
+    };
+    const std::string tooLarge = "[DllCheck]\r\n;" + std::string(1 << 20, 'x') + "\r\n";
+    const Case cases[] = {
+        {"link", "ссылка",
+         [&] {
+             std::filesystem::rename(config, elsewhere);
+             std::filesystem::create_symlink(elsewhere, config);
+         },
+         elsewhere},
+        {"too large", "слишком велик",
+         [&] { std::ofstream(config, std::ios::binary | std::ios::trunc) << tooLarge; }, config},
+    };
+    for (const Case& c : cases) {
+        auto window = makeWindow();
+        c.spoil();
+        const std::string before = contentOf(c.watched);
+        test::shownMessages().clear();
+        QDialog* dialog = window->programSettingsDialog();
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        window->showProgramSettings();
+        ASSERT_EQ(test::shownMessages().size(), 1u) << c.name;
+        const std::string text = test::shownMessages()[0].text;
+        EXPECT_EQ(test::shownMessages()[0].caption, "Ошибка!");
+        EXPECT_NE(text.find(config), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(contentOf(c.watched), before) << c.name;
+        window.reset();
+        std::filesystem::remove(config);
+        if (std::filesystem::exists(elsewhere)) std::filesystem::rename(elsewhere, config);
+    }
 }
 
 TEST_F(MainWindowTest, ClosingSavesIntoTheExistingFile) {

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "outside/users/password_hash.h"
 #include "platform/ini_file.h"
 #include "platform/user_dialogs.h"
+#include "tests/support/russian_text.h"
 
 namespace varkell::host {
 namespace {
@@ -244,8 +247,77 @@ TEST_F(StartUpTest, SettingsThatCannotBeSavedAtExitAreReported) {
     EXPECT_EQ(test::shownMessages()[0].caption, "Ошибка!");
     EXPECT_NE(test::shownMessages()[0].text.find("config.ini"), std::string::npos);
     EXPECT_NE(test::shownMessages()[0].text.find(configPath()), std::string::npos);
+    // The advice fits the reason: a link, not a folder without write rights.
+    EXPECT_NE(test::shownMessages()[0].text.find("ссылка"), std::string::npos);
+    EXPECT_EQ(test::shownMessages()[0].text.find("доступна для записи"), std::string::npos);
+    EXPECT_EQ(varkell::test::latinWordsIn(test::shownMessages()[0].text, {configPath(), "config.ini"}), "");
     std::ifstream in(real, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+}
+
+// A config.ini that is there but cannot be read holds the user's settings:
+// the user hears so at start, and at exit it is replaced only on a "yes".
+TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsToldAtStartAndKeptUnlessTheUserSays) {
+    const std::string unreadable = "[Programm]\r\nMainWidth=900\r\n;" + std::string(1 << 20, 'x') + "\r\n";
+    for (const int answer : {VarkellAnswerNo, VarkellAnswerYes}) {
+        std::ofstream(configPath(), std::ios::binary | std::ios::trunc) << unreadable;
+        test::shownMessages().clear();
+        test::setMessageAnswer(answer);
+        whenModalShows([](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); });
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        ASSERT_EQ(test::shownMessages().size(), 1u);
+        const test::ShownMessage atStart = test::shownMessages()[0];
+        EXPECT_NE(atStart.text.find(configPath()), std::string::npos) << atStart.text;
+        EXPECT_NE(atStart.text.find("слишком велик"), std::string::npos) << atStart.text;
+        EXPECT_EQ(varkell::test::latinWordsIn(atStart.text, {configPath()}), "") << atStart.text;
+        EXPECT_EQ(contentOf(configPath()), unreadable);  // nothing replaced it meanwhile
+
+        test::shownMessages().clear();
+        window->close();
+        ASSERT_EQ(test::shownMessages().size(), 1u);  // the question, and nothing else
+        EXPECT_NE(test::shownMessages()[0].text.find(configPath()), std::string::npos);
+        if (answer == VarkellAnswerNo) {
+            EXPECT_EQ(contentOf(configPath()), unreadable);
+        } else {
+            platform::IniFile saved;
+            ASSERT_TRUE(saved.load(configPath()));
+            EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 640);
+        }
+    }
+}
+
+// Whoever may change a plug-in folder or a library in it runs code as the
+// user: the user hears of each such place once at start, and a
+// world-writable library is not loaded at all.
+TEST_F(StartUpTest, PluginPlacesOthersMayChangeAreToldOnceAtStart) {
+    folder_.addFake("QuietDev", "Device", "AlphaDev.so");
+    const std::string device = folder_.file("", "Device");
+    const std::string planted = folder_.file("Device", "AlphaDev.so");
+    const std::string protocol = folder_.file("", "Protocol");
+    ASSERT_EQ(chmod(device.c_str(), 0775), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    ASSERT_EQ(chown(protocol.c_str(), 65534, 65534), 0);  // nobody
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    const std::string text = test::shownMessages()[0].text;
+    for (const std::string& named : {device, planted, protocol})
+        EXPECT_NE(text.find(named + ":"), std::string::npos) << named << "\n" << text;
+    EXPECT_NE(text.find("не загружаются"), std::string::npos) << text;
+    EXPECT_EQ(text.find(folder_.file("Device", "QuietDev.so")), std::string::npos) << text;
+    ASSERT_EQ(window->deviceRows().size(), 1u);
+    EXPECT_EQ(window->deviceRows()[0].deviceFile, "QuietDev.so");
+
+    // Put right, nothing is said.
+    ASSERT_EQ(chmod(device.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
+    ASSERT_EQ(chown(protocol.c_str(), 0, 0), 0);
+    window->close();
+    test::shownMessages().clear();
+    auto again = startWindow();
+    EXPECT_TRUE(test::shownMessages().empty());
+    EXPECT_EQ(again->deviceRows().size(), 2u);
 }
 
 TEST(OsReleaseTest, TheSystemIsNamedByItsPrettyName) {

@@ -3,17 +3,27 @@
 
 #include "interfaces/audit_journal.h"
 #include "outside/audit/journal_store.h"
+#include "platform/cp1251.h"
 #include "platform/date_time.h"
 #include "platform/dynamic_library.h"
+#include "platform/user_dialogs.h"
 
 namespace {
 
 const char kAnchor = 0;  // an address inside this library, for dladdr
 
+// The user hears why a journal keeps no events, as for the account store.
+void tellRefusal(const std::string& problem) {
+    using namespace varkell::platform;
+    showMessage(utf8ToCp1251Lossy("Ошибка!"),
+                utf8ToCp1251Lossy(problem + "\nСобытия этого журнала не записываются."),
+                VarkellIconError);
+}
+
 varkell::audit::JournalStore& store() {
     static varkell::audit::JournalStore instance(
         varkell::platform::folderOfLibraryContaining(&kAnchor),
-        varkell::platform::localNow);
+        varkell::platform::localNow, {}, tellRefusal);
     return instance;
 }
 

@@ -13,11 +13,13 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_problem.h"
 
 namespace varkell::audit {
 namespace {
 
 using platform::FileDescriptor;
+using platform::FileUse;
 
 // Journals are private to the user who runs the program.
 constexpr mode_t kJournalMode = 0600;
@@ -63,9 +65,43 @@ bool stillNamedBy(int fd, int folder, const std::string& name) {
 // The journal opened within its folder, which is opened without following a
 // link in its place: a shared program folder must not let another user point
 // the journal folder (or a journal) at files of ours.
+// O_NONBLOCK: a pipe planted in place of a journal must not hold the
+// program until someone writes into it.
 int openJournal(const FileDescriptor& folder, const std::string& name, int flags) {
     if (!folder.valid()) return -1;
-    return ::openat(folder.get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, kJournalMode);
+    return ::openat(folder.get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                    kJournalMode);
+}
+
+// Why the open file may not serve as a journal (for the user); empty when it
+// may. Only a regular file of ours that no one else may change, and that has
+// no other name: the repair of a torn tail truncates it, and a hard link
+// planted in its place would cut down the file it also names.
+std::string refusalOf(int fd, const std::string& path, FileUse use) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return platform::fileProblemText(use, path, errno);
+    if (!S_ISREG(info.st_mode)) {
+        return platform::fileProblemText(use, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
+    if (const auto refusal = platform::untrustedOwnership(info)) {
+        return platform::fileProblemText(use, path, *refusal);
+    }
+    if (info.st_nlink != 1) {
+        return platform::fileProblemText(use, path, platform::FileRefusal::ExtraLinks);
+    }
+    // Ours, but readable by others: a journal made before journals were
+    // private, or by hand. Events are nobody else's business.
+    if ((info.st_mode & 07777) != kJournalMode) ::fchmod(fd, kJournalMode);
+    return {};
+}
+
+void tell(std::string* problem, std::string text) {
+    if (problem) *problem = std::move(text);
+}
+
+// A link where the journal should be is refused by the open (ELOOP).
+void tellOpenFailure(std::string* problem, const std::string& path, FileUse use) {
+    if (errno == ELOOP) tell(problem, platform::fileProblemText(use, path, ELOOP));
 }
 
 // Rewrites the journal with its newest `keep` records and the new one.
@@ -96,12 +132,21 @@ bool lockBriefly(int fd) {
 }  // namespace
 
 bool appendRecord(const std::string& path, const RecordBytes& record,
-                  const JournalLimits& limits) {
+                  const JournalLimits& limits, std::string* problem) {
     const FileDescriptor folder(platform::openFolderOf(path));
     const std::string name = platform::fileNameOf(path);
     for (int attempt = 0; attempt < 5; ++attempt) {
         FileDescriptor file(openJournal(folder, name, O_RDWR | O_CREAT | O_APPEND));
-        if (!file.valid()) return false;
+        if (!file.valid()) {
+            tellOpenFailure(problem, path, FileUse::Write);
+            return false;
+        }
+        // Checked before the lock: the lock of a file that is no journal of
+        // ours is not ours to take.
+        if (std::string refusal = refusalOf(file.get(), path, FileUse::Write); !refusal.empty()) {
+            tell(problem, std::move(refusal));
+            return false;
+        }
         if (!lockBriefly(file.get())) return false;
         if (!stillNamedBy(file.get(), folder.get(), name)) continue;
 
@@ -127,13 +172,22 @@ bool appendRecord(const std::string& path, const RecordBytes& record,
     return false;
 }
 
-Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& event) {
+Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& event,
+                    std::string* problem) {
     event = JournalEvent{};
     const FileDescriptor folder(platform::openFolderOf(path));
     FileDescriptor file(openJournal(folder, platform::fileNameOf(path), O_RDONLY));
-    if (!file.valid()) return errno == ENOENT ? Slot::PastEnd : Slot::Damaged;
+    if (!file.valid()) {
+        if (errno == ENOENT) return Slot::PastEnd;
+        tellOpenFailure(problem, path, FileUse::Read);
+        return Slot::Damaged;
+    }
+    if (std::string refusal = refusalOf(file.get(), path, FileUse::Read); !refusal.empty()) {
+        tell(problem, std::move(refusal));
+        return Slot::Damaged;
+    }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Slot::Damaged;
+    if (::fstat(file.get(), &info) != 0) return Slot::Damaged;
 
     // A short tail is an append still in progress or torn by a crash: not an event.
     const std::size_t count = static_cast<std::size_t>(info.st_size) / kRecordSize;

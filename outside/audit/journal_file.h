@@ -18,9 +18,12 @@ struct JournalLimits {
 // Appends one record and flushes it to the disk before answering, so an
 // event that was reported written survives a crash. Appends of several
 // processes are serialised with an advisory lock, waited for only briefly:
-// false when another holder keeps it. A new journal has mode 0600.
+// false when another holder keeps it. A new journal has mode 0600, and so
+// does an older one of ours. Only a regular file of ours with one name that
+// no one else may change is written: anything else is refused, and
+// `problem` (when given) tells the user why, in Russian.
 bool appendRecord(const std::string& path, const RecordBytes& record,
-                  const JournalLimits& limits);
+                  const JournalLimits& limits, std::string* problem = nullptr);
 
 enum class Slot {
     Filled,   // `event` holds the event
@@ -28,7 +31,10 @@ enum class Slot {
     Damaged,  // the record there is no event, or the file cannot be read
 };
 
-// The event at `index` counted from the newest (1 = the newest).
-Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& event);
+// The event at `index` counted from the newest (1 = the newest). A file that
+// may not be written (see appendRecord) is not read either: Damaged, with
+// `problem` filled.
+Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& event,
+                    std::string* problem = nullptr);
 
 }  // namespace varkell::audit

@@ -26,8 +26,14 @@ std::optional<std::string> journalFileStem(std::string_view name) {
     return stem;
 }
 
-JournalStore::JournalStore(std::string folder, Clock clock, JournalLimits limits)
-    : folder_(std::move(folder)), clock_(std::move(clock)), limits_(limits) {}
+JournalStore::JournalStore(std::string folder, Clock clock, JournalLimits limits, Notice notice)
+    : folder_(std::move(folder)), clock_(std::move(clock)), limits_(limits),
+      notice_(std::move(notice)) {}
+
+void JournalStore::noticeOnce(int32_t journal, const std::string& problem) {
+    if (problem.empty() || !notice_ || !told_.insert(journal).second) return;
+    notice_(problem);
+}
 
 int32_t JournalStore::create(const char* name) {
     if (name == nullptr || folder_.empty()) return 0;
@@ -57,7 +63,10 @@ bool JournalStore::write(int32_t journal, const char* text) {
     const std::optional<std::string> path = pathOf(journal);
     if (!path || text == nullptr) return false;
     std::lock_guard lock(mutex_);
-    return appendRecord(*path, encodeEvent(clock_(), eventText(text)), limits_);
+    std::string problem;
+    const bool written = appendRecord(*path, encodeEvent(clock_(), eventText(text)), limits_, &problem);
+    noticeOnce(journal, problem);
+    return written;
 }
 
 bool JournalStore::read(int32_t journal, int32_t index, JournalEvent* event) {
@@ -66,7 +75,10 @@ bool JournalStore::read(int32_t journal, int32_t index, JournalEvent* event) {
     const std::optional<std::string> path = pathOf(journal);
     if (!path || index < 1 || index > audit_api::kMaxEventIndex) return false;
     std::lock_guard lock(mutex_);
-    return readFromNewest(*path, static_cast<std::size_t>(index), *event) != Slot::Damaged;
+    std::string problem;
+    const Slot slot = readFromNewest(*path, static_cast<std::size_t>(index), *event, &problem);
+    noticeOnce(journal, problem);
+    return slot != Slot::Damaged;
 }
 
 }  // namespace varkell::audit

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,14 @@ std::optional<std::string> journalFileStem(std::string_view name);
 class JournalStore {
 public:
     using Clock = std::function<DateTime()>;
+    // Tells the user (UTF-8) why a journal file is refused.
+    using Notice = std::function<void(const std::string&)>;
 
     // `folder` is where the journal files lie; an empty folder refuses every
-    // journal.
-    JournalStore(std::string folder, Clock clock, JournalLimits limits = {});
+    // journal. A journal file that is refused (another user's, changeable by
+    // others, a link, no regular file) is told to `notice` once per journal,
+    // not at every event.
+    JournalStore(std::string folder, Clock clock, JournalLimits limits = {}, Notice notice = {});
 
     // The id of the journal (1, 2, ... in the order names are first seen; the
     // same name always gets the same id); 0 when the name is refused.
@@ -45,10 +50,13 @@ public:
 
 private:
     std::optional<std::string> pathOf(int32_t journal) const;
+    void noticeOnce(int32_t journal, const std::string& problem);
 
     const std::string folder_;
     const Clock clock_;
     const JournalLimits limits_;
+    const Notice notice_;
+    std::set<int32_t> told_;  // journals whose refusal the user has heard of
     mutable std::mutex mutex_;
     std::vector<std::string> stems_;  // id - 1 -> file stem
     std::map<std::string, int32_t> ids_;

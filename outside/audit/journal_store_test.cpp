@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,10 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "tests/support/russian_text.h"
 
 namespace varkell::audit {
 namespace {
@@ -342,6 +346,102 @@ TEST_F(JournalStoreTest, NeverWritesThroughALinkInPlaceOfTheFolderOrTheJournal) 
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
     std::ifstream in(elsewhere / "precious");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A journal found in a shared folder is used only when it is a regular file
+// of ours with one name that no one else may change; anything else is
+// refused with a Russian message once, and nothing is written into it.
+TEST_F(JournalStoreTest, RefusesAJournalOthersMayChangeOrThatNamesAnotherFile) {
+    const uid_t nobody = 65534;
+    struct Case {
+        const char* stem;
+        uid_t owner;
+        mode_t mode;
+        bool hardLinked;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Planted", nobody, 0666, false, "другому пользователю"},
+        {"Foreign", nobody, 0600, false, "другому пользователю"},
+        {"GroupWritable", ::geteuid(), 0664, false, "для записи группе или другим"},
+        {"WorldWritable", ::geteuid(), 0606, false, "для записи группе или другим"},
+        {"T3", ::geteuid(), 0600, true, "жесткие ссылки"},
+    };
+    // Not a whole record: the repair of a torn tail would cut it.
+    const std::string planted(kRecordSize + 100, 'x');
+    std::vector<std::string> notices;
+    JournalStore store(folder_.string(), [this] { return now_ += 1.0; }, {},
+                       [&](const std::string& text) { notices.push_back(text); });
+    for (const Case& c : cases) {
+        notices.clear();
+        const fs::path victim = root_ / (std::string(c.stem) + ".victim");
+        std::ofstream(victim, std::ios::binary) << planted;
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(victim.c_str(), fileOf(c.stem).c_str()), 0);
+        } else {
+            fs::copy_file(victim, fileOf(c.stem));
+        }
+        ASSERT_EQ(::chown(fileOf(c.stem).c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(fileOf(c.stem).c_str(), c.mode), 0);
+
+        const int32_t id = store.create(c.stem);
+        EXPECT_FALSE(store.write(id, "event")) << c.stem;
+        EXPECT_FALSE(store.write(id, "again")) << c.stem;
+        JournalEvent event{};
+        EXPECT_FALSE(store.read(id, 1, &event)) << c.stem;
+        EXPECT_EQ(contentOf(fileOf(c.stem)), planted) << c.stem;
+        EXPECT_EQ(contentOf(victim), planted) << c.stem;
+        struct stat info {};
+        ASSERT_EQ(::stat(fileOf(c.stem).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.stem;
+        ASSERT_EQ(notices.size(), 1u) << c.stem;  // once, not at every event
+        EXPECT_NE(notices[0].find(fileOf(c.stem).string()), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(c.reason), std::string::npos) << notices[0];
+        EXPECT_EQ(varkell::test::latinWordsIn(notices[0], {fileOf(c.stem).string()}), "");
+    }
+}
+
+// Events are nobody else's business: a journal of ours that others may read
+// is made private before it takes the next event.
+TEST_F(JournalStoreTest, AnOlderJournalOthersMayReadBecomesPrivate) {
+    JournalStore store = makeStore();
+    const int32_t id = store.create("EventJournal");
+    ASSERT_TRUE(store.write(id, "first"));
+    ASSERT_EQ(::chmod(fileOf("EventJournal").c_str(), 0644), 0);
+    ASSERT_TRUE(store.write(id, "second"));
+    EXPECT_EQ(fs::status(fileOf("EventJournal")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A pipe in place of a journal: neither a read nor a write may wait for a
+// writer that never comes.
+TEST_F(JournalStoreTest, APipeInPlaceOfAJournalIsRefusedWithoutWaiting) {
+    std::vector<std::string> notices;
+    JournalStore store(folder_.string(), [this] { return now_ += 1.0; }, {},
+                       [&](const std::string& text) { notices.push_back(text); });
+    const fs::path pipe = fileOf("Pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int32_t id = store.create("Pipe");
+    auto outcome = std::async(std::launch::async, [&] {
+        JournalEvent event{};
+        return std::make_pair(store.read(id, 1, &event), store.write(id, "event"));
+    });
+    const bool answered = outcome.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!answered) {
+        // Lets a blocked reader go, so that the test ends either way.
+        for (int i = 0; i < 2; ++i) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(answered);
+    const auto [read, written] = outcome.get();
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("не обычный файл"), std::string::npos) << notices[0];
 }
 
 TEST_F(JournalStoreTest, CreatingAJournalRemovesWhatAnInterruptedCompactionLeft) {

@@ -9,6 +9,7 @@
 
 #include "outside/users/password_hash.h"
 #include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::users {
 namespace {
@@ -90,11 +91,10 @@ std::string formatAccounts(const std::vector<Account>& accounts) {
     return content;
 }
 
-// Why a store with this status may not be trusted; empty when it may.
+// Why a store with this status may not be trusted (for the user); empty when it may.
 std::string unsafeOwnership(const struct stat& info) {
-    if (info.st_uid != ::geteuid()) return "the file belongs to another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "the file may be changed by other users";
-    return {};
+    const std::optional<platform::FileRefusal> refusal = platform::untrustedOwnership(info);
+    return refusal ? platform::fileRefusalReason(*refusal) : std::string();
 }
 
 LoadedStore loadAccountFile(const std::string& path) {

@@ -56,7 +56,8 @@ bool openStore(UserDirectory& directory) {
     case StoreStatus::Unsafe:
         tellUser(texts::kErrorCaption,
                  std::string(texts::kStoreUnsafe) + directory.storePath() + "\n" +
-                     directory.problem() + std::string(texts::kFixStoreRights),
+                     std::string(texts::kReason) + directory.problem() + "." +
+                     std::string(texts::kFixStoreRights),
                  VarkellIconError);
         return false;
     case StoreStatus::Damaged:

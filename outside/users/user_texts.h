@@ -43,6 +43,7 @@ inline constexpr std::string_view kMoveDamagedStore =
     "программу: она предложит создать учетную запись супервизора.";
 inline constexpr std::string_view kStoreUnsafe =
     "Файл учетных записей не защищен и не будет использован:\n";  // + path
+inline constexpr std::string_view kReason = "Причина: ";
 inline constexpr std::string_view kFixStoreRights =
     "\n\nВход невозможен. Файл должен принадлежать пользователю, запустившему "
     "программу, и не должен быть доступен для записи группе и другим (chmod 600).";

@@ -29,6 +29,7 @@
 #include "outside/users/user_directory.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "tests/support/russian_text.h"
 
 // The host's exports, as its build links them.
 extern "C" {
@@ -302,13 +303,31 @@ TEST_F(UsersDialogTest, NeverSetsADamagedStoreAsideButSaysWhereItLies) {
 }
 
 TEST_F(UsersDialogTest, AStoreOthersMayChangeIsRefusedWithTheReason) {
-    writeTeam();
-    ASSERT_EQ(chmod(store_.c_str(), 0666), 0);
-    UserAccess access = accessWithLevel(0);
-    EXPECT_NE(accessDialog(access), kAccessAccepted);
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_NE(shownMessages[0].text.find(store_.string()), std::string::npos);
-    EXPECT_NE(shownMessages[0].text.find("chmod 600"), std::string::npos);
+    struct Case {
+        mode_t mode;
+        bool foreignOwner;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0666, false, "доступен для записи группе или другим"},
+        {0664, false, "доступен для записи группе или другим"},
+        {0600, true, "принадлежит другому пользователю"},
+    };
+    for (const Case& c : cases) {
+        shownMessages.clear();
+        writeTeam();
+        ASSERT_EQ(chmod(store_.c_str(), c.mode), 0);
+        if (c.foreignOwner) ASSERT_EQ(chown(store_.c_str(), 65534, 65534), 0);  // nobody
+        UserAccess access = accessWithLevel(0);
+        EXPECT_NE(accessDialog(access), kAccessAccepted);
+        ASSERT_EQ(shownMessages.size(), 1u);
+        const std::string& text = shownMessages[0].text;
+        EXPECT_NE(text.find(store_.string()), std::string::npos);
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("chmod 600"), std::string::npos);
+        EXPECT_EQ(varkell::test::latinWordsIn(text, {store_.string()}), "") << text;
+        fs::remove(store_);
+    }
 }
 
 TEST_F(UsersDialogTest, TheLoginWipesThePasswordTheEditHeld) {

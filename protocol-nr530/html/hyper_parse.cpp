@@ -1,16 +1,17 @@
 #include "protocol-nr530/html/hyper_parse.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace varkell::nr530 {
 namespace {
 
 constexpr char kBlank = ' ';
 constexpr std::string_view kCommentMark = "!--";
+// The tokenizer takes the text in pieces of this size, with the caller's
+// events pumped between them.
 constexpr std::size_t kFilePiece = 64 * 1024;
 
 // One token of a tag text from `p` on: blanks skipped, then up to the next
@@ -126,16 +127,18 @@ std::vector<THtmlInfo> tokenize(std::string_view bytes) {
 
 std::optional<std::string> THyperParse::Parse(const std::function<void()>& betweenPieces) {
     items_.clear();
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) return std::string(std::strerror(errno));
+    // Opened without waiting (a pipe chosen as the file would hold the
+    // program), only a regular file, and no larger than kMaxHtmlFileSize.
+    std::string error;
+    const std::optional<std::string> content =
+        platform::readWholeFile(fileName, kMaxHtmlFileSize, nullptr, &error);
+    if (!content) return error;
     HtmlTokenizer tokenizer;
-    std::array<char, kFilePiece> piece{};
-    while (file) {
-        file.read(piece.data(), piece.size());
-        tokenizer.feed(std::string_view(piece.data(), static_cast<std::size_t>(file.gcount())));
+    const std::string_view bytes(*content);
+    for (std::size_t at = 0; at < bytes.size(); at += kFilePiece) {
+        tokenizer.feed(bytes.substr(at, kFilePiece));
         if (betweenPieces) betweenPieces();
     }
-    if (file.bad()) return std::string(std::strerror(errno));
     tokenizer.finish();
     items_ = std::move(tokenizer.items());
     return std::nullopt;

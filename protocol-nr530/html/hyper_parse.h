@@ -56,13 +56,19 @@ std::string replaceReferences(std::string_view text);
 // The whole tokenizing of a text in memory.
 std::vector<THtmlInfo> tokenize(std::string_view bytes);
 
+// Larger files are refused before they are read: every item costs far more
+// memory than its bytes, and a page of the converter is a few kilobytes.
+inline constexpr std::size_t kMaxHtmlFileSize = std::size_t(1) << 20;
+
 class THyperParse {
 public:
     std::string fileName;  // UTF-8 path
 
-    // Reads the file in pieces and builds the item list; `betweenPieces` (if
-    // given) runs after each piece. nullopt: the items; otherwise the error
-    // text of a file that could not be read (and the list is empty).
+    // Reads the file and builds the item list, tokenizing it in pieces;
+    // `betweenPieces` (if given) runs after each piece. nullopt: the items;
+    // otherwise the error text for the user (Russian: the file, the reason
+    // and what to do) of a file that could not be read, is no regular file
+    // or is larger than kMaxHtmlFileSize (and the list is empty).
     std::optional<std::string> Parse(const std::function<void()>& betweenPieces = {});
 
     std::size_t Count() const { return items_.size(); }

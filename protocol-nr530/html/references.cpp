@@ -1,6 +1,7 @@
 // Character references of text items: the 100 names in use and numeric
 // references through a 256-entry table.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -76,32 +77,47 @@ int numericCode(std::string_view body) {
     return code <= 255 ? code : -1;
 }
 
+// The longest reference there is, terminator included: "&#x" + two hex
+// digits or "&" + the longest name ("frac14", "Agrave", ...) + ';'.
+constexpr std::size_t kMaxReferenceLength = [] {
+    std::size_t longest = std::string_view("&#255;").size();
+    for (std::string_view name : kLatin1Names) longest = std::max(longest, name.size() + 2);
+    return longest;
+}();
+
+// The code a whole reference ("&amp;", "&#38;", "&#x26;") stands for, or -1.
+// A named reference stands for its numeric form, as if that had been written.
+int referenceCode(std::string_view reference) {
+    if (reference.size() > 2 && reference[1] == '#')
+        return numericCode(reference.substr(2, reference.size() - 3));
+    return namedCode(reference);
+}
+
 }  // namespace
 
 std::string replaceReferences(std::string_view input) {
-    std::string text(input);
+    // One pass: a reference ends within kMaxReferenceLength bytes of its '&'
+    // or is none, so no byte is looked at more than a few times however many
+    // '&' a text holds, and the result is built once rather than shifted
+    // at every replacement.
+    std::string text;
+    text.reserve(input.size());
     std::size_t p = 0;
-    while (p < text.size()) {
-        if (text[p] != '&') {
-            ++p;
-            continue;
-        }
-        const std::size_t end = text.find_first_of("; ", p + 1);
-        if (end == std::string::npos) break;  // unterminated: stays as it is
-        const std::string_view reference = std::string_view(text).substr(p, end - p + 1);
-        if (reference.size() > 2 && reference[1] == '#') {
-            const int code = numericCode(reference.substr(2, reference.size() - 3));
-            if (code >= 0) text.replace(p, reference.size(), 1, kCharacterTable[code]);
-            ++p;
-            continue;
-        }
-        const int code = namedCode(reference);
+    while (p < input.size()) {
+        const std::size_t amp = input.find('&', p);
+        text.append(input.substr(p, amp == std::string_view::npos ? std::string_view::npos : amp - p));
+        if (amp == std::string_view::npos) break;
+        p = amp;
+        const std::string_view window = input.substr(p + 1, kMaxReferenceLength - 1);
+        const std::size_t end = window.find_first_of("; ");
+        const int code = end == std::string_view::npos ? -1 : referenceCode(input.substr(p, end + 2));
         if (code < 0) {
+            text.push_back('&');
             ++p;
             continue;
         }
-        // The numeric form is converted next, from the same '&'.
-        text.replace(p, reference.size(), "&#" + std::to_string(code) + ";");
+        text.push_back(kCharacterTable[code]);
+        p += end + 2;
     }
     return text;
 }

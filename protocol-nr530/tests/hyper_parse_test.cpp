@@ -1,8 +1,13 @@
 // The HTML tokenizer: items, tag parameters, comments and references.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +103,31 @@ TEST(HyperParse, References) {
                                         "TXT:&lt; AA&#1234;&bogus;", "TAG:/A"}));
 }
 
+// Texts built to make a reference scan go back over the text again and
+// again: each must take time in proportion to its length.
+TEST(HyperParse, ReferencesTakeTimeInProportionToTheText) {
+    constexpr std::size_t kSize = 400'000;
+    struct Load {
+        const char* name;
+        std::string text;
+        std::size_t expectedSize;
+    };
+    std::string manyReferences;
+    for (std::size_t i = 0; i < kSize / 5; ++i) manyReferences += "&amp;";
+    const Load loads[] = {
+        {"ampersands and one semicolon", std::string(kSize, '&') + ";", kSize + 1},
+        {"ampersands and blanks", std::string(kSize, '&') + " x", kSize + 2},
+        {"references everywhere", manyReferences, kSize / 5},
+    };
+    for (const Load& load : loads) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(replaceReferences(load.text).size(), load.expectedSize) << load.name;
+        const auto tokenized = tokenize("<p>" + load.text + "</p>");
+        EXPECT_EQ(tokenized.size(), 3u) << load.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << load.name;
+    }
+}
+
 TEST(HyperParse, PiecesGiveTheSameItemsAsTheWhole) {
     const std::string document =
         "<html><!-- c --><a href=\"x y\">t&amp;u &#65;</a>\r\n<p>line\r\nnext</p></html>";
@@ -129,8 +159,50 @@ TEST(HyperParse, ReadsAFileInPiecesAndReportsAnUnreadableOne) {
     parser.fileName = path.string();
     const auto error = parser.Parse();
     ASSERT_TRUE(error);
-    EXPECT_FALSE(error->empty());
+    EXPECT_NE(error->find(path.string()), std::string::npos);
     EXPECT_EQ(parser.Count(), 0u);
+}
+
+// What the user may pick in the file dialog besides a page: a file too
+// large to tokenize, a pipe that would keep the program waiting, a folder.
+// Each is refused at once, with the reason.
+TEST(HyperParse, RefusesAnythingButARegularFileOfBoundedSize) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("nr530-hyper-parse-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream large(folder / "large.html", std::ios::binary);
+        large << "<p>" << std::string(kMaxHtmlFileSize, '&') << ";</p>";
+    }
+    ASSERT_EQ(::mkfifo((folder / "pipe.html").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.html");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"large.html", "слишком велик"},
+        {"pipe.html", "не обычный файл"},
+        {"folder.html", "папка"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        auto parsed = std::async(std::launch::async, [path] {
+            THyperParse parser;
+            parser.fileName = path;
+            return std::make_pair(parser.Parse(), parser.Count());
+        });
+        const bool answered = parsed.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        // Lets a reader that waits for a writer go, so the test ends either way.
+        if (!answered) ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        EXPECT_TRUE(answered) << c.name;
+        const auto [error, count] = parsed.get();
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_NE(error->find(path), std::string::npos) << *error;
+        EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
+        EXPECT_EQ(count, 0u);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

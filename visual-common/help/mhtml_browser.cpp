@@ -1,10 +1,14 @@
 #include "visual-common/help/mhtml_browser.h"
 
+#include <cerrno>
 #include <new>
 
-#include <QFile>
 #include <QImage>
+#include <QTextDocument>
 #include <QUrl>
+
+#include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::visual {
 
@@ -16,18 +20,27 @@ MhtmlBrowser::MhtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
 
 bool MhtmlBrowser::openArchive(const QString& path) {
     archive_.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // The user needs to know that the page is missing, not where we looked.
-        setPlainText(QStringLiteral("Описание этого счетчика не установлено."));
-        return false;
-    }
-    if (file.size() > kMaxMhtmlFileSize) {
-        setPlainText(QStringLiteral("Описание этого счетчика слишком велико и не может быть показано."));
+    // Opened without waiting for a pipe, only a regular file, and its size
+    // checked before anything is read.
+    bool missing = false;
+    std::string error;
+    const std::optional<std::string> bytes =
+        platform::readWholeFile(path.toStdString(), kMaxMhtmlFileSize, &missing, &error);
+    if (!bytes) {
+        // The user needs to know why the page is not shown, not where we looked.
+        const int cause = errno;
+        if (missing) {
+            setPlainText(QStringLiteral("Описание этого счетчика не установлено."));
+        } else if (cause == EFBIG) {
+            setPlainText(QStringLiteral("Описание этого счетчика слишком велико и не может быть показано."));
+        } else {
+            setPlainText(QStringLiteral("Описание этого счетчика не может быть показано: ") +
+                         QString::fromStdString(platform::fileProblemReason(cause)) + QLatin1Char('.'));
+        }
         return false;
     }
     try {
-        archive_ = parseMhtml(file.readAll());
+        archive_ = parseMhtml(QByteArray::fromStdString(*bytes));
     } catch (const std::bad_alloc&) {
         archive_.reset();  // no memory for it: the page says it cannot be read
     }
@@ -46,15 +59,30 @@ void MhtmlBrowser::showBlank() {
     clear();
 }
 
+namespace {
+
+// What a picture the archive lacks (or cannot decode) shows: one transparent
+// pixel. A null image would not do: the document then loads the picture's
+// name from the disk itself.
+QImage transparentPixel() {
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    return pixel;
+}
+
+}  // namespace
+
 QVariant MhtmlBrowser::loadResource(int type, const QUrl& name) {
-    if (archive_) {
-        if (const MhtmlPart* part = archive_->findPart(name.toString())) {
-            if (type == QTextDocument::ImageResource) return QImage::fromData(part->body);
-            return part->body;
-        }
+    const MhtmlPart* part = archive_ ? archive_->findPart(name.toString()) : nullptr;
+    // Nothing outside the archive is fetched. The answer is an empty
+    // resource, never "none": for none the document would read a local path
+    // itself (a page naming file:///... or /dev/zero would show that file or
+    // read for ever).
+    if (type == QTextDocument::ImageResource) {
+        const QImage image = part ? QImage::fromData(part->body) : QImage();
+        return image.isNull() ? transparentPixel() : image;
     }
-    // Nothing outside the archive is fetched.
-    return {};
+    return part ? part->body : QByteArray();
 }
 
 }  // namespace varkell::visual

@@ -124,13 +124,12 @@ std::string profileExportFileName(DateTime today) {
     return "Varkell" + twoDigits(date.month) + twoDigits(date.day) + ".txt";
 }
 
-ExportResult writeProfileExport(const std::string& path, const ProfileExport& profile, bool readRunning) {
+ExportResult writeProfileExport(const std::string& path, const ProfileExport& profile, bool readRunning,
+                                std::string* error) {
     if (profile.records.empty()) return ExportResult::NoData;
     if (readRunning) return ExportResult::ReadRunning;
-    std::string error;
-    if (!platform::replaceFileAtomically(path, profileExportText(profile), std::nullopt, &error)) {
-        return ExportResult::FileError;
-    }
+    // The user chose where it goes: a linked documents folder is fine.
+    if (!platform::saveChosenFile(path, profileExportText(profile), error)) return ExportResult::FileError;
     return ExportResult::Written;
 }
 
@@ -138,11 +137,12 @@ void runProfileExport(const ProfileExport& profile, bool readRunning) {
     const std::string chosen = platform::askSaveFileName(platform::cp1251Literal("Сохранить как"), "Export ASKP|*.*",
                                                          profileExportFileName(profile.now));
     if (chosen.empty()) return;
-    switch (writeProfileExport(platform::cp1251ToUtf8(chosen), profile, readRunning)) {
+    std::string error;
+    switch (writeProfileExport(platform::cp1251ToUtf8(chosen), profile, readRunning, &error)) {
     case ExportResult::Written: showPlainMessage("Экспорт данных завершен!"); break;
     case ExportResult::NoData: showPlainMessage("Нет данных для экспорта!"); break;
     case ExportResult::ReadRunning: showPlainMessage("Ждите, идет чтение показаний!"); break;
-    case ExportResult::FileError: showPlainMessage("Ошибка операций с файлом!"); break;
+    case ExportResult::FileError: showPlainMessage("Ошибка операций с файлом!\n" + error); break;
     }
 }
 

@@ -40,8 +40,10 @@ enum class ExportResult {
 };
 
 // Writes the file (UTF-8 path) through a temporary file renamed into place,
-// so a failed export leaves any earlier file as it was.
-ExportResult writeProfileExport(const std::string& path, const ProfileExport& profile, bool readRunning);
+// so a failed export leaves any earlier file as it was. On FileError `error`
+// (when given) says why, naming the file (UTF-8).
+ExportResult writeProfileExport(const std::string& path, const ProfileExport& profile, bool readRunning,
+                                std::string* error = nullptr);
 
 // The export command of a profile page: the save dialog with the default
 // name, the export, and its message.

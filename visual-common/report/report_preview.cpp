@@ -1,10 +1,13 @@
 #include "visual-common/report/report_preview.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QVBoxLayout>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
@@ -22,6 +25,19 @@ QDialog* showReportFile(const QString& path) {
     auto* dialog = new QDialog(QApplication::activeWindow());
     dialog->setObjectName(QStringLiteral("ReportPreview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The PDF reader opens the file itself and would wait for ever on a pipe
+    // or a device chosen in the dialog: only a regular file goes to it.
+    std::string error;
+    if (!platform::isRegularFile(path.toStdString(), &error)) {
+        delete dialog;
+        // A missing file is ignored like any that is no PDF; one that is
+        // there but no file at all is worth a word.
+        if (errno != ENOENT) {
+            platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(error),
+                                  VarkellIconError);
+        }
+        return nullptr;
+    }
     auto* document = new QPdfDocument(dialog);
     document->setObjectName(QStringLiteral("ReportDocument"));
     if (document->load(path) != QPdfDocument::Error::None || document->pageCount() == 0) {

@@ -53,16 +53,11 @@ std::string imageBytes(const TarifTemplateFile& image) {
 }
 
 TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return TemplateFault::Unreadable;
-    // Only the first record is read, however long the file is.
-    std::string bytes(kTemplateFileSize, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad()) return TemplateFault::Unreadable;
-    const auto got = static_cast<std::size_t>(file.gcount());
-    if (got == 0 && !file.eof()) return TemplateFault::Unreadable;  // a folder, for one
-    bytes.resize(got);
-    return imageFromBytes(bytes, image);
+    // Only the first record is read, however long the file is; a pipe or a
+    // device chosen in the dialog is refused without waiting for it.
+    const std::optional<std::string> bytes = platform::readFileStart(path, kTemplateFileSize, nullptr);
+    if (!bytes) return TemplateFault::Unreadable;
+    return imageFromBytes(*bytes, image);
 }
 
 TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image, const TariffRules& rules) {
@@ -105,7 +100,7 @@ std::string templateRefusal(TemplateFault fault, const std::string& path) {
 }
 
 bool writeTemplateFile(const std::string& path, const TarifTemplateFile& image, std::string* error) {
-    return platform::replaceFileAtomically(path, imageBytes(image), std::nullopt, error);
+    return platform::saveChosenFile(path, imageBytes(image), error);
 }
 
 std::string withTemplateExtension(std::string path) {

@@ -177,8 +177,26 @@ TEST(ProfileExport, WritingRefusesAndReplacesAsItShould) {
     EXPECT_EQ(writeProfileExport(path, profile, false), ExportResult::Written);
     std::ifstream written(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), profileExportText(profile));
-    EXPECT_EQ(writeProfileExport(folder.path().toStdString() + "/missing/x.txt", profile, false),
-              ExportResult::FileError);
+    const std::string missing = folder.path().toStdString() + "/missing/x.txt";
+    std::string error;
+    EXPECT_EQ(writeProfileExport(missing, profile, false, &error), ExportResult::FileError);
+    EXPECT_NE(error.find(missing), std::string::npos) << error;
+}
+
+// The user's documents folder may be a link: what the user chose is written.
+TEST(ProfileExport, SavesIntoAFolderThatIsALink) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    std::filesystem::create_directory(root / "real");
+    std::filesystem::create_directory_symlink(root / "real", root / "Документы");
+    const std::vector<PeriodEnergy> records = {record(at(2024, 3, 12, 10, 30), 1.0, 0)};
+    const ProfileExport profile{at(2024, 3, 12, 9, 0), "01234567", 1, records};
+    std::string error;
+    EXPECT_EQ(writeProfileExport((root / "Документы" / "Varkell0312.txt").string(), profile, false, &error),
+              ExportResult::Written)
+        << error;
+    std::ifstream written(root / "real" / "Varkell0312.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), profileExportText(profile));
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 // The report block a plug-in fills, its list menus and the preview of a
 // saved prepared report.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <QAction>
 #include <QFile>
@@ -136,6 +144,21 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
     file.close();
     EXPECT_EQ(showReportFile(other), nullptr);
     EXPECT_EQ(showReportFile(folder.filePath(QStringLiteral("missing.pdf"))), nullptr);
+
+    // A pipe chosen in the dialog is refused at once, not waited for.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(pipe.toStdString().c_str(), 0600), 0);
+    std::atomic<bool> answered{false};
+    auto release = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 300 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Lets a reader that waits for a writer go, so that the test ends either way.
+        if (!answered) ::close(::open(pipe.toStdString().c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(showReportFile(pipe), nullptr);
+    answered = true;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    release.wait();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Template files: a round trip keeps every byte, and only a whole record of
 // sound values replaces the image.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 
@@ -165,6 +169,30 @@ TEST_F(TemplateFileTest, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(readBytes(path("old.tp")), "old program");
     ASSERT_TRUE(writeTemplateFile(path("old.tp"), program(), &error)) << error;
     EXPECT_EQ(readBytes(path("old.tp")), imageBytes(program()));
+}
+
+// A pipe picked in the open dialog must not keep the program waiting for a
+// writer: it is no template, and is refused at once.
+TEST_F(TemplateFileTest, APipeIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(path("pipe.tp").c_str(), 0600), 0);
+    TarifTemplateFile image = program();
+    auto read = std::async(std::launch::async, [&] { return readTemplateFile(path("pipe.tp"), image); });
+    const bool answered = read.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    // Lets a reader that waits for a writer go, so the test ends either way.
+    if (!answered) ::close(::open(path("pipe.tp").c_str(), O_WRONLY | O_NONBLOCK));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(read.get(), TemplateFault::Unreadable);
+    EXPECT_EQ(imageBytes(image), imageBytes(program()));
+}
+
+// The folder the user saves into may be a link (a documents folder kept
+// elsewhere): the template goes where the user chose.
+TEST_F(TemplateFileTest, SavesIntoAFolderThatIsALink) {
+    fs::create_directories(folder_ / "real");
+    fs::create_directory_symlink(folder_ / "real", folder_ / "Документы");
+    std::string error;
+    ASSERT_TRUE(writeTemplateFile(path("Документы/day.tp"), program(), &error)) << error;
+    EXPECT_EQ(readBytes(path("real/day.tp")), imageBytes(program()));
 }
 
 }  // namespace
