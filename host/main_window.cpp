@@ -258,13 +258,17 @@ void TForm1::buildToolBars() {
                              "Timings", "Dialling", "ChangeUser", "UserSettings", "HelpManual",
                              "HelpFaq", "About"})
         toolBar1_->addAction(action(name));
+    // The meter bar has a row of its own: side by side, the two bars do not
+    // fit the 640 x 480 window of the first start and would hide commands
+    // behind the overflow arrow.
+    addToolBarBreak();
     toolBar2_ = addToolBar(QStringLiteral("Устройство:"));
     toolBar2_->setObjectName(QStringLiteral("ToolBar2"));
     toolBar2_->addWidget(new QLabel(QStringLiteral("Устройство:")));
     toolBar2_->addAction(action("ConnectMeter"));
     toolBar2_->addAction(action("DisconnectMeter"));
-    // Icons with their texts as tooltips keep both bars within a 1280 px
-    // window; the two meter buttons have room for their texts as well.
+    // Icons with their texts as tooltips keep the channel bar within a
+    // 640 px window; the two meter buttons have room for their texts as well.
     toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar2_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     action("ViewBar1")->setChecked(true);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMenu>
 #include <QApplication>
 #include <QCoreApplication>
@@ -285,6 +286,26 @@ TEST_F(MainWindowTest, BothToolBarsFitA1280PixelWindowWithIcons) {
         }
     }
     EXPECT_TRUE(window->action("ConnectMeter")->toolTip().contains(QStringLiteral("Подключиться")));
+}
+
+TEST_F(MainWindowTest, TheFirstStartWindowShowsEveryToolBarCommand) {
+    auto window = makeWindow();
+    window->action("DefaultView")->trigger();  // the 640 x 480 window of the first start
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(640, 480));
+    for (const char* name : {"ToolBar1", "ToolBar2"}) {
+        auto* bar = window->findChild<QToolBar*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr) << name;
+        auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(overflow == nullptr || !overflow->isVisible()) << name << " hides commands";
+        for (QAction* act : bar->actions()) {
+            QWidget* button = bar->widgetForAction(act);
+            if (act->objectName().isEmpty() || button == nullptr) continue;
+            EXPECT_TRUE(button->isVisible()) << act->objectName().toStdString();
+            EXPECT_LE(button->mapTo(window.get(), QPoint(button->width(), 0)).x(), window->width())
+                << act->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TheBarsContextMenuIsTheViewMenu) {
