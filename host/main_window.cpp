@@ -35,6 +35,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
+#include "visual-common/help_window.h"
 
 namespace varkell::host {
 namespace {
@@ -672,13 +673,10 @@ void TForm1::deviceHelp() {
 }
 
 void TForm1::openHelpPage(const std::string& fileName, const std::string& missingText) {
-    const QString path =
-        QString::fromStdString(platform::joinPath(programFolder_, "help", fileName));
-    if (!QFileInfo(path).isFile()) {
+    // Through the desktop, or in our own help window where it cannot show it.
+    const QString folder = QString::fromStdString(platform::joinPath(programFolder_, "help", ""));
+    if (!visual::openHelpPage(this, folder, QString::fromStdString(fileName)))
         showHostMessage(kCaptionAttention, missingText);
-        return;
-    }
-    openShellUrl(QUrl::fromLocalFile(path));
 }
 
 void TForm1::showChannelDialog(int page) {

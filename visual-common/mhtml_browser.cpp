@@ -3,19 +3,26 @@
 #include <new>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QUrl>
+
+#include "visual-common/help_window.h"
 
 namespace varkell::visual {
 
 MhtmlBrowser::MhtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName(QStringLiteral("WebBrowser1"));
-    // Links leave the page only through the desktop, never by loading files here.
+    // Links never load files into this page: another help page opens as the
+    // help items open it, the web and mail through the desktop.
     setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { followHelpLink(this, helpFolder_, link); });
 }
 
 bool MhtmlBrowser::openArchive(const QString& path) {
     archive_.reset();
+    helpFolder_ = QFileInfo(path).absolutePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // The user needs to know that the page is missing, not where we looked.

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTextBrowser>
 #include <fstream>
 
 #include "host/form_connect.h"
@@ -33,6 +34,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/tests/help_folder.h"
 
 namespace varkell::host {
 namespace {
@@ -431,6 +433,33 @@ TEST_F(MainWindowTest, DeviceHelpAndReport) {
     ASSERT_EQ(test::shownMessages().size(), 2u);
     EXPECT_EQ(test::shownMessages()[0].text, "Описание программы не установлено.");
     EXPECT_EQ(test::shownMessages()[1].text, "Ответы на частые вопросы не установлены.");
+}
+
+TEST_F(MainWindowTest, HelpTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
+    visual::testing::HelpFolder help(folder_.path() + "help");
+    help.setOpenerExit(3);  // the opener finds no application for web pages
+    auto window = makeWindow();
+    test::shownMessages().clear();
+    window->action("HelpManual")->trigger();
+    QWidget* own = nullptr;
+    visual::testing::waitUntil(
+        [&] { return (own = window->findChild<QWidget*>(QStringLiteral("HelpWindow"))) != nullptr; });
+    ASSERT_NE(own, nullptr) << "nothing shown, nothing said";
+    EXPECT_EQ(help.lastOpened(), folder_.path() + "help/help.html");
+    EXPECT_TRUE(own->isVisible());
+    auto* browser = own->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    own->resize(600, 400);
+    QApplication::processEvents();
+    visual::testing::clickLink(browser, QStringLiteral("Вопросы"));
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("/faq.html")));
+
+    // The manual once more: the same window shows it again.
+    window->action("HelpManual")->trigger();
+    visual::testing::waitUntil([&] { return browser->source().toLocalFile().endsWith(QStringLiteral("/help.html")); });
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("/help.html")));
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("HelpWindow")).size(), 1);
+    EXPECT_TRUE(test::shownMessages().empty());
 }
 
 TEST_F(MainWindowTest, TariffEditorToggle) {
