@@ -205,9 +205,24 @@ public:
     bool ready = true;
 };
 
-const std::vector<std::pair<std::string, std::string>> kNrLibraries = {
-    {"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}, {"Device", "MeterNr.so"},
-    {"Visual", "VisualNR.so"}};
+using Libraries = std::vector<std::pair<std::string, std::string>>;
+
+// The program with this family's libraries finds the simulated meter on its
+// line; every page it offers is then checked. Answers how many pages scroll.
+int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* address, const char* password) {
+    libraries.insert(libraries.end(), {{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
+    ProgramOnALine program(libraries);
+    EXPECT_TRUE(program.ready);
+    sim::Endpoint endpoint(peer);
+    EXPECT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, address, password);
+    EXPECT_TRUE(window && window->isMeterConnected());
+    if (!window || !window->isMeterConnected()) return 0;
+    const int scrolling = expectEveryPageReadable(*window);
+    window->closePort();
+    endpoint.stop();
+    return scrolling;
+}
 
 class PagesAt1280x800 : public ::testing::Test {
 protected:
@@ -218,50 +233,26 @@ protected:
 };
 
 TEST_F(PagesAt1280x800, Nr210) {
-    ProgramOnALine program(kNrLibraries);
-    ASSERT_TRUE(program.ready);
     sim::Nr210Meter meter;
     sim::Nr210Peer peer(meter);
-    sim::Endpoint endpoint(peer);
-    ASSERT_TRUE(endpoint.start());
-    auto window = program.search(endpoint, "1", "111111");
-    ASSERT_TRUE(window && window->isMeterConnected());
-    EXPECT_GT(expectEveryPageReadable(*window), 0);  // the configuration page does not fit
-    window->closePort();
-    endpoint.stop();
+    const int scrolling =
+        checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111");
+    EXPECT_GT(scrolling, 0);  // the configuration page does not fit
 }
 
 TEST_F(PagesAt1280x800, Jx6) {
-    ProgramOnALine program({{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"},
-                            {"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}});
-    ASSERT_TRUE(program.ready);
     platform::MonotonicClock monotonic;
     sim::Jx6Meter meter(monotonic);
     sim::Jx6Peer peer(meter);
-    sim::Endpoint endpoint(peer);
-    ASSERT_TRUE(endpoint.start());
-    auto window = program.search(endpoint, "1", "0");
-    ASSERT_TRUE(window && window->isMeterConnected());
-    expectEveryPageReadable(*window);
-    window->closePort();
-    endpoint.stop();
+    checkEveryPageOfTheMeter({{"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}}, peer, "1", "0");
 }
 
 TEST_F(PagesAt1280x800, Jx4) {
-    ProgramOnALine program({{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"},
-                            {"Device", "MeterJX4.so"}, {"Visual", "VisualJX4.so"}});
-    ASSERT_TRUE(program.ready);
     platform::MonotonicClock monotonic;
     sim::Jx4Meter meter(monotonic);
     meter.setVersion(1);  // the version with the most pages
     sim::Jx4Peer peer(meter);
-    sim::Endpoint endpoint(peer);
-    ASSERT_TRUE(endpoint.start());
-    auto window = program.search(endpoint, "1", "0");
-    ASSERT_TRUE(window && window->isMeterConnected());
-    expectEveryPageReadable(*window);
-    window->closePort();
-    endpoint.stop();
+    checkEveryPageOfTheMeter({{"Device", "MeterJX4.so"}, {"Visual", "VisualJX4.so"}}, peer, "1", "0");
 }
 
 TEST_F(PagesAt1280x800, Nr530AfterTheAuthorization) {
@@ -288,7 +279,7 @@ TEST_F(PagesAt1280x800, Nr530AfterTheAuthorization) {
 }
 
 TEST_F(PagesAt1280x800, TariffTemplateEditor) {
-    ProgramOnALine program(std::vector<std::pair<std::string, std::string>>{{"Visual", "Burnlet.so"}});
+    ProgramOnALine program(Libraries{{"Visual", "Burnlet.so"}});
     ASSERT_TRUE(program.ready);
     auto window = program.start();
     ASSERT_TRUE(window);
