@@ -35,7 +35,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
-#include "visual-common/help_window.h"
+#include "visual-common/help/help_window.h"
 
 namespace varkell::host {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "visual-common/page_form.h"
+#include "visual-common/frame/page_form.h"
 #include "visual-nr530/page_catalog.h"
 #include "visual-nr530/pages/converter_page.h"
 

@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "visual-common/help_window.h"
-#include "visual-common/mhtml_browser.h"
+#include "visual-common/help/help_window.h"
+#include "visual-common/help/mhtml_browser.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-common/tests/help_folder.h"
