@@ -80,5 +80,27 @@ TEST(HelpPages, EveryLinkLeadsToAStagedFile) {
     EXPECT_GT(links, 0);
 }
 
+// The guides name the buttons by the captions the pages show, and the
+// converter's guide walks through its authorization.
+TEST(HelpPages, TheGuidesUseTheButtonsOwnCaptions) {
+    const QFileInfoList files =
+        helpFolder().entryInfoList({QStringLiteral("*.html"), QStringLiteral("*.mht")}, QDir::Files);
+    for (const QFileInfo& file : files)
+        EXPECT_FALSE(pageText(file).contains(QStringLiteral("«Прочитать»"))) << file.fileName().toStdString();
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"HELP NR210 S6,R5.html", "«Считать»"},
+        {"HELP NR210 S6,R5.html", "«Записать»"},
+        {"HELP НР4417K1 В6,НР4417K В6,НР4410 В6.html", "«Считать»"},
+        {"HELP NR530.html", "«Произвести авторизацию»"},
+        {"HELP NR530.html", "«Получить настройки устройства»"},
+        {"HELP NR530.html", "«Применить изменения»"},
+        {"help.html", "«Тарифная программа»"},
+    };
+    for (const auto& [name, caption] : expected) {
+        EXPECT_TRUE(pageText(QFileInfo(helpFolder().filePath(QString::fromUtf8(name)))).contains(QString::fromUtf8(caption)))
+            << name << " " << caption;
+    }
+}
+
 }  // namespace
 }  // namespace varkell

@@ -36,6 +36,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
+#include "visual-common/help/help_window.h"
 
 namespace varkell::host {
 namespace {
@@ -259,13 +260,17 @@ void TForm1::buildToolBars() {
                              "Timings", "Dialling", "ChangeUser", "UserSettings", "HelpManual",
                              "HelpFaq", "About"})
         toolBar1_->addAction(action(name));
+    // The meter bar has a row of its own: side by side, the two bars do not
+    // fit the 640 x 480 window of the first start and would hide commands
+    // behind the overflow arrow.
+    addToolBarBreak();
     toolBar2_ = addToolBar(QStringLiteral("Устройство:"));
     toolBar2_->setObjectName(QStringLiteral("ToolBar2"));
     toolBar2_->addWidget(new QLabel(QStringLiteral("Устройство:")));
     toolBar2_->addAction(action("ConnectMeter"));
     toolBar2_->addAction(action("DisconnectMeter"));
-    // Icons with their texts as tooltips keep both bars within a 1280 px
-    // window; the two meter buttons have room for their texts as well.
+    // Icons with their texts as tooltips keep the channel bar within a
+    // 640 px window; the two meter buttons have room for their texts as well.
     toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar2_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     action("ViewBar1")->setChecked(true);
@@ -684,13 +689,10 @@ void TForm1::deviceHelp() {
 }
 
 void TForm1::openHelpPage(const std::string& fileName, const std::string& missingText) {
-    const QString path =
-        QString::fromStdString(platform::joinPath(programFolder_, "help", fileName));
-    if (!QFileInfo(path).isFile()) {
+    // Through the desktop, or in our own help window where it cannot show it.
+    const QString folder = QString::fromStdString(platform::joinPath(programFolder_, "help", ""));
+    if (!visual::openHelpPage(this, folder, QString::fromStdString(fileName)))
         showHostMessage(kCaptionAttention, missingText);
-        return;
-    }
-    openShellUrl(QUrl::fromLocalFile(path));
 }
 
 void TForm1::showChannelDialog(int page) {

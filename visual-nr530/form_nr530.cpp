@@ -1,7 +1,5 @@
 #include "visual-nr530/form_nr530.h"
 
-#include <QVBoxLayout>
-
 #include "visual-nr530/pages/apply_page.h"
 #include "visual-nr530/pages/authorization_page.h"
 #include "visual-nr530/pages/description_page.h"
@@ -10,43 +8,30 @@
 
 namespace varkell::nr530_visual {
 
-FormNr530::FormNr530(ConverterServices& services, QWidget* parent)
-    : QWidget(parent), pageControl1_(new QStackedWidget(this)), timer1_(new QTimer(this)) {
-    setObjectName(QStringLiteral("FormVisual"));
-    pageControl1_->setObjectName(QStringLiteral("PageControl1"));
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pageControl1_);
-
+FormNr530::FormNr530(ConverterServices& services, QWidget* parent) : PageForm(parent) {
     pages_ = {
-        new InformationPage(services, pageControl1_),
-        new DescriptionPage(services, pageControl1_),
-        new RegisterPage(kAddressesPage, services, "AddressesPage", pageControl1_),
-        new PasswordPage(services, pageControl1_),
-        new RegisterPage(kRs232Page, services, "Rs232Page", pageControl1_),
-        new RegisterPage(kRs485Page, services, "Rs485Page", pageControl1_),
-        new RegisterPage(kCanPage, services, "CanPage", pageControl1_),
-        new RegisterPage(kEncryptionPage, services, "EncryptionPage", pageControl1_),
-        new ApplyPage(services, pageControl1_),
-        new AuthorizationPage(services, pageControl1_),
+        new InformationPage(services, nullptr),
+        new DescriptionPage(services, nullptr),
+        new RegisterPage(kAddressesPage, services, "AddressesPage", nullptr),
+        new PasswordPage(services, nullptr),
+        new RegisterPage(kRs232Page, services, "Rs232Page", nullptr),
+        new RegisterPage(kRs485Page, services, "Rs485Page", nullptr),
+        new RegisterPage(kCanPage, services, "CanPage", nullptr),
+        new RegisterPage(kEncryptionPage, services, "EncryptionPage", nullptr),
+        new ApplyPage(services, nullptr),
+        new AuthorizationPage(services, nullptr),
     };
-    for (ConverterPage* page : pages_) pageControl1_->addWidget(page);
+    for (ConverterPage* page : pages_) addPage(page);
 }
 
 ConverterPage* FormNr530::page(int index) const {
     return index >= 0 && index < kPageCount ? pages_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-int FormNr530::activePage() const { return pageControl1_->currentIndex(); }
-
 void FormNr530::setActivePage(int index) {
-    if (ConverterPage* shown = page(index)) pageControl1_->setCurrentWidget(shown);
+    PageForm::setActivePage(index);
     show();
 }
-
-void FormNr530::resizeArea(int height, int width) { resize(width, height); }
 
 DescriptionPage* FormNr530::descriptionPage() const {
     return static_cast<DescriptionPage*>(pages_[kDescriptionPage]);

@@ -2,12 +2,9 @@
 // The NR530 plug-in's form inside the host's page area: the ten pages (one
 // shown at a time, no tabs) and the 1 s clock timer.
 
-#include <QStackedWidget>
-#include <QTimer>
-#include <QWidget>
-
 #include <array>
 
+#include "visual-common/frame/page_form.h"
 #include "visual-nr530/page_catalog.h"
 #include "visual-nr530/pages/converter_page.h"
 
@@ -15,20 +12,16 @@ namespace varkell::nr530_visual {
 
 class DescriptionPage;
 
-class FormNr530 final : public QWidget {
+class FormNr530 final : public visual::PageForm {
 public:
     FormNr530(ConverterServices& services, QWidget* parent);
 
     ConverterPage* page(int index) const;
-    int activePage() const;
+    // Shows the form as well: a page opened from the menu is always seen.
     void setActivePage(int index);
-    void resizeArea(int height, int width);
-    QTimer* clockTimer() const { return timer1_; }
     DescriptionPage* descriptionPage() const;
 
 private:
-    QStackedWidget* pageControl1_;
-    QTimer* timer1_;
     std::array<ConverterPage*, kPageCount> pages_{};
 };
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMenu>
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <filesystem>
+#include <QTextBrowser>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -35,6 +37,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/tests/help_folder.h"
 
 namespace varkell::host {
 namespace {
@@ -295,6 +298,26 @@ TEST_F(MainWindowTest, BothToolBarsFitA1280PixelWindowWithIcons) {
     EXPECT_TRUE(window->action("ConnectMeter")->toolTip().contains(QStringLiteral("Подключиться")));
 }
 
+TEST_F(MainWindowTest, TheFirstStartWindowShowsEveryToolBarCommand) {
+    auto window = makeWindow();
+    window->action("DefaultView")->trigger();  // the 640 x 480 window of the first start
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(640, 480));
+    for (const char* name : {"ToolBar1", "ToolBar2"}) {
+        auto* bar = window->findChild<QToolBar*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr) << name;
+        auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(overflow == nullptr || !overflow->isVisible()) << name << " hides commands";
+        for (QAction* act : bar->actions()) {
+            QWidget* button = bar->widgetForAction(act);
+            if (act->objectName().isEmpty() || button == nullptr) continue;
+            EXPECT_TRUE(button->isVisible()) << act->objectName().toStdString();
+            EXPECT_LE(button->mapTo(window.get(), QPoint(button->width(), 0)).x(), window->width())
+                << act->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, TheBarsContextMenuIsTheViewMenu) {
     auto window = makeWindow();
     std::unique_ptr<QMenu> menu(window->createPopupMenu());
@@ -418,6 +441,33 @@ TEST_F(MainWindowTest, DeviceHelpAndReport) {
     ASSERT_EQ(test::shownMessages().size(), 2u);
     EXPECT_EQ(test::shownMessages()[0].text, "Описание программы не установлено.");
     EXPECT_EQ(test::shownMessages()[1].text, "Ответы на частые вопросы не установлены.");
+}
+
+TEST_F(MainWindowTest, HelpTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
+    visual::testing::HelpFolder help(folder_.path() + "help");
+    help.setOpenerExit(3);  // the opener finds no application for web pages
+    auto window = makeWindow();
+    test::shownMessages().clear();
+    window->action("HelpManual")->trigger();
+    QWidget* own = nullptr;
+    visual::testing::waitUntil(
+        [&] { return (own = window->findChild<QWidget*>(QStringLiteral("HelpWindow"))) != nullptr; });
+    ASSERT_NE(own, nullptr) << "nothing shown, nothing said";
+    EXPECT_EQ(help.lastOpened(), folder_.path() + "help/help.html");
+    EXPECT_TRUE(own->isVisible());
+    auto* browser = own->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    own->resize(600, 400);
+    QApplication::processEvents();
+    visual::testing::clickLink(browser, QStringLiteral("Вопросы"));
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("/faq.html")));
+
+    // The manual once more: the same window shows it again.
+    window->action("HelpManual")->trigger();
+    visual::testing::waitUntil([&] { return browser->source().toLocalFile().endsWith(QStringLiteral("/help.html")); });
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("/help.html")));
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("HelpWindow")).size(), 1);
+    EXPECT_TRUE(test::shownMessages().empty());
 }
 
 TEST_F(MainWindowTest, TariffEditorToggle) {

@@ -6,7 +6,7 @@ namespace varkell::visual {
 
 RadioGroup::RadioGroup(const QString& objectName, const QString& title, const QStringList& items,
                        QWidget* parent)
-    : QGroupBox(title, parent), layout_(new QVBoxLayout(this)), buttons_(new QButtonGroup(this)) {
+    : QGroupBox(title, parent), layout_(new QGridLayout(this)), buttons_(new QButtonGroup(this)) {
     setObjectName(objectName);
     buttons_->setExclusive(true);
     setItems(items);
@@ -28,7 +28,18 @@ QStringList RadioGroup::items() const {
 void RadioGroup::addItem(const QString& text) {
     auto* button = new QRadioButton(text, this);
     buttons_->addButton(button, count());
-    layout_->addWidget(button);
+    arrangeItems();
+}
+
+void RadioGroup::arrangeItems() {
+    const int total = count();
+    const int columns = (total + kRowsPerColumn - 1) / kRowsPerColumn;
+    const int rows = columns > 0 ? (total + columns - 1) / columns : 0;
+    for (int index = 0; index < total; ++index) {
+        QAbstractButton* button = buttons_->button(index);
+        layout_->removeWidget(button);
+        layout_->addWidget(button, index % rows, index / rows);
+    }
 }
 
 void RadioGroup::removeItem(int index) {

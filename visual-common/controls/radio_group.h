@@ -1,12 +1,14 @@
 #pragma once
 // A titled group of mutually exclusive choices whose items the pages change
 // at run time (items added for some meters, removed for others), with the
-// selected index as its value; -1 selects nothing.
+// selected index as its value; -1 selects nothing. A long list is laid out
+// in columns, filled top to bottom, so that it never needs more height than
+// a page area has.
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QStringList>
-#include <QVBoxLayout>
 
 namespace varkell::visual {
 
@@ -28,8 +30,13 @@ public:
     // The buttons, for a page that acts on a click (idClicked).
     QButtonGroup* buttons() const { return buttons_; }
 
+    // The most items one column holds.
+    static constexpr int kRowsPerColumn = 8;
+
 private:
-    QVBoxLayout* layout_;
+    void arrangeItems();
+
+    QGridLayout* layout_;
     QButtonGroup* buttons_;
 };
 

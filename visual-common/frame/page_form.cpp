@@ -1,5 +1,7 @@
 #include "visual-common/frame/page_form.h"
 
+#include <QScrollArea>
+
 #include <algorithm>
 
 namespace varkell::visual {
@@ -12,6 +14,23 @@ PageForm::PageForm(QWidget* parent)
     pageControl1_->setObjectName(QStringLiteral("PageControl1"));
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
+}
+
+void PageForm::addPage(QWidget* page) {
+    auto* scroll = new QScrollArea(pageControl1_);
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The page fills the area when it fits and keeps its own minimum when not.
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setBackgroundRole(QPalette::Button);
+    scroll->setWidget(page);
+    pageControl1_->addWidget(scroll);
+    pages_.push_back(page);
+}
+
+QWidget* PageForm::pageWidget(int index) const {
+    return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[static_cast<std::size_t>(index)]
+                                                                 : nullptr;
 }
 
 int PageForm::activePage() const { return pageControl1_->currentIndex(); }

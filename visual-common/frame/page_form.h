@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace varkell::visual {
 
 class PageForm : public QWidget {
@@ -21,13 +23,17 @@ public:
     QTimer* clockTimer() const { return timer1_; }
 
 protected:
-    void addPage(QWidget* page) { pageControl1_->addWidget(page); }
+    // Every page sits in a scroll area of its own: a page larger than the
+    // page area scrolls instead of squeezing its controls below the size
+    // their texts need.
+    void addPage(QWidget* page);
     // The page at `index`, or null.
-    QWidget* pageWidget(int index) const { return pageControl1_->widget(index); }
+    QWidget* pageWidget(int index) const;
 
 private:
     QStackedWidget* pageControl1_;
     QTimer* timer1_;
+    std::vector<QWidget*> pages_;
 };
 
 }  // namespace varkell::visual

@@ -3,23 +3,29 @@
 #include <cerrno>
 #include <new>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTextDocument>
 #include <QUrl>
 
 #include "platform/atomic_file.h"
 #include "platform/file_problem.h"
+#include "visual-common/help/help_window.h"
 
 namespace varkell::visual {
 
 MhtmlBrowser::MhtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName(QStringLiteral("WebBrowser1"));
-    // Links leave the page only through the desktop, never by loading files here.
+    // Links never load files into this page: another help page opens as the
+    // help items open it, the web and mail through the desktop.
     setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { followHelpLink(this, helpFolder_, link); });
 }
 
 bool MhtmlBrowser::openArchive(const QString& path) {
     archive_.reset();
+    helpFolder_ = QFileInfo(path).absolutePath();
     // Opened without waiting for a pipe, only a regular file, and its size
     // checked before anything is read.
     bool missing = false;

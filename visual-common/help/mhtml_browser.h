@@ -1,6 +1,7 @@
 #pragma once
 // The browser of the description pages: shows a meter's help page, a
-// single-file web page (.mht), with the pictures taken from the archive.
+// single-file web page (.mht), with the pictures taken from the archive. Its
+// links to the other help pages open them as the help items do.
 
 #include <QTextBrowser>
 
@@ -23,6 +24,7 @@ protected:
 
 private:
     std::optional<MhtmlArchive> archive_;
+    QString helpFolder_;  // the folder of the archive shown
 };
 
 }  // namespace varkell::visual

@@ -1,6 +1,7 @@
 #include "visual-common/tests/program_folder.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 #include <cstdlib>
@@ -109,7 +110,10 @@ QWidget* TestHost::activePage() const {
     QWidget* formWidget = form();
     if (formWidget == nullptr) return nullptr;
     auto* pages = formWidget->findChild<QStackedWidget*>(QStringLiteral("PageControl1"));
-    return pages != nullptr ? pages->currentWidget() : nullptr;
+    QWidget* current = pages != nullptr ? pages->currentWidget() : nullptr;
+    // A page lies in a scroll area of its own.
+    if (auto* scroll = qobject_cast<QScrollArea*>(current)) return scroll->widget();
+    return current;
 }
 
 }  // namespace varkell::visual::testing

@@ -1,0 +1,294 @@
+// Every page of every family as a new user sees it: the program in a
+// maximised window of a 1280 x 800 desktop, the meter found on a simulated
+// line through the real libraries, each page opened from the page menu. No
+// check box, radio button, button, label or group may be narrower or lower
+// than its text needs, or cut by the box around it, and a page larger than
+// the page area scrolls.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/form_connect.h"
+#include "host/main_window.h"
+#include "host/page_menu.h"
+#include "host/user_gate.h"
+#include "interfaces/users.h"
+#include "platform/cp1251.h"
+#include "platform/monotonic_clock.h"
+#include "platform/qt_text.h"
+#include "platform/serial_ports.h"
+#include "sim/endpoint.h"
+#include "sim/jx4/jx4_meter.h"
+#include "sim/jx4/jx4_peer.h"
+#include "sim/jx6/jx6_meter.h"
+#include "sim/jx6/jx6_peer.h"
+#include "sim/nr210/nr210_meter.h"
+#include "sim/nr210/nr210_peer.h"
+#include "sim/nr530/nr530_converter.h"
+#include "sim/nr530/nr530_peer.h"
+#include "visual-common/tests/hosted_program.h"
+#include "visual-common/tests/program_folder.h"
+#include "visual-common/tests/qt_application.h"
+
+namespace varkell {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kStage = VARKELL_STAGE;
+
+// A maximised window on a 1280 x 800 desktop, less its title bar.
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 800 - 32;
+
+using visual::testing::shownMessages;
+using visual::testing::SupervisorGate;
+
+void settle() {
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+}
+
+QString describe(const QWidget* widget, const QString& text) {
+    return widget->objectName() + QStringLiteral(" \"") + text + QStringLiteral("\"");
+}
+
+// The text a control shows, or empty for controls that show none.
+QString shownText(const QWidget* widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->wordWrap() ? QString() : label->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
+    return {};
+}
+
+bool insideAScrollingView(const QWidget* widget, const QWidget* page) {
+    for (const QWidget* up = widget->parentWidget(); up != nullptr && up != page; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(up) != nullptr) return true;
+    }
+    return false;
+}
+
+// The controls of a shown page that do not show their whole text.
+QStringList cutControls(QWidget* page) {
+    QStringList cut;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        const QString text = shownText(widget);
+        if (text.trimmed().isEmpty() || !widget->isVisibleTo(page) || insideAScrollingView(widget, page)) continue;
+        const QSize need = qobject_cast<QGroupBox*>(widget) ? widget->minimumSizeHint() : widget->sizeHint();
+        if (widget->width() < need.width() || widget->height() < need.height()) {
+            cut << describe(widget, text) + QStringLiteral(" is %1x%2, needs %3x%4")
+                                                .arg(widget->width())
+                                                .arg(widget->height())
+                                                .arg(need.width())
+                                                .arg(need.height());
+            continue;
+        }
+        const QRect own(widget->mapTo(page, QPoint()), widget->size());
+        for (QWidget* up = widget->parentWidget(); up != nullptr && up != page; up = up->parentWidget()) {
+            if (!QRect(up->mapTo(page, QPoint()), up->size()).contains(own)) {
+                cut << describe(widget, text) + QStringLiteral(" is cut by ") + up->objectName();
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+// The page the form shows, and the scroll area it lies in.
+std::pair<QWidget*, QScrollArea*> shownPage(host::TForm1& window) {
+    auto* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
+    auto* pages = form != nullptr ? form->findChild<QStackedWidget*>(QStringLiteral("PageControl1")) : nullptr;
+    auto* scroll = pages != nullptr ? qobject_cast<QScrollArea*>(pages->currentWidget()) : nullptr;
+    if (scroll == nullptr) return {pages != nullptr ? pages->currentWidget() : nullptr, nullptr};
+    return {scroll->widget(), scroll};
+}
+
+std::vector<std::string> menuCaptions(host::TForm1& window) {
+    std::vector<std::string> captions;
+    host::PageMenu* menu = window.pageMenu();
+    for (int panel = 0; panel < menu->panelCount(); ++panel) {
+        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
+        for (int row = 0; items != nullptr && row < items->count(); ++row)
+            captions.push_back(platform::toCp1251(items->item(row)->text()).toStdString());
+    }
+    return captions;
+}
+
+// Opens every page of the menu and checks it; answers how many pages scroll.
+int expectEveryPageReadable(host::TForm1& window) {
+    const std::vector<std::string> captions = menuCaptions(window);
+    EXPECT_FALSE(captions.empty());
+    int scrolling = 0;
+    for (const std::string& caption : captions) {
+        const std::string name = platform::cp1251ToUtf8(caption);
+        window.pageMenu()->clickItem(caption);
+        settle();
+        const auto [page, scroll] = shownPage(window);
+        EXPECT_NE(page, nullptr) << name;
+        if (page == nullptr) continue;
+        EXPECT_TRUE(cutControls(page).isEmpty()) << name << ": " << cutControls(page).join(QStringLiteral("; ")).toStdString();
+        EXPECT_NE(scroll, nullptr) << name << ": the page cannot scroll";
+        if (scroll == nullptr) continue;
+        // Never squeezed below what its controls need; what does not fit scrolls.
+        const QSize need = page->minimumSizeHint();
+        EXPECT_GE(page->width(), need.width()) << name;
+        EXPECT_GE(page->height(), need.height()) << name;
+        const bool tooHigh = page->height() > scroll->viewport()->height();
+        const bool tooWide = page->width() > scroll->viewport()->width();
+        if (tooHigh) EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
+        if (tooWide) EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
+        if (tooHigh || tooWide) ++scrolling;
+    }
+    return scrolling;
+}
+
+// The program in a fresh folder with these libraries; its COM1 is the
+// simulator's line.
+class ProgramOnALine {
+public:
+    explicit ProgramOnALine(const std::vector<std::pair<std::string, std::string>>& libraries) {
+        for (const auto& [sub, name] : libraries)
+            ready = ready && !folder.copy(kStage + "/" + sub + "/" + name, sub, name).empty();
+        folder.write("", "config.ini", "[Programm]\r\nSplash=1\r\n[Settings]\r\nWaitTime=400\r\n");
+        const std::string runtime = folder.root() + "runtime";
+        fs::create_directories(runtime);
+        setenv("VARKELL_PORT_MAP", (folder.root() + "ports").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~ProgramOnALine() { unsetenv("VARKELL_PORT_MAP"); }
+
+    std::unique_ptr<host::TForm1> start() {
+        auto window = std::make_unique<host::TForm1>(folder.root());
+        window->setUserGate(std::make_unique<SupervisorGate>());
+        window->resize(kWindowWidth, kWindowHeight);
+        window->show();
+        if (!window->startUp()) return nullptr;
+        return window;
+    }
+
+    std::unique_ptr<host::TForm1> search(sim::Endpoint& endpoint, const char* address, const char* password) {
+        std::string error;
+        if (!platform::mapSerialPort(1, endpoint.slavePath(), &error)) return nullptr;
+        auto window = start();
+        if (!window) return nullptr;
+        window->openPort();
+        host::TForm2* dialog = window->connectDialog();
+        QTimer::singleShot(0, dialog, [dialog, address, password] {
+            dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QString::fromLatin1(address));
+            dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QString::fromLatin1(password));
+            dialog->accept();
+        });
+        window->connectMeter();
+        settle();
+        return window;
+    }
+
+    visual::testing::ProgramFolder folder;
+    bool ready = true;
+};
+
+using Libraries = std::vector<std::pair<std::string, std::string>>;
+
+// The program with this family's libraries finds the simulated meter on its
+// line; every page it offers is then checked. Answers how many pages scroll.
+int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* address, const char* password) {
+    libraries.insert(libraries.end(), {{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
+    ProgramOnALine program(libraries);
+    EXPECT_TRUE(program.ready);
+    sim::Endpoint endpoint(peer);
+    EXPECT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, address, password);
+    EXPECT_TRUE(window && window->isMeterConnected());
+    if (!window || !window->isMeterConnected()) return 0;
+    const int scrolling = expectEveryPageReadable(*window);
+    window->closePort();
+    endpoint.stop();
+    return scrolling;
+}
+
+class PagesAt1280x800 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        visual::testing::application();
+        shownMessages().clear();
+    }
+};
+
+TEST_F(PagesAt1280x800, Nr210) {
+    sim::Nr210Meter meter;
+    sim::Nr210Peer peer(meter);
+    const int scrolling =
+        checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111");
+    EXPECT_GT(scrolling, 0);  // the configuration page does not fit
+}
+
+TEST_F(PagesAt1280x800, Jx6) {
+    platform::MonotonicClock monotonic;
+    sim::Jx6Meter meter(monotonic);
+    sim::Jx6Peer peer(meter);
+    checkEveryPageOfTheMeter({{"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}}, peer, "1", "0");
+}
+
+TEST_F(PagesAt1280x800, Jx4) {
+    platform::MonotonicClock monotonic;
+    sim::Jx4Meter meter(monotonic);
+    meter.setVersion(1);  // the version with the most pages
+    sim::Jx4Peer peer(meter);
+    checkEveryPageOfTheMeter({{"Device", "MeterJX4.so"}, {"Visual", "VisualJX4.so"}}, peer, "1", "0");
+}
+
+TEST_F(PagesAt1280x800, Nr530AfterTheAuthorization) {
+    ProgramOnALine program({{"COMM", "Cablink.so"}, {"Protocol", "NR_P_530.so"}, {"Device", "MeterNR530.so"},
+                            {"Visual", "VisualNR530.so"}});
+    ASSERT_TRUE(program.ready);
+    sim::Nr530Converter converter;
+    sim::Nr530Peer peer(converter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, "1", "111111");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    window->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
+    window->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12345678"));
+    window->findChild<QAbstractButton*>(QStringLiteral("Button4"))->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (menuCaptions(*window).size() < 10 && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(menuCaptions(*window).size(), 10u);
+    expectEveryPageReadable(*window);
+    window->closePort();
+    endpoint.stop();
+}
+
+TEST_F(PagesAt1280x800, TariffTemplateEditor) {
+    ProgramOnALine program(Libraries{{"Visual", "Burnlet.so"}});
+    ASSERT_TRUE(program.ready);
+    auto window = program.start();
+    ASSERT_TRUE(window);
+    window->action("TarifProgram")->trigger();
+    ASSERT_TRUE(window->action("TarifProgram")->isChecked());
+    settle();
+    expectEveryPageReadable(*window);
+    window->action("TarifProgram")->trigger();
+}
+
+}  // namespace
+}  // namespace varkell
