@@ -16,6 +16,9 @@ using jx4wire::Status;
 namespace {
 
 constexpr uint8_t kJx4Versions = 2;  // version codes 0 and 1
+// Places in the identity answer (jx4_commands.h).
+constexpr std::size_t kIdentityConfig = 4;
+constexpr std::size_t kIdentityProfileFlag = kIdentityConfig + 3;
 
 std::optional<uint8_t> passwordOf(std::optional<std::string_view> text) {
     if (!text || text->empty()) return uint8_t{0};
@@ -95,6 +98,7 @@ uint8_t Jx4Device::description(MeterDescriptionJx& description) {
     if (!connected_) return result::kNotConnected;
     const Exchange identity = readIdentity();
     if (!identity.ok()) return identity.result;
+    identity_ = identity.data;
     const auto& d = identity.data;
     description.ModelCode = d[0];
     description.VariantCode = d[1];
@@ -131,8 +135,11 @@ uint8_t Jx4Device::writeDateTime(uint8_t kind, DateTime value) {
 uint8_t Jx4Device::reloadProgram() { return exchange(Command::ReloadProgram, {}, 0, result::kWriteFailed).result; }
 
 uint8_t Jx4Device::writeConfiguration(const MeterConfig& config) {
+    if (!connected_) return result::kNotConnected;
+    // Whether the meter keeps a load profile is its own: callers fill that
+    // byte with nothing defined, so the flag the meter reported goes back.
     const uint8_t data[] = {config.TariffCode, config.SummerWinterSwitch, config.ExternalTariffing,
-                            config.ProfileFlag, config.DecimalCode, config.WeekendTariffing};
+                            identity_[kIdentityProfileFlag], config.DecimalCode, config.WeekendTariffing};
     return exchange(Command::WriteConfig, data, 0, result::kWriteFailed).result;
 }
 

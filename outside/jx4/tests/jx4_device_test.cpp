@@ -81,6 +81,24 @@ TEST_F(Jx4DeviceTest, DescribesTheMeterWithItsClock) {
     EXPECT_NEAR(description.LastClock, 45366.5, 2.0 / 86400);
 }
 
+TEST_F(Jx4DeviceTest, ConfigurationWritesLeaveTheMetersLoadProfileAsItIs) {
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    MeterDescriptionJx description{};
+    ASSERT_EQ(device.description(description), result::kOk);
+    ASSERT_EQ(description.Config.ProfileFlag, 1);
+    // The caller's profile byte carries nothing: whatever it holds, the meter keeps its profile.
+    for (uint8_t undefined : {uint8_t{0}, uint8_t{1}, uint8_t{0xA5}}) {
+        MeterConfig config = description.Config;
+        config.SummerWinterSwitch = 0;
+        config.ProfileFlag = undefined;
+        ASSERT_EQ(device.writeConfiguration(config), result::kOk);
+        MeterDescriptionJx after{};
+        ASSERT_EQ(device.description(after), result::kOk);
+        EXPECT_EQ(after.Config.ProfileFlag, 1) << int{undefined};
+        EXPECT_EQ(after.Config.SummerWinterSwitch, 0);
+    }
+}
+
 TEST_F(Jx4DeviceTest, TheNewAddressAnswersFromTheNextRequestOn) {
     ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
     EXPECT_EQ(device.writeAddress(0x10000 + 5), result::kOk);
