@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/bounded_text.h"
+#include "platform/cp1251.h"
 #include "platform/date_time.h"
 
 namespace varkell::jx4 {
@@ -36,6 +37,22 @@ std::vector<uint8_t> clockBytes(DateTime value) {
 
 std::optional<DateTime> clockOf(std::span<const uint8_t> bytes) {
     return platform::makeDateTime({2000 + bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], 0});
+}
+
+const char* journalEventText(uint8_t code) {
+    using jx4wire::JournalEvent;
+    switch (static_cast<JournalEvent>(code)) {
+        case JournalEvent::PowerOff: return "Отключение питания";
+        case JournalEvent::PowerOn: return "Включение питания";
+        case JournalEvent::ClockSet: return "Коррекция времени";
+        case JournalEvent::ConfigurationWritten: return "Изменение конфигурации";
+        case JournalEvent::TariffProgramWritten: return "Изменение тарифного расписания";
+        case JournalEvent::CoverOpened: return "Вскрытие крышки";
+        case JournalEvent::SealCleared: return "Сброс состояния пломбы";
+        case JournalEvent::PasswordRefused: return "Неверный пароль";
+        case JournalEvent::PasswordWritten: return "Изменение пароля";
+    }
+    return "Неизвестное событие";
 }
 
 bool isMeterYear(DateTime value) {
@@ -282,7 +299,8 @@ uint8_t Jx4Device::loadJournal(JournalEntry* lines) {
         const auto time = clockOf(read.data);
         if (!time) break;  // a zero entry ends the journal
         lines[entry].Time = *time;
-        std::snprintf(lines[entry].Text, kJournalTextSize, "%u", read.data[jx4wire::kClockSize]);
+        platform::copyToField(lines[entry].Text, kJournalTextSize,
+                              platform::cp1251Literal(journalEventText(read.data[jx4wire::kClockSize])));
     }
     return result::kOk;
 }
@@ -295,7 +313,10 @@ uint8_t Jx4Device::periodEnergy(DateTime start, uint8_t count, PeriodEnergy* rec
         const auto bytes = clockBytes(from);
         const Exchange read = exchange(Command::ReadProfile, bytes, 2, result::kReadFailed);
         if (!read.ok()) return read.result;
-        records[n] = {from, from + kHalfHour, (read.data[0] | read.data[1] << 8) / 1000.0, 0, {}};
+        const uint16_t value = static_cast<uint16_t>(read.data[0] | read.data[1] << 8);
+        records[n] = value == jx4wire::kNoProfileValue
+                         ? PeriodEnergy{from, from + kHalfHour, 0.0, static_cast<uint8_t>(PeriodStatus::NotYetReached), {}}
+                         : PeriodEnergy{from, from + kHalfHour, value / 1000.0, static_cast<uint8_t>(PeriodStatus::Valid), {}};
     }
     return result::kOk;
 }
