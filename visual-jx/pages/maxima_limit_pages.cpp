@@ -90,12 +90,15 @@ void PowerMaximaPage::clear() {
     if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->clear();
 }
 
+// "Считать всё" lists the month before asking (a failed month stays an
+// empty row); the other reads list a month only once it has been read.
 bool PowerMaximaPage::readMonth(int index, uint8_t mode, double step) {
     auto* read = deviceExport(device_api::kReadMaxPowerValue);
     if (read == nullptr) return false;
-    auto* row = new QTreeWidgetItem(listView8_);
+    auto* row = mode == kAllMonths ? new QTreeWidgetItem(listView8_) : nullptr;
     MaxPowerReading reading{};
     if (!succeeded(read(static_cast<uint8_t>(index + 1), mode, &reading))) return false;
+    if (row == nullptr) row = new QTreeWidgetItem(listView8_);
     const DateTime date = comboBox12_->itemData(index).toDouble();
     row->setText(0, comboBox12_->itemText(index));
     row->setData(0, Qt::UserRole, date);

@@ -906,10 +906,13 @@ TEST_P(JxPages, MeterJournalListsItsLinesAndTheEventJournalShowsTheRead) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Cover opened");
     EXPECT_EQ(shownMessages.back().text, "Чтение произведено успешно!");
     EXPECT_EQ(onPage<QPushButton>("Button54") != nullptr, jx6());
-    // A failed read leaves the list empty.
+    // A failed read leaves the list empty. VisualJX6 started the progress
+    // afresh; VisualJX4 added its 50 to the 100 the last read ended with.
+    ASSERT_EQ(host().progress, 100);
     fake(fake_jx::kSetResult)("_LoadJournal", 36);
     press("Button43");
     EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(host().progress, jx6() ? 50 : 150);
     // The read went into the program's event journal.
     ASSERT_EQ(host().open("Журнал событий"), kResultOk);
     auto* events = onPage<QTreeWidget>("ListView10");
@@ -964,6 +967,18 @@ TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
     press("Button50");
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(log(), "");
+    // A month that cannot be read is listed only by "Считать всё", as an empty row.
+    fake(fake_jx::kSetResult)("_ReadMaxPowerValue", 36);
+    press("Button48");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    onPage<QComboBox>("ComboBox13")->setCurrentIndex(3);
+    onPage<QComboBox>("ComboBox14")->setCurrentIndex(0);
+    press("Button50");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    press("Button49");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "");
+    fake(fake_jx::kReset)(nullptr, kResultOk);
     // Nothing chosen: no request.
     onPage<QComboBox>("ComboBox12")->setCurrentIndex(-1);
     press("Button48");
