@@ -1,5 +1,7 @@
 #include "visual-common/typed_number.h"
 
+#include "visual-common/number_text.h"
+
 namespace varkell::visual {
 
 std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t maximum) {
@@ -12,6 +14,12 @@ std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t
         if (value > maximum) return std::nullopt;
     }
     if (value < minimum) return std::nullopt;
+    return value;
+}
+
+std::optional<double> typedDecimal(const QString& text, double minimum, double maximum) {
+    const std::optional<double> value = parseNumber(text);
+    if (!value || !(*value >= minimum && *value <= maximum)) return std::nullopt;
     return value;
 }
 

@@ -13,4 +13,9 @@ namespace varkell::visual {
 // value outside (however many digits it has).
 std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t maximum);
 
+// The same for a decimal number written with the system's decimal separator
+// (as number_text.h reads it): nullopt for an empty text, a text that is no
+// number, or a value outside [minimum, maximum].
+std::optional<double> typedDecimal(const QString& text, double minimum, double maximum);
+
 }  // namespace varkell::visual

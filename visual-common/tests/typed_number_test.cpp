@@ -32,5 +32,21 @@ TEST(TypedNumber, AcceptsOnlyDigitsWithinTheRange) {
     }
 }
 
+TEST(TypedNumber, DecimalsAreNumbersWithinTheRange) {
+    struct Case {
+        const char* text;
+        double maximum;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"", 999.999, std::nullopt},       {"12.5", 999.999, 12.5},       {"999.999", 999.999, 999.999},
+        {"1000", 999.999, std::nullopt},   {"1.2.3", 999.999, std::nullopt}, {"0", 999.999, 0.0},
+        {"99999999", 9999.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typedDecimal(QString::fromLatin1(c.text), 0.0, c.maximum), c.expected) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace varkell::visual

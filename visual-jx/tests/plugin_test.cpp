@@ -1000,9 +1000,33 @@ TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
     EXPECT_EQ(log().find("_WriteLimPwr"), std::string::npos);
-    onPage<QLineEdit>("Edit4")->setText(QStringLiteral("12"));
+    // The meter counts in thousandths (decimal code 1): it keeps energy
+    // limits up to 999.999 kWh and power limits up to 9.999 kW; larger values
+    // are refused with their range before anything is sent.
+    const struct {
+        const char* edit;
+        const char* write;
+        const char* typed;
+        std::string message;
+    } tooLarge[] = {
+        {"Edit3", "WriteButton16", "1000",
+         "Лимит энергии должен быть задан в интервале от 0 до " + visual::numberText(999.999).toStdString()},
+        {"Edit4", "WriteButton17", "12",
+         "Лимит мощности должен быть задан в интервале от 0 до " + visual::numberText(9.999).toStdString()},
+    };
+    for (const auto& c : tooLarge) {
+        shownMessages.clear();
+        onPage<QLineEdit>(c.edit)->setText(QString::fromLatin1(c.typed));
+        press(c.write);
+        ASSERT_EQ(shownMessages.size(), 1u) << c.edit;
+        EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+        EXPECT_EQ(shownMessages[0].text, c.message);
+    }
+    EXPECT_EQ(log().find("_WriteLimPwr(12"), std::string::npos) << log();
+    EXPECT_EQ(log().find("_WriteLimEn"), std::string::npos) << log();
+    onPage<QLineEdit>("Edit4")->setText(QStringLiteral("9"));
     press("WriteButton17");
-    EXPECT_NE(log().find("_WriteLimPwr(12.000000)"), std::string::npos) << log();
+    EXPECT_NE(log().find("_WriteLimPwr(9.000000)"), std::string::npos) << log();
     EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
 }
 
