@@ -144,10 +144,10 @@ uint8_t makeSettingsReport(VisualJx& plugin, ReportTarget target) {
     plugin.progressPosition(0);
     auto* readValue = plugin.device().find(device_api::kReadTarifValue);
     if (readValue == nullptr) return kNotProduced;
+    // A register that cannot be read shows its error and stays 0 in the report.
     for (int t = 1; t <= kSettingsTariffs; ++t) {
-        if (!plugin.checkDeviceResult(readValue(static_cast<uint8_t>(t), 0, &fields.TariffEnergy[t - 1]))) {
-            return kNotProduced;
-        }
+        double& energy = fields.TariffEnergy[t - 1];
+        if (!plugin.checkDeviceResult(readValue(static_cast<uint8_t>(t), 0, &energy))) energy = 0.0;
     }
     refreshNumbers(plugin);
     // The whole program is read into the editor's image, as the editor's read does.
