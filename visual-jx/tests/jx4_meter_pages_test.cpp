@@ -73,20 +73,12 @@ protected:
         window.reset();
         connect();
     }
-    void open(const char* caption) {
-        auto* openMenuPage = window->libraries().VisualHandle.resolve(visual_api::kOpenMenuPage);
-        ASSERT_NE(openMenuPage, nullptr);
-        ASSERT_EQ(openMenuPage(platform::utf8ToCp1251Lossy(caption).c_str()), kResultOk) << caption;
-    }
+    void open(const char* caption) { ASSERT_EQ(openPage(*window, caption), kResultOk) << caption; }
     template <typename T>
     T* on(const char* name) {
         return onActivePage<T>(*window, name);
     }
-    void press(const char* name) {
-        auto* button = on<QPushButton>(name);
-        ASSERT_NE(button, nullptr) << name;
-        button->click();
-    }
+    void press(const char* name) { ASSERT_TRUE(pressOnPage(*window, name)) << name; }
     bool offered(const char* caption) {
         const std::vector<std::string> captions = menuCaptions(*window);
         return std::find(captions.begin(), captions.end(), platform::utf8ToCp1251Lossy(caption)) != captions.end();

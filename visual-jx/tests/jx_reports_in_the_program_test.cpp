@@ -42,16 +42,7 @@ using visual::testing::shownMessages;
 
 const sys_seconds kMeterNow = sys_days{year{2024} / March / 15} + hours{12};
 
-int openPage(host::TForm1& window, const char* caption) {
-    auto* openMenuPage = window.libraries().VisualHandle.resolve(visual_api::kOpenMenuPage);
-    return openMenuPage != nullptr ? openMenuPage(platform::utf8ToCp1251Lossy(caption).c_str()) : 0;
-}
-
-void press(host::TForm1& window, const char* name) {
-    auto* button = onActivePage<QPushButton>(window, name);
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
+void press(host::TForm1& window, const char* name) { ASSERT_TRUE(pressOnPage(window, name)) << name; }
 
 // A number of the report as the sheet may hold it: as text with three
 // decimals or as a number without trailing zeros.

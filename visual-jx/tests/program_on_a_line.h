@@ -5,6 +5,7 @@
 // hosted form's controls.
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include "host/form_connect.h"
 #include "host/main_window.h"
 #include "host/page_menu.h"
+#include "interfaces/visual_plugin.h"
+#include "platform/cp1251.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
 #include "sim/endpoint.h"
@@ -105,6 +108,20 @@ T* onActivePage(host::TForm1& window, const char* name) {
     auto* pages = form != nullptr ? form->findChild<QStackedWidget*>(QStringLiteral("PageControl1")) : nullptr;
     QWidget* page = pages != nullptr ? pages->currentWidget() : nullptr;
     return page != nullptr ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Opens a page by its caption as the host's menu does; the plug-in's answer.
+inline int32_t openPage(host::TForm1& window, const char* utf8Caption) {
+    auto* openMenuPage = window.libraries().VisualHandle.resolve(visual_api::kOpenMenuPage);
+    return openMenuPage != nullptr ? openMenuPage(platform::utf8ToCp1251Lossy(utf8Caption).c_str()) : 0;
+}
+
+// Clicks a button of the active page; false when the page has none of that name.
+inline bool pressOnPage(host::TForm1& window, const char* name) {
+    auto* button = onActivePage<QPushButton>(window, name);
+    if (button == nullptr) return false;
+    button->click();
+    return true;
 }
 
 }  // namespace varkell::jx_visual
