@@ -106,6 +106,65 @@ TEST(JxReportsInTheProgram, Jx4SettingsReportCarriesTheJournalAndGoesOnPastAFail
     endpoint.stop();
 }
 
+// The Excel command of a page's report menu.
+void exportToExcel(host::TForm1& window, const char* menuName, const char* excelName) {
+    auto* menu = onActivePage<QMenu>(window, menuName);
+    ASSERT_NE(menu, nullptr) << menuName;
+    auto* excel = menu->findChild<QAction*>(QString::fromLatin1(excelName));
+    ASSERT_NE(excel, nullptr) << excelName;
+    excel->trigger();
+}
+
+TEST(JxReportsInTheProgram, Jx4PageReportsListWhatThePagesRead) {
+    visual::testing::application();
+    shownMessages().clear();
+    ProgramOnALine program({"MeterJX4.so"});
+    ASSERT_TRUE(program.ready);
+    ASSERT_TRUE(program.add("Reports", "Report.so"));
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    setenv("VARKELL_REPORT_OUT", output.path().toUtf8().constData(), 1);
+    const std::string workbook = output.filePath(QStringLiteral("report.xlsx")).toStdString();
+    platform::MonotonicClock monotonic;
+    sim::Jx4Meter meter(monotonic);
+    meter.setClock(kMeterNow);
+    meter.seedJournal(kMeterNow);
+    sim::Jx4Peer peer(meter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, "1", "0");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    window->tick();
+
+    // Every month's registers, the end of February and of April 2023 among them.
+    ASSERT_EQ(openPage(*window, "Энергия за месяц"), kResultOk);
+    press(*window, "Button21");
+    ASSERT_EQ(onActivePage<QTreeWidget>(*window, "ListView2")->topLevelItemCount(), 12);
+    exportToExcel(*window, "PopupMenu1", "Excel1");
+    std::optional<std::string> sheet = report::testing::readZipMember(workbook, "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(sheet.has_value()) << "no month report";
+    EXPECT_NE(sheet->find("Показание энергии по месяцам"), std::string::npos);
+    const auto february = sim::registersAt(sys_days{year{2024} / March / 1});
+    const auto april = sim::registersAt(sys_days{year{2023} / May / 1});
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_TRUE(sheetHolds(*sheet, february[t] / 1000.0)) << t;
+        EXPECT_TRUE(sheetHolds(*sheet, april[t] / 1000.0)) << t;
+    }
+
+    ASSERT_EQ(openPage(*window, "Журнал счетчика"), kResultOk);
+    press(*window, "Button43");
+    exportToExcel(*window, "PopupMenu3", "MSExcel2");
+    sheet = report::testing::readZipMember(workbook, "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(sheet.has_value()) << "no journal report";
+    EXPECT_NE(sheet->find("Журнал счетчика"), std::string::npos);
+    EXPECT_NE(sheet->find("Неверный пароль"), std::string::npos);
+    EXPECT_NE(sheet->find("Изменение конфигурации"), std::string::npos);
+    unsetenv("VARKELL_REPORT_OUT");
+    window->disconnectMeter();
+    window->closePort();
+    endpoint.stop();
+}
+
 // Either meter with the same half-hours: JX6 from its memory as seeded,
 // JX4 counting by its clock.
 enum class Generation { Jx6, Jx4 };
