@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -159,6 +160,65 @@ TEST(JxReportsInTheProgram, Jx4PageReportsListWhatThePagesRead) {
     EXPECT_NE(sheet->find("Журнал счетчика"), std::string::npos);
     EXPECT_NE(sheet->find("Неверный пароль"), std::string::npos);
     EXPECT_NE(sheet->find("Изменение конфигурации"), std::string::npos);
+    unsetenv("VARKELL_REPORT_OUT");
+    window->disconnectMeter();
+    window->closePort();
+    endpoint.stop();
+}
+
+// A JX6 meter in use: its settings report, its monthly maxima and a limit
+// it could not keep.
+TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesAnOversizedLimit) {
+    visual::testing::application();
+    shownMessages().clear();
+    ProgramOnALine program({"JXbu_6.so"});
+    ASSERT_TRUE(program.ready);
+    ASSERT_TRUE(program.add("Reports", "Report.so"));
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    setenv("VARKELL_REPORT_OUT", output.path().toUtf8().constData(), 1);
+    platform::MonotonicClock monotonic;
+    sim::Jx6Meter meter(monotonic);
+    meter.setClock(kMeterNow);
+    meter.seedHistory(kMeterNow);
+    sim::Jx6Peer peer(meter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, "1", "0");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    window->tick();
+
+    ASSERT_EQ(openPage(*window, "Отчет о настройках"), kResultOk);
+    press(*window, "Button70");  // "Экспорт в MS Excel"
+    const std::optional<std::string> sheet = report::testing::readZipMember(
+        output.filePath(QStringLiteral("report.xlsx")).toStdString(), "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(sheet.has_value()) << "no report";
+    const auto registers = sim::registersAt(kMeterNow);
+    for (int t = 0; t < 4; ++t) EXPECT_TRUE(sheetHolds(*sheet, registers[t] / 1000.0)) << t;
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+
+    // The maxima of the last twelve months: the power of each month's largest half-hour.
+    ASSERT_EQ(openPage(*window, "Максимумы мощностей"), kResultOk);
+    press(*window, "Button49");
+    auto* maxima = onActivePage<QTreeWidget>(*window, "ListView8");
+    ASSERT_EQ(maxima->topLevelItemCount(), 12);
+    const auto february = sim::monthMaximum(sys_days{year{2024} / February / 1}, kMeterNow);
+    EXPECT_EQ(maxima->topLevelItem(0)->text(1), visual::numberText(february.wattHours / 1000.0 * 2));
+    EXPECT_GT(february.wattHours, 0u);
+
+    // 1000 kWh does not fit six digits of thousandths: refused before anything is sent.
+    ASSERT_EQ(openPage(*window, "Лимиты"), kResultOk);
+    const std::vector<uint8_t> limitBefore = meter.eeprom(601, 3);
+    onActivePage<QLineEdit>(*window, "Edit3")->setText(QStringLiteral("1000"));
+    press(*window, "WriteButton16");
+    ASSERT_FALSE(shownMessages().empty());
+    EXPECT_EQ(shownMessages().back(),
+              "Лимит энергии должен быть задан в интервале от 0 до " + visual::numberText(999.999).toStdString());
+    EXPECT_EQ(meter.eeprom(601, 3), limitBefore);
+    onActivePage<QLineEdit>(*window, "Edit3")->setText(QStringLiteral("250"));
+    press(*window, "WriteButton16");
+    EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
+    EXPECT_EQ(meter.eeprom(601, 3), (std::vector<uint8_t>{0, 0, 25}));  // 250000 thousandths, base 100
     unsetenv("VARKELL_REPORT_OUT");
     window->disconnectMeter();
     window->closePort();
