@@ -26,7 +26,7 @@
 #include "sim/household_load.h"
 #include "sim/jx4/jx4_meter.h"
 #include "sim/jx4/jx4_peer.h"
-#include "visual-common/number_text.h"
+#include "visual-common/values/number_text.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
 

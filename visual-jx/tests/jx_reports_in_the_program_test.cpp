@@ -31,7 +31,7 @@
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
 #include "tests/support/request_fault_peer.h"
-#include "visual-common/number_text.h"
+#include "visual-common/values/number_text.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
 

@@ -7,9 +7,9 @@
 
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_rules.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_rules.h"
+#include "visual-common/tariff/tariff_template_file.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"
