@@ -12,6 +12,7 @@
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_block.h"
 #include "visual-common/report/report_library.h"
+#include "visual-jx/form_visual.h"
 #include "visual-jx/meter_texts.h"
 #include "visual-jx/tariff_link.h"
 #include "visual-jx/visual_jx.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr uint8_t kNotProduced = device_api::kReadFailed;
 constexpr int kSettingsTariffs = 4;
+constexpr int kJx4JournalColumns = 4;
 
 // The one block of the plug-in, its settings-report image, and the flag that
 // refuses a second report while one is being built.
@@ -63,6 +65,11 @@ void refreshNumbers(VisualJx& plugin) {
         if (plugin.checkDeviceResult(readSubscriber(text))) std::memcpy(store.SubscriberNumber, text, sizeof text);
         store.SubscriberNumber[kNumberTextSize - 1] = '\0';
     }
+}
+
+const QTreeWidget* meterJournalList(VisualJx& plugin) {
+    const QWidget* form = plugin.form();
+    return form != nullptr ? form->findChild<QTreeWidget*>(QStringLiteral("ListView6")) : nullptr;
 }
 
 uint8_t readKt(VisualJx& plugin) {
@@ -141,13 +148,18 @@ uint8_t makeSettingsReport(VisualJx& plugin, ReportTarget target) {
     block.reset(target);
     TReportMeter& fields = block.block();
     fields.KT = readKt(plugin);
+    // A JX4 report carries the meter journal as the journal page lists it.
+    if (!plugin.generation().isJx6()) {
+        const QTreeWidget* journal = meterJournalList(plugin);
+        if (journal != nullptr && !block.copyList(*journal, kJx4JournalColumns)) return kNotProduced;
+    }
     plugin.progressPosition(0);
     auto* readValue = plugin.device().find(device_api::kReadTarifValue);
     if (readValue == nullptr) return kNotProduced;
+    // A register that cannot be read shows its error and stays 0 in the report.
     for (int t = 1; t <= kSettingsTariffs; ++t) {
-        if (!plugin.checkDeviceResult(readValue(static_cast<uint8_t>(t), 0, &fields.TariffEnergy[t - 1]))) {
-            return kNotProduced;
-        }
+        double& energy = fields.TariffEnergy[t - 1];
+        if (!plugin.checkDeviceResult(readValue(static_cast<uint8_t>(t), 0, &energy))) energy = 0.0;
     }
     refreshNumbers(plugin);
     // The whole program is read into the editor's image, as the editor's read does.

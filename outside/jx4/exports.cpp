@@ -304,12 +304,9 @@ VARKELL_EXPORT int32_t _GetPeriodEnergy(DateTime start, uint8_t count, PeriodEne
 }
 VARKELL_CHECK_EXPORT(api::jx6::kGetPeriodEnergy, _GetPeriodEnergy);
 
-// JX4 meters keep no repeated hour of the October change.
-VARKELL_EXPORT uint8_t _GetPeriodEnergySaved(PeriodEnergy* records) {
-    if (records == nullptr) return result::kReadFailed;
-    std::fill_n(records, 2, PeriodEnergy{});
-    return kResultOk;
-}
+// JX4 meters keep no repeated hour of the October change: there is nothing
+// to read, and saying so beats two records of no date.
+VARKELL_EXPORT uint8_t _GetPeriodEnergySaved(PeriodEnergy*) { return api::kNotSupported; }
 VARKELL_CHECK_EXPORT(api::kGetPeriodEnergySaved, _GetPeriodEnergySaved);
 
 VARKELL_EXPORT uint8_t _LoadTarifProgram(uint8_t month, uint8_t dayType, DaySchedule* schedule) {

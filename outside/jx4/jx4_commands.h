@@ -42,8 +42,14 @@
 // | WriteSchedule    | month, day type, 12 points           | none                                         |
 // | ReadDates        | month 1..12                          | 4 dates of day, day type (day 0: unused)     |
 // | WriteDates       | month, 4 dates                       | none                                         |
-// | ReadJournal      | entry 0..50                          | clock, event code (all zero: no entry)       |
-// | ReadProfile      | clock of the half-hour's start       | energy of the half-hour in Wh (2 bytes)      |
+// | ReadJournal      | entry 0..50 (0 the newest)           | clock, event code (all zero: no entry)       |
+// | ReadProfile      | clock of the half-hour's start       | energy of the half-hour in Wh (2 bytes;      |
+// |                  |                                      | kNoProfileValue: the half-hour has not ended)|
+//
+// The meter writes a journal event (JournalEvent) when its power goes and
+// comes back, its cover is opened, its clock, configuration, tariff program
+// or password is written, its seal state is cleared, and when it refuses a
+// password.
 
 #include <array>
 #include <cstdint>
@@ -92,6 +98,20 @@ enum class Setting : uint8_t {
     Seal = 7,         // write: clear the seal state (value not read)
     Password = 8,     // write: the new password 0..255
 };
+
+enum class JournalEvent : uint8_t {
+    PowerOff = 1,
+    PowerOn = 2,
+    ClockSet = 3,
+    ConfigurationWritten = 4,
+    TariffProgramWritten = 5,
+    CoverOpened = 6,
+    SealCleared = 7,
+    PasswordRefused = 8,
+    PasswordWritten = 9,
+};
+
+inline constexpr uint16_t kNoProfileValue = 0xFFFF;
 
 inline constexpr uint8_t kSubscriber = 0;
 inline constexpr uint8_t kFactory = 1;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/bounded_text.h"
+#include "platform/cp1251.h"
 #include "platform/date_time.h"
 
 namespace varkell::jx4 {
@@ -16,6 +17,9 @@ using jx4wire::Status;
 namespace {
 
 constexpr uint8_t kJx4Versions = 2;  // version codes 0 and 1
+// Places in the identity answer (jx4_commands.h).
+constexpr std::size_t kIdentityConfig = 4;
+constexpr std::size_t kIdentityProfileFlag = kIdentityConfig + 3;
 
 std::optional<uint8_t> passwordOf(std::optional<std::string_view> text) {
     if (!text || text->empty()) return uint8_t{0};
@@ -33,6 +37,22 @@ std::vector<uint8_t> clockBytes(DateTime value) {
 
 std::optional<DateTime> clockOf(std::span<const uint8_t> bytes) {
     return platform::makeDateTime({2000 + bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], 0});
+}
+
+const char* journalEventText(uint8_t code) {
+    using jx4wire::JournalEvent;
+    switch (static_cast<JournalEvent>(code)) {
+        case JournalEvent::PowerOff: return "Отключение питания";
+        case JournalEvent::PowerOn: return "Включение питания";
+        case JournalEvent::ClockSet: return "Коррекция времени";
+        case JournalEvent::ConfigurationWritten: return "Изменение конфигурации";
+        case JournalEvent::TariffProgramWritten: return "Изменение тарифного расписания";
+        case JournalEvent::CoverOpened: return "Вскрытие крышки";
+        case JournalEvent::SealCleared: return "Сброс состояния пломбы";
+        case JournalEvent::PasswordRefused: return "Неверный пароль";
+        case JournalEvent::PasswordWritten: return "Изменение пароля";
+    }
+    return "Неизвестное событие";
 }
 
 bool isMeterYear(DateTime value) {
@@ -95,6 +115,7 @@ uint8_t Jx4Device::description(MeterDescriptionJx& description) {
     if (!connected_) return result::kNotConnected;
     const Exchange identity = readIdentity();
     if (!identity.ok()) return identity.result;
+    identity_ = identity.data;
     const auto& d = identity.data;
     description.ModelCode = d[0];
     description.VariantCode = d[1];
@@ -131,8 +152,11 @@ uint8_t Jx4Device::writeDateTime(uint8_t kind, DateTime value) {
 uint8_t Jx4Device::reloadProgram() { return exchange(Command::ReloadProgram, {}, 0, result::kWriteFailed).result; }
 
 uint8_t Jx4Device::writeConfiguration(const MeterConfig& config) {
+    if (!connected_) return result::kNotConnected;
+    // Whether the meter keeps a load profile is its own: callers fill that
+    // byte with nothing defined, so the flag the meter reported goes back.
     const uint8_t data[] = {config.TariffCode, config.SummerWinterSwitch, config.ExternalTariffing,
-                            config.ProfileFlag, config.DecimalCode, config.WeekendTariffing};
+                            identity_[kIdentityProfileFlag], config.DecimalCode, config.WeekendTariffing};
     return exchange(Command::WriteConfig, data, 0, result::kWriteFailed).result;
 }
 
@@ -275,7 +299,8 @@ uint8_t Jx4Device::loadJournal(JournalEntry* lines) {
         const auto time = clockOf(read.data);
         if (!time) break;  // a zero entry ends the journal
         lines[entry].Time = *time;
-        std::snprintf(lines[entry].Text, kJournalTextSize, "%u", read.data[jx4wire::kClockSize]);
+        platform::copyToField(lines[entry].Text, kJournalTextSize,
+                              platform::cp1251Literal(journalEventText(read.data[jx4wire::kClockSize])));
     }
     return result::kOk;
 }
@@ -288,7 +313,10 @@ uint8_t Jx4Device::periodEnergy(DateTime start, uint8_t count, PeriodEnergy* rec
         const auto bytes = clockBytes(from);
         const Exchange read = exchange(Command::ReadProfile, bytes, 2, result::kReadFailed);
         if (!read.ok()) return read.result;
-        records[n] = {from, from + kHalfHour, (read.data[0] | read.data[1] << 8) / 1000.0, 0, {}};
+        const uint16_t value = static_cast<uint16_t>(read.data[0] | read.data[1] << 8);
+        records[n] = value == jx4wire::kNoProfileValue
+                         ? PeriodEnergy{from, from + kHalfHour, 0.0, static_cast<uint8_t>(PeriodStatus::NotYetReached), {}}
+                         : PeriodEnergy{from, from + kHalfHour, value / 1000.0, static_cast<uint8_t>(PeriodStatus::Valid), {}};
     }
     return result::kOk;
 }

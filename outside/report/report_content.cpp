@@ -150,6 +150,19 @@ ReportTable specialDatesTable(const ReportInput& input) {
     return table;
 }
 
+// The meter journal a settings report brings along (the JX4 plug-in sends
+// the rows of its journal page: date, time, description).
+ReportTable meterJournalTable(const ReportInput& input) {
+    ReportTable table{"Журнал счетчика", {"Дата", "Время", "Описание"}, {}};
+    for (const std::vector<std::string>& row : input.rows) {
+        if (std::all_of(row.begin(), row.end(), [](const std::string& cell) { return cell.empty(); })) continue;
+        std::vector<std::string> cells(row.begin(), row.begin() + std::min<std::size_t>(row.size(), 3));
+        cells.resize(3);
+        table.rows.push_back(std::move(cells));
+    }
+    return table;
+}
+
 void addFact(ReportContent& content, const char* caption, std::string value) {
     if (!value.empty()) content.facts.emplace_back(caption, std::move(value));
 }
@@ -177,6 +190,8 @@ ReportContent buildContent(ReportInput&& input) {
         content.tables.push_back(energyTable(input));
         content.tables.push_back(scheduleTable(input));
         content.tables.push_back(specialDatesTable(input));
+        ReportTable journal = meterJournalTable(input);
+        if (!journal.rows.empty()) content.tables.push_back(std::move(journal));
         return content;
     }
     content.tables.push_back({{}, listHeaders(input.kind, input.columnCount), std::move(input.rows)});

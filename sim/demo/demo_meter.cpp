@@ -80,6 +80,12 @@ private:
     Nr210Peer peer_;
 };
 
+// What the demo meters have seen before the program meets them: the JX6
+// meter's memory gets the registers, profile, maxima and journal of years of
+// use; the JX4 meter counts by its clock and needs only its journal.
+void giveHistory(Jx6Meter& meter, std::chrono::sys_seconds now) { meter.seedHistory(now); }
+void giveHistory(Jx4Meter& meter, std::chrono::sys_seconds now) { meter.seedJournal(now); }
+
 // A meter model whose clock runs by itself on the monotonic clock (the JX6
 // and JX4 models), set to the computer's time at start.
 template <typename Meter, typename MeterPeer>
@@ -87,7 +93,9 @@ class RunningClockDemo final : public DemoMeter {
 public:
     explicit RunningClockDemo(std::string greeting)
         : greeting_(std::move(greeting)), meter_(clock_), peer_(meter_) {
-        meter_.setClock(localNow());
+        const std::chrono::sys_seconds now = localNow();
+        meter_.setClock(now);
+        giveHistory(meter_, now);
     }
     Peer& peer() override { return peer_; }
     std::string greeting() const override { return greeting_; }

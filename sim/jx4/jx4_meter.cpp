@@ -1,5 +1,7 @@
 #include "sim/jx4/jx4_meter.h"
 
+#include "sim/household_load.h"
+
 namespace varkell::sim {
 
 using namespace std::chrono;
@@ -9,7 +11,10 @@ using jx4wire::Status;
 
 namespace {
 
+using jx4wire::JournalEvent;
+
 constexpr uint8_t kCorrectionCodes = 16;
+constexpr std::size_t kProfileFlag = 3;
 constexpr uint32_t kAddressOnly = 0x10000;
 constexpr uint32_t kSubnetOnly = 0x20000;
 
@@ -22,6 +27,16 @@ Jx4Meter::Jx4Meter(const platform::Clock& clock) : monotonic_(clock) {
                  {Setting::Protection, 0}, {Setting::DisplayItem, 0}, {Setting::Seal, 1}};
     clockBase_ = sys_days{year{2024} / January / 1};
     clockBaseMilliseconds_ = monotonic_.nowMilliseconds();
+    for (auto& month : schedules_) {
+        for (auto& dayType : month) {
+            for (std::size_t n = 0; n < kZoneStarts.size(); ++n) {
+                dayType[n * 3] = kZoneStarts[n].hour;
+                dayType[n * 3 + 1] = kZoneStarts[n].minute;
+                dayType[n * 3 + 2] = kZoneStarts[n].tariff;
+            }
+        }
+    }
+    seedJournal(clockBase_);
 }
 
 void Jx4Meter::setVersion(uint8_t version) {
@@ -77,7 +92,60 @@ std::string Jx4Meter::number(uint8_t which) const {
 }
 void Jx4Meter::setEnergy(int tariff, int monthsBack, uint32_t wattHours) {
     std::lock_guard lock(mutex_);
-    energy_.at(static_cast<std::size_t>(tariff)).at(static_cast<std::size_t>(monthsBack)) = wattHours;
+    fixedEnergy_[{tariff, monthsBack}] = wattHours;
+}
+std::vector<Jx4Meter::JournalRecord> Jx4Meter::journal() const {
+    std::lock_guard lock(mutex_);
+    return journal_;
+}
+void Jx4Meter::seedJournal(sys_seconds now) {
+    std::lock_guard lock(mutex_);
+    const sys_days today = floor<days>(now);
+    const struct {
+        int daysBack;
+        int hour, minute;
+        JournalEvent event;
+    } history[] = {
+        {26, 3, 12, JournalEvent::PowerOff},      {26, 5, 47, JournalEvent::PowerOn},
+        {19, 14, 5, JournalEvent::CoverOpened},   {19, 14, 20, JournalEvent::SealCleared},
+        {12, 10, 0, JournalEvent::ClockSet},      {12, 10, 2, JournalEvent::ConfigurationWritten},
+        {5, 22, 41, JournalEvent::PowerOff},      {5, 22, 58, JournalEvent::PowerOn},
+        {2, 9, 15, JournalEvent::PasswordRefused},
+    };
+    journal_.clear();
+    for (const auto& e : history) {
+        journal_.insert(journal_.begin(), JournalRecord{today - days{e.daysBack} + hours{e.hour} + minutes{e.minute}, e.event});
+    }
+}
+void Jx4Meter::logEvent(JournalEvent event) {
+    std::lock_guard lock(mutex_);
+    logEventLocked(event);
+}
+void Jx4Meter::logEventLocked(JournalEvent event) {
+    const sys_seconds at = now();
+    // One event of a kind a minute: a whole tariff program is many writes.
+    if (!journal_.empty() && journal_.front().event == event &&
+        floor<minutes>(journal_.front().time) == floor<minutes>(at)) {
+        return;
+    }
+    journal_.insert(journal_.begin(), JournalRecord{at, event});
+    if (journal_.size() > jx4wire::kJournalEntries) journal_.resize(jx4wire::kJournalEntries);
+}
+void Jx4Meter::setTariffCode(uint8_t code) {
+    std::lock_guard lock(mutex_);
+    config_[0] = code;
+}
+uint8_t Jx4Meter::tariffCode() const {
+    std::lock_guard lock(mutex_);
+    return config_[0];
+}
+std::array<uint8_t, jx4wire::kDatesPerMonth * 2> Jx4Meter::specialDates(int month) const {
+    std::lock_guard lock(mutex_);
+    return dates_.at(static_cast<std::size_t>(month - 1));
+}
+bool Jx4Meter::keepsProfile() const {
+    std::lock_guard lock(mutex_);
+    return config_[kProfileFlag] != 0;
 }
 std::vector<uint8_t> Jx4Meter::commandLog() const {
     std::lock_guard lock(mutex_);
@@ -99,6 +167,7 @@ std::optional<std::vector<uint8_t>> Jx4Meter::handleRequest(std::span<const uint
     const jx4wire::Address me{payload[1], address_};
     Reply reply;
     if (fault == Fault::Refusal || payload[3] != password_) {
+        if (payload[3] != password_) logEventLocked(JournalEvent::PasswordRefused);
         reply.status = Status::Refused;
     } else {
         reply = execute(command, payload.subspan(jx4wire::kRequestHead));
@@ -108,8 +177,9 @@ std::optional<std::vector<uint8_t>> Jx4Meter::handleRequest(std::span<const uint
     return answer;
 }
 
-Jx4Meter::Bytes Jx4Meter::clockBytes() const {
-    const sys_seconds value = now();
+Jx4Meter::Bytes Jx4Meter::clockBytes() const { return clockBytesOf(now()); }
+
+Jx4Meter::Bytes Jx4Meter::clockBytesOf(sys_seconds value) {
     const auto day = floor<days>(value);
     const year_month_day date{day};
     const hh_mm_ss time{value - day};
@@ -137,6 +207,7 @@ Jx4Meter::Reply Jx4Meter::writeClock(std::span<const uint8_t> data) {
                                             : duration_cast<seconds>(current - currentDay);
     clockBase_ = newDay + newTime;
     clockBaseMilliseconds_ = monotonic_.nowMilliseconds();
+    logEventLocked(JournalEvent::ClockSet);
     return {};
 }
 
@@ -186,9 +257,11 @@ Jx4Meter::Reply Jx4Meter::writeSetting(std::span<const uint8_t> data) {
             break;
         case Setting::Seal:
             settings_[which] = 0;
+            logEventLocked(JournalEvent::SealCleared);
             return {};
         case Setting::Password:
             password_ = value;
+            logEventLocked(JournalEvent::PasswordWritten);
             return {};
         default:
             return {Status::BadArgument, {}};
@@ -214,6 +287,7 @@ Jx4Meter::Reply Jx4Meter::schedule(bool write, std::span<const uint8_t> data) {
     auto& points = schedules_[data[0] - 1u][data[1] - 1u];
     if (!write) return {Status::Done, Bytes(points.begin(), points.end())};
     std::copy_n(data.begin() + 2, size, points.begin());
+    logEventLocked(JournalEvent::TariffProgramWritten);
     return {};
 }
 
@@ -223,6 +297,7 @@ Jx4Meter::Reply Jx4Meter::dates(bool write, std::span<const uint8_t> data) {
     auto& entries = dates_[data[0] - 1u];
     if (!write) return {Status::Done, Bytes(entries.begin(), entries.end())};
     std::copy_n(data.begin() + 1, size, entries.begin());
+    logEventLocked(JournalEvent::TariffProgramWritten);
     return {};
 }
 
@@ -250,31 +325,70 @@ Jx4Meter::Reply Jx4Meter::execute(Command command, std::span<const uint8_t> data
             for (std::size_t n = 0; n < config_.size(); ++n) {
                 if (n != 4 || data[n] != 255) config_[n] = data[n];
             }
+            logEventLocked(JournalEvent::ConfigurationWritten);
             return {};
         case Command::ReloadProgram: return {};
-        case Command::ReadEnergy: {
-            if (data.size() < 2 || data[0] > 4 || data[1] > 12) return {Status::BadArgument, {}};
-            Bytes value;
-            jx4wire::putU32(value, energy_[data[0]][data[1]]);
-            return {Status::Done, value};
-        }
+        case Command::ReadEnergy: return readEnergy(data);
         case Command::ReadPower: {
+            // The mean power of the running half-hour, a little unsteady.
+            const sys_seconds current = now();
+            const uint32_t watts = halfHourWattHours(floor<minutes>(current)) * 2 +
+                                   static_cast<uint32_t>(current.time_since_epoch().count() % 23);
             Bytes value;
-            jx4wire::putU32(value, 1500);
+            jx4wire::putU32(value, watts);
             return {Status::Done, value};
         }
         case Command::ReadSchedule: return schedule(false, data);
         case Command::WriteSchedule: return schedule(true, data);
         case Command::ReadDates: return dates(false, data);
         case Command::WriteDates: return dates(true, data);
-        case Command::ReadJournal:
-            if (data.empty() || data[0] >= jx4wire::kJournalEntries) return {Status::BadArgument, {}};
-            return {Status::Done, Bytes(jx4wire::kClockSize + 1, 0)};
-        case Command::ReadProfile:
-            if (data.size() < jx4wire::kClockSize) return {Status::BadArgument, {}};
-            return {Status::Done, {static_cast<uint8_t>(data[4] * 2 + data[5] / 30), 0}};
+        case Command::ReadJournal: return readJournal(data);
+        case Command::ReadProfile: return readProfile(data);
     }
     return {Status::BadArgument, {}};
+}
+
+// Months back 0 are the registers now, n the registers at the end of the
+// n-th month before the clock's month.
+Jx4Meter::Reply Jx4Meter::readEnergy(std::span<const uint8_t> data) const {
+    if (data.size() < 2 || data[0] > 4 || data[1] > 12) return {Status::BadArgument, {}};
+    const int tariff = data[0];
+    const int monthsBack = data[1];
+    uint64_t wattHours = 0;
+    if (const auto fixed = fixedEnergy_.find({tariff, monthsBack}); fixed != fixedEnergy_.end()) {
+        wattHours = fixed->second;
+    } else {
+        sys_seconds moment = now();
+        if (monthsBack > 0) {
+            const year_month_day today{floor<days>(moment)};
+            moment = sys_days{(today.year() / today.month() - months{monthsBack - 1}) / 1};
+        }
+        const auto registers = registersAt(moment);
+        for (int t = 1; t <= kLoadTariffs; ++t) {
+            if (tariff == 0 || tariff == t) wattHours += registers[static_cast<std::size_t>(t - 1)];
+        }
+    }
+    Bytes value;
+    jx4wire::putU32(value, static_cast<uint32_t>(wattHours));
+    return {Status::Done, value};
+}
+
+Jx4Meter::Reply Jx4Meter::readProfile(std::span<const uint8_t> data) const {
+    if (data.size() < jx4wire::kClockSize) return {Status::BadArgument, {}};
+    const year_month_day date{year{2000 + data[0]}, month{data[1]}, day{data[2]}};
+    if (!date.ok() || data[3] > 23 || data[4] > 59) return {Status::BadArgument, {}};
+    const sys_seconds start = sys_days{date} + hours{data[3]} + minutes{data[4] / 30 * 30};
+    const uint32_t value = start + minutes{30} > now() ? jx4wire::kNoProfileValue : halfHourWattHours(start);
+    return {Status::Done, {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}};
+}
+
+Jx4Meter::Reply Jx4Meter::readJournal(std::span<const uint8_t> data) const {
+    if (data.empty() || data[0] >= jx4wire::kJournalEntries) return {Status::BadArgument, {}};
+    if (data[0] >= journal_.size()) return {Status::Done, Bytes(jx4wire::kClockSize + 1, 0)};
+    const JournalRecord& record = journal_[data[0]];
+    Bytes entry = clockBytesOf(record.time);
+    entry.push_back(static_cast<uint8_t>(record.event));
+    return {Status::Done, entry};
 }
 
 }  // namespace varkell::sim

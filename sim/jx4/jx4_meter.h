@@ -4,6 +4,9 @@
 // address and subnet, one password, raw memory, energy registers, the
 // tariff program, the journal and the half-hour profile. The version code
 // (0: one address; 1: address and subnet) is a setting of the simulator.
+// What it measures is the household load of sim/household_load.h: the
+// profile holds it half-hour by half-hour and the energy registers count it
+// per tariff zone, so both go on growing while the clock runs.
 
 #include <array>
 #include <chrono>
@@ -25,7 +28,9 @@ class Jx4Meter {
 public:
     // Factory state: version 1, model 32 variant 3, address 1, subnet 0,
     // password 0, KD 1, KT 1, four tariffs, profile kept, factory number
-    // "1N234567", clock 2024-01-01 00:00:00 running.
+    // "1N234567", the zone plan of household_load.h as the tariff program of
+    // every month and day type, clock 2024-01-01 00:00:00 running, and the
+    // journal of the weeks before it (seedJournal).
     explicit Jx4Meter(const platform::Clock& clock);
 
     // The answer payload to one request payload, or nullopt when the meter
@@ -45,7 +50,27 @@ public:
     std::chrono::sys_seconds clock() const;
     uint8_t setting(jx4wire::Setting which) const;
     std::string number(uint8_t which) const;
+    // Byte 0 of the configuration: the number of tariffs - 1.
+    void setTariffCode(uint8_t code);
+    uint8_t tariffCode() const;
+    // The special dates of a month 1..12: day, day type for four dates.
+    std::array<uint8_t, jx4wire::kDatesPerMonth * 2> specialDates(int month) const;
+    // Fixes a register at this value instead of what the meter counted.
     void setEnergy(int tariff, int monthsBack, uint32_t wattHours);
+
+    struct JournalRecord {
+        std::chrono::sys_seconds time;
+        jx4wire::JournalEvent event;
+    };
+    // The journal, the newest event first.
+    std::vector<JournalRecord> journal() const;
+    // Starts the journal afresh with what happened to the meter in the
+    // weeks before `now`: power cuts, a cover opened and sealed again, a
+    // clock and a configuration set.
+    void seedJournal(std::chrono::sys_seconds now);
+    void logEvent(jx4wire::JournalEvent event);
+    // The profile flag of the configuration.
+    bool keepsProfile() const;
 
     // The command byte of every request the meter took, in order.
     std::vector<uint8_t> commandLog() const;
@@ -65,7 +90,12 @@ private:
     Reply memory(bool write, std::span<const uint8_t> data);
     Reply schedule(bool write, std::span<const uint8_t> data);
     Reply dates(bool write, std::span<const uint8_t> data);
+    Reply readEnergy(std::span<const uint8_t> data) const;
+    Reply readProfile(std::span<const uint8_t> data) const;
+    Reply readJournal(std::span<const uint8_t> data) const;
+    void logEventLocked(jx4wire::JournalEvent event);
     Bytes clockBytes() const;
+    static Bytes clockBytesOf(std::chrono::sys_seconds value);
     std::chrono::sys_seconds now() const;
     bool addressedToMe(uint8_t subnet, uint8_t address) const;
 
@@ -84,7 +114,8 @@ private:
     uint64_t clockBaseMilliseconds_ = 0;
     std::vector<uint8_t> eeprom_ = std::vector<uint8_t>(0x10000);
     std::vector<uint8_t> ram_ = std::vector<uint8_t>(0x10000);
-    std::array<std::array<uint32_t, 13>, 5> energy_{};
+    std::map<std::pair<int, int>, uint32_t> fixedEnergy_;  // (tariff, months back)
+    std::vector<JournalRecord> journal_;
     std::array<std::array<std::array<uint8_t, jx4wire::kSchedulePoints * 3>, 3>, 12> schedules_{};
     std::array<std::array<uint8_t, jx4wire::kDatesPerMonth * 2>, 12> dates_{};
     std::vector<uint8_t> commandLog_;

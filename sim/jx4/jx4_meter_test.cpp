@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/monotonic_clock.h"
+#include "sim/household_load.h"
 #include "sim/jx4/jx4_meter.h"
 
 namespace varkell::sim {
@@ -70,6 +71,51 @@ TEST_F(Jx4MeterTest, ClockWritesReplaceTheNamedPart) {
     send({0x34, 0xFF, 1, 0, 0x03, 1, 25, 2, 28, 0, 0, 0});
     EXPECT_EQ(floor<days>(meter.clock()), sys_days{year{2025} / February / 28});
     EXPECT_EQ(send({0x34, 0xFF, 1, 0, 0x03, 1, 25, 2, 30, 0, 0, 0})->at(4), 2);  // no such date
+}
+
+TEST_F(Jx4MeterTest, JournalsWhatChangesTheMeterOncePerMinuteAndKind) {
+    using namespace std::chrono;
+    using jx4wire::JournalEvent;
+    meter.setClock(sys_days{year{2024} / March / 15} + hours{10});
+    meter.seedJournal(meter.clock());
+    const std::size_t seeded = meter.journal().size();
+    send({0x34, 0xFF, 1, 0, 0x03, 2, 24, 3, 15, 11, 0, 0});  // the time set to 11:00
+    Bytes schedule = {0x34, 0xFF, 1, 0, 0x10, 1, 1};
+    schedule.resize(schedule.size() + 36, 0);
+    for (uint8_t month = 1; month <= 12; ++month) {
+        schedule[5] = month;
+        send(schedule);
+    }
+    send({0x34, 0xFF, 1, 9, 0x02});  // a wrong password
+    const auto journal = meter.journal();
+    ASSERT_EQ(journal.size(), seeded + 3);
+    EXPECT_EQ(journal[0].event, JournalEvent::PasswordRefused);
+    EXPECT_EQ(journal[1].event, JournalEvent::TariffProgramWritten);
+    EXPECT_EQ(journal[2].event, JournalEvent::ClockSet);
+    EXPECT_EQ(floor<minutes>(journal[2].time), sys_days{year{2024} / March / 15} + hours{11});
+    // Entry 0 is the newest; an entry is the clock bytes and the event code.
+    const auto entry = send({0x34, 0xFF, 1, 0, 0x13, 2});
+    ASSERT_TRUE(entry && entry->size() == 12);
+    EXPECT_EQ(Bytes(entry->begin(), entry->begin() + 10), (Bytes{0x34, 0xFF, 1, 0x13, 0, 24, 3, 15, 11, 0}));
+    EXPECT_EQ(entry->back(), 3);
+    EXPECT_EQ(send({0x34, 0xFF, 1, 0, 0x13, 50}), (Bytes{0x34, 0xFF, 1, 0x13, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Jx4MeterTest, ProfileValuesBelongToTheirHalfHour) {
+    using namespace std::chrono;
+    meter.setClock(sys_days{year{2024} / March / 15} + hours{12});
+    const auto value = [this](uint8_t day, uint8_t hour, uint8_t minute) {
+        const auto answer = send({0x34, 0xFF, 1, 0, 0x14, 24, 3, day, hour, minute, 0});
+        return answer && answer->size() == 7 ? (*answer)[5] | (*answer)[6] << 8 : -1;
+    };
+    const sys_days day{year{2024} / March / 15};
+    EXPECT_EQ(value(15, 10, 0), static_cast<int>(halfHourWattHours(day + hours{10})));
+    EXPECT_EQ(value(15, 10, 30), static_cast<int>(halfHourWattHours(day + hours{10} + minutes{30})));
+    EXPECT_EQ(value(15, 10, 45), value(15, 10, 30));
+    EXPECT_NE(value(15, 10, 0), value(15, 10, 30));
+    EXPECT_NE(value(15, 10, 0), value(15, 11, 0));
+    EXPECT_NE(value(15, 10, 0), value(14, 10, 0));
+    EXPECT_EQ(value(15, 12, 0), jx4wire::kNoProfileValue);  // not over yet
 }
 
 }  // namespace

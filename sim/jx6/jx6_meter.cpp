@@ -1,5 +1,7 @@
 #include "sim/jx6/jx6_meter.h"
 
+#include "sim/household_load.h"
+
 namespace varkell::sim {
 
 namespace {
@@ -356,6 +358,78 @@ void Jx6Meter::setJournalPosition(int position) {
 int Jx6Meter::journalPosition() const {
     std::lock_guard lock(mutex_);
     return (ram_[kJournalPosition] >> 2) & 0x1F;
+}
+
+void Jx6Meter::seedHistory(sys_seconds now) {
+    // Four tariffs, the clock switched for summer time, the profile kept,
+    // thousandths of a kWh, weekends tariffed.
+    constexpr uint8_t kUsedConfig = 3 << 6 | 1 << 3 | 1 << 1 | 1;
+    const auto registersOf = [](sys_seconds moment) {
+        std::array<uint32_t, kLoadTariffs> wattHours{};
+        const auto registers = registersAt(moment);
+        for (std::size_t t = 0; t < wattHours.size(); ++t) wattHours[t] = static_cast<uint32_t>(registers[t] % 100'000'000);
+        return wattHours;
+    };
+    const sys_days today = floor<days>(now);
+    const year_month thisMonth = year_month_day{today}.year() / year_month_day{today}.month();
+    const auto current = registersOf(now);
+    const auto dayStart = registersOf(today);
+    std::lock_guard lock(mutex_);
+    ram_[kConfig] = kUsedConfig;
+    for (int t = 1; t <= kLoadTariffs; ++t) {
+        setBase100(std::span(ram_).subspan(kRegisters + 4 * (t - 1), 4), current[t - 1]);
+        setBase100(std::span(eeprom_).subspan(kDayStartRegisters + 4 * (t - 1), 4), dayStart[t - 1]);
+    }
+    // Each of the last twelve months: its registers at its end, its largest half-hour.
+    for (int back = 1; back <= 12; ++back) {
+        const year_month month = thisMonth - months{back};
+        const int m = static_cast<int>(static_cast<unsigned>(month.month()));
+        const auto atEnd = registersOf(sys_days{(month + months{1}) / 1});
+        for (int t = 1; t <= kLoadTariffs; ++t) {
+            setBase100(std::span(eeprom_).subspan(kMonthRegisters + 16 * m + 4 * (t - 1), 4), atEnd[t - 1]);
+        }
+        const MonthMaximum maximum = monthMaximum(sys_days{month / 1}, now);
+        setBase100(std::span(eeprom_).subspan(kMonthMaxima + 2 * m, 2), maximum.wattHours);
+    }
+    // The profile of the previous and the current month up to the last whole half-hour.
+    for (sys_seconds slot = sys_days{(thisMonth - months{1}) / 1}; slot + minutes{30} <= now; slot += minutes{30}) {
+        const sys_days day = floor<days>(slot);
+        const year_month_day date{day};
+        const auto halfHour = static_cast<int>((slot - day) / minutes{30});
+        setBase100(std::span(eeprom_).subspan(profileCell(static_cast<int>(static_cast<unsigned>(date.month())),
+                                                          static_cast<int>(static_cast<unsigned>(date.day())), halfHour),
+                                              2),
+                   halfHourWattHours(slot));
+    }
+    // The zone plan for every month and day type; the unused points repeat 00:00 of tariff 1.
+    for (int month = 1; month <= 12; ++month) {
+        for (int dayType = 1; dayType <= 3; ++dayType) {
+            const auto first = eeprom_.begin() + kTariffBlockSize * (month - 1) + 16 * (dayType - 1);
+            std::fill(first, first + 12, uint8_t{0});
+            for (std::size_t n = 0; n < kZoneStarts.size(); ++n) {
+                const ZoneStart& zone = kZoneStarts[n];
+                first[static_cast<std::ptrdiff_t>(n)] =
+                    static_cast<uint8_t>((zone.tariff - 1) << 6 | zone.hour << 1 | (zone.minute >= 30 ? 1 : 0));
+            }
+        }
+    }
+    // The journal: power cuts, a seal opened, settings and the clock corrected.
+    const struct {
+        int daysBack;
+        int hour, minute;
+        uint8_t type;
+    } history[] = {
+        {26, 3, 12, 0}, {26, 5, 47, 1}, {19, 14, 5, 4}, {12, 10, 0, 20}, {12, 10, 2, 18}, {5, 22, 41, 0}, {5, 22, 58, 1},
+    };
+    int position = 0;
+    for (const auto& e : history) {
+        const year_month_day date{today - days{e.daysBack}};
+        putJournalEntry(static_cast<uint16_t>(kJournalRing + 4 * position), e.type,
+                        static_cast<int>(static_cast<unsigned>(date.month())),
+                        static_cast<int>(static_cast<unsigned>(date.day())), e.hour, e.minute);
+        ++position;
+    }
+    ram_[kJournalPosition] = static_cast<uint8_t>((ram_[kJournalPosition] & 0x83) | position << 2);
 }
 
 void Jx6Meter::setNetworkAddress(uint8_t address) {

@@ -78,6 +78,14 @@ public:
     void setJournalPosition(int position);
     int journalPosition() const;
 
+    // A meter that has been counting since sim::kInstalled, as at `now`:
+    // four tariffs with the weekend tariffed and the zone plan of
+    // household_load.h as its program, the load profile kept (the current
+    // and the previous month), the registers now, at the start of the day
+    // and at the end of each of the last twelve months, the monthly maxima,
+    // and a journal of the weeks before.
+    void seedHistory(std::chrono::sys_seconds now);
+
     void setNetworkAddress(uint8_t address);
     // number 1..3
     void setPassword(int number, uint32_t value);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol-nr/link/frame.h"
+#include "sim/household_load.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
 
@@ -27,6 +28,41 @@ protected:
     platform::ManualClock clock;
     Jx6Meter meter{clock};
 };
+
+uint32_t base100(const Bytes& cells) {
+    uint32_t value = 0;
+    for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) value = value * 100 + *cell;
+    return value;
+}
+
+TEST_F(Jx6MeterSim, AMeterInUseHoldsWhatItCountedSinceItWasInstalled) {
+    const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12};
+    meter.setClock(now);
+    meter.seedHistory(now);
+    const auto registers = registersAt(now);
+    const auto february = registersAt(sys_days{year{2024} / March / 1});
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_EQ(base100(meter.ram(static_cast<uint16_t>(jx6map::kRegisters + 4 * (t - 1)), 4)), registers[t - 1]) << t;
+        EXPECT_EQ(base100(meter.eeprom(static_cast<uint16_t>(jx6map::kMonthRegisters + 16 * 2 + 4 * (t - 1)), 4)),
+                  february[t - 1])
+            << t;
+        EXPECT_GT(registers[t - 1], february[t - 1]) << t;
+    }
+    // Half-hours of this and last month, each its own, none after the clock.
+    const sys_days day{year{2024} / March / 14};
+    EXPECT_EQ(meter.profileValue(3, 14, 21), halfHourWattHours(day + hours{10} + minutes{30}));
+    EXPECT_NE(meter.profileValue(3, 14, 21), meter.profileValue(3, 14, 22));
+    EXPECT_EQ(meter.profileValue(2, 20, 0), halfHourWattHours(sys_days{year{2024} / February / 20}));
+    EXPECT_EQ(meter.profileValue(3, 15, 24), 0u);
+    // February's largest half-hour.
+    EXPECT_EQ(base100(meter.eeprom(static_cast<uint16_t>(jx6map::kMonthMaxima + 2 * 2), 2)),
+              monthMaximum(sys_days{year{2024} / February / 1}, now).wattHours);
+    EXPECT_GT(monthMaximum(sys_days{year{2024} / February / 1}, now).wattHours, 700u);
+    // Four tariffs, the profile kept; a journal of seven events.
+    EXPECT_EQ(meter.ram(jx6map::kConfig).at(0) >> 6, 3);
+    EXPECT_NE(meter.ram(jx6map::kConfig).at(0) & 0x08, 0);
+    EXPECT_EQ(meter.journalPosition(), 7);
+}
 
 TEST_F(Jx6MeterSim, AnswersItsAddressAndTheBroadcastAddressOnly) {
     EXPECT_EQ(meter.handleRequest(request(1, 0, 0x81, 40)), (Bytes{0x28, 1, 0, 0x81, 0, 40, 1}));

@@ -50,6 +50,9 @@ TEST(TypedDecimal, AcceptsNumbersWithinTheRange) {
         {"12,5", 0, 100, 12.5},
         {"-0.5", 0, 100, std::nullopt},
         {"-0.5", -1, 100, -0.5},
+        {"1.2.3", 0, 100, std::nullopt},
+        {"999.999", 0, 999.999, 999.999},
+        {"99999999", 0, 9999, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(typedDecimal(QString::fromLatin1(c.text), c.minimum, c.maximum), c.expected) << c.text;

@@ -19,7 +19,7 @@ std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t
 
 std::optional<double> typedDecimal(const QString& text, double minimum, double maximum) {
     const std::optional<double> value = parseNumber(text);
-    if (!value || *value < minimum || *value > maximum) return std::nullopt;
+    if (!value || !(*value >= minimum && *value <= maximum)) return std::nullopt;
     return value;
 }
 

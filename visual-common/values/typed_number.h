@@ -13,9 +13,9 @@ namespace varkell::visual {
 // value outside (however many digits it has).
 std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t maximum);
 
-// The number of a decimal edit (the system's separator or "."; see
-// parseNumber) when it lies in [minimum, maximum]; nullopt for an empty
-// text, one that is no number, or a value outside.
+// The same for a decimal number written with the system's decimal separator
+// (as number_text.h reads it): nullopt for an empty text, a text that is no
+// number, or a value outside [minimum, maximum].
 std::optional<double> typedDecimal(const QString& text, double minimum, double maximum);
 
 }  // namespace varkell::visual

@@ -55,13 +55,28 @@ MeterJournalList::MeterJournalList(VisualJx& plugin, QWidget* parent)
 
 void MeterJournalList::read(uint8_t merge) {
     const bool full = merge == kRead;
-    if (full || plugin_.generation().isJx6()) plugin_.progressPosition(0);
-    listView6_->clear();
+    const bool jx6 = plugin_.generation().isJx6();
     JournalEntry* lines = plugin_.store().Journal;
-    for (std::size_t n = 0; n < kJournalLines; ++n) lines[n].Time = 0.0;
+    const auto forgetLines = [lines] {
+        for (std::size_t n = 0; n < kJournalLines; ++n) lines[n].Time = 0.0;
+    };
+    // VisualJX6 starts the progress afresh; VisualJX4 adds its half to the
+    // running total before anything else.
+    if (jx6) {
+        plugin_.progressPosition(0);
+        listView6_->clear();
+        forgetLines();
+    } else {
+        plugin_.progressPosition(50);
+        listView6_->clear();
+    }
     auto* load = plugin_.device().find(device_api::kLoadJournal);
     if (load == nullptr) return;
-    plugin_.progressPosition(50);
+    if (jx6) {
+        plugin_.progressPosition(50);
+    } else {
+        forgetLines();
+    }
     if (!plugin_.checkDeviceResult(load(merge, lines))) return;
     for (std::size_t n = 0; n < kListedLines && lines[n].Time != 0.0; ++n) {
         if (!platform::isSplittable(lines[n].Time)) break;

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QXYSeries>
 
+#include <cmath>
+
 #include "interfaces/device_library.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
@@ -14,7 +16,9 @@
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_menu.h"
+#include "visual-common/values/typed_number.h"
 #include "visual-jx/jx_reports.h"
+#include "visual-jx/meter_device.h"
 #include "visual-jx/pages/month_energy_page.h"
 
 namespace varkell::jx_visual {
@@ -25,6 +29,8 @@ constexpr int kMaximaMonths = 12;
 constexpr uint8_t kOneMonth = 0;
 constexpr uint8_t kAllMonths = 1;
 constexpr int kLimitDigits = 9;
+constexpr double kEnergyLimitDigits = 999'999;
+constexpr double kPowerLimitDigits = 9'999;
 
 void setBottomAxisVisible(QChartView* chart, bool visible) {
     for (QAbstractAxis* axis : chart->chart()->axes(Qt::Horizontal)) axis->setVisible(visible);
@@ -90,12 +96,15 @@ void PowerMaximaPage::clear() {
     if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->clear();
 }
 
+// "Считать всё" lists the month before asking (a failed month stays an
+// empty row); the other reads list a month only once it has been read.
 bool PowerMaximaPage::readMonth(int index, uint8_t mode, double step) {
     auto* read = deviceExport(device_api::kReadMaxPowerValue);
     if (read == nullptr) return false;
-    auto* row = new QTreeWidgetItem(listView8_);
+    auto* row = mode == kAllMonths ? new QTreeWidgetItem(listView8_) : nullptr;
     MaxPowerReading reading{};
     if (!succeeded(read(static_cast<uint8_t>(index + 1), mode, &reading))) return false;
+    if (row == nullptr) row = new QTreeWidgetItem(listView8_);
     const DateTime date = comboBox12_->itemData(index).toDouble();
     row->setText(0, comboBox12_->itemText(index));
     row->setData(0, Qt::UserRole, date);
@@ -254,10 +263,18 @@ void LimitsPage::writeLimit(bool energy) {
     progress(0);
     const QString text = (energy ? edit3_ : edit4_)->text();
     if (text.isEmpty()) return;
-    // The key filter lets "1,2,3" through: such a text is no limit.
-    const std::optional<double> value = visual::parseNumber(text);
+    // The meter keeps a limit in six (energy) or four (power) decimal digits
+    // counted in units of its decimal point: a larger value, or a text that
+    // is no number (the key filter lets "1,2,3" through), is refused here
+    // with the range it must lie in.
+    const double maximum = (energy ? kEnergyLimitDigits : kPowerLimitDigits) /
+                           std::pow(10.0, decimalPlacesOf(plugin().meter().Config.DecimalCode));
+    const std::optional<double> value = visual::typedDecimal(text, 0.0, maximum);
     if (!value) {
-        visual::showInputError("Ошибка!");
+        const QString message = QStringLiteral("%1 должен быть задан в интервале от 0 до %2")
+                                    .arg(energy ? QStringLiteral("Лимит энергии") : QStringLiteral("Лимит мощности"),
+                                         visual::numberText(maximum));
+        visual::showInputError(message.toStdString());
         return;
     }
     uint8_t result = 0;

@@ -45,79 +45,12 @@
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/page_catalog.h"
+#include "visual-jx/tests/program_on_a_line.h"
 
 namespace varkell::jx_visual {
 namespace {
 
-namespace fs = std::filesystem;
-const std::string kStage = VARKELL_STAGE;
-
 using visual::testing::shownMessages;
-using visual::testing::SupervisorGate;
-
-// A program folder with the given device libraries, their protocol
-// library, the channel plug-in, the plug-ins and the journal library; the
-// program's COM1 is the simulator's line.
-class ProgramOnALine {
-public:
-    explicit ProgramOnALine(const std::vector<std::string>& devices) {
-        for (const auto& [sub, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Visual", "VisualNR.so"},
-                 {"Visual", "VisualJX6.so"}, {"Visual", "VisualJX4.so"}, {"Journal", "Audit.so"}}) {
-            ready = ready && !folder.copy(kStage + "/" + sub + "/" + name, sub, name).empty();
-        }
-        for (const std::string& device : devices) {
-            ready = ready && !folder.copy(kStage + "/Device/" + device, "Device", device).empty();
-        }
-        folder.write("", "config.ini", "[Programm]\r\nSplash=1\r\n");
-        const std::string runtime = folder.root() + "runtime";
-        fs::create_directories(runtime);
-        setenv("VARKELL_PORT_MAP", (folder.root() + "ports").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    ~ProgramOnALine() { unsetenv("VARKELL_PORT_MAP"); }
-
-    // Starts the program on the simulator's line and searches with this address and password.
-    std::unique_ptr<host::TForm1> search(sim::Endpoint& endpoint, const char* address, const char* password) {
-        std::string error;
-        if (!platform::mapSerialPort(1, endpoint.slavePath(), &error)) return nullptr;
-        auto window = std::make_unique<host::TForm1>(folder.root());
-        window->setUserGate(std::make_unique<SupervisorGate>());
-        window->show();
-        if (!window->startUp()) return nullptr;
-        window->settings().exchange.waitTime = 400;
-        window->openPort();
-        host::TForm2* dialog = window->connectDialog();
-        QTimer::singleShot(0, dialog, [dialog, address, password] {
-            dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QString::fromLatin1(address));
-            dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QString::fromLatin1(password));
-            dialog->accept();
-        });
-        window->connectMeter();
-        return window;
-    }
-
-    visual::testing::ProgramFolder folder;
-    bool ready = true;
-};
-
-std::vector<std::string> menuCaptions(host::TForm1& window) {
-    std::vector<std::string> captions;
-    host::PageMenu* menu = window.pageMenu();
-    for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
-        for (int row = 0; items != nullptr && row < items->count(); ++row) {
-            captions.push_back(platform::toCp1251(items->item(row)->text()).toStdString());
-        }
-    }
-    return captions;
-}
-
-template <typename T>
-T* control(host::TForm1& window, const char* name) {
-    QWidget* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
-    return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
 
 TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress) {
     visual::testing::application();
@@ -357,14 +290,6 @@ TEST(MeterSearchAcrossFamilies, NoLibraryTakesAnotherFamilysMeter) {
 enum class Simulated { Jx6, Jx4 };
 
 class JxDataPagesInTheProgram : public ::testing::TestWithParam<Simulated> {};
-
-template <typename T>
-T* onActivePage(host::TForm1& window, const char* name) {
-    QWidget* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
-    auto* pages = form != nullptr ? form->findChild<QStackedWidget*>(QStringLiteral("PageControl1")) : nullptr;
-    QWidget* page = pages != nullptr ? pages->currentWidget() : nullptr;
-    return page != nullptr ? page->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
 
 std::string dayRows(host::TForm1& window) {
     auto* list = onActivePage<QTreeWidget>(window, "ListView4");

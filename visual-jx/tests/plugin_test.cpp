@@ -912,10 +912,13 @@ TEST_P(JxPages, MeterJournalListsItsLinesAndTheEventJournalShowsTheRead) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Cover opened");
     EXPECT_EQ(shownMessages.back().text, "Чтение произведено успешно!");
     EXPECT_EQ(onPage<QPushButton>("Button54") != nullptr, jx6());
-    // A failed read leaves the list empty.
+    // A failed read leaves the list empty. VisualJX6 started the progress
+    // afresh; VisualJX4 added its 50 to the 100 the last read ended with.
+    ASSERT_EQ(host().progress, 100);
     fake(fake_jx::kSetResult)("_LoadJournal", 36);
     press("Button43");
     EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(host().progress, jx6() ? 50 : 150);
     // The read went into the program's event journal.
     ASSERT_EQ(host().open("Журнал событий"), kResultOk);
     auto* events = onPage<QTreeWidget>("ListView10");
@@ -970,6 +973,18 @@ TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
     press("Button50");
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(log(), "");
+    // A month that cannot be read is listed only by "Считать всё", as an empty row.
+    fake(fake_jx::kSetResult)("_ReadMaxPowerValue", 36);
+    press("Button48");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    onPage<QComboBox>("ComboBox13")->setCurrentIndex(3);
+    onPage<QComboBox>("ComboBox14")->setCurrentIndex(0);
+    press("Button50");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    press("Button49");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "");
+    fake(fake_jx::kReset)(nullptr, kResultOk);
     // Nothing chosen: no request.
     onPage<QComboBox>("ComboBox12")->setCurrentIndex(-1);
     press("Button48");
@@ -991,9 +1006,33 @@ TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
     EXPECT_EQ(log().find("_WriteLimPwr"), std::string::npos);
-    onPage<QLineEdit>("Edit4")->setText(QStringLiteral("12"));
+    // The meter counts in thousandths (decimal code 1): it keeps energy
+    // limits up to 999.999 kWh and power limits up to 9.999 kW; larger values
+    // are refused with their range before anything is sent.
+    const struct {
+        const char* edit;
+        const char* write;
+        const char* typed;
+        std::string message;
+    } tooLarge[] = {
+        {"Edit3", "WriteButton16", "1000",
+         "Лимит энергии должен быть задан в интервале от 0 до " + visual::numberText(999.999).toStdString()},
+        {"Edit4", "WriteButton17", "12",
+         "Лимит мощности должен быть задан в интервале от 0 до " + visual::numberText(9.999).toStdString()},
+    };
+    for (const auto& c : tooLarge) {
+        shownMessages.clear();
+        onPage<QLineEdit>(c.edit)->setText(QString::fromLatin1(c.typed));
+        press(c.write);
+        ASSERT_EQ(shownMessages.size(), 1u) << c.edit;
+        EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+        EXPECT_EQ(shownMessages[0].text, c.message);
+    }
+    EXPECT_EQ(log().find("_WriteLimPwr(12"), std::string::npos) << log();
+    EXPECT_EQ(log().find("_WriteLimEn"), std::string::npos) << log();
+    onPage<QLineEdit>("Edit4")->setText(QStringLiteral("9"));
     press("WriteButton17");
-    EXPECT_NE(log().find("_WriteLimPwr(12.000000)"), std::string::npos) << log();
+    EXPECT_NE(log().find("_WriteLimPwr(9.000000)"), std::string::npos) << log();
     EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
 }
 

@@ -12,6 +12,8 @@
 #include "outside/jx4/jx4_device.h"
 #include "platform/date_time.h"
 #include "platform/monotonic_clock.h"
+#include "platform/cp1251.h"
+#include "sim/household_load.h"
 #include "sim/jx4/jx4_meter.h"
 
 namespace varkell::jx4 {
@@ -81,6 +83,24 @@ TEST_F(Jx4DeviceTest, DescribesTheMeterWithItsClock) {
     EXPECT_NEAR(description.LastClock, 45366.5, 2.0 / 86400);
 }
 
+TEST_F(Jx4DeviceTest, ConfigurationWritesLeaveTheMetersLoadProfileAsItIs) {
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    MeterDescriptionJx description{};
+    ASSERT_EQ(device.description(description), result::kOk);
+    ASSERT_EQ(description.Config.ProfileFlag, 1);
+    // The caller's profile byte carries nothing: whatever it holds, the meter keeps its profile.
+    for (uint8_t undefined : {uint8_t{0}, uint8_t{1}, uint8_t{0xA5}}) {
+        MeterConfig config = description.Config;
+        config.SummerWinterSwitch = 0;
+        config.ProfileFlag = undefined;
+        ASSERT_EQ(device.writeConfiguration(config), result::kOk);
+        MeterDescriptionJx after{};
+        ASSERT_EQ(device.description(after), result::kOk);
+        EXPECT_EQ(after.Config.ProfileFlag, 1) << int{undefined};
+        EXPECT_EQ(after.Config.SummerWinterSwitch, 0);
+    }
+}
+
 TEST_F(Jx4DeviceTest, TheNewAddressAnswersFromTheNextRequestOn) {
     ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
     EXPECT_EQ(device.writeAddress(0x10000 + 5), result::kOk);
@@ -136,6 +156,82 @@ TEST_F(Jx4DeviceTest, ClockReadsReplaceOnlyTheAskedPart) {
     ASSERT_EQ(device.readDateTime(2, value), result::kOk);
     EXPECT_EQ(std::floor(value), 45000.0);
     EXPECT_EQ(device.writeDateTime(3, std::numeric_limits<double>::quiet_NaN()), result::kWriteFailed);
+}
+
+TEST_F(Jx4DeviceTest, TheJournalNamesTheMetersEventsNewestFirst) {
+    using namespace std::chrono;
+    const sys_seconds start = sys_days{year{2024} / March / 15} + hours{12};
+    meter.setClock(start);
+    meter.seedJournal(start);
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    meter.setPassword(3);
+    EXPECT_EQ(device.writePassword(0, 3), result::kAccessDenied);  // the meter notes the wrong password
+    meter.setPassword(0);
+    JournalEntry lines[kJournalLines]{};
+    ASSERT_EQ(device.loadJournal(lines), result::kOk);
+    const auto journal = meter.journal();
+    ASSERT_GE(journal.size(), 5u);
+    std::size_t listed = 0;
+    while (listed < kJournalLines && lines[listed].Time != 0.0) ++listed;
+    EXPECT_EQ(listed, journal.size());
+    EXPECT_EQ(platform::cp1251ToUtf8(lines[0].Text), "Неверный пароль");
+    EXPECT_NEAR(lines[0].Time, *platform::makeDateTime({2024, 3, 15, 12, 0, 0, 0}), 5.0 / 86400);
+    // The oldest seeded events: a power cut 26 days before.
+    EXPECT_EQ(platform::cp1251ToUtf8(lines[listed - 1].Text), "Отключение питания");
+    EXPECT_DOUBLE_EQ(lines[listed - 1].Time, *platform::makeDateTime({2024, 2, 18, 3, 12, 0, 0}));
+    EXPECT_EQ(platform::cp1251ToUtf8(lines[listed - 2].Text), "Включение питания");
+    for (std::size_t n = 1; n < listed; ++n) EXPECT_LE(lines[n].Time, lines[n - 1].Time) << n;
+}
+
+TEST_F(Jx4DeviceTest, ProfileRecordsCarryTheEnergyOfTheirOwnHalfHour) {
+    using namespace std::chrono;
+    const sys_seconds noon = sys_days{year{2024} / March / 15} + hours{12};
+    meter.setClock(noon);
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    // 10:00 .. 13:00: four half-hours that have ended, two that have not.
+    PeriodEnergy records[6]{};
+    ASSERT_EQ(device.periodEnergy(*platform::makeDateTime({2024, 3, 15, 10, 0, 0, 0}), 6, records), result::kOk);
+    for (int n = 0; n < 6; ++n) {
+        const sys_seconds slot = sys_days{year{2024} / March / 15} + hours{10} + minutes{30 * n};
+        EXPECT_DOUBLE_EQ(records[n].Start, *platform::makeDateTime({2024, 3, 15, 10 + n / 2, n % 2 * 30, 0, 0}));
+        if (n < 4) {
+            EXPECT_EQ(records[n].Status, 0) << n;
+            EXPECT_DOUBLE_EQ(records[n].Energy, sim::halfHourWattHours(slot) / 1000.0) << n;
+        } else {
+            EXPECT_EQ(records[n].Status, static_cast<uint8_t>(PeriodStatus::NotYetReached)) << n;
+            EXPECT_EQ(records[n].Energy, 0.0) << n;
+        }
+    }
+    // Neighbouring half-hours and the same half-hour of other days differ.
+    EXPECT_NE(records[0].Energy, records[1].Energy);
+    PeriodEnergy dayBefore[1]{};
+    ASSERT_EQ(device.periodEnergy(*platform::makeDateTime({2024, 3, 14, 10, 0, 0, 0}), 1, dayBefore), result::kOk);
+    EXPECT_NE(dayBefore[0].Energy, records[0].Energy);
+}
+
+TEST_F(Jx4DeviceTest, RegistersCountTheProfileByTariffZone) {
+    using namespace std::chrono;
+    const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12};
+    meter.setClock(now);
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    double sum = 0;
+    double tariffs = 0;
+    ASSERT_EQ(device.readEnergy(0, 0, sum), result::kOk);
+    for (uint8_t t = 1; t <= 4; ++t) {
+        double value = 0;
+        ASSERT_EQ(device.readEnergy(t, 0, value), result::kOk);
+        EXPECT_GT(value, 0.0) << int{t};
+        tariffs += value;
+    }
+    EXPECT_NEAR(sum, tariffs, 0.0015);
+    // The end of February is less than now by what the half-hours since then hold.
+    double february = 0;
+    ASSERT_EQ(device.readEnergy(0, 1, february), result::kOk);
+    uint64_t march = 0;
+    for (sys_seconds slot = sys_days{year{2024} / March / 1}; slot + minutes{30} <= now; slot += minutes{30}) {
+        march += sim::halfHourWattHours(slot);
+    }
+    EXPECT_NEAR(sum - february, march / 1000.0, 0.0015);
 }
 
 }  // namespace

@@ -118,6 +118,28 @@ TEST(ReportContent, SettingsReportShowsTariffsProgramAndDates) {
     EXPECT_TRUE(hasKt);
 }
 
+TEST(ReportContent, Jx4SettingsReportListsTheMeterJournalItCarries) {
+    visual::testing::application();
+    BlockWithCells block(ReportKind::SettingsJx4, ReportTarget::Print, 3, 4);
+    block.block->MeterFamily = 4;
+    block.cell(0, 0, "07.11");
+    block.cell(0, 1, "08:05");
+    block.cell(0, 2, "Вскрытие крышки");
+    block.cell(1, 0, "06.11");
+    block.cell(1, 1, "22:58");
+    block.cell(1, 2, "Включение питания");
+    auto input = readReportBlock(block.block.get(), nullptr);
+    const ReportContent content = buildContent(std::move(*input));
+    ASSERT_EQ(content.tables.size(), 5u);
+    EXPECT_EQ(content.tables[4].caption, "Журнал счетчика");
+    EXPECT_EQ(content.tables[4].rows, (std::vector<std::vector<std::string>>{
+                                          {"07.11", "08:05", "Вскрытие крышки"}, {"06.11", "22:58", "Включение питания"}}));
+    // Without journal rows there is no journal table.
+    BlockWithCells empty(ReportKind::SettingsJx4, ReportTarget::Print, 12, 4);
+    auto emptyInput = readReportBlock(empty.block.get(), nullptr);
+    EXPECT_EQ(buildContent(std::move(*emptyInput)).tables.size(), 4u);
+}
+
 TEST(ReportContent, TariffCountIsBoundedAndJxSendsTheCode) {
     const auto energyRows = [](uint8_t family, uint8_t byte0, ReportKind kind) {
         BlockWithCells block(kind, ReportTarget::Print, 0, 0);
