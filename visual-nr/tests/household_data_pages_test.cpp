@@ -124,7 +124,7 @@ TEST_F(HouseholdDataPages, YesterdaysMaximaListEveryTariffAndOneChosen) {
     const int minute = second.halfHour * 30;
     EXPECT_EQ(rows("ListView9"),
               std::vector<std::string>{shownDate(yesterday) + " " + std::to_string(minute / 60) + ":" +
-                                       twoDigits(minute % 60) + "|" + maximumTime(second.halfHour) + "|2|" +
+                                       std::to_string(minute % 60) + "|" + maximumTime(second.halfHour) + "|2|" +
                                        maximumPower(second.energy)});
     EXPECT_TRUE(errors().empty());
 }
