@@ -562,8 +562,9 @@ void TForm1::connectMeter() {
         action("TarifProgram")->setChecked(false);
     }
     if (!channel_.isOpen()) {
+        // The question offers the step the user asked for: Enter takes it.
         if (showHostMessage(kCaptionAttention, "Не открыт канал связи! Открыть?", VarkellIconQuestion,
-                            VarkellButtonsOkCancel, VarkellAnswerCancel) != VarkellAnswerOk)
+                            VarkellButtonsOkCancel, VarkellAnswerOk) != VarkellAnswerOk)
             return;
         openPort();
         if (!channel_.isOpen()) return;

@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QSplitter>
+#include <QtTest/QTest>
 #include <fstream>
 
 #include "host/form_connect.h"
@@ -130,6 +132,30 @@ TEST_F(MainWindowTest, AModemKindSendsTheDiallingText) {
     EXPECT_FALSE(window->isPortOpen());
     EXPECT_TRUE(folder_.logLines("Comm:SetSetting").empty());
     EXPECT_FALSE(test::shownMessages().empty());
+}
+
+// The question offers to open the port: Enter takes that offer, and the
+// search goes on.
+TEST_F(MainWindowTest, EnterOnTheOfferToOpenThePortOpensIt) {
+    auto window = makeWindow();
+    bool okIsDefault = false;
+    QString text;
+    auto* watcher = new QTimer(window.get());
+    QObject::connect(watcher, &QTimer::timeout, watcher, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        watcher->stop();
+        text = box->text();
+        okIsDefault = box->defaultButton() == box->button(QMessageBox::Ok);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watcher->start(10);
+    test::showNextMessageForReal();
+    window->connectMeter();
+    EXPECT_EQ(text, QStringLiteral("Не открыт канал связи! Открыть?"));
+    EXPECT_TRUE(okIsDefault);
+    EXPECT_TRUE(window->isPortOpen());
+    EXPECT_TRUE(window->isMeterConnected());
 }
 
 TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
