@@ -611,6 +611,7 @@ void TForm1::disconnectMeter() {
     meterConnected_ = false;
     devicePanel_->clear();
     pageTitle_->clear();
+    openPage_.clear();
     hidePages();
     pageMenu_->removeAllPanels();
     timePanel_->setText(QStringLiteral("В/Д:"));
@@ -722,13 +723,20 @@ void TForm1::refreshMenu() {
     pageMenu_->addPanels(groups, icons);
     if (panelsBefore == 0) fitPageMenu();
     refreshing_ = false;
-    if (!groups.empty() && panelsBefore == 0) {
+    if (groups.empty()) return;
+    // A plug-in may go back to its first page while it packs its menu (the NR
+    // plug-in does at every menu load), so a rebuild that keeps the menu opens
+    // the page the title names again, and the title never names another page
+    // than the one shown. A page the new menu no longer offers gives way to
+    // the first one.
+    if (panelsBefore == 0 || openPage_.empty() || !pageMenu_->clickItem(openPage_)) {
         const std::string first = pageMenu_->firstItemCaption();
         if (!first.empty()) pageMenu_->clickItem(first);
     }
 }
 
 void TForm1::openMenuPage(const std::string& caption) {
+    openPage_ = caption;
     pageTitle_->setText(QStringLiteral("    ") + platform::fromCp1251(caption));
     pageHost_->openPage(caption);
 }

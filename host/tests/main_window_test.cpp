@@ -342,13 +342,18 @@ TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
     window->connectMeter();
     ASSERT_TRUE(window->isMeterConnected());
     window->tick();  // clear whatever the search left
+    window->pageMenu()->clickItem("B2");
     folder_.clearLog();
     window->cells().menuChangedFlag = kMenuRebuild;
     window->tick();
     window->tick();
     window->tick();
     EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 1u);
-    EXPECT_TRUE(folder_.logLines("FakeVisual:OpenMenuPage").empty());  // the open page stays
+    // The open page stays: opened again, since the plug-in may have gone
+    // back to its first page while it packed its menu.
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage B2"});
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    B2"));
     EXPECT_EQ(window->cells().menuChangedFlag, 0);
     EXPECT_EQ(window->pageMenu()->panelCount(), 2);
 
