@@ -1,5 +1,7 @@
 #include "platform/user_dialogs.h"
 
+#include "platform/cp1251.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -91,6 +93,18 @@ std::string askOpenFileName(const std::string& caption, const std::string& filte
 std::string askSaveFileName(const std::string& caption, const std::string& filter,
                             const std::string& initialName) {
     return askFileName(VarkellSaveFileDialog, caption, filter, initialName);
+}
+
+std::string askOpenFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName) {
+    const std::string chosen = askOpenFileName(caption, filter, initialName);
+    return chosen.empty() ? chosen : cp1251ToUtf8(chosen);
+}
+
+std::string askSaveFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName) {
+    const std::string chosen = askSaveFileName(caption, filter, initialName);
+    return chosen.empty() ? chosen : cp1251ToUtf8(chosen);
 }
 
 }  // namespace varkell::platform

@@ -80,4 +80,12 @@ std::string askOpenFileName(const std::string& caption, const std::string& filte
 std::string askSaveFileName(const std::string& caption, const std::string& filter,
                             const std::string& initialName = {});
 
+// The same questions for a library that opens or writes the chosen file: the
+// path comes back as the file system names it (UTF-8), converted here once
+// from the Windows-1251 the dialog hands over; empty when cancelled.
+std::string askOpenFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName = {});
+std::string askSaveFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName = {});
+
 }  // namespace varkell::platform

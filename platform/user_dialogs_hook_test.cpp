@@ -76,6 +76,22 @@ TEST_F(UserDialogHookTest, ChosenFileNameComesBack) {
     EXPECT_EQ(seen.kind, VarkellOpenFileDialog);
 }
 
+// A library opens the chosen file by its UTF-8 name, the one Linux knows.
+TEST_F(UserDialogHookTest, ChosenPathComesBackAsTheFileSystemNamesIt) {
+    answerWith = [](const VarkellDialogRequest& request) {
+        std::strcpy(request.fileName, "/home/u/\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xFB/\xE7\xE8\xEC\xE0.tp");
+        return VarkellAnswerOk;
+    };
+    EXPECT_EQ(askOpenFilePath("", "x|*.tp"), "/home/u/Документы/зима.tp");
+    EXPECT_EQ(seen.kind, VarkellOpenFileDialog);
+    EXPECT_EQ(askSaveFilePath("", "x|*.tp", "a.tp"), "/home/u/Документы/зима.tp");
+    EXPECT_EQ(seen.kind, VarkellSaveFileDialog);
+    EXPECT_EQ(seen.text, "a.tp");
+    answerWith = [](const VarkellDialogRequest&) { return VarkellAnswerCancel; };
+    EXPECT_EQ(askOpenFilePath("", "x|*.tp"), "");
+    EXPECT_EQ(askSaveFilePath("", "x|*.tp"), "");
+}
+
 TEST_F(UserDialogHookTest, NoUsableFileNameMeansCancel) {
     const std::function<int32_t(const VarkellDialogRequest&)> hooks[] = {
         [](const VarkellDialogRequest&) { return VarkellAnswerCancel; },

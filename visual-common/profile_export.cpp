@@ -135,10 +135,10 @@ ExportResult writeProfileExport(const std::string& path, const ProfileExport& pr
 }
 
 void runProfileExport(const ProfileExport& profile, bool readRunning) {
-    const std::string chosen = platform::askSaveFileName(platform::cp1251Literal("Сохранить как"), "Export ASKP|*.*",
-                                                         profileExportFileName(profile.now));
-    if (chosen.empty()) return;
-    switch (writeProfileExport(platform::cp1251ToUtf8(chosen), profile, readRunning)) {
+    const std::string path = platform::askSaveFilePath(platform::cp1251Literal("Сохранить как"), "Export ASKP|*.*",
+                                                       profileExportFileName(profile.now));
+    if (path.empty()) return;
+    switch (writeProfileExport(path, profile, readRunning)) {
     case ExportResult::Written: showPlainMessage("Экспорт данных завершен!"); break;
     case ExportResult::NoData: showPlainMessage("Нет данных для экспорта!"); break;
     case ExportResult::ReadRunning: showPlainMessage("Ждите, идет чтение показаний!"); break;

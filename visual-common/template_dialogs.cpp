@@ -16,18 +16,20 @@ void showFileError(const std::string& utf8Text) { showInputError(utf8Text); }
 
 }  // namespace
 
-bool openTemplateWithDialog(TarifTemplateFile& image) {
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
+bool openTemplateWithDialog(TarifTemplateFile& image, const TemplateFits& fits) {
+    const std::string path = platform::askOpenFilePath("", platform::cp1251Literal(kTemplateFilter));
     if (path.empty()) return false;
-    if (readTemplateFile(path, image) != TemplateFault::None) {
+    TarifTemplateFile read{};
+    if (readTemplateFile(path, read) != TemplateFault::None || (fits && !fits(read))) {
         showFileError("Ошибка!");
         return false;
     }
+    image = read;
     return true;
 }
 
 bool saveTemplateWithDialog(const TarifTemplateFile& image) {
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(kTemplateFilter));
+    const std::string chosen = platform::askSaveFilePath("", platform::cp1251Literal(kTemplateFilter));
     if (chosen.empty()) return false;
     // The dialog asked about the name it gave; a name that only now gets its
     // extension may be another file that exists.

@@ -41,10 +41,10 @@ std::string withExtension(std::string path, const char* extension) {
 
 // The file name the user chooses (UTF-8 path), or empty when cancelled.
 std::string askFileName(const FileKind& kind) {
-    const std::string chosen = platform::askSaveFileName(cp1251("Сохранить отчет"), cp1251(kind.filter),
-                                                         cp1251("Отчет") + kind.extension);
-    if (chosen.empty()) return {};
-    return withExtension(platform::cp1251ToUtf8(chosen), kind.extension);
+    const std::string path = platform::askSaveFilePath(cp1251("Сохранить отчет"), cp1251(kind.filter),
+                                                       cp1251("Отчет") + kind.extension);
+    if (path.empty()) return {};
+    return withExtension(path, kind.extension);
 }
 
 bool hasUserInterface() {

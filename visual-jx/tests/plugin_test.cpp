@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -778,6 +779,31 @@ TEST_P(JxPages, TemplatesOfAnotherMeterGroupOrUnreadableAreRefusedAndKeepTheProg
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
     EXPECT_EQ(rows(), "07:00/2,00:00/1");
     EXPECT_EQ(log(), "");
+}
+
+// The dialog names files in Windows-1251; the files themselves have UTF-8 names.
+TEST_P(JxPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("07:00", 2);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string folder = root.path().toStdString() + "/Документы/";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    shownMessages.clear();
+    nextFileName = platform::utf8ToCp1251Lossy(folder + "зима");
+    press(jx6() ? "Button120" : "Button100");
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages[0].text;
+    ASSERT_TRUE(std::filesystem::exists(folder + "зима.tp"));
+
+    press(jx6() ? "Button67" : "Button49");
+    nextFileName = platform::utf8ToCp1251Lossy(folder + "зима.tp");
+    press(jx6() ? "Button63" : "Button40");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Очистка произведена успешно!");
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    EXPECT_EQ(rows(), "07:00/2,00:00/1");
 }
 
 // --- Energy registers

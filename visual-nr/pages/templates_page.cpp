@@ -5,11 +5,9 @@
 
 #include <string>
 
-#include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/tariff_program.h"
 #include "visual-common/tariff_rules.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/template_dialogs.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"
@@ -58,18 +56,11 @@ visual::TarifTemplateFile* TemplatesPage::image() const {
 
 // Only a whole, sound template replaces the program being edited.
 void TemplatesPage::openTemplate() {
-    if (image() == nullptr) return;
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(visual::kTemplateFilter));
-    if (path.empty()) return;
-    if (visual::readTemplateFile(path, *image()) != visual::TemplateFault::None) showInputError("Ошибка!");
+    if (image() != nullptr) visual::openTemplateWithDialog(*image());
 }
 
 void TemplatesPage::saveTemplate() {
-    if (image() == nullptr) return;
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(visual::kTemplateFilter));
-    if (chosen.empty()) return;
-    std::string error;
-    if (!visual::writeTemplateFile(visual::withTemplateExtension(chosen), *image(), &error)) showInputError(error);
+    if (image() != nullptr) visual::saveTemplateWithDialog(*image());
 }
 
 // The pages show the image read the next time they are opened.
