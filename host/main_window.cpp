@@ -31,6 +31,7 @@
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
+#include "platform/chosen_folders.h"
 #include "platform/cp1251.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
@@ -398,6 +399,8 @@ bool TForm1::startUp() {
         return false;
     }
     takeUserLevel(*level);
+    // File dialogs open where the user last chose a file of the same kind.
+    platform::keepChosenFoldersIn(configPath());
 
     hidePages();
     formConfig_->setKind(settings_.exchange.connectTip);
