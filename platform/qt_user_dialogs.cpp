@@ -16,6 +16,7 @@
 
 #include "platform/chosen_folders.h"
 #include "platform/cp1251.h"
+#include "platform/qt_file_columns.h"
 #include "platform/qt_text.h"
 
 namespace varkell::platform {
@@ -104,6 +105,7 @@ int32_t showFileDialog(const VarkellDialogRequest& request) {
     const std::string kind = fileKindOf(request.filter != nullptr ? request.filter : "");
     QFileDialog dialog(QApplication::activeWindow(), fromCp1251(request.caption), startFolder(kind),
                        qtFileFilter(request.filter));
+    showColumnsInProgramLocale(dialog);
     if (request.kind == VarkellSaveFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

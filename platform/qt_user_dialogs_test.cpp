@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -264,6 +267,39 @@ TEST_F(QtFileDialogTest, StartsInTheDocumentsAndThenWhereTheKindWasLastChosen) {
     keepChosenFoldersIn("");
     setenv("HOME", oldHome.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+}
+
+// The dialog's columns in Russian: the type of a folder and the dates.
+TEST_F(QtFileDialogTest, ColumnsAreInTheProgramsLanguage) {
+    ASSERT_TRUE(installRussianInterface());
+    fs::create_directories(folder_ / "sub");
+    QString type, date, expectedDate;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(folder_.string()));
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        const auto row = [&]() -> int {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                if (model->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("sub")) return r;
+            }
+            return -1;
+        };
+        QTest::qWaitFor([&] { return row() >= 0; }, 5000);
+        if (row() >= 0) {
+            type = model->index(row(), 2, view->rootIndex()).data().toString();
+            date = model->index(row(), 3, view->rootIndex()).data().toString();
+            expectedDate = QLocale(QLocale::Russian, QLocale::Russia)
+                               .toString(QFileInfo(QString::fromStdString((folder_ / "sub").string())).lastModified(),
+                                         QLocale::ShortFormat);
+        }
+        dialog->reject();
+    });
+    char name[512] = "";
+    showFileDialog(VarkellOpenFileDialog, "R|*.pdf", name, sizeof name);
+    EXPECT_EQ(type, QStringLiteral("Папка"));
+    EXPECT_FALSE(date.isEmpty());
+    EXPECT_EQ(date, expectedDate);
 }
 
 }  // namespace
