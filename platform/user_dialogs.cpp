@@ -107,4 +107,11 @@ std::string askSaveFilePath(const std::string& caption, const std::string& filte
     return chosen.empty() ? chosen : cp1251ToUtf8(chosen);
 }
 
+void tellFileSaved(const std::string& utf8Done, const std::string& utf8Path, bool noApplication) {
+    std::string text = utf8Done.empty() ? std::string() : utf8Done + "\n";
+    text += "Файл сохранен:\n" + utf8Path;
+    if (noApplication) text += "\nПрограмма для открытия файлов этого типа не найдена.";
+    showMessage("", utf8ToCp1251Lossy(text));
+}
+
 }  // namespace varkell::platform

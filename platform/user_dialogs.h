@@ -88,4 +88,9 @@ std::string askOpenFilePath(const std::string& caption, const std::string& filte
 std::string askSaveFilePath(const std::string& caption, const std::string& filter,
                             const std::string& initialName = {});
 
+// Tells the user, in a plain message, where a file they asked for was saved
+// (`utf8Path`), after `utf8Done` when that is not empty, and, when
+// `noApplication`, that no program on the computer opened it.
+void tellFileSaved(const std::string& utf8Done, const std::string& utf8Path, bool noApplication = false);
+
 }  // namespace varkell::platform

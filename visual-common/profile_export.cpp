@@ -139,7 +139,7 @@ void runProfileExport(const ProfileExport& profile, bool readRunning) {
                                                        profileExportFileName(profile.now));
     if (path.empty()) return;
     switch (writeProfileExport(path, profile, readRunning)) {
-    case ExportResult::Written: showPlainMessage("Экспорт данных завершен!"); break;
+    case ExportResult::Written: platform::tellFileSaved("Экспорт данных завершен!", path); break;
     case ExportResult::NoData: showPlainMessage("Нет данных для экспорта!"); break;
     case ExportResult::ReadRunning: showPlainMessage("Ждите, идет чтение показаний!"); break;
     case ExportResult::FileError: showPlainMessage("Ошибка операций с файлом!"); break;

@@ -56,7 +56,8 @@ uint8_t saveAndOpen(const ReportContent& content, const FileKind& kind) {
     const std::string path = askFileName(kind);
     if (path.empty()) return kResultOk;
     if (!kind.write(content, path, nullptr)) return report_api::kWriteFailed;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    platform::tellFileSaved("", path, !opened);
     return kResultOk;
 }
 
@@ -73,7 +74,12 @@ uint8_t printPreview(const ReportContent& content) {
         save->setObjectName(QStringLiteral("SavePdfAction"));
         QObject::connect(save, &QAction::triggered, &preview, [&content, &result] {
             const std::string path = askFileName(kPdf);
-            if (!path.empty() && !writePdf(content, path, nullptr)) result = report_api::kWriteFailed;
+            if (path.empty()) return;
+            if (!writePdf(content, path, nullptr)) {
+                result = report_api::kWriteFailed;
+                return;
+            }
+            platform::tellFileSaved("", path);
         });
     }
     preview.exec();
