@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -592,6 +593,19 @@ protected:
         auto* list = onPage<QTreeWidget>("ListView4");
         list->setCurrentItem(list->topLevelItem(row));
     }
+    // Reads the load profile of a period on "Графики энергии" and waits for the read to end.
+    void readProfile(QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) const {
+        onPage<QDateTimeEdit>("DateTimePicker4")->setDate(fromDate);
+        onPage<QDateTimeEdit>("DateTimePicker3")->setTime(fromTime);
+        onPage<QDateTimeEdit>("DateTimePicker6")->setDate(toDate);
+        onPage<QDateTimeEdit>("DateTimePicker5")->setTime(toTime);
+        press("Button23");
+        QElapsedTimer waited;
+        waited.start();
+        while (!onPage<QPushButton>("Button23")->isEnabled() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+        }
+    }
     // connectMeter with a meter counting code + 1 tariffs.
     void connectWithTariffCode(MeterCase meter, uint8_t code) {
         MeterDescriptionJx description = describe(meter);
@@ -864,17 +878,8 @@ TEST_P(JxPages, MonthEnergyReadsOneAllOrAPeriodAndAReversedPeriodReadsNothing) {
 TEST_P(JxPages, ProfileReadGoesInPiecesOfSixThatNeverCrossMidnight) {
     ASSERT_EQ(connectMeter({}), kResultOk);
     ASSERT_EQ(host().open("Графики энергии"), kResultOk);
-    auto readPeriod = [this](QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) {
-        onPage<QDateTimeEdit>("DateTimePicker4")->setDate(fromDate);
-        onPage<QDateTimeEdit>("DateTimePicker3")->setTime(fromTime);
-        onPage<QDateTimeEdit>("DateTimePicker6")->setDate(toDate);
-        onPage<QDateTimeEdit>("DateTimePicker5")->setTime(toTime);
-        press("Button23");
-        QElapsedTimer waited;
-        waited.start();
-        while (!onPage<QPushButton>("Button23")->isEnabled() && waited.elapsed() < 5000) {
-            QCoreApplication::processEvents();
-        }
+    const auto readPeriod = [this](QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) {
+        readProfile(fromDate, fromTime, toDate, toTime);
     };
     readPeriod(QDate(2024, 3, 14), QTime(21, 0), QDate(2024, 3, 15), QTime(2, 0));
     EXPECT_EQ(log(), "_ReadDateTime(3);_ReadFactoryNumber();_GetPeriodEnergy(21:00,6);_GetPeriodEnergy(00:00,4);");
@@ -906,6 +911,25 @@ TEST_P(JxPages, ProfileReadGoesInPiecesOfSixThatNeverCrossMidnight) {
     readPeriod(QDate(2024, 3, 14), QTime(0, 0), QDate(2024, 3, 15), QTime(0, 0));
     EXPECT_TRUE(onPage<QPushButton>("Button23")->isEnabled());
     EXPECT_EQ(shownMessages.back().caption, "Ошибка!");
+}
+
+// The exchange file goes where the user chose, and the user is told where.
+TEST_P(JxPages, TheProfileExportSaysWhereItWrote) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Графики энергии"), kResultOk);
+    readProfile(QDate(2024, 3, 14), QTime(21, 0), QDate(2024, 3, 15), QTime(2, 0));
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string folder = root.path().toStdString() + "/Выгрузки";
+    std::filesystem::create_directories(folder);
+    nextFileName = platform::utf8ToCp1251Lossy(folder + "/март.txt");
+    shownMessages.clear();
+    auto* menu = onPage<QMenu>("PopupMenu2");
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(QStringLiteral("ASKP1"))->trigger();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/март.txt"));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Экспорт данных завершен!\nФайл сохранен:\n" + folder + "/март.txt");
 }
 
 TEST_P(JxPages, TheRepeatedHourIsKeptOnlyOnTheLastSundayOfOctoberByJx6) {
