@@ -47,9 +47,10 @@ public:
 }  // namespace
 
 void showColumnsInProgramLocale(QFileDialog& dialog) {
-    auto* types = new ProgramLocaleTypes;
-    // The dialog does not own its icon provider: it goes with the dialog.
-    QObject::connect(&dialog, &QObject::destroyed, [types] { delete types; });
+    // The dialog does not own its icon provider, and the thread that reads
+    // its folders may still ask it while the dialog goes away: one provider,
+    // which holds nothing, serves every dialog for the whole run.
+    static auto* const types = new ProgramLocaleTypes;
     dialog.setIconProvider(types);
     dialog.setProxyModel(new ProgramLocaleColumns(&dialog));
 }
