@@ -170,8 +170,11 @@ TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
     EXPECT_EQ(menu->itemText(0), QStringLiteral("Group A"));
     EXPECT_EQ(menu->itemText(1), QStringLiteral("Group B"));
     EXPECT_TRUE(menu->isVisibleTo(window.get()));
+    // The first page opens at once, and again with the rebuild the menu load
+    // asked for (whether a tick came during the search or only now).
+    window->tick();
     EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
-              std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+              (std::vector<std::string>{"FakeVisual:OpenMenuPage A1", "FakeVisual:OpenMenuPage A1"}));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A1"));
     EXPECT_EQ(statusText(*window, "StatusDevice"), QStringLiteral("Quiet"));
     EXPECT_FALSE(window->action("ConnectMeter")->isEnabled());
