@@ -19,7 +19,7 @@
 #include <cstdlib>
 
 #include "platform/cp1251.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/energy_graph_page.h"
 #include "visual-nr/tests/simulated_line.h"
 #include "visual-nr/visual_nr.h"

@@ -23,8 +23,8 @@
 #include "interfaces/report.h"
 #include "platform/date_time.h"
 #include "platform/dynamic_library.h"
-#include "visual-common/profile_export.h"
-#include "visual-common/report_block.h"
+#include "visual-common/profile/profile_export.h"
+#include "visual-common/report/report_block.h"
 
 namespace {
 

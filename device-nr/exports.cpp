@@ -8,7 +8,7 @@
 #include "protocol-nr/client/protocol_library_link.h"
 #include "device-nr/result_codes.h"
 #include "device-nr/user_messages.h"
-#include "interfaces/device_identity_exports.h"
+#include "platform/device_identity_exports.h"
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/bounded_text.h"

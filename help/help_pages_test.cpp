@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
-#include "visual-common/mhtml.h"
+#include "visual-common/help/mhtml.h"
 #include "visual-nr/meter_texts.h"
 
 namespace varkell {

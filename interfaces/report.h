@@ -9,7 +9,7 @@
 
 #include "interfaces/export.h"
 #include "interfaces/records.h"
-#include "visual-common/tariff_image.h"
+#include "interfaces/tariff_image.h"
 
 namespace varkell {
 

@@ -18,7 +18,7 @@
 #include "protocol-nr530/dialog/hyper_parse_form.h"
 #include "protocol-nr530/link_exchange.h"
 #include "protocol-nr530/module_channel.h"
-#include "visual-common/input_guard.h"
+#include "visual-common/controls/input_guard.h"
 
 namespace {
 

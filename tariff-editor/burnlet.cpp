@@ -9,10 +9,10 @@
 #include "platform/user_dialogs.h"
 #include "tariff-editor/editor_form.h"
 #include "tariff-editor/meter_groups.h"
-#include "visual-common/menu_icons.h"
-#include "visual-common/menu_packer.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/template_dialogs.h"
+#include "visual-common/frame/menu_icons.h"
+#include "visual-common/frame/menu_packer.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/tariff/template_dialogs.h"
 
 namespace varkell::tariff_editor {
 

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "interfaces/visual_plugin.h"
-#include "visual-common/host_link.h"
-#include "visual-common/page_table.h"
-#include "visual-common/tariff_image.h"
-#include "visual-common/tariff_program.h"
+#include "visual-common/frame/host_link.h"
+#include "visual-common/frame/page_table.h"
+#include "interfaces/tariff_image.h"
+#include "visual-common/tariff/tariff_program.h"
 
 namespace varkell::tariff_editor {
 

@@ -3,9 +3,9 @@
 // page "Особые дни" and "Параметры", in this order, one shown at a time.
 
 #include "tariff-editor/meter_groups.h"
-#include "visual-common/page_form.h"
-#include "visual-common/special_dates_editor.h"
-#include "visual-common/tariff_day_editor.h"
+#include "visual-common/frame/page_form.h"
+#include "visual-common/tariff/special_dates_editor.h"
+#include "visual-common/tariff/tariff_day_editor.h"
 
 namespace varkell::tariff_editor {
 

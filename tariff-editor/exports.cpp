@@ -3,7 +3,7 @@
 // topic and no settings report.
 
 #include "tariff-editor/burnlet.h"
-#include "visual-common/plugin_exports.h"
+#include "visual-common/frame/plugin_exports.h"
 
 namespace {
 

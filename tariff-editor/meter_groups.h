@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "interfaces/device_records.h"
-#include "visual-common/page_table.h"
-#include "visual-common/tariff_rules.h"
+#include "visual-common/frame/page_table.h"
+#include "visual-common/tariff/tariff_rules.h"
 
 namespace varkell::tariff_editor {
 

@@ -4,7 +4,7 @@
 // exception leaves it. Each library keeps its symbols to itself, so both can
 // be loaded in one process.
 
-#include "visual-common/plugin_exports.h"
+#include "visual-common/frame/plugin_exports.h"
 #include "visual-jx/visual_jx.h"
 
 namespace {

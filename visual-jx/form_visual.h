@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "visual-common/page_form.h"
+#include "visual-common/frame/page_form.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {

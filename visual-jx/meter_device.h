@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "interfaces/device_records.h"
-#include "visual-common/tariff_image.h"
+#include "interfaces/tariff_image.h"
 
 namespace varkell::jx_visual {
 

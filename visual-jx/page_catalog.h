@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "interfaces/device_records.h"
-#include "visual-common/page_table.h"
+#include "visual-common/frame/page_table.h"
 #include "visual-jx/generation.h"
 
 namespace varkell::jx_visual {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "interfaces/device_library.h"
-#include "visual-common/tariff_program.h"
+#include "visual-common/tariff/tariff_program.h"
 #include "visual-jx/visual_jx.h"
 
 namespace varkell::jx_visual {

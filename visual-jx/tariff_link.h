@@ -9,8 +9,8 @@
 #include <span>
 
 #include "interfaces/device_records.h"
-#include "visual-common/tariff_image.h"
-#include "visual-common/tariff_rules.h"
+#include "interfaces/tariff_image.h"
+#include "visual-common/tariff/tariff_rules.h"
 #include "visual-jx/generation.h"
 
 namespace varkell::jx_visual {

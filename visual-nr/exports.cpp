@@ -1,7 +1,7 @@
 // Visual/VisualNR.so: the page plug-in of NR210 and NR4410 meters. A thin
 // layer over the one plug-in instance of the process; no exception leaves it.
 
-#include "visual-common/plugin_exports.h"
+#include "visual-common/frame/plugin_exports.h"
 #include "visual-nr/visual_nr.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "visual-common/key_filter.h"
+#include "visual-common/controls/key_filter.h"
 #include "visual-nr/pages/clock_correction_page.h"
 #include "visual-nr/pages/configuration_page.h"
 #include "visual-nr/pages/date_time_page.h"

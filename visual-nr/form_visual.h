@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "visual-common/page_form.h"
+#include "visual-common/frame/page_form.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/nr_page.h"
 

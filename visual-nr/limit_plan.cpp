@@ -1,6 +1,6 @@
 #include "visual-nr/limit_plan.h"
 
-#include "visual-common/number_text.h"
+#include "visual-common/values/number_text.h"
 
 namespace varkell::nr_visual {
 

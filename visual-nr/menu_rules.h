@@ -4,7 +4,7 @@
 // coefficient and stored-data pages depend on core, model and firmware.
 
 #include "interfaces/device_records.h"
-#include "visual-common/page_table.h"
+#include "visual-common/frame/page_table.h"
 
 namespace varkell::nr_visual {
 

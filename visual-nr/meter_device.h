@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
-#include "visual-common/tariff_image.h"
+#include "interfaces/tariff_image.h"
 
 namespace varkell::nr_visual {
 

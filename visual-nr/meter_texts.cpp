@@ -6,7 +6,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/qt_date_time.h"
 
 namespace varkell::nr_visual {
 

@@ -6,8 +6,8 @@
 
 #include "interfaces/device_library.h"
 #include "platform/bounded_text.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/list_rows.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/list_rows.h"
 #include "visual-nr/meter_texts.h"
 
 namespace varkell::nr_visual {

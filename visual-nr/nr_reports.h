@@ -13,10 +13,10 @@
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
-#include "visual-common/profile_export.h"
-#include "visual-common/report_block.h"
-#include "visual-common/report_library.h"
-#include "visual-common/tariff_image.h"
+#include "visual-common/profile/profile_export.h"
+#include "visual-common/report/report_block.h"
+#include "visual-common/report/report_library.h"
+#include "interfaces/tariff_image.h"
 #include "visual-nr/meter_device.h"
 
 namespace varkell::nr_visual {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/qt_date_time.h"
 
 namespace varkell::nr_visual {
 

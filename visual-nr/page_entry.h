@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
-#include "visual-common/correction_lists.h"
+#include "visual-common/values/correction_lists.h"
 
 namespace varkell::nr_visual {
 

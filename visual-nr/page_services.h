@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "interfaces/device_records.h"
-#include "visual-common/device_facade.h"
+#include "visual-common/device/device_facade.h"
 #include "visual-nr/meter_device.h"
 
 namespace varkell::nr_visual {

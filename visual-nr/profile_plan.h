@@ -2,7 +2,7 @@
 // The profile planner lives in visual-common; the NR pages use it by its
 // short names.
 
-#include "visual-common/profile_plan.h"
+#include "visual-common/profile/profile_plan.h"
 
 namespace varkell::nr_visual {
 

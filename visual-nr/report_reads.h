@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "visual-common/device_facade.h"
+#include "visual-common/device/device_facade.h"
 #include "visual-nr/nr_reports.h"
 
 namespace varkell::nr_visual {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "interfaces/device_library.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_rules.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_rules.h"
 
 namespace varkell::nr_visual {
 

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "interfaces/device_records.h"
-#include "visual-common/device_facade.h"
-#include "visual-common/tariff_image.h"
+#include "visual-common/device/device_facade.h"
+#include "interfaces/tariff_image.h"
 #include "visual-nr/page_services.h"
 
 namespace varkell::nr_visual {

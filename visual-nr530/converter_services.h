@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interfaces/nr530_device.h"
-#include "visual-common/device_facade.h"
+#include "visual-common/device/device_facade.h"
 
 namespace varkell::nr530_visual {
 

@@ -2,7 +2,7 @@
 // A thin layer over the one plug-in instance of the process; no exception
 // leaves it. It offers no settings report.
 
-#include "visual-common/plugin_exports.h"
+#include "visual-common/frame/plugin_exports.h"
 #include "visual-nr530/visual_nr530.h"
 
 namespace {

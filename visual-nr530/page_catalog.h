@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "visual-common/page_table.h"
+#include "visual-common/frame/page_table.h"
 
 namespace varkell::nr530_visual {
 

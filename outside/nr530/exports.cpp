@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "interfaces/device_identity_exports.h"
+#include "platform/device_identity_exports.h"
 #include "interfaces/device_library.h"
 #include "interfaces/nr530_device.h"
 #include "outside/nr530/converter_session.h"

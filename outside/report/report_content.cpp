@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "visual-common/qt_date_time.h"
-#include "visual-common/tariff_display.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/tariff/tariff_display.h"
 
 namespace varkell::report {
 

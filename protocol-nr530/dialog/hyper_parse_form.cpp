@@ -11,7 +11,7 @@
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "protocol-nr530/html/hyper_parse.h"
-#include "visual-common/input_guard.h"
+#include "visual-common/controls/input_guard.h"
 
 namespace varkell::nr530 {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 
 namespace varkell::tariff_editor {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "tariff-editor/burnlet.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::tariff_editor {
 

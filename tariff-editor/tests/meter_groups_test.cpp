@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tariff-editor/meter_groups.h"
-#include "visual-common/tariff_program.h"
+#include "visual-common/tariff/tariff_program.h"
 
 namespace varkell::tariff_editor {
 namespace {

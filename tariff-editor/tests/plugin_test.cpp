@@ -27,8 +27,8 @@
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "tariff-editor/tests/editor_dialogs.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_template_file.h"
 #include "visual-common/tests/program_folder.h"
 #include "visual-common/tests/qt_application.h"
 

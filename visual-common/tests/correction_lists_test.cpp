@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "visual-common/correction_lists.h"
+#include "visual-common/values/correction_lists.h"
 
 namespace varkell::visual {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/device_result.h"
+#include "visual-common/device/device_result.h"
 
 namespace {
 struct ShownMessage {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "visual-common/input_guard.h"
+#include "visual-common/controls/input_guard.h"
 #include "visual-common/tests/qt_application.h"
 
 namespace varkell::visual {
@@ -60,7 +60,7 @@ TEST(InputGuard, OperationScopesNest) {
 }  // namespace
 }  // namespace varkell::visual
 
-#include "visual-common/key_filter.h"
+#include "visual-common/controls/key_filter.h"
 
 namespace varkell::visual {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
-#include "visual-common/menu_packer.h"
+#include "visual-common/frame/menu_packer.h"
 
 namespace varkell::visual {
 namespace {

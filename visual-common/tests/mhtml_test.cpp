@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp1251.h"
-#include "visual-common/mhtml.h"
+#include "visual-common/help/mhtml.h"
 
 namespace varkell::visual {
 namespace {

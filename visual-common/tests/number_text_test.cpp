@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "visual-common/number_text.h"
+#include "visual-common/values/number_text.h"
 
 namespace varkell::visual {
 namespace {

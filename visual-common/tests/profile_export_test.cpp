@@ -11,7 +11,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/date_time.h"
-#include "visual-common/profile_export.h"
+#include "visual-common/profile/profile_export.h"
 
 namespace varkell::visual {
 namespace {

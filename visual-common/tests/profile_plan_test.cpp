@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "visual-common/profile_plan.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/profile/profile_plan.h"
+#include "visual-common/values/qt_date_time.h"
 
 namespace varkell::visual {
 namespace {

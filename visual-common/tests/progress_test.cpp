@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "visual-common/progress.h"
+#include "visual-common/frame/progress.h"
 
 namespace varkell::visual {
 namespace {

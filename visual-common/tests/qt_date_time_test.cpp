@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/qt_date_time.h"
 
 namespace varkell::visual {
 namespace {

@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 
 #include "platform/cp1251.h"
-#include "visual-common/list_rows.h"
-#include "visual-common/report_block.h"
-#include "visual-common/report_menu.h"
-#include "visual-common/report_preview.h"
+#include "visual-common/controls/list_rows.h"
+#include "visual-common/report/report_block.h"
+#include "visual-common/report/report_menu.h"
+#include "visual-common/report/report_preview.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-common/tests/qt_own_leaks.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/tariff_display.h"
+#include "visual-common/tariff/tariff_display.h"
 
 namespace varkell::visual {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_template_file.h"
 
 namespace varkell::visual {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_template_file.h"
 
 namespace varkell::visual {
 namespace {

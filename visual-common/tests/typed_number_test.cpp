@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "visual-common/typed_number.h"
+#include "visual-common/values/typed_number.h"
 
 namespace varkell::visual {
 namespace {

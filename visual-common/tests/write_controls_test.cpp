@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "visual-common/tests/qt_application.h"
-#include "visual-common/write_controls.h"
+#include "visual-common/controls/write_controls.h"
 
 namespace varkell::visual {
 namespace {

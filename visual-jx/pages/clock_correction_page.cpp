@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/correction_lists.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/values/correction_lists.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::jx_visual {
 

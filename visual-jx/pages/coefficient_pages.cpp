@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "visual-common/key_filter.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::jx_visual {
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/page_widgets.h"
 #include "visual-jx/meter_device.h"
 
 namespace varkell::jx_visual {

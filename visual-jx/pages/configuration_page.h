@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {

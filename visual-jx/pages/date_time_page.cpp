@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "interfaces/device_library.h"
-#include "visual-common/clock_math.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/clock_math.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/values/qt_date_time.h"
 
 namespace varkell::jx_visual {
 

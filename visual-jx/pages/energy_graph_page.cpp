@@ -9,14 +9,14 @@
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
-#include "visual-common/clock_math.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_charts.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/profile_plan.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/report_menu.h"
+#include "visual-common/values/clock_math.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/profile/profile_plan.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/report/report_menu.h"
 #include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {

@@ -14,7 +14,7 @@
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
-#include "visual-common/profile_read.h"
+#include "visual-common/profile/profile_read.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {

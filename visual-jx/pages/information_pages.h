@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-#include "visual-common/information_view.h"
-#include "visual-common/mhtml_browser.h"
+#include "visual-common/frame/information_view.h"
+#include "visual-common/help/mhtml_browser.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {

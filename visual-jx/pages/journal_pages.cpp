@@ -9,10 +9,10 @@
 #include "platform/date_time.h"
 #include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/event_journal.h"
-#include "visual-common/event_journal_view.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/report_menu.h"
+#include "visual-common/journal/event_journal.h"
+#include "visual-common/journal/event_journal_view.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/report/report_menu.h"
 #include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {

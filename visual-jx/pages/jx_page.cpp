@@ -2,7 +2,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/event_journal.h"
+#include "visual-common/journal/event_journal.h"
 
 namespace varkell::jx_visual {
 

@@ -6,14 +6,14 @@
 #include <QXYSeries>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_charts.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/report_menu.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/report/report_menu.h"
 #include "visual-jx/jx_reports.h"
 #include "visual-jx/pages/month_energy_page.h"
 

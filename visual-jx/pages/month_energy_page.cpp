@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/report_menu.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/report/report_menu.h"
 #include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/qt_text.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::jx_visual {
 

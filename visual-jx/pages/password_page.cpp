@@ -8,8 +8,8 @@
 
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::jx_visual {
 

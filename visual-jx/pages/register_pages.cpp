@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::jx_visual {
 

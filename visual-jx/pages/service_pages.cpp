@@ -9,8 +9,8 @@
 #include "interfaces/device_library.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/display_items.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/device/display_items.h"
+#include "visual-common/controls/page_widgets.h"
 #include "visual-jx/pages/journal_pages.h"
 
 namespace varkell::jx_visual {

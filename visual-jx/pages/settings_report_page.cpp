@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "visual-common/page_widgets.h"
-#include "visual-common/report_preview.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/report/report_preview.h"
 #include "visual-jx/jx_reports.h"
 
 namespace varkell::jx_visual {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/date_time.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/tariff_day_view.h"
-#include "visual-common/tariff_program.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/tariff/tariff_day_view.h"
+#include "visual-common/tariff/tariff_program.h"
 #include "visual-jx/pages/tariff_messages.h"
 
 namespace varkell::jx_visual {

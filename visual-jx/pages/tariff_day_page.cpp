@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "visual-common/input_guard.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_charts.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/tariff_day_view.h"
-#include "visual-common/tariff_display.h"
-#include "visual-common/tariff_program.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/tariff/tariff_day_view.h"
+#include "visual-common/tariff/tariff_display.h"
+#include "visual-common/tariff/tariff_program.h"
 #include "visual-jx/pages/tariff_messages.h"
 
 namespace varkell::jx_visual {

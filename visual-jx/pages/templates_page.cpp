@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "visual-common/input_guard.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/template_dialogs.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/template_dialogs.h"
 #include "visual-jx/pages/tariff_messages.h"
 
 namespace varkell::jx_visual {

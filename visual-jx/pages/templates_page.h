@@ -2,7 +2,7 @@
 // The templates page ("Шаблоны"): the whole tariff program to and from a
 // template file and the meter, and the clears of the editor's program.
 
-#include "visual-common/tariff_program.h"
+#include "visual-common/tariff/tariff_program.h"
 #include "visual-jx/pages/jx_page.h"
 #include "visual-jx/tariff_link.h"
 

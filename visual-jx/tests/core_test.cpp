@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "platform/cp1251.h"
-#include "visual-common/clock_math.h"
-#include "visual-common/correction_lists.h"
+#include "visual-common/values/clock_math.h"
+#include "visual-common/values/correction_lists.h"
 #include "visual-jx/input_rules.h"
 #include "visual-jx/meter_texts.h"
 #include "visual-jx/page_catalog.h"

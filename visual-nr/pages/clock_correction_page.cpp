@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/write_controls.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/page_action.h"

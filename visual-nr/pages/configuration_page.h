@@ -12,7 +12,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {

@@ -5,7 +5,7 @@
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"

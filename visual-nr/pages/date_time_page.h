@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {

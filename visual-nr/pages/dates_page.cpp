@@ -7,10 +7,10 @@
 #include <array>
 
 #include "platform/date_time.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/tariff_day_view.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_rules.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/tariff/tariff_day_view.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_rules.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"

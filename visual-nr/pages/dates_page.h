@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "visual-common/tariff_image.h"
+#include "interfaces/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {

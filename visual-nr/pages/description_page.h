@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "visual-common/mhtml_browser.h"
+#include "visual-common/help/mhtml_browser.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {

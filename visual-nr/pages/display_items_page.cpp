@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/display_items.h"
+#include "visual-common/device/display_items.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"

@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "interfaces/device_library.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/profile_export.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/report_menu.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/profile/profile_export.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/report/report_menu.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_charts.h"

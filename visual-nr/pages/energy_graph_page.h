@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/pages/profile_chart.h"
 #include "visual-nr/profile_read.h"

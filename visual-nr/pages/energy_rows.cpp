@@ -1,7 +1,7 @@
 #include "visual-nr/pages/energy_rows.h"
 
-#include "visual-common/number_text.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-nr/profile_plan.h"
 
 namespace varkell::nr_visual {

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_messages.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-nr/limit_plan.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/limit_pages.h"

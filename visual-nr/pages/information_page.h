@@ -1,7 +1,7 @@
 #pragma once
 // "Информация": the meter's picture, designation and properties.
 
-#include "visual-common/information_view.h"
+#include "visual-common/frame/information_view.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {

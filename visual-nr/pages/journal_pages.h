@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/meter_journal.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/pages/page_action.h"

@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/number_text.h"
-#include "visual-common/page_messages.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-nr/limit_plan.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/report_menu.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/report/report_menu.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/protocol_attempts.h"
-#include "visual-common/typed_number.h"
-#include "visual-common/write_controls.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/device/protocol_attempts.h"
+#include "visual-common/values/typed_number.h"
+#include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"

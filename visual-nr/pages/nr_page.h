@@ -12,9 +12,9 @@
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
-#include "visual-common/device_facade.h"
-#include "visual-common/event_journal.h"
-#include "visual-common/tariff_image.h"
+#include "visual-common/device/device_facade.h"
+#include "visual-common/journal/event_journal.h"
+#include "interfaces/tariff_image.h"
 #include "visual-nr/meter_device.h"
 
 namespace varkell::nr_visual {

@@ -1,7 +1,7 @@
 #include "visual-nr/pages/page_action.h"
 
-#include "visual-common/event_journal.h"
-#include "visual-common/page_messages.h"
+#include "visual-common/journal/event_journal.h"
+#include "visual-common/controls/page_messages.h"
 
 namespace varkell::nr_visual {
 

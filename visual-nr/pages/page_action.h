@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "interfaces/export.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/page_messages.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-nr/page_services.h"
 #include "visual-nr/pages/nr_page.h"
 

@@ -2,7 +2,7 @@
 // The chart builders live in visual-common; the NR pages use them by their
 // short names.
 
-#include "visual-common/page_charts.h"
+#include "visual-common/controls/page_charts.h"
 
 namespace varkell::nr_visual {
 

@@ -2,7 +2,7 @@
 // The control builders live in visual-common; the NR pages use them by their
 // short names.
 
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/page_widgets.h"
 
 namespace varkell::nr_visual {
 

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/typed_number.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/values/typed_number.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "interfaces/device_library.h"
-#include "visual-common/write_controls.h"
+#include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"

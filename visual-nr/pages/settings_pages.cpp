@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "interfaces/device_library.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/typed_number.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/values/typed_number.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"

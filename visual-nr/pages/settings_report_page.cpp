@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "visual-common/report_preview.h"
+#include "visual-common/report/report_preview.h"
 #include "visual-nr/nr_reports.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/number_text.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/values/number_text.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
 

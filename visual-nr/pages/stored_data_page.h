@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {

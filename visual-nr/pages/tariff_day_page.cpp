@@ -4,10 +4,10 @@
 #include <QGroupBox>
 #include <QXYSeries>
 
-#include "visual-common/tariff_day_view.h"
-#include "visual-common/tariff_display.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_rules.h"
+#include "visual-common/tariff/tariff_day_view.h"
+#include "visual-common/tariff/tariff_display.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_rules.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/pages/page_widgets.h"

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "interfaces/device_records.h"
-#include "visual-common/tariff_image.h"
+#include "interfaces/tariff_image.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"

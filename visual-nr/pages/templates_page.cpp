@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_rules.h"
-#include "visual-common/template_dialogs.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_rules.h"
+#include "visual-common/tariff/template_dialogs.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/tariff_transfer.h"

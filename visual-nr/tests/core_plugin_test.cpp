@@ -8,7 +8,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
-#include "visual-common/input_guard.h"
+#include "visual-common/controls/input_guard.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 #include "visual-nr/pages/page_charts.h"

@@ -8,7 +8,7 @@
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-nr/pictures/meter_pictures.h"
 #include "platform/jpeg_image.h"
 #include "platform/cp1251.h"

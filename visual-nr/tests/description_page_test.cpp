@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "visual-common/mhtml.h"
+#include "visual-common/help/mhtml.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/description_page.h"
 

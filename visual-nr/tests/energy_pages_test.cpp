@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QXYSeries>
 
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/hosted_plugin.h"
 

@@ -11,8 +11,8 @@
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/qt_date_time.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/clock_correction_page.h"
 #include "visual-nr/pages/date_time_page.h"

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include "visual-common/key_filter.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/limit_plan.h"
 #include "visual-nr/tests/hosted_plugin.h"
 

@@ -13,7 +13,7 @@
 #include "outside/report/tests/recorded_report.h"
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
-#include "visual-common/list_rows.h"
+#include "visual-common/controls/list_rows.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/meter_texts.h"
 #include "visual-nr/nr_reports.h"

@@ -15,8 +15,8 @@
 
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
-#include "visual-common/device_facade.h"
-#include "visual-common/device_result.h"
+#include "visual-common/device/device_facade.h"
+#include "visual-common/device/device_result.h"
 #include "visual-nr/page_services.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"

@@ -32,7 +32,7 @@
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "outside/report/tests/recorded_report.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QXYSeries>
 
-#include "visual-common/qt_date_time.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/profile_plan.h"
 #include "visual-nr/tests/fakes/fake_meter_energy_control.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "interfaces/device_library.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/configuration_page.h"
 #include "visual-nr/pages/display_items_page.h"

@@ -19,9 +19,9 @@
 
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/radio_group.h"
-#include "visual-common/tariff_display.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/controls/radio_group.h"
+#include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/hosted_plugin.h"

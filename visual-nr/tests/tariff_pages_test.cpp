@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/cp1251.h"
-#include "visual-common/qt_date_time.h"
-#include "visual-common/radio_group.h"
-#include "visual-common/tariff_program.h"
-#include "visual-common/tariff_template_file.h"
+#include "visual-common/values/qt_date_time.h"
+#include "visual-common/controls/radio_group.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_template_file.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 #include "visual-nr/tests/hosted_plugin.h"
 #include "visual-nr/tests/recorded_dialogs.h"

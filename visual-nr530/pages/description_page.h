@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "visual-common/mhtml_browser.h"
+#include "visual-common/help/mhtml_browser.h"
 #include "visual-nr530/pages/converter_page.h"
 
 namespace varkell::nr530_visual {

@@ -9,7 +9,7 @@
 #include "platform/bounded_text.h"
 #include "platform/jpeg_image.h"
 #include "platform/qt_text.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/page_widgets.h"
 #include "visual-nr530/converter_services.h"
 
 namespace varkell::nr530_visual {

@@ -11,11 +11,11 @@
 #include "interfaces/nr530_device.h"
 #include "platform/bounded_text.h"
 #include "platform/qt_text.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/key_filter.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/page_widgets.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/page_widgets.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-nr530/converter_services.h"
 
 namespace varkell::nr530_visual {

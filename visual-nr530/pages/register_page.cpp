@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "interfaces/nr530_device.h"
-#include "visual-common/input_guard.h"
-#include "visual-common/page_messages.h"
-#include "visual-common/page_widgets.h"
+#include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/page_widgets.h"
 #include "visual-nr530/converter_services.h"
 #include "visual-nr530/page_catalog.h"
 

@@ -26,7 +26,7 @@
 #include "platform/user_dialogs.h"
 #include "sim/nr530/nr530_converter.h"
 #include "sim/nr530/nr530_peer.h"
-#include "visual-common/radio_group.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr530/visual_nr530.h"
 

@@ -1,0 +1,50 @@
+#include "visual-common/tariff/template_dialogs.h"
+
+#include <filesystem>
+
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
+#include "visual-common/controls/page_messages.h"
+#include "visual-common/tariff/tariff_template_file.h"
+
+namespace varkell::visual {
+
+namespace {
+
+// Captioned "Ошибка!", as every refused input.
+void showFileError(const std::string& utf8Text) { showInputError(utf8Text); }
+
+}  // namespace
+
+bool openTemplateWithDialog(TarifTemplateFile& image, const TemplateFits& fits) {
+    const std::string path = platform::askOpenFilePath("", platform::cp1251Literal(kTemplateFilter));
+    if (path.empty()) return false;
+    TarifTemplateFile read{};
+    if (readTemplateFile(path, read) != TemplateFault::None || (fits && !fits(read))) {
+        showFileError("Ошибка!");
+        return false;
+    }
+    image = read;
+    return true;
+}
+
+bool saveTemplateWithDialog(const TarifTemplateFile& image) {
+    const std::string chosen = platform::askSaveFilePath("", platform::cp1251Literal(kTemplateFilter));
+    if (chosen.empty()) return false;
+    // The dialog asked about the name it gave; a name that only now gets its
+    // extension may be another file that exists.
+    const std::string path = withTemplateExtension(chosen);
+    if (path != chosen && std::filesystem::exists(path) &&
+        platform::showMessage("", platform::utf8ToCp1251Lossy("Файл " + path + " уже существует. Заменить?"),
+                              VarkellIconQuestion, VarkellButtonsYesNo, VarkellAnswerNo) != VarkellAnswerYes) {
+        return false;
+    }
+    std::string error;
+    if (!writeTemplateFile(path, image, &error)) {
+        showFileError(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varkell::visual

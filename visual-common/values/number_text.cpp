@@ -1,0 +1,28 @@
+#include "visual-common/values/number_text.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace varkell::visual {
+
+QString numberText(double value) {
+    QString text = QString::number(value, 'g', 15);
+    const QString separator = QLocale::system().decimalPoint();
+    if (separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
+    return text;
+}
+
+std::optional<double> parseNumber(const QString& text) {
+    QString plain = text.trimmed();
+    if (plain.isEmpty()) return std::nullopt;
+    const QString separator = QLocale::system().decimalPoint();
+    if (separator != QStringLiteral(".")) plain.replace(separator, QStringLiteral("."));
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace varkell::visual
