@@ -32,6 +32,7 @@
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
+#include "platform/chosen_folders.h"
 #include "platform/cp1251.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
@@ -408,6 +409,8 @@ bool TForm1::startUp() {
         return false;
     }
     takeUserLevel(*level);
+    // File dialogs open where the user last chose a file of the same kind.
+    platform::keepChosenFoldersIn(configPath());
 
     hidePages();
     formConfig_->setKind(settings_.exchange.connectTip);
@@ -583,8 +586,9 @@ void TForm1::connectMeter() {
         action("TarifProgram")->setChecked(false);
     }
     if (!channel_.isOpen()) {
+        // The question offers the step the user asked for: Enter takes it.
         if (showHostMessage(kCaptionAttention, "Не открыт канал связи! Открыть?", VarkellIconQuestion,
-                            VarkellButtonsOkCancel, VarkellAnswerCancel) != VarkellAnswerOk)
+                            VarkellButtonsOkCancel, VarkellAnswerOk) != VarkellAnswerOk)
             return;
         openPort();
         if (!channel_.isOpen()) return;
@@ -631,6 +635,7 @@ void TForm1::disconnectMeter() {
     meterConnected_ = false;
     devicePanel_->clear();
     pageTitle_->clear();
+    openPage_.clear();
     hidePages();
     pageMenu_->removeAllPanels();
     timePanel_->setText(QStringLiteral("В/Д:"));
@@ -739,13 +744,20 @@ void TForm1::refreshMenu() {
     pageMenu_->addPanels(groups, icons);
     if (panelsBefore == 0) fitPageMenu();
     refreshing_ = false;
-    if (!groups.empty() && panelsBefore == 0) {
+    if (groups.empty()) return;
+    // A plug-in may go back to its first page while it packs its menu (the NR
+    // plug-in does at every menu load), so a rebuild that keeps the menu opens
+    // the page the title names again, and the title never names another page
+    // than the one shown. A page the new menu no longer offers gives way to
+    // the first one.
+    if (panelsBefore == 0 || openPage_.empty() || !pageMenu_->clickItem(openPage_)) {
         const std::string first = pageMenu_->firstItemCaption();
         if (!first.empty()) pageMenu_->clickItem(first);
     }
 }
 
 void TForm1::openMenuPage(const std::string& caption) {
+    openPage_ = caption;
     pageTitle_->setText(QStringLiteral("    ") + platform::fromCp1251(caption));
     pageHost_->openPage(caption);
 }

@@ -172,6 +172,7 @@ private:
     bool meterConnected_ = false;
     int userMenuWidth_ = 0;  // 0 until the user moves the splitter
     bool refreshing_ = false;
+    std::string openPage_;  // caption (cp1251) of the page the title names
     bool closeRequested_ = false;
     bool loginRefused_ = false;
     // Why config.ini could not be read at start (empty when it could, or

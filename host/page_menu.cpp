@@ -107,7 +107,7 @@ std::string PageMenu::firstItemCaption() const {
     return {};
 }
 
-void PageMenu::clickItem(const std::string& caption) {
+bool PageMenu::clickItem(const std::string& caption) {
     for (int i = 0; i < count(); ++i) {
         auto* list = qobject_cast<QListWidget*>(widget(i));
         if (list == nullptr) continue;
@@ -116,10 +116,11 @@ void PageMenu::clickItem(const std::string& caption) {
                 setCurrentIndex(i);
                 list->setCurrentRow(row);
                 emit itemClicked(caption);
-                return;
+                return true;
             }
         }
     }
+    return false;
 }
 
 }  // namespace varkell::host

@@ -23,8 +23,8 @@ public:
     // The caption (cp1251) of the first item of the first panel that has
     // items; empty when there is none.
     std::string firstItemCaption() const;
-    // Acts as a click on the item with this caption.
-    void clickItem(const std::string& caption);
+    // Acts as a click on the item with this caption; false when no item has it.
+    bool clickItem(const std::string& caption);
 
     // The width that shows the longest group or item caption whole, within
     // kMinimumWidth..kMaximumWidth.

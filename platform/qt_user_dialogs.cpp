@@ -1,9 +1,12 @@
 #include "platform/qt_user_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 
@@ -11,7 +14,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/chosen_folders.h"
 #include "platform/cp1251.h"
+#include "platform/qt_file_columns.h"
 #include "platform/qt_text.h"
 
 namespace varkell::platform {
@@ -82,12 +87,25 @@ int32_t showMessageBox(const VarkellDialogRequest& request) {
     return dismissed;
 }
 
+// The folder a file of this kind was last chosen in, else the user's
+// documents, else the home folder: never the working folder, which is
+// wherever the program happened to be started.
+QString startFolder(const std::string& kind) {
+    const QString chosen = fromCp1251(chosenFolderFor(kind));
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir()) return chosen;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
 int32_t showFileDialog(const VarkellDialogRequest& request) {
     if (request.fileName == nullptr || request.fileNameCapacity == 0) return VarkellAnswerCancel;
     request.fileName[0] = '\0';
 
-    QFileDialog dialog(QApplication::activeWindow(), fromCp1251(request.caption), QString(),
+    const std::string kind = fileKindOf(request.filter != nullptr ? request.filter : "");
+    QFileDialog dialog(QApplication::activeWindow(), fromCp1251(request.caption), startFolder(kind),
                        qtFileFilter(request.filter));
+    showColumnsInProgramLocale(dialog);
     if (request.kind == VarkellSaveFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -112,6 +130,8 @@ int32_t showFileDialog(const VarkellDialogRequest& request) {
         return VarkellAnswerCancel;
     }
     std::memcpy(request.fileName, path->c_str(), path->size() + 1);
+    const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+    if (const auto cp1251Folder = utf8ToCp1251(folder.toStdString())) rememberChosenFolder(kind, *cp1251Folder);
     return VarkellAnswerOk;
 }
 

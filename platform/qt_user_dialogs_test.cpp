@@ -1,13 +1,17 @@
 #include "platform/qt_user_dialogs.h"
+#include "platform/chosen_folders.h"
 #include "platform/qt_russian.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -183,16 +187,21 @@ protected:
             dialog->selectFile(QString::fromStdString(chosen.string()));
             static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
         });
-        VarkellDialogRequest request{};
-        request.kind = VarkellSaveFileDialog;
-        request.caption = "Save";
-        request.text = "";
-        request.filter = "\xD4\xE0\xE9\xEB \xEE\xF2\xF7\xE5\xF2\xE0|*.pdf";
-        request.fileName = fileName;
-        request.fileNameCapacity = capacity;
-        const int32_t answer = showQtUserDialog(&request);
+        const int32_t answer =
+            showFileDialog(VarkellSaveFileDialog, "\xD4\xE0\xE9\xEB \xEE\xF2\xF7\xE5\xF2\xE0|*.pdf", fileName, capacity);
         EXPECT_EQ(filters, QString::fromUtf16(u"Файл отчета (*.pdf)"));
         return answer;
+    }
+
+    static int32_t showFileDialog(int32_t kind, const char* filter, char* fileName, std::size_t capacity) {
+        VarkellDialogRequest request{};
+        request.kind = kind;
+        request.caption = "Save";
+        request.text = "";
+        request.filter = filter;
+        request.fileName = fileName;
+        request.fileNameCapacity = capacity;
+        return showQtUserDialog(&request);
     }
 
     fs::path folder_;
@@ -215,6 +224,82 @@ TEST_F(QtFileDialogTest, PathThatDoesNotFitIsRefused) {
     std::string name(chosen.string().size(), '#');  // one byte short of the NUL
     EXPECT_EQ(chooseFile(chosen, name.data(), name.size()), VarkellAnswerCancel);
     EXPECT_EQ(name[0], '\0');
+}
+
+// Where the dialogs open: the user's documents at first, then the folder last
+// chosen for the same kind of file, also in the next run of the program.
+TEST_F(QtFileDialogTest, StartsInTheDocumentsAndThenWhereTheKindWasLastChosen) {
+    const fs::path home = folder_ / "home";
+    fs::create_directories(home / "Documents");
+    fs::create_directories(folder_ / "Отчеты");
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    const std::string ini = (folder_ / "config.ini").string();
+    keepChosenFoldersIn(ini);
+
+    // Opens a dialog for `filter`, notes where it starts and chooses `chosen` (or cancels).
+    const auto ask = [](const char* filter, const fs::path& chosen) {
+        QString startedIn;
+        whenShown<QFileDialog>([&startedIn, chosen](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            if (chosen.empty()) return dialog->reject();
+            dialog->selectFile(QString::fromStdString(chosen.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        char name[512] = "";
+        showFileDialog(VarkellSaveFileDialog, filter, name, sizeof name);
+        return startedIn.toStdString();
+    };
+    const char* reports = "R|*.pdf";
+    const char* templates = "T|*.tp";
+    EXPECT_EQ(ask(reports, folder_ / "Отчеты" / "a.pdf"), (home / "Documents").string());
+    EXPECT_EQ(ask(reports, {}), (folder_ / "Отчеты").string());
+    EXPECT_EQ(ask(templates, {}), (home / "Documents").string());
+    keepChosenFoldersIn("");  // another run
+    keepChosenFoldersIn(ini);
+    EXPECT_EQ(ask(reports, {}), (folder_ / "Отчеты").string());
+    fs::remove_all(folder_ / "Отчеты");  // a folder that went away
+    EXPECT_EQ(ask(reports, {}), (home / "Documents").string());
+    fs::remove_all(home / "Documents");
+    EXPECT_EQ(ask(reports, {}), home.string());
+
+    keepChosenFoldersIn("");
+    setenv("HOME", oldHome.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// The dialog's columns in Russian: the type of a folder and the dates.
+TEST_F(QtFileDialogTest, ColumnsAreInTheProgramsLanguage) {
+    ASSERT_TRUE(installRussianInterface());
+    fs::create_directories(folder_ / "sub");
+    QString type, date, expectedDate;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(folder_.string()));
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        const auto row = [&]() -> int {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                if (model->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("sub")) return r;
+            }
+            return -1;
+        };
+        QTest::qWaitFor([&] { return row() >= 0; }, 5000);
+        if (row() >= 0) {
+            type = model->index(row(), 2, view->rootIndex()).data().toString();
+            date = model->index(row(), 3, view->rootIndex()).data().toString();
+            expectedDate = QLocale(QLocale::Russian, QLocale::Russia)
+                               .toString(QFileInfo(QString::fromStdString((folder_ / "sub").string())).lastModified(),
+                                         QLocale::ShortFormat);
+        }
+        dialog->reject();
+    });
+    char name[512] = "";
+    showFileDialog(VarkellOpenFileDialog, "R|*.pdf", name, sizeof name);
+    EXPECT_EQ(type, QStringLiteral("Папка"));
+    EXPECT_FALSE(date.isEmpty());
+    EXPECT_EQ(date, expectedDate);
 }
 
 }  // namespace

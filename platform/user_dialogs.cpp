@@ -1,5 +1,7 @@
 #include "platform/user_dialogs.h"
 
+#include "platform/cp1251.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -91,6 +93,25 @@ std::string askOpenFileName(const std::string& caption, const std::string& filte
 std::string askSaveFileName(const std::string& caption, const std::string& filter,
                             const std::string& initialName) {
     return askFileName(VarkellSaveFileDialog, caption, filter, initialName);
+}
+
+std::string askOpenFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName) {
+    const std::string chosen = askOpenFileName(caption, filter, initialName);
+    return chosen.empty() ? chosen : cp1251ToUtf8(chosen);
+}
+
+std::string askSaveFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName) {
+    const std::string chosen = askSaveFileName(caption, filter, initialName);
+    return chosen.empty() ? chosen : cp1251ToUtf8(chosen);
+}
+
+void tellFileSaved(const std::string& utf8Done, const std::string& utf8Path, bool noApplication) {
+    std::string text = utf8Done.empty() ? std::string() : utf8Done + "\n";
+    text += "Файл сохранен:\n" + utf8Path;
+    if (noApplication) text += "\nПрограмма для открытия файлов этого типа не найдена.";
+    showMessage("", utf8ToCp1251Lossy(text));
 }
 
 }  // namespace varkell::platform

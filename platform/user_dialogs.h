@@ -80,4 +80,17 @@ std::string askOpenFileName(const std::string& caption, const std::string& filte
 std::string askSaveFileName(const std::string& caption, const std::string& filter,
                             const std::string& initialName = {});
 
+// The same questions for a library that opens or writes the chosen file: the
+// path comes back as the file system names it (UTF-8), converted here once
+// from the Windows-1251 the dialog hands over; empty when cancelled.
+std::string askOpenFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName = {});
+std::string askSaveFilePath(const std::string& caption, const std::string& filter,
+                            const std::string& initialName = {});
+
+// Tells the user, in a plain message, where a file they asked for was saved
+// (`utf8Path`), after `utf8Done` when that is not empty, and, when
+// `noApplication`, that no program on the computer opened it.
+void tellFileSaved(const std::string& utf8Done, const std::string& utf8Path, bool noApplication = false);
+
 }  // namespace varkell::platform

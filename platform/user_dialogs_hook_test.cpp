@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "interfaces/export.h"
+#include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 
 namespace {
@@ -74,6 +75,46 @@ TEST_F(UserDialogHookTest, ChosenFileNameComesBack) {
 
     EXPECT_EQ(askOpenFileName("Open", "x|*.x"), "/tmp/\xEE\xF2\xF7\xE5\xF2.pdf");
     EXPECT_EQ(seen.kind, VarkellOpenFileDialog);
+}
+
+// A library opens the chosen file by its UTF-8 name, the one Linux knows.
+TEST_F(UserDialogHookTest, ChosenPathComesBackAsTheFileSystemNamesIt) {
+    answerWith = [](const VarkellDialogRequest& request) {
+        std::strcpy(request.fileName, "/home/u/\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xFB/\xE7\xE8\xEC\xE0.tp");
+        return VarkellAnswerOk;
+    };
+    EXPECT_EQ(askOpenFilePath("", "x|*.tp"), "/home/u/Документы/зима.tp");
+    EXPECT_EQ(seen.kind, VarkellOpenFileDialog);
+    EXPECT_EQ(askSaveFilePath("", "x|*.tp", "a.tp"), "/home/u/Документы/зима.tp");
+    EXPECT_EQ(seen.kind, VarkellSaveFileDialog);
+    EXPECT_EQ(seen.text, "a.tp");
+    answerWith = [](const VarkellDialogRequest&) { return VarkellAnswerCancel; };
+    EXPECT_EQ(askOpenFilePath("", "x|*.tp"), "");
+    EXPECT_EQ(askSaveFilePath("", "x|*.tp"), "");
+}
+
+// A plain message: no caption, no icon, and the file's path in full.
+TEST_F(UserDialogHookTest, ASavedFileIsToldWithItsPath) {
+    answerWith = [](const VarkellDialogRequest& request) { return request.defaultAnswer; };
+    struct Case {
+        const char* done;
+        bool noApplication;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", false, "Файл сохранен:\n/home/u/Документы/отчет.odt"},
+        {"Экспорт данных завершен!", false, "Экспорт данных завершен!\nФайл сохранен:\n/home/u/Документы/отчет.odt"},
+        {"", true,
+         "Файл сохранен:\n/home/u/Документы/отчет.odt\nПрограмма для открытия файлов этого типа не найдена."},
+    };
+    for (const Case& c : cases) {
+        tellFileSaved(c.done, "/home/u/Документы/отчет.odt", c.noApplication);
+        EXPECT_EQ(seen.kind, VarkellMessageBox);
+        EXPECT_EQ(seen.caption, "");
+        EXPECT_EQ(seen.icon, VarkellIconNone);
+        EXPECT_EQ(seen.buttons, VarkellButtonsOk);
+        EXPECT_EQ(cp1251ToUtf8(seen.text), c.text);
+    }
 }
 
 TEST_F(UserDialogHookTest, NoUsableFileNameMeansCancel) {

@@ -72,8 +72,11 @@ protected:
                   std::vector<std::string>{"FakeVisual:SetNameDeviceDll " +
                                            folder_.file("Device", "MeterNr.so") + " " +
                                            folder_.file("Protocol", "NRp.so")});
+        // The first page opens at once, and again with the rebuild the menu
+        // load asked for (whether a tick came during the search or only now).
+        window.tick();
         EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
-                  std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+                  (std::vector<std::string>{"FakeVisual:OpenMenuPage A1", "FakeVisual:OpenMenuPage A1"}));
         EXPECT_TRUE(test::shownMessages().empty());
     }
 

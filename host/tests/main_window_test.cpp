@@ -20,9 +20,11 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QSplitter>
 #include <filesystem>
 #include <QTextBrowser>
+#include <QtTest/QTest>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -143,6 +145,30 @@ TEST_F(MainWindowTest, AModemKindSendsTheDiallingText) {
     EXPECT_FALSE(test::shownMessages().empty());
 }
 
+// The question offers to open the port: Enter takes that offer, and the
+// search goes on.
+TEST_F(MainWindowTest, EnterOnTheOfferToOpenThePortOpensIt) {
+    auto window = makeWindow();
+    bool okIsDefault = false;
+    QString text;
+    auto* watcher = new QTimer(window.get());
+    QObject::connect(watcher, &QTimer::timeout, watcher, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        watcher->stop();
+        text = box->text();
+        okIsDefault = box->defaultButton() == box->button(QMessageBox::Ok);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watcher->start(10);
+    test::showNextMessageForReal();
+    window->connectMeter();
+    EXPECT_EQ(text, QStringLiteral("Не открыт канал связи! Открыть?"));
+    EXPECT_TRUE(okIsDefault);
+    EXPECT_TRUE(window->isPortOpen());
+    EXPECT_TRUE(window->isMeterConnected());
+}
+
 TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
     auto window = makeWindow();
     window->connectMeter();  // the port is closed: the offer to open it is answered OK
@@ -155,8 +181,11 @@ TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
     EXPECT_EQ(menu->itemText(0), QStringLiteral("Group A"));
     EXPECT_EQ(menu->itemText(1), QStringLiteral("Group B"));
     EXPECT_TRUE(menu->isVisibleTo(window.get()));
+    // The first page opens at once, and again with the rebuild the menu load
+    // asked for (whether a tick came during the search or only now).
+    window->tick();
     EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
-              std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+              (std::vector<std::string>{"FakeVisual:OpenMenuPage A1", "FakeVisual:OpenMenuPage A1"}));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A1"));
     EXPECT_EQ(statusText(*window, "StatusDevice"), QStringLiteral("Quiet"));
     EXPECT_FALSE(window->action("ConnectMeter")->isEnabled());
@@ -347,13 +376,18 @@ TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
     window->connectMeter();
     ASSERT_TRUE(window->isMeterConnected());
     window->tick();  // clear whatever the search left
+    window->pageMenu()->clickItem("B2");
     folder_.clearLog();
     window->cells().menuChangedFlag = kMenuRebuild;
     window->tick();
     window->tick();
     window->tick();
     EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 1u);
-    EXPECT_TRUE(folder_.logLines("FakeVisual:OpenMenuPage").empty());  // the open page stays
+    // The open page stays: opened again, since the plug-in may have gone
+    // back to its first page while it packed its menu.
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage B2"});
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    B2"));
     EXPECT_EQ(window->cells().menuChangedFlag, 0);
     EXPECT_EQ(window->pageMenu()->panelCount(), 2);
 

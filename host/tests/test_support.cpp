@@ -14,6 +14,7 @@
 #include "host/main_window.h"
 #include "platform/cp1251.h"
 #include "platform/qt_russian.h"
+#include "platform/qt_user_dialogs.h"
 #include "platform/user_dialogs.h"
 
 namespace varkell::host::test {
@@ -21,6 +22,7 @@ namespace {
 
 int messageAnswer = VarkellAnswerOk;
 std::string fileAnswer;
+bool nextMessageForReal = false;
 
 }  // namespace
 
@@ -83,6 +85,7 @@ std::vector<ShownMessage>& shownMessages() {
 
 void setMessageAnswer(int answer) { messageAnswer = answer; }
 void setFileAnswer(std::string path) { fileAnswer = std::move(path); }
+void showNextMessageForReal() { nextMessageForReal = true; }
 
 const std::string& safeUsersFile() {
     // A plain array: it outlives every static object, so the clean-up at
@@ -136,6 +139,10 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
     varkell::host::test::shownMessages().push_back(
         {cp1251ToUtf8(request->caption ? request->caption : ""),
          cp1251ToUtf8(request->text ? request->text : "")});
+    if (request->kind == VarkellMessageBox && varkell::host::test::nextMessageForReal) {
+        varkell::host::test::nextMessageForReal = false;
+        return varkell::platform::showQtUserDialog(request);
+    }
     const std::string& file = varkell::host::test::fileAnswer;
     if (request->kind != VarkellMessageBox && !file.empty() && request->fileName != nullptr &&
         request->fileNameCapacity > file.size()) {

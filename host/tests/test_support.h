@@ -54,6 +54,9 @@ std::vector<ShownMessage>& shownMessages();
 void setMessageAnswer(int answer);
 // The name the next file dialogs choose (empty: they choose none).
 void setFileAnswer(std::string path);
+// The next message box is the program's real one (recorded all the same);
+// the test answers it with the widgets.
+void showNextMessageForReal();
 
 // Makes sure a QApplication exists (offscreen), and points the account store
 // at a temporary file, so that no test ever reaches the real one.

@@ -41,10 +41,10 @@ std::string withExtension(std::string path, const char* extension) {
 
 // The file name the user chooses (UTF-8 path), or empty when cancelled.
 std::string askFileName(const FileKind& kind) {
-    const std::string chosen = platform::askSaveFileName(cp1251("Сохранить отчет"), cp1251(kind.filter),
-                                                         cp1251("Отчет") + kind.extension);
-    if (chosen.empty()) return {};
-    return withExtension(platform::cp1251ToUtf8(chosen), kind.extension);
+    const std::string path = platform::askSaveFilePath(cp1251("Сохранить отчет"), cp1251(kind.filter),
+                                                       cp1251("Отчет") + kind.extension);
+    if (path.empty()) return {};
+    return withExtension(path, kind.extension);
 }
 
 bool hasUserInterface() {
@@ -56,7 +56,8 @@ uint8_t saveAndOpen(const ReportContent& content, const FileKind& kind) {
     const std::string path = askFileName(kind);
     if (path.empty()) return kResultOk;
     if (!kind.write(content, path, nullptr)) return report_api::kWriteFailed;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    platform::tellFileSaved("", path, !opened);
     return kResultOk;
 }
 
@@ -73,7 +74,12 @@ uint8_t printPreview(const ReportContent& content) {
         save->setObjectName(QStringLiteral("SavePdfAction"));
         QObject::connect(save, &QAction::triggered, &preview, [&content, &result] {
             const std::string path = askFileName(kPdf);
-            if (!path.empty() && !writePdf(content, path, nullptr)) result = report_api::kWriteFailed;
+            if (path.empty()) return;
+            if (!writePdf(content, path, nullptr)) {
+                result = report_api::kWriteFailed;
+                return;
+            }
+            platform::tellFileSaved("", path);
         });
     }
     preview.exec();

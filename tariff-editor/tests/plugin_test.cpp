@@ -375,6 +375,23 @@ TEST_F(BurnletTest, TemplateFilesRoundTripByteForByte) {
     EXPECT_EQ(readFile(folder_ + "/plain.tp"), original);
 }
 
+// The dialog names files in Windows-1251; the files themselves have UTF-8 names.
+TEST_F(BurnletTest, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
+    const std::string original = soundTemplate();
+    const std::string folder = folder_ + "/Документы/";
+    std::filesystem::create_directories(folder);
+    writeFile(folder + "лето.tp", original);
+    answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "лето.tp"));
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    click("Button34");
+    EXPECT_TRUE(shownMessages().empty());
+
+    answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима"));
+    click("WriteButton45");
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(readFile(folder + "зима.tp"), original);
+}
+
 // The refusal names the file and says what is wrong with it.
 TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);

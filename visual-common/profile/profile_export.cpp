@@ -134,12 +134,12 @@ ExportResult writeProfileExport(const std::string& path, const ProfileExport& pr
 }
 
 void runProfileExport(const ProfileExport& profile, bool readRunning) {
-    const std::string chosen = platform::askSaveFileName(platform::cp1251Literal("Сохранить как"), "Export ASKP|*.*",
-                                                         profileExportFileName(profile.now));
-    if (chosen.empty()) return;
+    const std::string path = platform::askSaveFilePath(platform::cp1251Literal("Сохранить как"), "Export ASKP|*.*",
+                                                       profileExportFileName(profile.now));
+    if (path.empty()) return;
     std::string error;
-    switch (writeProfileExport(platform::cp1251ToUtf8(chosen), profile, readRunning, &error)) {
-    case ExportResult::Written: showPlainMessage("Экспорт данных завершен!"); break;
+    switch (writeProfileExport(path, profile, readRunning, &error)) {
+    case ExportResult::Written: platform::tellFileSaved("Экспорт данных завершен!", path); break;
     case ExportResult::NoData: showPlainMessage("Нет данных для экспорта!"); break;
     case ExportResult::ReadRunning: showPlainMessage("Ждите, идет чтение показаний!"); break;
     case ExportResult::FileError: showPlainMessage("Ошибка операций с файлом!\n" + error); break;

@@ -16,18 +16,21 @@ void showFileError(const std::string& utf8Text) { showInputError(utf8Text); }
 
 }  // namespace
 
-bool openTemplateWithDialog(TarifTemplateFile& image) {
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(kTemplateFilter));
+bool openTemplateWithDialog(TarifTemplateFile& image, const TariffRules* rules) {
+    const std::string path = platform::askOpenFilePath("", platform::cp1251Literal(kTemplateFilter));
     if (path.empty()) return false;
-    if (const TemplateFault fault = readTemplateFile(path, image); fault != TemplateFault::None) {
+    TarifTemplateFile read{};
+    const TemplateFault fault = rules ? readTemplateFile(path, read, *rules) : readTemplateFile(path, read);
+    if (fault != TemplateFault::None) {
         showFileError(templateRefusal(fault, path));
         return false;
     }
+    image = read;
     return true;
 }
 
 bool saveTemplateWithDialog(const TarifTemplateFile& image) {
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(kTemplateFilter));
+    const std::string chosen = platform::askSaveFilePath("", platform::cp1251Literal(kTemplateFilter));
     if (chosen.empty()) return false;
     // The dialog asked about the name it gave; a name that only now gets its
     // extension may be another file that exists.

@@ -1,10 +1,8 @@
 #pragma once
 // Opening and saving tariff-template files (*.tp) through the user's file
-// dialogs: a bad file leaves the image as it was and says "Ошибка!"; a save
-// goes through a temporary file and a rename, so a failed one keeps the old
-// file whole.
-
-#include <string>
+// dialogs, for every page that keeps a program in template files: a bad file
+// leaves the image as it was and says why under "Ошибка!"; a save goes through a
+// temporary file and a rename, so a failed one keeps the old file whole.
 
 #include "interfaces/tariff_image.h"
 #include "visual-common/tariff/tariff_template_file.h"
@@ -12,8 +10,9 @@
 namespace varkell::visual {
 
 // Asks for a template file and reads it into `image`; true when the image
-// was replaced (false also when the user cancelled).
-bool openTemplateWithDialog(TarifTemplateFile& image);
+// was replaced (false also when the user cancelled). With `rules`, a program
+// that meter group cannot hold is refused too.
+bool openTemplateWithDialog(TarifTemplateFile& image, const TariffRules* rules = nullptr);
 // Asks for a file name and writes `image` there; true when it was written.
 bool saveTemplateWithDialog(const TarifTemplateFile& image);
 

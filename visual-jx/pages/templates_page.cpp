@@ -5,13 +5,11 @@
 
 #include <string>
 
-#include "platform/cp1251.h"
-#include "platform/user_dialogs.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/tariff/tariff_program.h"
-#include "visual-common/tariff/tariff_template_file.h"
+#include "visual-common/tariff/template_dialogs.h"
 #include "visual-jx/pages/tariff_messages.h"
 
 namespace varkell::jx_visual {
@@ -65,25 +63,10 @@ TemplatesPage::TemplatesPage(VisualJx& plugin) : JxPage(PageId::Templates, "Temp
 // Only a whole, sound template that this meter can hold replaces the program
 // being edited; the pages show it the next time they are opened.
 void TemplatesPage::openTemplate() {
-    const std::string path = platform::askOpenFileName("", platform::cp1251Literal(visual::kTemplateFilter));
-    if (path.empty()) return;
-    visual::TarifTemplateFile read{};
-    const visual::TemplateFault fault = visual::readTemplateFile(path, read, link_.rules());
-    if (fault != visual::TemplateFault::None) {
-        visual::showInputError(visual::templateRefusal(fault, path));
-        return;
-    }
-    plugin().store().Tariff = read;
+    visual::openTemplateWithDialog(plugin().store().Tariff, &link_.rules());
 }
 
-void TemplatesPage::saveTemplate() {
-    const std::string chosen = platform::askSaveFileName("", platform::cp1251Literal(visual::kTemplateFilter));
-    if (chosen.empty()) return;
-    std::string error;
-    if (!visual::writeTemplateFile(visual::withTemplateExtension(chosen), plugin().store().Tariff, &error)) {
-        visual::showInputError(error);
-    }
-}
+void TemplatesPage::saveTemplate() { visual::saveTemplateWithDialog(plugin().store().Tariff); }
 
 void TemplatesPage::readProgram() {
     if (visual::OperationScope::isRunning()) return;

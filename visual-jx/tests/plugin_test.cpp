@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -591,6 +593,19 @@ protected:
         auto* list = onPage<QTreeWidget>("ListView4");
         list->setCurrentItem(list->topLevelItem(row));
     }
+    // Reads the load profile of a period on "Графики энергии" and waits for the read to end.
+    void readProfile(QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) const {
+        onPage<QDateTimeEdit>("DateTimePicker4")->setDate(fromDate);
+        onPage<QDateTimeEdit>("DateTimePicker3")->setTime(fromTime);
+        onPage<QDateTimeEdit>("DateTimePicker6")->setDate(toDate);
+        onPage<QDateTimeEdit>("DateTimePicker5")->setTime(toTime);
+        press("Button23");
+        QElapsedTimer waited;
+        waited.start();
+        while (!onPage<QPushButton>("Button23")->isEnabled() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+        }
+    }
     // connectMeter with a meter counting code + 1 tariffs.
     void connectWithTariffCode(MeterCase meter, uint8_t code) {
         MeterDescriptionJx description = describe(meter);
@@ -786,6 +801,31 @@ TEST_P(JxPages, TemplatesOfAnotherMeterGroupOrUnreadableAreRefusedAndKeepTheProg
     EXPECT_EQ(log(), "");
 }
 
+// The dialog names files in Windows-1251; the files themselves have UTF-8 names.
+TEST_P(JxPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    addPoint("07:00", 2);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string folder = root.path().toStdString() + "/Документы/";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    shownMessages.clear();
+    nextFileName = platform::utf8ToCp1251Lossy(folder + "зима");
+    press(jx6() ? "Button120" : "Button100");
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages[0].text;
+    ASSERT_TRUE(std::filesystem::exists(folder + "зима.tp"));
+
+    press(jx6() ? "Button67" : "Button49");
+    nextFileName = platform::utf8ToCp1251Lossy(folder + "зима.tp");
+    press(jx6() ? "Button63" : "Button40");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Очистка произведена успешно!");
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    EXPECT_EQ(rows(), "07:00/2,00:00/1");
+}
+
 // --- Energy registers
 
 TEST_P(JxPages, RegisterBoxesFollowTheTariffCountAndReadTheirTariff) {
@@ -844,17 +884,8 @@ TEST_P(JxPages, MonthEnergyReadsOneAllOrAPeriodAndAReversedPeriodReadsNothing) {
 TEST_P(JxPages, ProfileReadGoesInPiecesOfSixThatNeverCrossMidnight) {
     ASSERT_EQ(connectMeter({}), kResultOk);
     ASSERT_EQ(host().open("Графики энергии"), kResultOk);
-    auto readPeriod = [this](QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) {
-        onPage<QDateTimeEdit>("DateTimePicker4")->setDate(fromDate);
-        onPage<QDateTimeEdit>("DateTimePicker3")->setTime(fromTime);
-        onPage<QDateTimeEdit>("DateTimePicker6")->setDate(toDate);
-        onPage<QDateTimeEdit>("DateTimePicker5")->setTime(toTime);
-        press("Button23");
-        QElapsedTimer waited;
-        waited.start();
-        while (!onPage<QPushButton>("Button23")->isEnabled() && waited.elapsed() < 5000) {
-            QCoreApplication::processEvents();
-        }
+    const auto readPeriod = [this](QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) {
+        readProfile(fromDate, fromTime, toDate, toTime);
     };
     readPeriod(QDate(2024, 3, 14), QTime(21, 0), QDate(2024, 3, 15), QTime(2, 0));
     EXPECT_EQ(log(), "_ReadDateTime(3);_ReadFactoryNumber();_GetPeriodEnergy(21:00,6);_GetPeriodEnergy(00:00,4);");
@@ -886,6 +917,25 @@ TEST_P(JxPages, ProfileReadGoesInPiecesOfSixThatNeverCrossMidnight) {
     readPeriod(QDate(2024, 3, 14), QTime(0, 0), QDate(2024, 3, 15), QTime(0, 0));
     EXPECT_TRUE(onPage<QPushButton>("Button23")->isEnabled());
     EXPECT_EQ(shownMessages.back().caption, "Ошибка!");
+}
+
+// The exchange file goes where the user chose, and the user is told where.
+TEST_P(JxPages, TheProfileExportSaysWhereItWrote) {
+    ASSERT_EQ(connectMeter({}), kResultOk);
+    ASSERT_EQ(host().open("Графики энергии"), kResultOk);
+    readProfile(QDate(2024, 3, 14), QTime(21, 0), QDate(2024, 3, 15), QTime(2, 0));
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::string folder = root.path().toStdString() + "/Выгрузки";
+    std::filesystem::create_directories(folder);
+    nextFileName = platform::utf8ToCp1251Lossy(folder + "/март.txt");
+    shownMessages.clear();
+    auto* menu = onPage<QMenu>("PopupMenu2");
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(QStringLiteral("ASKP1"))->trigger();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/март.txt"));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Экспорт данных завершен!\nФайл сохранен:\n" + folder + "/март.txt");
 }
 
 TEST_P(JxPages, TheRepeatedHourIsKeptOnlyOnTheLastSundayOfOctoberByJx6) {

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <cstdlib>
@@ -38,46 +42,64 @@ const std::string kStage = VARKELL_STAGE;
 using visual::testing::shownMessages;
 using visual::testing::SupervisorGate;
 
-TEST(VisualNrInTheProgram, HostsTheMeterAndOpensEveryPageFromTheMenu) {
-    visual::testing::application();
-    shownMessages().clear();
-    testing::ProgramFolder folder;
-    ASSERT_TRUE(folder.isReady());
-    for (const auto& [sub, name] : std::vector<std::pair<std::string, std::string>>{
-             {"COMM", "Cablink.so"}, {"Device", "MeterNr.so"}, {"Protocol", "NRp.so"},
-             {"Visual", "VisualNR.so"}, {"Journal", "Audit.so"}}) {
-        ASSERT_FALSE(folder.copy(kStage + "/" + sub + "/" + name, sub, name).empty()) << name;
+// The program in a temporary folder with the staged libraries, searching the
+// simulated NR210 on a pseudo-terminal mapped as COM1.
+class VisualNrInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        visual::testing::application();
+        shownMessages().clear();
+        ASSERT_TRUE(folder_.isReady());
+        for (const auto& [sub, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"COMM", "Cablink.so"}, {"Device", "MeterNr.so"}, {"Protocol", "NRp.so"},
+                 {"Visual", "VisualNR.so"}, {"Journal", "Audit.so"}}) {
+            ASSERT_FALSE(folder_.copy(kStage + "/" + sub + "/" + name, sub, name).empty()) << name;
+        }
+        folder_.write("", "config.ini", "[Programm]\r\nSplash=1\r\n");
+        const std::string portMap = folder_.root() + "ports";
+        const std::string runtime = folder_.root() + "runtime";
+        fs::create_directories(runtime);
+        setenv("VARKELL_PORT_MAP", portMap.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+        std::string error;
+        ASSERT_TRUE(endpoint_.start(&error)) << error;
+        ASSERT_TRUE(platform::mapSerialPort(1, endpoint_.slavePath(), &error)) << error;
+
+        window_ = std::make_unique<host::TForm1>(folder_.root());
+        window_->setUserGate(std::make_unique<SupervisorGate>());
+        window_->show();
+        ASSERT_TRUE(window_->startUp());
+        window_->openPort();
+        ASSERT_TRUE(window_->isPortOpen());
+        host::TForm2* dialog = window_->connectDialog();
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QStringLiteral("1"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QStringLiteral("111111"));
+            dialog->accept();
+        });
+        window_->connectMeter();
+        ASSERT_TRUE(window_->isMeterConnected());
     }
-    folder.write("", "config.ini", "[Programm]\r\nSplash=1\r\n");
-    const std::string portMap = folder.root() + "ports";
-    const std::string runtime = folder.root() + "runtime";
-    fs::create_directories(runtime);
-    setenv("VARKELL_PORT_MAP", portMap.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
-    sim::Nr210Meter meter;
-    sim::Nr210Peer peer(meter);
-    sim::Endpoint endpoint(peer);
-    std::string error;
-    ASSERT_TRUE(endpoint.start(&error)) << error;
-    ASSERT_TRUE(platform::mapSerialPort(1, endpoint.slavePath(), &error)) << error;
+    void TearDown() override {
+        if (window_) {
+            window_->disconnectMeter();
+            window_->closePort();
+        }
+        endpoint_.stop();
+        unsetenv("VARKELL_PORT_MAP");
+    }
 
-    auto window = std::make_unique<host::TForm1>(folder.root());
-    window->setUserGate(std::make_unique<SupervisorGate>());
-    window->show();
-    ASSERT_TRUE(window->startUp());
-    window->openPort();
-    ASSERT_TRUE(window->isPortOpen());
-    host::TForm2* dialog = window->connectDialog();
-    QTimer::singleShot(0, dialog, [dialog] {
-        dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QStringLiteral("1"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QStringLiteral("111111"));
-        dialog->accept();
-    });
-    window->connectMeter();
-    ASSERT_TRUE(window->isMeterConnected());
+    testing::ProgramFolder folder_;
+    sim::Nr210Meter meter_;
+    sim::Nr210Peer peer_{meter_};
+    sim::Endpoint endpoint_{peer_};
+    std::unique_ptr<host::TForm1> window_;
+};
 
-    host::PageMenu* menu = window->pageMenu();
+TEST_F(VisualNrInTheProgram, HostsTheMeterAndOpensEveryPageFromTheMenu) {
+    host::PageMenu* menu = window_->pageMenu();
     ASSERT_GE(menu->panelCount(), 7);
     std::vector<std::string> captions;
     for (int panel = 0; panel < menu->panelCount(); ++panel) {
@@ -88,7 +110,7 @@ TEST(VisualNrInTheProgram, HostsTheMeterAndOpensEveryPageFromTheMenu) {
         }
     }
     EXPECT_GE(captions.size(), 30u);  // a supervisor sees nearly everything
-    QWidget* form = window->findChild<QWidget*>(QStringLiteral("FormVisual"));
+    QWidget* form = window_->findChild<QWidget*>(QStringLiteral("FormVisual"));
     ASSERT_NE(form, nullptr);
     for (const std::string& caption : captions) {
         menu->clickItem(caption);
@@ -96,12 +118,31 @@ TEST(VisualNrInTheProgram, HostsTheMeterAndOpensEveryPageFromTheMenu) {
     }
     EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
 
-    window->disconnectMeter();
-    EXPECT_FALSE(window->isMeterConnected());
-    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);
-    window->closePort();
-    endpoint.stop();
-    unsetenv("VARKELL_PORT_MAP");
+    window_->disconnectMeter();
+    EXPECT_FALSE(window_->isMeterConnected());
+    EXPECT_EQ(window_->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);
+}
+
+// A write that changes the menu (weekend tariffing adds or removes the weekend
+// pages) has the host rebuild it: the page title still names the page shown.
+TEST_F(VisualNrInTheProgram, TheTitleNamesThePageShownAfterAWriteRebuildsTheMenu) {
+    window_->tick();  // the rebuild the first menu load asked for
+    window_->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Конфигурация"));
+    QWidget* form = window_->findChild<QWidget*>(QStringLiteral("FormVisual"));
+    ASSERT_NE(form, nullptr);
+    auto* pages = form->findChild<QStackedWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ConfigurationPage"));
+    auto* weekends = pages->currentWidget()->findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
+    ASSERT_NE(weekends, nullptr);
+    weekends->setChecked(!weekends->isChecked());
+    pages->currentWidget()->findChild<QPushButton*>(QStringLiteral("WriteButton38"))->click();
+    ASSERT_EQ(shownMessages(), std::vector<std::string>{"Запись произведена успешно!"});
+    window_->tick();
+    window_->tick();
+
+    EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    Конфигурация"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ConfigurationPage"));
 }
 
 }  // namespace

@@ -244,6 +244,27 @@ TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
     EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
 }
 
+// The dialog names files in Windows-1251; the files themselves have UTF-8 names.
+TEST_F(TariffPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
+    connectMeter({1, 1, 4, 1});
+    visual::addPoint(image().Days[3][2], 8 * 60, 4, visual::kNrRules);
+    const visual::TarifTemplateFile edited = image();
+    const std::string folder = folder_.root() + "Документы/";
+    fs::create_directories(folder);
+    ASSERT_TRUE(open("Шаблоны"));
+
+    testing::answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима"));
+    click("Button120");
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages()[0].text;
+    ASSERT_TRUE(fs::exists(folder + "зима.tp"));
+
+    click("Button41");
+    testing::answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима.tp"));
+    click("Button34");
+    EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Очистка произведена успешно!"}));
+}
+
 JournalEntry line(DateTime time, const char* text) {
     JournalEntry entry{};
     entry.Time = time;

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QDesktopServices>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "outside/report/report_content.h"
 #include "outside/report/report_input.h"
@@ -18,12 +23,41 @@
 #include "outside/report/tests/office_cells.h"
 #include "outside/report/tests/report_blocks.h"
 #include "outside/report/tests/zip_reader.h"
+#include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
+#include "platform/user_dialogs.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-common/tests/qt_own_leaks.h"
 
+namespace {
+// The dialogs of the reports saved through the user's dialogs: the name the
+// save dialog chooses (Windows-1251), and the texts shown (UTF-8).
+std::string chosenName;
+std::vector<std::string> shownTexts;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    if (request->kind == VarkellMessageBox) {
+        shownTexts.push_back(varkell::platform::cp1251ToUtf8(request->text ? request->text : ""));
+        return request->defaultAnswer;
+    }
+    if (chosenName.empty() || chosenName.size() >= request->fileNameCapacity) return VarkellAnswerCancel;
+    std::memcpy(request->fileName, chosenName.c_str(), chosenName.size() + 1);
+    return VarkellAnswerOk;
+}
+
 namespace varkell::report {
 namespace {
+
+// Stands in for the desktop's application for the files it is handed.
+class DesktopOpener : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
 
 using testing::BlockWithCells;
 using testing::CellTable;
@@ -269,5 +303,34 @@ TEST_F(ReportLibrary, AFolderThatCannotBeWrittenIsAWriteFailure) {
     EXPECT_EQ(setReport_(block.block.get()), report_api::kWriteFailed);
 }
 
+// A report saved where the user chose: the user is told where it went, and
+// that nothing opened it when no program on the computer opens such files.
+TEST_F(ReportLibrary, ASavedReportSaysWhereItIsAndWhetherAProgramOpenedIt) {
+    unsetenv(kTestFolderVariable);
+    const std::string folder = folder_.path().toStdString() + "/Отчеты";
+    std::filesystem::create_directories(folder);
+    chosenName = platform::utf8ToCp1251Lossy(folder + "/зима");
+    DesktopOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    BlockWithCells block = profileBlock(ReportTarget::Excel);
+    shownTexts.clear();
+    ASSERT_EQ(setReport_(block.block.get()), kResultOk);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_TRUE(std::filesystem::exists(folder + "/зима.xlsx"));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), folder + "/зима.xlsx");
+    EXPECT_EQ(shownTexts, std::vector<std::string>{"Файл сохранен:\n" + folder + "/зима.xlsx"});
+
+    // No handler here: the offscreen desktop opens nothing.
+    shownTexts.clear();
+    chosenName = platform::utf8ToCp1251Lossy(folder + "/лето.xlsx");
+    ASSERT_EQ(setReport_(block.block.get()), kResultOk);
+    EXPECT_EQ(shownTexts, std::vector<std::string>{"Файл сохранен:\n" + folder +
+                                                   "/лето.xlsx\nПрограмма для открытия файлов этого типа не найдена."});
+    chosenName.clear();
+}
+
 }  // namespace
 }  // namespace varkell::report
+
+#include "report_plugin_test.moc"

@@ -1,0 +1,58 @@
+#include "platform/qt_file_columns.h"
+
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+
+namespace varkell::platform {
+namespace {
+
+// The columns of QFileSystemModel.
+enum Column { kName = 0, kSize = 1, kType = 2, kDate = 3 };
+
+class ProgramLocaleTypes final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir() && !info.isRoot()) return QStringLiteral("Папка");
+        if (info.isRoot()) return QStringLiteral("Диск");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// Sizes and dates as the program's locale writes them; the dialog's model
+// would take the system's.
+class ProgramLocaleColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files == nullptr || role != Qt::DisplayRole || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kDate) {
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        if (index.column() == kSize && !files->isDir(source)) {
+            return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
+
+void showColumnsInProgramLocale(QFileDialog& dialog) {
+    // The dialog does not own its icon provider, and the thread that reads
+    // its folders may still ask it while the dialog goes away: one provider,
+    // which holds nothing, serves every dialog for the whole run.
+    static auto* const types = new ProgramLocaleTypes;
+    dialog.setIconProvider(types);
+    dialog.setProxyModel(new ProgramLocaleColumns(&dialog));
+}
+
+}  // namespace varkell::platform
