@@ -18,15 +18,6 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// "/a/b/c" -> "/a/b/"; "/a/b/" -> "/a/"; empty when there is no parent.
-std::string parentFolder(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const auto slash = trimmed.rfind('/');
-    if (slash == std::string::npos || trimmed == "/") return {};
-    return trimmed.substr(0, slash + 1);
-}
-
 }  // namespace
 
 std::optional<DynamicLibrary> DynamicLibrary::open(const std::string& absolutePath,

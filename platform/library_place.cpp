@@ -9,15 +9,6 @@
 namespace varkell::platform {
 namespace {
 
-// "/a/b/c" -> "/a/b/"; empty when there is no parent.
-std::string parentFolder(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const auto slash = trimmed.rfind('/');
-    if (slash == std::string::npos || trimmed == "/") return {};
-    return trimmed.substr(0, slash + 1);
-}
-
 LibraryPlaceCheck placeOf(const std::string& path, const struct stat& info) {
     if ((info.st_mode & S_IWOTH) != 0) return {LibraryPlace::Unsafe, path, "запись разрешена всем пользователям"};
     if ((info.st_mode & S_IWGRP) != 0) return {LibraryPlace::Suspect, path, "запись разрешена группе"};
@@ -31,6 +22,14 @@ LibraryPlaceCheck worse(LibraryPlaceCheck a, LibraryPlaceCheck b) {
 }
 
 }  // namespace
+
+std::string parentFolder(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const auto slash = trimmed.rfind('/');
+    if (slash == std::string::npos || trimmed == "/") return {};
+    return trimmed.substr(0, slash + 1);
+}
 
 LibraryPlaceCheck checkFolderPlace(const std::string& folder) {
     struct stat info {};

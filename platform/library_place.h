@@ -26,4 +26,7 @@ LibraryPlaceCheck checkLibraryPlace(const std::string& path);
 // The same for a plug-in folder alone.
 LibraryPlaceCheck checkFolderPlace(const std::string& folder);
 
+// "/a/b/c" -> "/a/b/"; "/a/b/" -> "/a/"; empty when there is no parent.
+std::string parentFolder(const std::string& path);
+
 }  // namespace varkell::platform
