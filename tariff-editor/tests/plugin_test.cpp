@@ -414,7 +414,7 @@ TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
     for (const auto& c : cases) {
         writeFile(folder_ + c.file, c.bytes);
         clearDialogs();
-        answerFileDialogsWith(folder_ + c.file);
+        answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder_ + c.file));  // as the dialog names it
         click("Button34");
         ASSERT_EQ(shownMessages().size(), 1u);
         EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");

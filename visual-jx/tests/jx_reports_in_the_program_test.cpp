@@ -286,7 +286,7 @@ TEST_P(JxProfileExportInTheProgram, AskpFileHoldsTheHalfHoursReadFromTheMeter) {
     auto* askp = menu->findChild<QAction*>(QStringLiteral("ASKP1"));
     ASSERT_NE(askp, nullptr);
     askp->trigger();
-    EXPECT_EQ(shownMessages().back(), "Экспорт данных завершен!");
+    EXPECT_EQ(shownMessages().back(), "Экспорт данных завершен!\nФайл сохранен:\n" + path);
 
     std::ifstream file(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -132,17 +133,22 @@ TEST_F(VisualNrInTheProgram, TheTitleNamesThePageShownAfterAWriteRebuildsTheMenu
     ASSERT_NE(form, nullptr);
     auto* pages = form->findChild<QStackedWidget*>(QStringLiteral("PageControl1"));
     ASSERT_NE(pages, nullptr);
-    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ConfigurationPage"));
-    auto* weekends = pages->currentWidget()->findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
+    // Each page lies in a scroll area of its own.
+    const auto shownPage = [pages] {
+        auto* scroll = qobject_cast<QScrollArea*>(pages->currentWidget());
+        return scroll != nullptr ? scroll->widget() : pages->currentWidget();
+    };
+    ASSERT_EQ(shownPage()->objectName(), QStringLiteral("ConfigurationPage"));
+    auto* weekends = shownPage()->findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
     ASSERT_NE(weekends, nullptr);
     weekends->setChecked(!weekends->isChecked());
-    pages->currentWidget()->findChild<QPushButton*>(QStringLiteral("WriteButton38"))->click();
+    shownPage()->findChild<QPushButton*>(QStringLiteral("WriteButton38"))->click();
     ASSERT_EQ(shownMessages(), std::vector<std::string>{"Запись произведена успешно!"});
     window_->tick();
     window_->tick();
 
     EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    Конфигурация"));
-    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ConfigurationPage"));
+    EXPECT_EQ(shownPage()->objectName(), QStringLiteral("ConfigurationPage"));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(HouseholdProfile, APeriodOverMidnightListsTheMetersHalfHoursAndGoesIntoTh
     const std::string path = line().folder.root() + "profile.txt";
     answerFileDialogsWith(path);
     ASSERT_TRUE(click("ASKP1"));
-    EXPECT_EQ(shownMessages().back().text, "Экспорт данных завершен!");
+    EXPECT_EQ(shownMessages().back().text, "Экспорт данных завершен!\nФайл сохранен:\n" + path);
     const std::string text = platform::cp1251ToUtf8(fileText(path));
     std::vector<std::string> lines;
     for (std::size_t at = 0, next; at < text.size(); at = next + 2) {
