@@ -184,8 +184,9 @@ uint8_t Jx4Device::readNumber(uint8_t which, char* text) {
     const uint8_t data[] = {which};
     const Exchange read = exchange(Command::ReadNumber, data, 0, result::kReadFailed);
     if (!read.ok()) return read.result;
+    // An empty number is an empty answer, whose data() may be null.
     const std::size_t size = std::min(read.data.size(), kNumberTextSize - 1);
-    std::memcpy(text, read.data.data(), size);
+    std::copy_n(read.data.begin(), size, text);
     text[size] = '\0';
     return result::kOk;
 }
