@@ -63,8 +63,9 @@ function(varkell_test target)
                         varkell_interfaces ${ARG_LIBS})
   target_compile_definitions(${target} PRIVATE VARKELL_STAGE="${VARKELL_STAGE_DIR}")
   # Test sources are not worth optimising: unoptimised, they build in half the
-  # time, and the libraries under test keep the build's own optimisation.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  # time (a third less under the sanitizers), and the libraries under test
+  # keep the build's own optimisation.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
   # Tests may export hooks (the user-dialog hook) that libraries find at run time.
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON VARKELL_TEST ON)
   gtest_discover_tests(${target}
