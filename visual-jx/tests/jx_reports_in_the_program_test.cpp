@@ -45,6 +45,14 @@ const sys_seconds kMeterNow = sys_days{year{2024} / March / 15} + hours{12};
 
 void press(host::TForm1& window, const char* name) { ASSERT_TRUE(pressOnPage(window, name)) << name; }
 
+// Gives the program the real report library, writing its files into `output`.
+void startWithReports(ProgramOnALine& program, const QTemporaryDir& output) {
+    ASSERT_TRUE(program.ready);
+    ASSERT_TRUE(program.add("Reports", "Report.so"));
+    ASSERT_TRUE(output.isValid());
+    setenv("VARKELL_REPORT_OUT", output.path().toUtf8().constData(), 1);
+}
+
 // A number of the report as the sheet may hold it: as text with three
 // decimals or as a number without trailing zeros.
 bool sheetHolds(const std::string& sheet, double kilowattHours) {
@@ -59,11 +67,8 @@ TEST(JxReportsInTheProgram, Jx4SettingsReportCarriesTheJournalAndGoesOnPastAFail
     visual::testing::application();
     shownMessages().clear();
     ProgramOnALine program({"MeterJX4.so"});
-    ASSERT_TRUE(program.ready);
-    ASSERT_TRUE(program.add("Reports", "Report.so"));
     QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    setenv("VARKELL_REPORT_OUT", output.path().toUtf8().constData(), 1);
+    ASSERT_NO_FATAL_FAILURE(startWithReports(program, output));
     platform::MonotonicClock monotonic;
     sim::Jx4Meter meter(monotonic);
     meter.setClock(kMeterNow);
@@ -120,11 +125,8 @@ TEST(JxReportsInTheProgram, Jx4PageReportsListWhatThePagesRead) {
     visual::testing::application();
     shownMessages().clear();
     ProgramOnALine program({"MeterJX4.so"});
-    ASSERT_TRUE(program.ready);
-    ASSERT_TRUE(program.add("Reports", "Report.so"));
     QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    setenv("VARKELL_REPORT_OUT", output.path().toUtf8().constData(), 1);
+    ASSERT_NO_FATAL_FAILURE(startWithReports(program, output));
     const std::string workbook = output.filePath(QStringLiteral("report.xlsx")).toStdString();
     platform::MonotonicClock monotonic;
     sim::Jx4Meter meter(monotonic);
@@ -172,11 +174,8 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
     visual::testing::application();
     shownMessages().clear();
     ProgramOnALine program({"JXbu_6.so"});
-    ASSERT_TRUE(program.ready);
-    ASSERT_TRUE(program.add("Reports", "Report.so"));
     QTemporaryDir output;
-    ASSERT_TRUE(output.isValid());
-    setenv("VARKELL_REPORT_OUT", output.path().toUtf8().constData(), 1);
+    ASSERT_NO_FATAL_FAILURE(startWithReports(program, output));
     platform::MonotonicClock monotonic;
     sim::Jx6Meter meter(monotonic);
     meter.setClock(kMeterNow);
