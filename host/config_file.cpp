@@ -1,22 +1,38 @@
 #include "host/config_file.h"
 
+#include <sys/stat.h>
+
+#include "platform/dynamic_library.h"
 
 namespace varkell::host {
 namespace {
+
+OutOfRangeKeys* noted = nullptr;  // where readRanged notes what it replaced, during one load
 
 // An integer key within [low, high]; anything else gives the fallback, so a
 // damaged file can never put a value into a field that cannot hold it.
 int32_t readRanged(const platform::IniFile& ini, const char* section, const char* key,
                    int32_t fallback, int32_t low, int32_t high) {
     const int32_t value = ini.readInteger(section, key, fallback);
-    return (value < low || value > high) ? fallback : value;
+    if (value >= low && value <= high) return value;
+    if (noted) noted->push_back({section, key, ini.readString(section, key, ""), low, high, fallback});
+    return fallback;
 }
+
+// Notes the out-of-range keys of one load (the loads run on one thread).
+class NotingOutOfRange {
+public:
+    explicit NotingOutOfRange(OutOfRangeKeys* keys) { noted = keys; }
+    ~NotingOutOfRange() { noted = nullptr; }
+};
 
 std::string modemNumberKey(int slot) { return "ModemNumber" + std::to_string(slot); }
 
 }  // namespace
 
-void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& s) {
+void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& s,
+                            OutOfRangeKeys* outOfRange) {
+    const NotingOutOfRange noting(outOfRange);
     const ConnectionSettings defaults;
 
     s.exchange.connectTip = static_cast<uint8_t>(
@@ -53,7 +69,8 @@ void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& s)
     s.modem.lineFree = ini.readBool("Modem", "LineFree", defaults.modem.lineFree);
 }
 
-ProgramSettings loadProgramSettings(const platform::IniFile& ini) {
+ProgramSettings loadProgramSettings(const platform::IniFile& ini, OutOfRangeKeys* outOfRange) {
+    const NotingOutOfRange noting(outOfRange);
     const ProgramSettings defaults;
     ProgramSettings p;
     p.splashOff = ini.readBool("Programm", "Splash", defaults.splashOff);
@@ -65,7 +82,8 @@ ProgramSettings loadProgramSettings(const platform::IniFile& ini) {
     return p;
 }
 
-void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const ProgramSettings& p) {
+void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const ProgramSettings& p,
+                  const OutOfRangeKeys& kept) {
     ini.writeInteger("Settings", "ConnectTip", s.exchange.connectTip);
     ini.writeInteger("Settings", "WaitTime", s.exchange.waitTime);
     ini.writeInteger("Settings", "NumPovtor", s.exchange.numPovtor);
@@ -95,6 +113,43 @@ void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const Pro
     ini.writeBool("View", "Bar1", p.bar1);
     ini.writeBool("View", "Bar2", p.bar2);
     ini.writeInteger("FileIni", "Version", 1);
+    // Unchanged by the user, the setting still holds the default it was given.
+    for (const OutOfRangeKey& key : kept) {
+        if (ini.readString(key.section, key.key, "") == std::to_string(key.defaultUsed))
+            ini.writeString(key.section, key.key, key.value);
+    }
+}
+
+std::string outOfRangeText(const std::string& path, const OutOfRangeKeys& keys) {
+    if (keys.empty()) return {};
+    std::string text = "В файле настроек " + path + " значения вне допустимых пределов:\n";
+    for (const OutOfRangeKey& key : keys) {
+        text += "[" + key.section + "] " + key.key + "=" + key.value + " (допустимо от " +
+                std::to_string(key.low) + " до " + std::to_string(key.high) + ") - используется " +
+                std::to_string(key.defaultUsed) + "\n";
+    }
+    return text + "\nЗначения в файле останутся как были, пока вы не измените эти настройки.";
+}
+
+ConfigPlace configPlaceFor(const std::string& programFolder, const platform::UserPlaceSeams& seams) {
+    const platform::UserPlaces places = platform::userPlaces(programFolder, seams);
+    ConfigPlace place;
+    place.problem = places.problem;
+    if (!places.configFolder.empty()) place.path = platform::joinPath(places.configFolder, "", kConfigFileName);
+    if (!places.programFolderIsOwn) place.defaultsPath = platform::joinPath(programFolder, "", kConfigFileName);
+    return place;
+}
+
+bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error) {
+    struct stat info {};
+    const bool userHasOne = !place.path.empty() && ::lstat(place.path.c_str(), &info) == 0;
+    if (userHasOne || place.defaultsPath.empty()) return ini.load(place.path, error);
+    // Another user's file: only its settings are taken, and never a problem
+    // of it is the user's to mend.
+    if (!ini.load(place.defaultsPath)) ini = platform::IniFile();
+    for (const std::string& key : ini.keys("Folders")) ini.removeKey("Folders", key);
+    if (error) error->clear();
+    return true;
 }
 
 bool dllCheckApplies(const platform::IniFile& ini) {

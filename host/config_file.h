@@ -4,22 +4,58 @@
 // program does not write (and the device-library check marks of [DllCheck]).
 
 #include <string>
+#include <vector>
 
 #include "host/connection_settings.h"
 #include "platform/ini_file.h"
+#include "platform/user_places.h"
 
 namespace varkell::host {
 
 inline constexpr const char* kConfigFileName = "config.ini";
 
-// Every key that the file lacks, or that is out of its field's range, takes
-// its default.
-void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& settings);
-ProgramSettings loadProgramSettings(const platform::IniFile& ini);
+// Where config.ini is read and written: beside the program in the user's
+// own program folder, else in the user's own settings folder, whose first
+// settings come from the program folder's config.ini when there is one.
+struct ConfigPlace {
+    std::string path;          // empty when there is nowhere safe to keep it
+    std::string defaultsPath;  // read while `path` does not exist yet; empty for an own folder
+    std::string problem;       // why there is no place (Russian, UTF-8)
+};
+ConfigPlace configPlaceFor(const std::string& programFolder,
+                           const platform::UserPlaceSeams& seams = platform::systemUserPlaceSeams());
+// Loads the settings file of `place` (see IniFile::load). The program
+// folder's file serves as defaults without its [Folders]: those are the
+// folders of whoever wrote it.
+bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error = nullptr);
 
-// Writes every key except [DllCheck], and [FileIni] Version 1.
+// An integer key whose value is outside its field's range: the field takes
+// its default, and the file keeps the value until the user changes the setting.
+struct OutOfRangeKey {
+    std::string section;
+    std::string key;
+    std::string value;  // as the file has it
+    int32_t low = 0;
+    int32_t high = 0;
+    int32_t defaultUsed = 0;
+};
+using OutOfRangeKeys = std::vector<OutOfRangeKey>;
+
+// Every key that the file lacks, or that is out of its field's range, takes
+// its default; the out-of-range ones are added to `outOfRange` when given.
+void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& settings,
+                            OutOfRangeKeys* outOfRange = nullptr);
+ProgramSettings loadProgramSettings(const platform::IniFile& ini, OutOfRangeKeys* outOfRange = nullptr);
+
+// Writes every key except [DllCheck], and [FileIni] Version 1. A key of
+// `kept` whose setting still holds the default it was given keeps the value
+// the file had.
 void saveSettings(platform::IniFile& ini, const ConnectionSettings& settings,
-                  const ProgramSettings& program);
+                  const ProgramSettings& program, const OutOfRangeKeys& kept = {});
+
+// Told once at start (UTF-8): each out-of-range key with its value, its
+// range and the default used.
+std::string outOfRangeText(const std::string& path, const OutOfRangeKeys& keys);
 
 // [DllCheck] holds one key per device-library file: 0 unchecked, 1 checked;
 // any other value (2 when the key is absent) leaves the row as it is. The

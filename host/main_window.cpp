@@ -98,7 +98,9 @@ const char* const kHeldDuringSearch[] = {
 
 TForm1::TForm1(std::string programFolder, QWidget* parent)
     : QMainWindow(parent), programFolder_(std::move(programFolder)),
-      userGate_(std::make_unique<LinkedUserGate>()), channel_(dlls_, programFolder_) {
+      configPlace_(configPlaceFor(programFolder_)),
+      userGate_(std::make_unique<LibraryUserGate>(
+          platform::joinPath(programFolder_, "", kUsersLibrary))), channel_(dlls_, programFolder_) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kTitle));
     buildActions();
@@ -129,7 +131,7 @@ TForm1::TForm1(std::string programFolder, QWidget* parent)
 
     // Window state and size come from config.ini; the size only for the normal state.
     platform::IniFile ini;
-    ini.load(configPath());
+    loadConfigFile(ini, configPlace_);
     program_ = loadProgramSettings(ini);
     if (program_.mainStyle == 1) resize(program_.mainWidth, program_.mainHeight);
     if (program_.mainStyle == 2) setWindowState(Qt::WindowMinimized);
@@ -147,9 +149,7 @@ TForm1::~TForm1() {
     freeLibraries();
 }
 
-std::string TForm1::configPath() const {
-    return platform::joinPath(programFolder_, "", kConfigFileName);
-}
+std::string TForm1::configPath() const { return configPlace_.path; }
 
 QAction* TForm1::action(const char* objectName) const {
     return findChild<QAction*>(QString::fromLatin1(objectName));
@@ -391,13 +391,23 @@ bool TForm1::startUp() {
     formConfig_->setPortNames(ports);
 
     loadConfig();
+    if (!configPlace_.problem.empty())
+        showHostMessage(kCaptionAttention, configPlace_.problem, VarkellIconWarning);
     if (!configReadProblem_.empty())
         showHostMessage(kCaptionAttention, configNotReadText(configReadProblem_), VarkellIconWarning);
+    if (!outOfRange_.empty())
+        showHostMessage(kCaptionAttention, outOfRangeText(configPath(), outOfRange_), VarkellIconWarning);
     if (const std::string warning = pluginPlaceWarning(programFolder_); !warning.empty())
         showHostMessage(kCaptionAttention, warning, VarkellIconWarning);
+    if (const std::string problem = userGate_->problem(); !problem.empty()) {
+        // Without its user-access library the program does not start.
+        showHostMessage(kCaptionError, problem, VarkellIconError);
+        loginRefused_ = true;
+        return false;
+    }
     rows_ = fillDllData(programFolder_);
     platform::IniFile ini;
-    ini.load(configPath());
+    loadConfigFile(ini, configPlace_);
     applyDllCheck(ini, rows_);
     formCfgProg_->refreshRows();
 
@@ -474,9 +484,10 @@ void TForm1::openShellUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 void TForm1::loadConfig() {
     platform::IniFile ini;
     configReadProblem_.clear();
-    ini.load(configPath(), &configReadProblem_);
-    loadConnectionSettings(ini, settings_);
-    program_ = loadProgramSettings(ini);
+    outOfRange_.clear();
+    loadConfigFile(ini, configPlace_, &configReadProblem_);
+    loadConnectionSettings(ini, settings_, &outOfRange_);
+    program_ = loadProgramSettings(ini, &outOfRange_);
     formCfgProg_->setSplashOff(program_.splashOff);
     action("FullScreen")->setChecked(isMaximized() || program_.mainStyle == 3);
     action("ViewBar1")->setChecked(program_.bar1);
@@ -485,7 +496,8 @@ void TForm1::loadConfig() {
 
 bool TForm1::saveConfig(std::string* error) {
     platform::IniFile ini;
-    const bool read = ini.load(configPath(), error);
+    const bool read = loadConfigFile(ini, configPlace_, error);
+    bool replacingUnreadable = false;
     // A file we could not read holds what the user had, not what we know:
     // it is replaced only when the user says so.
     if (!read || !configReadProblem_.empty()) {
@@ -496,6 +508,7 @@ bool TForm1::saveConfig(std::string* error) {
             return true;  // left as it is, as the user chose
         }
         if (!read) ini = platform::IniFile();
+        replacingUnreadable = true;
     }
     program_.splashOff = formCfgProg_->splashOff();
     const QRect normal = normalGeometry();
@@ -504,8 +517,9 @@ bool TForm1::saveConfig(std::string* error) {
     program_.mainStyle = isMinimized() ? 2 : (isMaximized() ? 3 : 1);
     program_.bar1 = action("ViewBar1")->isChecked();
     program_.bar2 = action("ViewBar2")->isChecked();
-    saveSettings(ini, settings_, program_);
-    return ini.save(configPath(), error);
+    saveSettings(ini, settings_, program_, replacingUnreadable ? OutOfRangeKeys() : outOfRange_);
+    return replacingUnreadable ? ini.saveReplacingUnreadable(configPath(), error)
+                               : ini.save(configPath(), error);
 }
 
 void TForm1::freeLibraries() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/channel.h"
+#include "host/config_file.h"
 #include "host/connection_settings.h"
 #include "host/device_catalog.h"
 #include "host/dll_connect.h"
@@ -138,6 +139,7 @@ private:
     void waitForTick() override;
 
     std::string programFolder_;
+    ConfigPlace configPlace_;  // where config.ini lives for this user
     HostCells cells_;
     TDllConnect dlls_;
     ConnectionSettings settings_;
@@ -178,6 +180,7 @@ private:
     // Why config.ini could not be read at start (empty when it could, or
     // was missing): such a file is never replaced without asking.
     std::string configReadProblem_;
+    OutOfRangeKeys outOfRange_;  // told at start, kept in the file at exit
     std::vector<std::pair<QAction*, bool>> heldActions_;
 };
 

@@ -4,31 +4,29 @@
 
 #include "host/device_catalog.h"
 #include "platform/dynamic_library.h"
-#include "platform/library_place.h"
 
 namespace varkell::host {
 
-std::string pluginPlaceWarning(const std::string& programFolder) {
+std::string pluginPlaceWarning(const std::string& programFolder, const platform::Accounts& who) {
     std::string lines;
     std::set<std::string> named;  // a folder is named once, not with every library in it
-    bool refused = false;
     const auto note = [&](const platform::LibraryPlaceCheck& check) {
         if (check.place == platform::LibraryPlace::Safe || !named.insert(check.what).second) return;
-        refused = refused || check.place == platform::LibraryPlace::Unsafe;
-        lines += check.what + ": " + check.reason + "\n";
+        lines += platform::describeRefusal(check) + "\n";
     };
+    note(platform::checkFolderPlace(programFolder, who));
+    note(platform::checkLibraryPlace(platform::joinPath(programFolder, "", kUsersLibrary), who));
     for (const char* sub : kPluginFolders) {
         const std::string folder = platform::joinPath(programFolder, sub, "");
-        note(platform::checkFolderPlace(folder));
+        note(platform::checkFolderPlace(folder, who));
         for (const std::string& name : libraryFileNames(folder))
-            note(platform::checkLibraryPlace(platform::joinPath(programFolder, sub, name)));
+            note(platform::checkLibraryPlace(platform::joinPath(programFolder, sub, name), who));
     }
     if (lines.empty()) return {};
-    std::string text = "Модули программы или их папки могут изменить другие пользователи:\n" + lines;
-    if (refused) text += "\nМодули, доступные для записи всем, не загружаются.";
-    text += "\nЧужой модуль выполняется с вашими правами. Сделайте владельцем папок и модулей "
-            "root или себя и запретите запись группе и другим (chmod go-w).";
-    return text;
+    return "Папку программы, ее модули или их папки могут изменить другие пользователи:\n" + lines +
+           "\nЧужой модуль выполнялся бы с вашими правами, поэтому модули из этих мест не "
+           "загружаются. Владельцем папок и модулей должен быть root или вы, запись группе и "
+           "другим должна быть запрещена: выполните указанные команды и перезапустите программу.";
 }
 
 }  // namespace varkell::host

@@ -2,11 +2,7 @@
 
 #include <array>
 
-// The user-access library's exports, linked when the program is built.
-extern "C" {
-varkell::users_api::AccessDialogBox _AccessDialogBox;
-varkell::users_api::ShowSetting _ShowSetting;
-}
+#include "platform/dynamic_library.h"
 
 namespace varkell::host {
 namespace {
@@ -16,12 +12,42 @@ constexpr std::array<const char*, 4> kLevelSuffixes = {
 
 }  // namespace
 
-int32_t LinkedUserGate::accessDialogBox(void* mainWindow, const char* title, UserAccess* access) {
-    return _AccessDialogBox(mainWindow, title, access);
+bool LibraryUserGate::open() {
+    if (tried_) return accessDialogBox_ != nullptr;
+    tried_ = true;
+    std::string error;
+    auto library = platform::DynamicLibrary::open(path_, &error);
+    if (!library) {
+        problem_ = "Не удалось загрузить библиотеку пользователей " + path_ + ":\n" + error +
+                   "\nБез нее программа не запускается.";
+        return false;
+    }
+    accessDialogBox_ = library->resolve(users_api::kAccessDialogBox);
+    showSetting_ = library->resolve(users_api::kShowSetting);
+    if (accessDialogBox_ == nullptr || showSetting_ == nullptr) {
+        accessDialogBox_ = nullptr;
+        showSetting_ = nullptr;
+        problem_ = "Библиотека " + path_ +
+                   " не является библиотекой пользователей этой программы. Без нее программа не "
+                   "запускается.";
+        return false;
+    }
+    // Its dialogs and Qt objects may live as long as the program: never unloaded.
+    library->release();
+    return true;
 }
 
-void LinkedUserGate::showSetting(void* application, void* mainWindow) {
-    _ShowSetting(application, mainWindow);
+std::string LibraryUserGate::problem() {
+    open();
+    return problem_;
+}
+
+int32_t LibraryUserGate::accessDialogBox(void* mainWindow, const char* title, UserAccess* access) {
+    return open() ? accessDialogBox_(mainWindow, title, access) : 0;
+}
+
+void LibraryUserGate::showSetting(void* application, void* mainWindow) {
+    if (open()) showSetting_(application, mainWindow);
 }
 
 std::optional<uint8_t> askUserLevel(UserGate& gate, void* mainWindow, const std::string& title,

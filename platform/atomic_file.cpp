@@ -86,7 +86,7 @@ enum class FolderLinks { Refuse, Follow };
 
 bool writeInFolder(const std::string& path, const std::string& data, std::optional<mode_t> mode,
                    Existing existing, std::string* error,
-                   FolderLinks folderLinks = FolderLinks::Refuse) {
+                   FolderLinks folderLinks = FolderLinks::Refuse, bool keepNarrowerMode = true) {
     const std::string name = fileNameOf(path);
     if (name.empty() || name == "." || name == "..") {
         setError(error, FileUse::Write, path, EISDIR);
@@ -122,7 +122,7 @@ bool writeInFolder(const std::string& path, const std::string& data, std::option
     *mode &= 0777 & ~S_IWOTH;
     // A file of ours that the user made narrower stays so; the mode of
     // someone else's file says nothing about what we may share.
-    if (replacing && old.st_uid == ::geteuid()) *mode &= old.st_mode & 0777;
+    if (keepNarrowerMode && replacing && old.st_uid == ::geteuid()) *mode &= old.st_mode & 0777;
 
     std::string temporaryName;
     const int fd = createTemporaryIn(folder.get(), name, temporaryName);
@@ -191,12 +191,13 @@ std::string temporaryNameBeside(const std::string& path, long pid, unsigned seri
 }
 
 bool replaceFileAtomically(const std::string& path, const std::string& data,
-                           std::optional<mode_t> mode, std::string* error) {
+                           std::optional<mode_t> mode, std::string* error, bool keepNarrowerMode) {
     if (path.empty()) {
         setError(error, FileUse::Write, path, ENOENT);
         return false;
     }
-    return writeInFolder(path, data, mode, Existing::Replace, error);
+    return writeInFolder(path, data, mode, Existing::Replace, error, FolderLinks::Refuse,
+                         keepNarrowerMode);
 }
 
 bool saveChosenFile(const std::string& path, const std::string& data, std::string* error) {

@@ -19,12 +19,15 @@ inline constexpr mode_t kUserFileMode = 0644;
 // kUserFileMode (less the umask), never set-id or world-writable. The mode
 // of a file it replaces is not taken over (it may have been planted by
 // another user, world-writable or set-id); only a file of ours the user made
-// narrower stays as narrow. The program's folders may be shared with other
+// narrower stays as narrow, unless `keepNarrowerMode` is false (a file the
+// user agreed to replace because it could not be read: its mode was the
+// fault). The program's folders may be shared with other
 // users, so a
 // symbolic link at `path`, or a link in place of its folder, is refused
 // (ELOOP): another user could otherwise point the write at any file of ours.
 bool replaceFileAtomically(const std::string& path, const std::string& data,
-                           std::optional<mode_t> mode, std::string* error);
+                           std::optional<mode_t> mode, std::string* error,
+                           bool keepNarrowerMode = true);
 
 // A file the user chose in a file dialog (an export, a template): replaced
 // as above with kUserFileMode, but its folder is opened wherever links lead.

@@ -34,8 +34,7 @@ std::optional<DynamicLibrary> DynamicLibrary::open(const std::string& absolutePa
     // Whoever may change the library or its folder would run code as us.
     if (const LibraryPlaceCheck check = checkLibraryPlace(absolutePath);
         check.place == LibraryPlace::Unsafe) {
-        setError(error, "Библиотека " + absolutePath + " не загружена: " + check.what + " " +
-                            check.reason + ".");
+        setError(error, "Библиотека " + absolutePath + " не загружена: " + describeRefusal(check));
         return std::nullopt;
     }
     dlerror();

@@ -57,52 +57,114 @@ TEST(DynamicLibrary, RefusesRelativeEmptyAndMissingPaths) {
     EXPECT_FALSE(error.empty());
 }
 
-// Whoever may change a library or its folder runs code as the user who
-// loads it: a world-writable one is never loaded; one writable by the group
-// or owned by another user than root and us is loaded, but told.
-TEST(DynamicLibrary, LoadsNothingAnyoneMayChange) {
+// Whoever may change a library, its folder or the program folder above it
+// runs code as the user who loads it: such a library is never loaded, and
+// the refusal names the place and the command that mends it.
+TEST(DynamicLibrary, LoadsNothingAnotherUserMayChange) {
     char pattern[] = "/tmp/library_place_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path root = pattern;
     const uid_t nobody = 65534;
+    const gid_t nogroup = 65534;  // holds the user nobody: a shared group
+    const uid_t self = ::geteuid();
+    const gid_t ownGroup = ::getegid();
+    enum Blamed { None, File, Folder, Program };
     struct Case {
         const char* name;
+        mode_t programMode;
         mode_t folderMode;
         mode_t fileMode;
-        uid_t owner;
-        LibraryPlace expected;
-        bool loads;
+        uid_t fileOwner;
+        uid_t folderOwner;
+        gid_t group;
+        Blamed blamed;
+        const char* remedy;
     };
     const Case cases[] = {
-        {"ours", 0755, 0755, ::geteuid(), LibraryPlace::Safe, true},
-        {"root", 0755, 0644, 0, LibraryPlace::Safe, true},
-        {"group folder", 0775, 0755, ::geteuid(), LibraryPlace::Suspect, true},
-        {"group file", 0755, 0775, ::geteuid(), LibraryPlace::Suspect, true},
-        {"foreign", 0755, 0755, nobody, LibraryPlace::Suspect, true},
-        {"world folder", 0777, 0755, ::geteuid(), LibraryPlace::Unsafe, false},
-        {"sticky world folder", 01777, 0755, ::geteuid(), LibraryPlace::Unsafe, false},
-        {"world file", 0755, 0757, ::geteuid(), LibraryPlace::Unsafe, false},
+        {"ours", 0755, 0755, 0755, self, self, ownGroup, None, ""},
+        {"root", 0755, 0755, 0644, 0, 0, 0, None, ""},
+        {"group folder", 0755, 0775, 0755, self, self, nogroup, Folder, "chmod g-w"},
+        {"group file", 0755, 0755, 0775, self, self, nogroup, File, "chmod g-w"},
+        {"group program folder", 0775, 0755, 0755, self, self, nogroup, Program, "chmod g-w"},
+        {"another user's file", 0755, 0755, 0755, nobody, self, ownGroup, File, "chown"},
+        {"folder renamed in by another user", 0755, 0755, 0755, self, nobody, ownGroup, Folder, "chown"},
+        {"world folder", 0755, 0777, 0755, self, self, ownGroup, Folder, "chmod o-w"},
+        {"sticky world folder", 0755, 01777, 0755, self, self, ownGroup, Folder, "chmod o-w"},
+        {"world file", 0755, 0755, 0757, self, self, ownGroup, File, "chmod o-w"},
     };
     int serial = 0;
     for (const Case& c : cases) {
-        const fs::path folder = root / ("Device" + std::to_string(++serial));
-        fs::create_directory(folder);
+        const fs::path program = root / ("program" + std::to_string(++serial));
+        const fs::path folder = program / "Device";
+        fs::create_directories(folder);
         const fs::path library = folder / "Module.so";
         fs::copy_file(PLATFORM_TEST_MODULE, library);
-        ASSERT_EQ(::chown(library.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chown(library.c_str(), c.fileOwner, c.group), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.group), 0);
+        ASSERT_EQ(::chown(program.c_str(), self, c.group), 0);
         ASSERT_EQ(::chmod(library.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(program.c_str(), c.programMode), 0);
 
         const LibraryPlaceCheck check = checkLibraryPlace(library);
-        EXPECT_EQ(check.place, c.expected) << c.name;
-        if (c.expected != LibraryPlace::Safe) EXPECT_FALSE(check.reason.empty()) << c.name;
         std::string error;
         auto loaded = DynamicLibrary::open(library, &error);
-        EXPECT_EQ(loaded.has_value(), c.loads) << c.name;
-        if (!c.loads) EXPECT_NE(error.find(library.string()), std::string::npos) << error;
+        if (c.blamed == None) {
+            EXPECT_EQ(check.place, LibraryPlace::Safe) << c.name << ": " << describeRefusal(check);
+            EXPECT_TRUE(loaded.has_value()) << c.name << ": " << error;
+        } else {
+            const fs::path blamed = c.blamed == File ? library : (c.blamed == Folder ? folder : program);
+            EXPECT_EQ(check.place, LibraryPlace::Unsafe) << c.name;
+            EXPECT_EQ(check.what, blamed.string()) << c.name;
+            EXPECT_FALSE(loaded.has_value()) << c.name;
+            EXPECT_NE(error.find("Библиотека " + library.string() + " не загружена"), std::string::npos)
+                << error;
+            EXPECT_NE(error.find(std::string("Исправьте: ") + c.remedy), std::string::npos) << error;
+            EXPECT_NE(error.find("'" + blamed.string() + "'"), std::string::npos) << error;
+        }
         if (loaded) loaded->close();
     }
     fs::remove_all(root);
+}
+
+// Group write is someone else's write unless the group holds no one but the
+// user (a private group under umask 002); only root and the user may own.
+TEST(LibraryPlace, GroupWriteCountsOnlyWhenOthersShareTheGroup) {
+    Accounts user;
+    user.user = 1000;
+    user.groupHoldsOnlyUser = [](gid_t group) { return group == 1000; };
+    user.userName = [](uid_t uid) { return uid == 1000 ? std::string("ivan") : std::string("petr"); };
+    user.groupName = [](gid_t gid) { return gid == 1000 ? std::string("ivan") : std::string("staff"); };
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool safe;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"own, private group writable", 1000, 1000, 0664, true, ""},
+        {"own, shared group writable", 1000, 50, 0664, false, "запись разрешена группе staff"},
+        {"root, shared group read only", 0, 50, 0644, true, ""},
+        {"root, shared group writable", 0, 50, 0664, false, "запись разрешена группе staff"},
+        {"another user's", 1001, 1001, 0644, false, "владелец - другой пользователь (petr)"},
+        {"world writable in a private group", 1000, 1000, 0666, false, "запись разрешена всем пользователям"},
+    };
+    for (const Case& c : cases) {
+        struct stat info {};
+        info.st_uid = c.owner;
+        info.st_gid = c.group;
+        info.st_mode = S_IFREG | c.mode;
+        const LibraryPlaceCheck check = checkOwnership("/opt/v/users.so", info, user);
+        EXPECT_EQ(check.place == LibraryPlace::Safe, c.safe) << c.name;
+        EXPECT_EQ(check.reason, c.reason) << c.name;
+    }
+    struct stat foreign {};
+    foreign.st_uid = 1001;
+    foreign.st_mode = S_IFDIR | 0755;
+    EXPECT_EQ(describeRefusal(checkOwnership("/opt/v/Device", foreign, user)),
+              "/opt/v/Device: владелец - другой пользователь (petr). Исправьте: chown ivan '/opt/v/Device'");
 }
 
 TEST(DynamicLibrary, EmptyAndMovedObjectsHoldNothing) {

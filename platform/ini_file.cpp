@@ -127,6 +127,10 @@ bool IniFile::save(const std::string& path, std::string* error) const {
     return replaceFileAtomically(path, toText(), std::nullopt, error);
 }
 
+bool IniFile::saveReplacingUnreadable(const std::string& path, std::string* error) const {
+    return replaceFileAtomically(path, toText(), std::nullopt, error, false);
+}
+
 std::string IniFile::toText() const {
     std::string text;
     for (std::size_t i = 0; i < lines_.size(); ++i) {

@@ -28,6 +28,9 @@ public:
     // Writes the whole file: to a temporary file in the same folder, then
     // renamed over the old one, so a crash never leaves half a file.
     bool save(const std::string& path, std::string* error = nullptr) const;
+    // Replaces a file that could not be read: it takes the mode of a new
+    // settings file, not the one that kept it from being read.
+    bool saveReplacingUnreadable(const std::string& path, std::string* error = nullptr) const;
     std::string toText() const;  // lines end with CR LF
 
     std::optional<std::string> value(const std::string& section, const std::string& key) const;

@@ -360,6 +360,7 @@ class RealUsersTest : public StartUpTest {
 protected:
     RealUsersTest() {
         store_ = folder_.path() + "users";
+        folder_.addFile(USERS_LIBRARY, "", "users.so");
         setenv("VARKELL_USERS_FILE", store_.c_str(), 1);
     }
     ~RealUsersTest() override { setenv("VARKELL_USERS_FILE", test::safeUsersFile().c_str(), 1); }

@@ -1,11 +1,13 @@
 // Journal/Audit.so: the event journals of the visualization plug-ins, kept in
-// the folder this library lies in (never the working directory).
+// the folder this library lies in when the program folder is the user's own,
+// else in the user's own state folder (never the working directory).
 
 #include "interfaces/audit_journal.h"
 #include "outside/audit/journal_store.h"
 #include "platform/cp1251.h"
 #include "platform/date_time.h"
 #include "platform/dynamic_library.h"
+#include "platform/user_places.h"
 #include "platform/user_dialogs.h"
 
 namespace {
@@ -22,7 +24,7 @@ void tellRefusal(const std::string& problem) {
 
 varkell::audit::JournalStore& store() {
     static varkell::audit::JournalStore instance(
-        varkell::platform::folderOfLibraryContaining(&kAnchor),
+        varkell::platform::userPlaces(varkell::platform::programFolderOfLibrary(&kAnchor)).stateFolder,
         varkell::platform::localNow, {}, tellRefusal);
     return instance;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// Where the files of the user live: config.ini, the event journals and the
+// meter journal cache. A program folder that is the user's own keeps them as
+// it always did (config.ini beside the program, the journals in Journal/). A
+// program folder of another user, or one this user cannot write (a
+// system-wide install), holds nothing of the user's: the files go to the
+// user's own folders, ${XDG_CONFIG_HOME:-~/.config}/Varkell/ and
+// ${XDG_STATE_HOME:-~/.local/state}/Varkell/, so no user can read, replace or
+// silence another's.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace varkell::platform {
+
+struct UserPlaces {
+    bool programFolderIsOwn = true;
+    // config.ini lies here (with a trailing '/'); empty when there is nowhere
+    // safe to keep it.
+    std::string configFolder;
+    // The journals and the journal cache lie here (with a trailing '/');
+    // empty when there is nowhere safe to keep them.
+    std::string stateFolder;
+    // Why a per-user folder could not be used (Russian, UTF-8); empty when both could.
+    std::string problem;
+};
+
+// Who asks and what the environment says: a seam for the tests.
+struct UserPlaceSeams {
+    uid_t user = 0;
+    std::function<std::string(const char*)> environment;  // empty text: unset
+    std::function<bool(const std::string&)> canWrite;      // may the user write this folder
+};
+UserPlaceSeams systemUserPlaceSeams();
+
+// The program folder's own sub-folder for the journals.
+inline constexpr const char* kJournalFolder = "Journal";
+
+// Decides whether the program folder is the user's own (owned by the user
+// and writable by the user) and gives the folders accordingly. The per-user
+// folders are created 0700 when missing; a link or a folder of another user
+// in their place is never used (the answer is then empty, with `problem`).
+UserPlaces userPlaces(const std::string& programFolder,
+                      const UserPlaceSeams& seams = systemUserPlaceSeams());
+
+}  // namespace varkell::platform
