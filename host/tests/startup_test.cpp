@@ -287,37 +287,196 @@ TEST_F(StartUpTest, ASettingsFileThatCannotBeReadIsToldAtStartAndKeptUnlessTheUs
     }
 }
 
-// Whoever may change a plug-in folder or a library in it runs code as the
-// user: the user hears of each such place once at start, and a
-// world-writable library is not loaded at all.
-TEST_F(StartUpTest, PluginPlacesOthersMayChangeAreToldOnceAtStart) {
-    folder_.addFake("QuietDev", "Device", "AlphaDev.so");
-    const std::string device = folder_.file("", "Device");
-    const std::string planted = folder_.file("Device", "AlphaDev.so");
-    const std::string protocol = folder_.file("", "Protocol");
-    ASSERT_EQ(chmod(device.c_str(), 0775), 0);
-    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
-    ASSERT_EQ(chown(protocol.c_str(), 65534, 65534), 0);  // nobody
+// A config.ini that could not be read and that the user agreed to replace
+// gets the mode of a new settings file, not the one that made it unreadable.
+TEST_F(StartUpTest, AnUnreadableSettingsFileTheUserReplacesGetsASettingsFileMode) {
+    std::ofstream(configPath(), std::ios::binary | std::ios::trunc) << std::string((1 << 20) + 1, ';');
+    ASSERT_EQ(chmod(configPath().c_str(), 0), 0);
+    test::setMessageAnswer(VarkellAnswerYes);
+    whenModalShows([](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); });
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    window->close();
+    struct stat info {};
+    ASSERT_EQ(stat(configPath().c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0644u & ~mask);
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(configPath()));
+    EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+}
+
+// Integer keys outside their range: the user hears of each once at start
+// with its value and the default used, and the file keeps the value until
+// the user changes that setting.
+TEST_F(StartUpTest, OutOfRangeSettingsAreToldAndKeptAsTheyWere) {
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.load(configPath()));
+    ini.writeString("Settings", "ConnectTip", "300");
+    ini.writeString("Settings", "WaitTime", "70000");
+    ini.writeString("Port", "PortNumber", "0");
+    ASSERT_TRUE(ini.save(configPath()));
     auto window = startWindow();
     ASSERT_TRUE(started_);
     ASSERT_EQ(test::shownMessages().size(), 1u);
     const std::string text = test::shownMessages()[0].text;
-    for (const std::string& named : {device, planted, protocol})
-        EXPECT_NE(text.find(named + ":"), std::string::npos) << named << "\n" << text;
-    EXPECT_NE(text.find("не загружаются"), std::string::npos) << text;
-    EXPECT_EQ(text.find(folder_.file("Device", "QuietDev.so")), std::string::npos) << text;
-    ASSERT_EQ(window->deviceRows().size(), 1u);
-    EXPECT_EQ(window->deviceRows()[0].deviceFile, "QuietDev.so");
+    for (const char* line : {"[Settings] ConnectTip=300 (допустимо от 0 до 7) - используется 1",
+                             "[Settings] WaitTime=70000 (допустимо от 0 до 65535) - используется 500",
+                             "[Port] PortNumber=0 (допустимо от 1 до 255) - используется 1"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(text.find(configPath()), std::string::npos) << text;
+    EXPECT_NE(text.find("останутся как были"), std::string::npos) << text;
+    EXPECT_EQ(window->settings().exchange.connectTip, 1);
+    EXPECT_EQ(window->settings().exchange.waitTime, 500);
+    window->close();
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(configPath()));
+    EXPECT_EQ(saved.readString("Settings", "ConnectTip", ""), "300");
+    EXPECT_EQ(saved.readString("Settings", "WaitTime", ""), "70000");
+    EXPECT_EQ(saved.readString("Port", "PortNumber", ""), "0");
 
-    // Put right, nothing is said.
+    // A setting the user changes is saved; the others stay as they were.
+    test::shownMessages().clear();
+    auto again = startWindow();
+    EXPECT_EQ(test::shownMessages().size(), 1u);  // told again: the file still holds them
+    again->settings().exchange.waitTime = 1500;
+    again->close();
+    ASSERT_TRUE(saved.load(configPath()));
+    EXPECT_EQ(saved.readString("Settings", "WaitTime", ""), "1500");
+    EXPECT_EQ(saved.readString("Settings", "ConnectTip", ""), "300");
+}
+
+// A program folder that is not the user's own (here another user's) holds
+// nothing of the user's: config.ini is read and written in the user's own
+// settings folder, the program folder's file only giving the first settings,
+// without the folders chosen by whoever wrote it.
+TEST_F(StartUpTest, AProgramFolderNotTheUsersOwnKeepsTheSettingsInTheUsersFolder) {
+    char pattern[] = "/tmp/varkell-host-config-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string configHome = pattern;
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string previousValue = previous ? previous : "";
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    writeConfig("MainWidth=700\r\nMainHeight=500\r\n[Folders]\r\n*.tp=/home/other/secret\r\n");
+    const std::string shared = contentOf(configPath());
+    ASSERT_EQ(chown(folder_.path().c_str(), 65534, 65534), 0);
+
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    const std::string own = configHome + "/Varkell/config.ini";
+    EXPECT_EQ(window->configPath(), own);
+    EXPECT_EQ(window->size(), QSize(700, 500));  // the program folder's settings, as defaults
+    window->settings().exchange.waitTime = 1234;
+    window->close();
+
+    EXPECT_EQ(contentOf(configPath()), shared);  // the shared file is never written
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(own));
+    EXPECT_EQ(saved.readInteger("Settings", "WaitTime", 0), 1234);
+    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 700);
+    EXPECT_EQ(saved.readString("Folders", "*.tp", ""), "");
+    struct stat info {};
+    ASSERT_EQ(stat((configHome + "/Varkell").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(chown(folder_.path().c_str(), 0, 0), 0);
+    if (previous) setenv("XDG_CONFIG_HOME", previousValue.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(configHome);
+}
+
+// Whoever may change a plug-in folder, a library in it, users.so or the
+// program folder runs code as the user: none of them is loaded, and the user
+// hears of each place once at start, with the command that mends it.
+TEST_F(StartUpTest, PlacesOthersMayChangeAreRefusedAndToldOnceAtStart) {
+    const uid_t nobody = 65534;
+    const gid_t nogroup = 65534;  // the group of the user nobody: shared
+    folder_.addFake("QuietDev", "Device", "AlphaDev.so");
+    folder_.addFake("AlphaProto", "Protocol", "BetaProto.so");
+    const std::string device = folder_.file("", "Device");
+    const std::string planted = folder_.file("Device", "AlphaDev.so");
+    const std::string protocol = folder_.file("", "Protocol");
+    const std::string groupLibrary = folder_.file("Protocol", "BetaProto.so");
+    ASSERT_EQ(chown(device.c_str(), 0, nogroup), 0);
+    ASSERT_EQ(chmod(device.c_str(), 0775), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    ASSERT_EQ(chown(groupLibrary.c_str(), 0, nogroup), 0);
+    ASSERT_EQ(chmod(groupLibrary.c_str(), 0664), 0);
+    // A folder another user renamed into place.
+    ASSERT_EQ(chown(protocol.c_str(), nobody, nogroup), 0);
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    const std::string text = test::shownMessages()[0].text;
+    const std::pair<std::string, std::string> told[] = {
+        {device, "запись разрешена группе nogroup. Исправьте: chmod g-w '" + device + "'"},
+        {planted, "запись разрешена всем пользователям. Исправьте: chmod o-w '" + planted + "'"},
+        {protocol, "владелец - другой пользователь (nobody). Исправьте: chown root '" + protocol + "'"},
+        {groupLibrary, "запись разрешена группе nogroup. Исправьте: chmod g-w '" + groupLibrary + "'"},
+    };
+    for (const auto& [named, reason] : told) {
+        EXPECT_NE(text.find(named + ": " + reason), std::string::npos) << named << "\n" << text;
+        // Each place once, not with every library in it.
+        EXPECT_EQ(text.find(named + ": ", text.find(named + ": ") + 1), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("не загружаются"), std::string::npos) << text;
+    EXPECT_EQ(window->deviceRows().size(), 0u);  // Device/ itself is refused
+
+    // Put right, nothing is said and everything loads.
     ASSERT_EQ(chmod(device.c_str(), 0755), 0);
     ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
     ASSERT_EQ(chown(protocol.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(groupLibrary.c_str(), 0644), 0);
     window->close();
     test::shownMessages().clear();
     auto again = startWindow();
     EXPECT_TRUE(test::shownMessages().empty());
     EXPECT_EQ(again->deviceRows().size(), 2u);
+}
+
+// users.so and the program folder are checked like the plug-ins: a users.so
+// another may change is never loaded, and without it the program does not
+// start (no login that someone else's code could answer).
+TEST_F(StartUpTest, AUsersLibraryOthersMayChangeIsRefusedAndTheProgramEnds) {
+    const std::string users = folder_.file("", "users.so");
+    folder_.addFile(USERS_LIBRARY, "", "users.so");
+    struct Case {
+        const char* name;
+        std::string path;  // what is made changeable
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::string told;
+    };
+    const std::string program = folder_.path().substr(0, folder_.path().size() - 1);
+    const Case cases[] = {
+        {"group-writable users.so", users, 0, 65534, 0664,
+         users + ": запись разрешена группе nogroup. Исправьте: chmod g-w '" + users + "'"},
+        {"another user's users.so", users, 65534, 65534, 0644,
+         users + ": владелец - другой пользователь (nobody). Исправьте: chown root '" + users + "'"},
+        {"group-writable program folder", program, 0, 65534, 0775,
+         program + ": запись разрешена группе nogroup. Исправьте: chmod g-w '" + program + "'"},
+    };
+    for (const Case& c : cases) {
+        struct stat before {};
+        ASSERT_EQ(stat(c.path.c_str(), &before), 0);
+        ASSERT_EQ(chown(c.path.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(c.path.c_str(), c.mode), 0);
+        test::shownMessages().clear();
+        auto window = std::make_unique<TForm1>(folder_.path());
+        window->show();
+        EXPECT_FALSE(window->startUp()) << c.name;
+        ASSERT_EQ(test::shownMessages().size(), 2u) << c.name;
+        EXPECT_NE(test::shownMessages()[0].text.find(c.told), std::string::npos)
+            << c.name << "\n" << test::shownMessages()[0].text;
+        EXPECT_NE(test::shownMessages()[1].text.find("Не удалось загрузить библиотеку пользователей " + users),
+                  std::string::npos) << test::shownMessages()[1].text;
+        EXPECT_FALSE(test::isLoaded(users)) << c.name;
+        window->close();
+        ASSERT_EQ(chown(c.path.c_str(), before.st_uid, before.st_gid), 0);
+        ASSERT_EQ(chmod(c.path.c_str(), before.st_mode & 07777), 0);
+    }
 }
 
 TEST(OsReleaseTest, TheSystemIsNamedByItsPrettyName) {
@@ -443,7 +602,10 @@ TEST_F(RealUsersTest, ADamagedStoreIsRefusedAndKept) {
     EXPECT_EQ(contentOf(store_), damaged);
     int storeFiles = 0;  // no copy set aside without consent
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
-        storeFiles += entry.path().filename().string().rfind("users", 0) == 0 ? 1 : 0;
+        storeFiles += entry.path().filename().string().rfind("users", 0) == 0 &&
+                              entry.path().filename() != "users.so"
+                          ? 1
+                          : 0;
     EXPECT_EQ(storeFiles, 1);
 }
 

@@ -1,7 +1,10 @@
 // Journal/Audit.so through its exports, loaded from the staged program folder
 // as the visualization plug-ins load it.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -135,6 +138,52 @@ TEST_F(AuditPluginTest, NamesStayInsideTheJournalFolder) {
     EXPECT_FALSE(fs::exists("/etc/" + name("passwd") + ".jrn"));
     EXPECT_EQ(audit.create(""), 0);
     EXPECT_EQ(audit.create(nullptr), 0);
+}
+
+// A system-wide install: the program folder belongs to root and the user
+// cannot write it. The journals then go to the user's own state folder, so
+// no user can read, pre-create or silence another's; the program folder
+// stays as it was. Run for real as the user nobody, in a child process.
+TEST(AuditPluginPlaces, ASystemWideInstallKeepsTheJournalsInTheUsersStateFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    char pattern[] = "/tmp/audit_places_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    const fs::path journalFolder = root / "program" / "Journal";
+    fs::create_directories(journalFolder);
+    fs::copy_file(kLibrary, journalFolder / "Audit.so");
+    const fs::path home = root / "home";
+    fs::create_directories(home);
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(home.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_STATE_HOME");
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+        auto library = platform::DynamicLibrary::open((journalFolder / "Audit.so").string());
+        if (!library) ::_exit(3);
+        auto* create = library->resolve(audit_api::kCreateJournal);
+        auto* write = library->resolve(audit_api::kWriteEvent);
+        const int32_t id = create("EventJournal");
+        ::_exit(id != 0 && write(id, "read") == kResultOk ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const fs::path state = home / ".local" / "state" / "Varkell";
+    EXPECT_TRUE(fs::is_regular_file(state / "EventJournal.jrn"));
+    struct stat info {};
+    ASSERT_EQ(::stat(state.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_FALSE(fs::exists(journalFolder / "EventJournal.jrn"));
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// users.so: logs a user in and manages the accounts. The host links it when
-// it is built and calls it from its user-interface thread.
+// users.so: logs a user in and manages the accounts. The host opens it from
+// the program folder and calls it from its user-interface thread.
 
 #include <QApplication>
 #include <QWidget>
