@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/dynamic_library.h"
 
 namespace varkell::host {
@@ -137,6 +139,16 @@ ConfigPlace configPlaceFor(const std::string& programFolder, const platform::Use
     place.problem = places.problem;
     if (!places.configFolder.empty()) place.path = platform::joinPath(places.configFolder, "", kConfigFileName);
     if (!places.programFolderIsOwn) place.defaultsPath = platform::joinPath(programFolder, "", kConfigFileName);
+    // The user's file starts as the program folder's settings: whatever
+    // writes it first (the host at exit, the program-settings dialog, the
+    // file dialogs) then keeps them.
+    struct stat info {};
+    if (!place.path.empty() && !place.defaultsPath.empty() && ::lstat(place.path.c_str(), &info) != 0 &&
+        errno == ENOENT && ::stat(place.defaultsPath.c_str(), &info) == 0) {
+        platform::IniFile first;
+        loadConfigFile(first, place);
+        first.save(place.path);
+    }
     return place;
 }
 

@@ -7,6 +7,10 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,7 +46,8 @@ protected:
     }
 
     // Runs the program to its end; its exit code, or -1 when it had to be killed.
-    int run(const std::map<QString, QString>& environment = {}) {
+    // `asUser`: the program runs as that other user (through setpriv).
+    int run(const std::map<QString, QString>& environment = {}, int asUser = -1) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -53,7 +58,15 @@ protected:
         for (const auto& [name, value] : environment) env.insert(name, value);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QString::fromStdString(folder_.file("", "Varkell_Professional")), {});
+        const QString file = QString::fromStdString(folder_.file("", "Varkell_Professional"));
+        if (asUser < 0) {
+            program.start(file, {});
+        } else {
+            const QString id = QString::number(asUser);
+            program.start(QStringLiteral("setpriv"),
+                          {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                           QStringLiteral("--clear-groups"), file});
+        }
         if (!program.waitForStarted(10000)) return -2;
         if (!program.waitForFinished(120000)) {
             program.kill();
@@ -98,6 +111,46 @@ TEST_F(ProgramTest, ARefusedLoginEndsTheProgramWithoutSaving) {
     ASSERT_EQ(run({{QStringLiteral("VARKELL_FAKE_USERS_RESULT"), QStringLiteral("0")}}), 0);
     EXPECT_EQ(folder_.log().size(), 1u);
     EXPECT_EQ(contentOf(folder_.file("", "config.ini")), before);
+}
+
+// A copy of the program folder that belongs to root, run by a normal user:
+// the user's settings go to the user's own folder, starting from the
+// program folder's settings without its chosen folders, and the program
+// folder is left as it was.
+TEST_F(ProgramTest, ARootOwnedCopyKeepsTheUsersSettingsInTheUsersFolder) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    const uid_t nobody = 65534;
+    writeConfig("[Programm]\r\nSplash=1\r\nMainStyle=1\r\nMainWidth=812\r\nMainHeight=604\r\n"
+                "[Folders]\r\n*.tp=/root\r\n");
+    const std::string shared = contentOf(folder_.file("", "config.ini"));
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder_.file("", "Varkell_Professional").c_str(), 0755), 0);
+    const std::string home = folder_.path() + "home";
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), nobody, nobody), 0);
+    const std::string log = home + "/calls.log";
+    ASSERT_EQ(run({{QStringLiteral("HOME"), QString::fromStdString(home)},
+                   {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                   {QStringLiteral("XDG_STATE_HOME"), QString()},
+                   {QStringLiteral("VARKELL_FAKE_LOG"), QString::fromStdString(log)}},
+                  nobody),
+              0);
+    EXPECT_NE(contentOf(log).find("Users:Closing Varkell Professional - (Администратор)"), std::string::npos)
+        << contentOf(log);
+    EXPECT_EQ(contentOf(folder_.file("", "config.ini")), shared);
+    const std::string own = home + "/.config/Varkell/config.ini";
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(own));
+    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 812);
+    EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+    EXPECT_EQ(saved.readString("Folders", "*.tp", ""), "");
+    struct stat info {};
+    ASSERT_EQ(::stat((home + "/.config/Varkell").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
 }
 
 }  // namespace

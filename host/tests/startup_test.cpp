@@ -28,6 +28,7 @@
 #include "host/tests/test_support.h"
 #include "outside/users/account_file.h"
 #include "outside/users/password_hash.h"
+#include "platform/chosen_folders.h"
 #include "platform/ini_file.h"
 #include "platform/user_dialogs.h"
 #include "tests/support/russian_text.h"
@@ -368,6 +369,8 @@ TEST_F(StartUpTest, AProgramFolderNotTheUsersOwnKeepsTheSettingsInTheUsersFolder
     EXPECT_EQ(window->configPath(), own);
     EXPECT_EQ(window->size(), QSize(700, 500));  // the program folder's settings, as defaults
     window->settings().exchange.waitTime = 1234;
+    // A file dialog may write the user's file first: the first settings stay in it.
+    platform::rememberChosenFolder("*.htm", configHome);
     window->close();
 
     EXPECT_EQ(contentOf(configPath()), shared);  // the shared file is never written
@@ -376,6 +379,7 @@ TEST_F(StartUpTest, AProgramFolderNotTheUsersOwnKeepsTheSettingsInTheUsersFolder
     EXPECT_EQ(saved.readInteger("Settings", "WaitTime", 0), 1234);
     EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 700);
     EXPECT_EQ(saved.readString("Folders", "*.tp", ""), "");
+    EXPECT_EQ(saved.readString("Folders", "*.htm", ""), configHome);
     struct stat info {};
     ASSERT_EQ(stat((configHome + "/Varkell").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
