@@ -300,6 +300,8 @@ Nr210State householdState(sys_seconds now) {
     state.clockCorrection = 35;
     // The battery has most of its resource left.
     state.battery = {100, 143};
+    // Ten pulses a watt-hour with hundredths of a kWh: 1000 imp/kW*h.
+    state.kd = 10;
     // Both relays fitted (the additional one switches the load), 30-minute
     // profile, weekends tariffed apart, four tariffs, the relay switched off
     // when an energy limit is used up.
