@@ -1,8 +1,8 @@
 #pragma once
 // What a simulated meter measures: the load of a household with a daily
 // shape (a quiet night, a morning and a larger evening peak, more at
-// weekends), different in every half-hour of every day, so that a value read
-// into the wrong slot shows. The registers that count it per tariff zone grow
+// weekends), more in winter than in summer, different in every half-hour of
+// every day, so that a value read into the wrong slot shows. The registers that count it per tariff zone grow
 // with it from the day the meter was installed.
 
 #include <array>
@@ -16,23 +16,28 @@ inline constexpr int kLoadTariffs = 4;
 // The day the simulated meters began to count.
 inline constexpr std::chrono::sys_days kInstalled{std::chrono::year{2020} / std::chrono::January / 1};
 
-// The energy of the half-hour that starts at `slotStart` (seconds within
-// the half-hour are ignored), in Wh; 0 before kInstalled.
-uint32_t halfHourWattHours(std::chrono::sys_seconds slotStart);
+// The energy of the half-hour that holds `moment`, in Wh; 0 before
+// kInstalled.
+uint32_t halfHourWattHours(std::chrono::sys_seconds moment);
+
+// The mean power of the half-hour that holds `moment`, in W.
+uint32_t powerWatts(std::chrono::sys_seconds moment);
 
 // The tariff zone (1..4) a half-hour of the day (0..47) is counted in:
 // 1 the night 23:00-07:00, 2 the peaks 07:00-10:00 and 17:00-21:00, 3 the
 // day 10:00-17:00, 4 the evening 21:00-23:00.
 int tariffOfHalfHour(int halfHour);
 
-// The points of that zone plan as a day schedule: hour, minute, tariff.
+// The points of that zone plan as a meter keeps its day schedule: hour,
+// minute, tariff; the switch points of the day in time order and the
+// midnight point last, since a point at 00:00 ends the list.
 struct ZoneStart {
     uint8_t hour;
     uint8_t minute;
     uint8_t tariff;
 };
 inline constexpr std::array<ZoneStart, 6> kZoneStarts = {
-    {{0, 0, 1}, {7, 0, 2}, {10, 0, 3}, {17, 0, 2}, {21, 0, 4}, {23, 0, 1}}};
+    {{7, 0, 2}, {10, 0, 3}, {17, 0, 2}, {21, 0, 4}, {23, 0, 1}, {0, 0, 1}}};
 
 // The registers at `moment`: Wh counted per zone over every whole half-hour
 // between kInstalled and `moment` (index 0 tariff 1).

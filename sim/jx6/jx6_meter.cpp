@@ -1,5 +1,9 @@
 #include "sim/jx6/jx6_meter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "sim/household_load.h"
 
 namespace varkell::sim {
@@ -12,6 +16,7 @@ using namespace jx6map;
 constexpr std::size_t kHeadSize = 10;
 constexpr uint8_t kRequestStart = 0x28;
 constexpr uint8_t kMaxCells = 5;
+using HalfHours = duration<int64_t, std::ratio<1800>>;
 
 uint32_t passwordFromRequest(std::span<const uint8_t> payload) {
     uint32_t value = 0;
@@ -37,6 +42,7 @@ std::optional<std::vector<uint8_t>> Jx6Meter::handleRequest(std::span<const uint
                                                             std::optional<Fault> fault) {
     std::lock_guard lock(mutex_);
     requestLog_.emplace_back(payload.begin(), payload.end());
+    if (measuring_) catchUpLocked();
     // A request lost on the line changes nothing.
     if (fault == Fault::Silence) return std::nullopt;
     if (payload.size() < kHeadSize || payload[0] != kRequestStart) return std::nullopt;
@@ -141,6 +147,9 @@ bool Jx6Meter::executeCommand(uint16_t number, Access access) {
 
 uint8_t Jx6Meter::ramCell(uint16_t cell) const {
     if (cell >= kClockFirst && cell < kClockFirst + kClockCells) return clockCells()[cell - kClockFirst];
+    if (measuring_) {
+        if (const auto value = householdRamCell(cell)) return *value;
+    }
     return ram_[cell];
 }
 
@@ -156,7 +165,7 @@ void Jx6Meter::writeRamCell(uint16_t cell, uint8_t value) {
 
 std::array<uint8_t, 6> Jx6Meter::clockCells() const {
     if (!clockRunning_) return brokenClock_;
-    const auto now = clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+    const auto now = clockLocked();
     const auto day = floor<days>(now);
     const year_month_day date{day};
     const hh_mm_ss time{now - day};
@@ -227,7 +236,7 @@ void Jx6Meter::setClock(sys_seconds value, bool summerTime) {
 
 sys_seconds Jx6Meter::clock() const {
     std::lock_guard lock(mutex_);
-    return clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+    return clockLocked();
 }
 
 bool Jx6Meter::summerTime() const {
@@ -328,7 +337,7 @@ void Jx6Meter::putJournalEntry(uint16_t cell, uint8_t type, int month, int day, 
 
 void Jx6Meter::logEvent(uint8_t type) {
     std::lock_guard lock(mutex_);
-    const auto now = clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+    const auto now = clockLocked();
     const auto day = floor<days>(now);
     const year_month_day date{day};
     const hh_mm_ss time{now - day};
@@ -360,51 +369,52 @@ int Jx6Meter::journalPosition() const {
     return (ram_[kJournalPosition] >> 2) & 0x1F;
 }
 
+namespace {
+
+// The household meter's own settings.
+constexpr char kSubscriberNumber[] = "5400123400561278";
+constexpr int kBatteryYears = 16;
+constexpr uint8_t kClockCorrectionCode = 7;  // +0.7 s a day
+constexpr uint32_t kPowerLimitWatts = 7'000;
+constexpr uint32_t kEnergyLimitWattHours = 600'000;
+
+// The public holidays, kept as special dates with the Sunday program.
+struct Holiday {
+    int month;
+    int day;
+};
+constexpr Holiday kHolidays[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5},  {1, 6}, {1, 7},
+                                 {1, 8}, {2, 23}, {3, 8}, {5, 1}, {5, 9}, {6, 12}, {11, 4}};
+constexpr uint8_t kHolidayDayType = 3;
+
+uint8_t bcd(char high, char low) { return static_cast<uint8_t>((high - '0') << 4 | (low - '0')); }
+
+std::array<uint32_t, kLoadTariffs> registersOf(sys_seconds moment) {
+    std::array<uint32_t, kLoadTariffs> wattHours{};
+    const auto registers = registersAt(moment);
+    for (std::size_t t = 0; t < wattHours.size(); ++t) wattHours[t] = static_cast<uint32_t>(registers[t] % 100'000'000);
+    return wattHours;
+}
+
+}  // namespace
+
+sys_seconds Jx6Meter::clockLocked() const {
+    return clockBase_ + seconds{(monotonic_.nowMilliseconds() - clockBaseMilliseconds_) / 1000};
+}
+
 void Jx6Meter::seedHistory(sys_seconds now) {
     // Four tariffs, the clock switched for summer time, the profile kept,
     // thousandths of a kWh, weekends tariffed.
     constexpr uint8_t kUsedConfig = 3 << 6 | 1 << 3 | 1 << 1 | 1;
-    const auto registersOf = [](sys_seconds moment) {
-        std::array<uint32_t, kLoadTariffs> wattHours{};
-        const auto registers = registersAt(moment);
-        for (std::size_t t = 0; t < wattHours.size(); ++t) wattHours[t] = static_cast<uint32_t>(registers[t] % 100'000'000);
-        return wattHours;
-    };
     const sys_days today = floor<days>(now);
-    const year_month thisMonth = year_month_day{today}.year() / year_month_day{today}.month();
-    const auto current = registersOf(now);
-    const auto dayStart = registersOf(today);
     std::lock_guard lock(mutex_);
     ram_[kConfig] = kUsedConfig;
-    for (int t = 1; t <= kLoadTariffs; ++t) {
-        setBase100(std::span(ram_).subspan(kRegisters + 4 * (t - 1), 4), current[t - 1]);
-        setBase100(std::span(eeprom_).subspan(kDayStartRegisters + 4 * (t - 1), 4), dayStart[t - 1]);
-    }
-    // Each of the last twelve months: its registers at its end, its largest half-hour.
-    for (int back = 1; back <= 12; ++back) {
-        const year_month month = thisMonth - months{back};
-        const int m = static_cast<int>(static_cast<unsigned>(month.month()));
-        const auto atEnd = registersOf(sys_days{(month + months{1}) / 1});
-        for (int t = 1; t <= kLoadTariffs; ++t) {
-            setBase100(std::span(eeprom_).subspan(kMonthRegisters + 16 * m + 4 * (t - 1), 4), atEnd[t - 1]);
-        }
-        const MonthMaximum maximum = monthMaximum(sys_days{month / 1}, now);
-        setBase100(std::span(eeprom_).subspan(kMonthMaxima + 2 * m, 2), maximum.wattHours);
-    }
-    // The profile of the previous and the current month up to the last whole half-hour.
-    for (sys_seconds slot = sys_days{(thisMonth - months{1}) / 1}; slot + minutes{30} <= now; slot += minutes{30}) {
-        const sys_days day = floor<days>(slot);
-        const year_month_day date{day};
-        const auto halfHour = static_cast<int>((slot - day) / minutes{30});
-        setBase100(std::span(eeprom_).subspan(profileCell(static_cast<int>(static_cast<unsigned>(date.month())),
-                                                          static_cast<int>(static_cast<unsigned>(date.day())), halfHour),
-                                              2),
-                   halfHourWattHours(slot));
-    }
-    // The zone plan for every month and day type; the unused points repeat 00:00 of tariff 1.
+
+    // The zone plan for every month and day type, the holidays of each month.
     for (int month = 1; month <= 12; ++month) {
+        const auto block = eeprom_.begin() + kTariffBlockSize * (month - 1);
         for (int dayType = 1; dayType <= 3; ++dayType) {
-            const auto first = eeprom_.begin() + kTariffBlockSize * (month - 1) + 16 * (dayType - 1);
+            const auto first = block + 16 * (dayType - 1);
             std::fill(first, first + 12, uint8_t{0});
             for (std::size_t n = 0; n < kZoneStarts.size(); ++n) {
                 const ZoneStart& zone = kZoneStarts[n];
@@ -412,7 +422,34 @@ void Jx6Meter::seedHistory(sys_seconds now) {
                     static_cast<uint8_t>((zone.tariff - 1) << 6 | zone.hour << 1 | (zone.minute >= 30 ? 1 : 0));
             }
         }
+        std::array<uint8_t, 8> dates{};
+        std::size_t used = 0;
+        for (const Holiday& holiday : kHolidays) {
+            if (holiday.month == month && used < dates.size())
+                dates[used++] = static_cast<uint8_t>((kHolidayDayType - 1) << 6 | holiday.day);
+        }
+        std::copy(dates.begin(), dates.begin() + 4, block + 12);
+        std::copy(dates.begin() + 4, dates.end(), block + 28);
     }
+
+    const std::string_view subscriber = kSubscriberNumber;
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+        eeprom_[kSubscriberHigh + 3 - pair] = bcd(subscriber[2 * pair], subscriber[2 * pair + 1]);
+        eeprom_[kSubscriberLow + 3 - pair] = bcd(subscriber[8 + 2 * pair], subscriber[9 + 2 * pair]);
+    }
+    // The battery was fitted when the meter was installed.
+    const year_month_day installed{kInstalled};
+    const year_month_day date{today};
+    const int monthsUsed = ((date.year() / date.month()) - (installed.year() / installed.month())).count();
+    const int resource = kBatteryYears * 12;
+    eeprom_[kBatteryResource] = static_cast<uint8_t>(resource);
+    eeprom_[kBatteryResource + 1] = static_cast<uint8_t>(std::clamp(resource - monthsUsed, 0, resource));
+    ram_[kCorrectionCode] = kClockCorrectionCode;
+    eeprom_[kCorrectionCodeKept] = kClockCorrectionCode;
+    eeprom_[kPowerLimitEnable] = 1;
+    setBase100(std::span(eeprom_).subspan(kPowerLimit, 2), kPowerLimitWatts);
+    setBase100(std::span(eeprom_).subspan(kEnergyLimit, 3), kEnergyLimitWattHours);
+
     // The journal: power cuts, a seal opened, settings and the clock corrected.
     const struct {
         int daysBack;
@@ -423,13 +460,90 @@ void Jx6Meter::seedHistory(sys_seconds now) {
     };
     int position = 0;
     for (const auto& e : history) {
-        const year_month_day date{today - days{e.daysBack}};
+        const year_month_day day{today - days{e.daysBack}};
         putJournalEntry(static_cast<uint16_t>(kJournalRing + 4 * position), e.type,
-                        static_cast<int>(static_cast<unsigned>(date.month())),
-                        static_cast<int>(static_cast<unsigned>(date.day())), e.hour, e.minute);
+                        static_cast<int>(static_cast<unsigned>(day.month())),
+                        static_cast<int>(static_cast<unsigned>(day.day())), e.hour, e.minute);
         ++position;
     }
     ram_[kJournalPosition] = static_cast<uint8_t>((ram_[kJournalPosition] & 0x83) | position << 2);
+
+    measuring_ = true;
+    measuredUpTo_ = {};
+    measureLocked(now);
+}
+
+void Jx6Meter::measureLocked(sys_seconds now) {
+    const sys_days today = floor<days>(now);
+    const year_month thisMonth = year_month_day{today}.year() / year_month_day{today}.month();
+    const auto current = registersOf(now);
+    const auto dayStart = registersOf(today);
+    for (int t = 1; t <= kLoadTariffs; ++t) {
+        setBase100(std::span(ram_).subspan(kRegisters + 4 * (t - 1), 4), current[t - 1]);
+        setBase100(std::span(eeprom_).subspan(kDayStartRegisters + 4 * (t - 1), 4), dayStart[t - 1]);
+    }
+    // Each of the last twelve months: its registers at its end, its largest
+    // half-hour; the month before them is period 13.
+    for (int back = 1; back <= 13; ++back) {
+        const year_month month = thisMonth - months{back};
+        const auto atEnd = registersOf(sys_days{(month + months{1}) / 1});
+        const uint16_t cells =
+            back == 13 ? kPeriod13Registers
+                       : static_cast<uint16_t>(kMonthRegisters + 16 * static_cast<unsigned>(month.month()));
+        for (int t = 1; t <= kLoadTariffs; ++t) {
+            setBase100(std::span(eeprom_).subspan(cells + 4 * (t - 1), 4), atEnd[t - 1]);
+        }
+        if (back == 13) continue;
+        const MonthMaximum maximum = monthMaximum(sys_days{month / 1}, now);
+        setBase100(std::span(eeprom_).subspan(kMonthMaxima + 2 * static_cast<unsigned>(month.month()), 2),
+                   maximum.wattHours);
+    }
+    // The profile up to the last whole half-hour, in the order the meter
+    // writes it: a month's area still holds the days of two months before
+    // that the month has not reached yet.
+    const sys_seconds profileStart = sys_days{(thisMonth - months{2}) / 1};
+    for (sys_seconds slot = std::max(measuredUpTo_, profileStart); slot + minutes{30} <= now; slot += minutes{30}) {
+        const sys_days day = floor<days>(slot);
+        const year_month_day date{day};
+        const auto halfHour = static_cast<int>((slot - day) / minutes{30});
+        setBase100(std::span(eeprom_).subspan(profileCell(static_cast<int>(static_cast<unsigned>(date.month())),
+                                                          static_cast<int>(static_cast<unsigned>(date.day())), halfHour),
+                                              2),
+                   halfHourWattHours(slot));
+    }
+    measuredUpTo_ = floor<HalfHours>(now);
+}
+
+void Jx6Meter::catchUpLocked() {
+    const sys_seconds now = clockLocked();
+    if (now >= measuredUpTo_ + minutes{30} || now < measuredUpTo_) measureLocked(now);
+}
+
+std::optional<uint8_t> Jx6Meter::householdRamCell(uint16_t cell) const {
+    const sys_seconds now = clockLocked();
+    const auto divisor = [this] {
+        switch ((ram_[kConfig] >> 1) & 0x03) {
+            case 1: return 1000.0;
+            case 2: return 100.0;
+            case 3: return 10.0;
+            default: return 1.0;
+        }
+    };
+    if (cell == kPowerCount || cell == kPowerCount + 1) {
+        // The pulses of the last minute: KT * count * 60 / KD / divisor gives kW.
+        const int kd = static_cast<uint8_t>(-ram_[kKdNegated]);
+        const int kt = std::max<int>(1, ram_[kKt]);
+        const auto count = static_cast<uint16_t>(
+            std::lround(powerWatts(now) / 1000.0 * kd * divisor() / (kt * 60.0)));
+        return static_cast<uint8_t>(cell == kPowerCount ? count & 0xFF : count >> 8);
+    }
+    if (cell == kRunningHalfHour || cell == kRunningHalfHour + 1) {
+        const sys_seconds start = floor<HalfHours>(now);
+        const auto wattHours = static_cast<uint32_t>(halfHourWattHours(now) * (now - start).count() / 1800);
+        const auto value = static_cast<uint32_t>(std::lround(wattHours / 1000.0 * divisor())) % 10'000;
+        return static_cast<uint8_t>(cell == kRunningHalfHour ? value % 100 : value / 100);
+    }
+    return std::nullopt;
 }
 
 void Jx6Meter::setNetworkAddress(uint8_t address) {

@@ -80,10 +80,14 @@ public:
 
     // A meter that has been counting since sim::kInstalled, as at `now`:
     // four tariffs with the weekend tariffed and the zone plan of
-    // household_load.h as its program, the load profile kept (the current
-    // and the previous month), the registers now, at the start of the day
-    // and at the end of each of the last twelve months, the monthly maxima,
-    // and a journal of the weeks before.
+    // household_load.h as its program, the holidays as special dates, the
+    // load profile kept (the current and the previous month), the registers
+    // now, at the start of the day and at the end of each of the last
+    // thirteen months, the monthly maxima, a subscriber number, a battery
+    // resource running down since installation, a clock correction, limits,
+    // and a journal of the weeks before. From then on it goes on measuring
+    // as its clock runs: the power is that of the household at the moment,
+    // and each finished half-hour adds to the profile and the registers.
     void seedHistory(std::chrono::sys_seconds now);
 
     void setNetworkAddress(uint8_t address);
@@ -111,6 +115,13 @@ private:
     void setClockLocked(std::chrono::sys_seconds value);
     void setBase100(std::span<uint8_t> cells, uint32_t value);
     void putJournalEntry(uint16_t cell, uint8_t type, int month, int day, int hour, int minute);
+    std::chrono::sys_seconds clockLocked() const;
+    // What the household meter has measured up to `now`: registers, the
+    // profile since the last measurement, month-end registers and maxima.
+    void measureLocked(std::chrono::sys_seconds now);
+    // Measures again when a half-hour has ended since the last time.
+    void catchUpLocked();
+    std::optional<uint8_t> householdRamCell(uint16_t cell) const;
 
     const platform::Clock& monotonic_;
     mutable std::mutex mutex_;
@@ -124,6 +135,9 @@ private:
     std::vector<std::vector<uint8_t>> requestLog_;
     int timeSyncCount_ = 0;
     int tariffReloadCount_ = 0;
+    // Set by seedHistory: the meter measures the household load.
+    bool measuring_ = false;
+    std::chrono::sys_seconds measuredUpTo_{};
 };
 
 }  // namespace varkell::sim

@@ -48,12 +48,23 @@ TEST_F(Jx6MeterSim, AMeterInUseHoldsWhatItCountedSinceItWasInstalled) {
             << t;
         EXPECT_GT(registers[t - 1], february[t - 1]) << t;
     }
-    // Half-hours of this and last month, each its own, none after the clock.
+    // Half-hours of this and last month, each its own; past the clock the
+    // area of the odd months still holds January.
     const sys_days day{year{2024} / March / 14};
     EXPECT_EQ(meter.profileValue(3, 14, 21), halfHourWattHours(day + hours{10} + minutes{30}));
     EXPECT_NE(meter.profileValue(3, 14, 21), meter.profileValue(3, 14, 22));
     EXPECT_EQ(meter.profileValue(2, 20, 0), halfHourWattHours(sys_days{year{2024} / February / 20}));
-    EXPECT_EQ(meter.profileValue(3, 15, 24), 0u);
+    EXPECT_EQ(meter.profileValue(3, 15, 24), halfHourWattHours(sys_days{year{2024} / January / 15} + hours{12}));
+    // The program: the zones with the midnight point last, each month and day type.
+    for (int month : {1, 7, 12}) {
+        for (int dayType = 1; dayType <= 3; ++dayType) {
+            EXPECT_EQ(meter.schedule(month, dayType),
+                      (std::array<uint8_t, 12>{0x4E, 0x94, 0x62, 0xEA, 0x2E, 0x00, 0, 0, 0, 0, 0, 0}))
+                << month << "/" << dayType;
+        }
+    }
+    // Period 13, the end of February a year ago.
+    EXPECT_EQ(base100(meter.eeprom(jx6map::kPeriod13Registers, 4)), registersAt(sys_days{year{2023} / March / 1})[0]);
     // February's largest half-hour.
     EXPECT_EQ(base100(meter.eeprom(static_cast<uint16_t>(jx6map::kMonthMaxima + 2 * 2), 2)),
               monthMaximum(sys_days{year{2024} / February / 1}, now).wattHours);
@@ -62,6 +73,28 @@ TEST_F(Jx6MeterSim, AMeterInUseHoldsWhatItCountedSinceItWasInstalled) {
     EXPECT_EQ(meter.ram(jx6map::kConfig).at(0) >> 6, 3);
     EXPECT_NE(meter.ram(jx6map::kConfig).at(0) & 0x08, 0);
     EXPECT_EQ(meter.journalPosition(), 7);
+}
+
+TEST_F(Jx6MeterSim, AMeterInUseGoesOnMeasuringAsItsClockRuns) {
+    const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12} + minutes{10};
+    meter.setClock(now);
+    meter.seedHistory(now);
+    const auto powerCount = [this] {
+        const Bytes count = meter.ram(jx6map::kPowerCount, 2);
+        return count[0] | count[1] << 8;
+    };
+    // KT 1, KD 1, thousandths: a pulse a minute is 60 W.
+    EXPECT_NEAR(powerCount(), powerWatts(now) / 60.0, 0.5);
+    EXPECT_GT(powerCount(), 0);
+    // Ten minutes into the half-hour: a third of its energy.
+    EXPECT_EQ(base100(meter.ram(jx6map::kRunningHalfHour, 2)), halfHourWattHours(now) / 3);
+
+    clock.advance(2 * 3'600'000);
+    const sys_seconds later = now + hours{2};
+    ASSERT_TRUE(meter.handleRequest(request(1, 0, 0x84, jx6map::kRegisters)));
+    EXPECT_EQ(base100(meter.ram(jx6map::kRegisters, 4)), registersAt(later)[0]);
+    EXPECT_EQ(meter.profileValue(3, 15, 27), halfHourWattHours(sys_days{year{2024} / March / 15} + hours{13} + minutes{30}));
+    EXPECT_NEAR(powerCount(), powerWatts(later) / 60.0, 0.5);
 }
 
 TEST_F(Jx6MeterSim, AnswersItsAddressAndTheBroadcastAddressOnly) {

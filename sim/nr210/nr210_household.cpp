@@ -270,9 +270,38 @@ void measureUpToClock(Nr210State& state, sys_days installed) {
     state.savedIntervals = {halfHourEnergy(october + hours{2}), halfHourEnergy(october + hours{2} + minutes{30})};
 }
 
+namespace {
+
+// A single-phase NR210 in the S7 housing on the second core, firmware 4,
+// connected directly: class 1.0, 220 V, 10-100 A, up to eight tariffs set
+// inside or from outside; RS-485 and an infrared port, the load relay, both
+// signalling relays and a cover switch.
+void setIdentity(Nr210State& state) {
+    state.coreType = 2;
+    state.model = 1;
+    state.firmwareVersion = 4;
+    state.firmwareDateBcd = {0x14, 0x03, 0x24};
+    // Model code, connection scheme, accuracy class, rated voltage, current
+    // range, tariff count, tariffication type.
+    state.codeBytes = {1, 1, 2, 5, 5, 8, 3};
+    state.codeByte26 = 1;  // no antenna
+    state.codeByte27 = 4;  // housing S7
+    constexpr auto bit = [](int n) { return static_cast<uint16_t>(1u << n); };
+    state.optionWord = bit(14) | bit(13) | bit(10) | bit(8) | bit(7) | bit(2);
+}
+
+}  // namespace
+
 Nr210State householdState(sys_seconds now) {
     Nr210State state;
     state.clock = now;
+    setIdentity(state);
+    // The quartz runs a little slow: +1.1 s a day put right.
+    state.clockCorrection = 35;
+    // The battery has most of its resource left.
+    state.battery = {100, 143};
+    // Ten pulses a watt-hour with hundredths of a kWh: 1000 imp/kW*h.
+    state.kd = 10;
     // Both relays fitted (the additional one switches the load), 30-minute
     // profile, weekends tariffed apart, four tariffs, the relay switched off
     // when an energy limit is used up.

@@ -16,8 +16,9 @@ namespace varkell::sim::household {
 
 using HalfHours = std::chrono::duration<int64_t, std::ratio<1800>>;
 
-// How far back the meter's load profile reaches.
-inline constexpr std::chrono::days kProfileDays{42};
+// How far back the meter's load profile reaches: the two months that a
+// meter counting half-hours keeps (62 days hold any two calendar months).
+inline constexpr std::chrono::days kProfileDays{62};
 
 // The energy of the half-hour that starts at `start`, in the household
 // meter's units (hundredths of a kWh); 0 while the power was off.

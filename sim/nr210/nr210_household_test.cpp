@@ -60,6 +60,35 @@ TEST_F(Household, TheProfileCoversTheLastWeeksUpToTheHalfHourUnderWayWithAPowerC
     }
 }
 
+TEST_F(Household, TheProfileReachesAsFarBackAsTheMeterKeepsIt) {
+    // Thirty-minute intervals (interval code 1): two calendar months, the
+    // period the energy-graph page proposes.
+    ASSERT_EQ(state.config[1] & 0x03, 1);
+    const year_month_day date{today};
+    const sys_seconds twoMonthsBack = sys_days{(date.year() / date.month() - months{2}) / date.day()};
+    EXPECT_LE(state.profile.begin()->first, twoMonthsBack);
+}
+
+TEST_F(Household, IdentityAndSettingsComeFromTheMetersOwnTables) {
+    // A single-phase NR210 on the second core, connected directly, in the
+    // S7 housing, class 1.0, 220 V, 10-100 A, tariffed inside and outside.
+    EXPECT_EQ(state.coreType, 2);
+    EXPECT_EQ(state.model, 1);
+    EXPECT_LE(state.firmwareVersion, 4);
+    EXPECT_EQ(state.codeBytes, (std::array<uint8_t, 7>{1, 1, 2, 5, 5, 8, 3}));
+    EXPECT_EQ(state.codeByte27, 4);
+    // Its options: the relays the configuration says are fitted, RS-485.
+    EXPECT_NE(state.optionWord & (1 << 14), 0);
+    EXPECT_NE(state.optionWord & (1 << 8), 0);
+    EXPECT_NE(state.optionWord & (1 << 2), 0);
+    // A code of the core-2 correction table (codes 1..63; 32 is none).
+    EXPECT_GE(state.clockCorrection, 1);
+    EXPECT_LE(state.clockCorrection, 63);
+    EXPECT_NE(state.clockCorrection, 32);
+    // A battery resource the core-2 reading turns into a percentage.
+    EXPECT_GT(state.battery[1], 100);
+}
+
 TEST_F(Household, RegistersGrowByTheProfileOfEachTariff) {
     // Day registers stand at the start of their day.
     for (int d = 2; d <= 40; ++d) {
