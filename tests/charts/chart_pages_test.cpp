@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QXYSeries>
 
@@ -163,9 +165,9 @@ TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
         EXPECT_FALSE(label.startsWith(QStringLiteral("мая"))) << label.toStdString();
         EXPECT_FALSE(label.contains(QLatin1Char('.'))) << label.toStdString();
     }
-    auto* powers = qobject_cast<QCategoryAxis*>(valueAxis(chart));
-    ASSERT_NE(powers, nullptr);
-    EXPECT_EQ(powers->categoriesLabels().front(), QStringLiteral("0"));
+    auto* powerAxis = qobject_cast<QCategoryAxis*>(valueAxis(chart));
+    ASSERT_NE(powerAxis, nullptr);
+    EXPECT_EQ(powerAxis->categoriesLabels().front(), QStringLiteral("0"));
 }
 
 TEST_F(NrCharts, TariffZonesReadFromTheMeterAreBlocks) {
@@ -232,6 +234,35 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     EXPECT_EQ(axis->min(), visual::toQDateTime(0.0));
     EXPECT_EQ(axis->max(), visual::toQDateTime(1.0));
     EXPECT_EQ(valueAxis(chart)->max(), 1.0);
+}
+
+// At the first start's 640x480 window the page area is about 390x330: the
+// pages scroll and their charts keep a size at which nothing is cut short.
+TEST_F(NrCharts, ChartsStayReadableInASmallWindow) {
+    meter_.update([](sim::Nr210State& state) { state.coreType = 2; });
+    ASSERT_TRUE(hosted_.start());
+    hosted_.resizeArea(QSize(390, 330));
+    struct Page {
+        const char* caption;
+        const char* chart;
+        const char* read;
+    };
+    for (const Page& page : {Page{"Графики энергии", "Chart1", nullptr}, Page{"Максимумы за месяцы", "Chart3", "Button61"}}) {
+        SCOPED_TRACE(page.caption);
+        ASSERT_TRUE(hosted_.open(page.caption));
+        if (page.read != nullptr) hosted_.control<QPushButton>(page.read)->click();
+        QCoreApplication::processEvents();
+        auto* chart = hosted_.control<QChartView>(page.chart);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_GE(chart->width(), chart->minimumWidth());
+        EXPECT_GE(chart->height(), chart->minimumHeight());
+        EXPECT_GE(chart->minimumHeight(), 250);
+        for (const std::string& text : visual::testing::shownTexts(chart)) EXPECT_FALSE(cutShort(text)) << text;
+        QWidget* up = chart->parentWidget();
+        while (up != nullptr && qobject_cast<QScrollArea*>(up) == nullptr) up = up->parentWidget();
+        ASSERT_NE(up, nullptr) << "the page does not scroll";
+        EXPECT_GT(static_cast<QScrollArea*>(up)->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
