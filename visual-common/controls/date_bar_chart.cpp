@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "visual-common/controls/chart_label_text.h"
