@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QXYSeries>
 
@@ -35,6 +39,7 @@
 namespace varkell::charts_testing {
 namespace {
 
+using visual::chartBars;
 using visual::chartSeries;
 using visual::chartX;
 using visual::testing::cutShort;
@@ -50,7 +55,8 @@ constexpr MeterLibraries kJx4{"Device/MeterJX4.so", "Visual/VisualJX4.so", "0"};
 std::vector<double> columnValues(QTreeWidget* list, int column) {
     std::vector<double> values;
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        values.push_back(QLocale().toDouble(list->topLevelItem(row)->text(column)));
+        // As numberText writes them: with the system's decimal separator.
+        values.push_back(QLocale::system().toDouble(list->topLevelItem(row)->text(column)));
     }
     return values;
 }
@@ -89,7 +95,10 @@ protected:
     void SetUp() override {
         visual::testing::application();
         shownMessages().clear();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));  // as the program starts
     }
+    void TearDown() override { QLocale::setDefault(locale_); }
+    const QLocale locale_;
     sim::Nr210Meter meter_;
     sim::Nr210Peer peer_{meter_};
     HostedMeter hosted_{peer_, kNr210};
@@ -120,16 +129,45 @@ TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
     std::vector<qreal> xs;
     std::size_t points = 0;
     for (int n = 0; n < 8; ++n) {
-        const QList<QPointF> series = chartSeries(chart, n)->points();
-        points += static_cast<std::size_t>(series.size());
-        for (const QPointF& point : series) {
-            xs.push_back(point.x());
-            EXPECT_GT(point.y(), 0.0);
+        const QList<QPointF> bars = chartBars(chart, n);
+        points += static_cast<std::size_t>(bars.size());
+        for (const QPointF& bar : bars) {
+            xs.push_back(bar.x());
+            EXPECT_GT(bar.y(), 0.0);
         }
     }
     EXPECT_EQ(points, static_cast<std::size_t>(list->topLevelItemCount()));
     EXPECT_EQ(std::set<qreal>(xs.begin(), xs.end()).size(), 13u);  // one place per month
     expectAxesFit(chart, xs, highest);
+
+    // The tariffs of a month stand side by side from zero, in their colours.
+    const int tariffs = static_cast<int>(list->topLevelItemCount() / 13);
+    ASSERT_GT(tariffs, 1);
+    for (int n = 0; n < tariffs; ++n) ASSERT_EQ(visual::chartBarAreas(chart, n).size(), 13) << n;
+    for (int month = 0; month < 13; ++month) {
+        for (int n = 1; n < tariffs; ++n) {
+            const QRectF before = visual::chartBarAreas(chart, n - 1)[month];
+            const QRectF bar = visual::chartBarAreas(chart, n)[month];
+            EXPECT_EQ(bar.top(), 0.0);
+            EXPECT_EQ(bar.bottom(), chartBars(chart, n)[month].y());
+            EXPECT_LE(before.right(), bar.left()) << "month " << month << ", tariff " << n + 1;
+        }
+    }
+    const auto* legendSeries = chartSeries(chart, 1);
+    EXPECT_EQ(legendSeries->color(), QColor(0, 128, 0));
+    EXPECT_EQ(chartSeries(chart, 4)->color(), QColor(0, 255, 0));
+
+    // Months by their names as they stand alone, powers grouped by thousands.
+    const QStringList months = visual::chartDateLabels(chart);
+    ASSERT_FALSE(months.isEmpty());
+    for (const QString& label : months) {
+        EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^[а-я]+-\\d\\d$")))) << label.toStdString();
+        EXPECT_FALSE(label.startsWith(QStringLiteral("мая"))) << label.toStdString();
+        EXPECT_FALSE(label.contains(QLatin1Char('.'))) << label.toStdString();
+    }
+    auto* powerAxis = qobject_cast<QCategoryAxis*>(valueAxis(chart));
+    ASSERT_NE(powerAxis, nullptr);
+    EXPECT_EQ(powerAxis->categoriesLabels().front(), QStringLiteral("0"));
 }
 
 TEST_F(NrCharts, TariffZonesReadFromTheMeterAreBlocks) {
@@ -198,6 +236,35 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     EXPECT_EQ(valueAxis(chart)->max(), 1.0);
 }
 
+// At the first start's 640x480 window the page area is about 390x330: the
+// pages scroll and their charts keep a size at which nothing is cut short.
+TEST_F(NrCharts, ChartsStayReadableInASmallWindow) {
+    meter_.update([](sim::Nr210State& state) { state.coreType = 2; });
+    ASSERT_TRUE(hosted_.start());
+    hosted_.resizeArea(QSize(390, 330));
+    struct Page {
+        const char* caption;
+        const char* chart;
+        const char* read;
+    };
+    for (const Page& page : {Page{"Графики энергии", "Chart1", nullptr}, Page{"Максимумы за месяцы", "Chart3", "Button61"}}) {
+        SCOPED_TRACE(page.caption);
+        ASSERT_TRUE(hosted_.open(page.caption));
+        if (page.read != nullptr) hosted_.control<QPushButton>(page.read)->click();
+        QCoreApplication::processEvents();
+        auto* chart = hosted_.control<QChartView>(page.chart);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_GE(chart->width(), chart->minimumWidth());
+        EXPECT_GE(chart->height(), chart->minimumHeight());
+        EXPECT_GE(chart->minimumHeight(), 250);
+        for (const std::string& text : visual::testing::shownTexts(chart)) EXPECT_FALSE(cutShort(text)) << text;
+        QWidget* up = chart->parentWidget();
+        while (up != nullptr && qobject_cast<QScrollArea*>(up) == nullptr) up = up->parentWidget();
+        ASSERT_NE(up, nullptr) << "the page does not scroll";
+        EXPECT_GT(static_cast<QScrollArea*>(up)->verticalScrollBar()->maximum(), 0);
+    }
+}
+
 TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     visual::testing::application();
     shownMessages().clear();
@@ -223,7 +290,7 @@ TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     auto* list = hosted.control<QTreeWidget>("ListView3");
     ASSERT_EQ(list->topLevelItemCount(), 144);
     auto* chart = hosted.control<QChartView>("Chart1");
-    const QList<QPointF> points = chartSeries(chart, 0)->points();
+    const QList<QPointF> points = chartBars(chart, 0);
     ASSERT_FALSE(points.isEmpty());
     for (const QPointF& point : points) {
         EXPECT_GT(point.x(), chartX(visual::fromQDateTime(from)));

@@ -73,6 +73,13 @@ HostedMeter::HostedMeter(sim::Peer& peer, MeterLibraries libraries)
     return ::testing::AssertionSuccess();
 }
 
+void HostedMeter::resizeArea(QSize size) {
+    if (!host_) return;
+    host_->pageArea()->resize(size);
+    host_->get(visual_api::kWindowResize)(size.height(), size.width());
+    QCoreApplication::processEvents();
+}
+
 bool HostedMeter::waitUntilEnabled(QWidget* button) {
     QElapsedTimer waited;
     waited.start();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ public:
 
     ::testing::AssertionResult start();
     ::testing::AssertionResult open(const char* caption);
+    // Gives the plug-in's form a page area of this size, as the window does.
+    void resizeArea(QSize size);
 
     // A control of the plug-in's form by its object name.
     template <typename T>

@@ -1,6 +1,7 @@
 #include "visual-common/controls/page_charts.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -21,9 +22,11 @@ QChartView* makeView(QWidget* parent, const char* name, QChart* chart) {
     return view;
 }
 
+// Yellow, green, pink, blue, lime, aqua, purple, teal. Qt's "green" is the
+// full (0, 255, 0) of lime: the second tariff's green is spelled out.
 const QColor kTariffColours[kChartTariffs] = {
-    Qt::yellow, Qt::green, QColor(255, 128, 255), Qt::blue, QColor(0, 255, 0), Qt::cyan, QColor(64, 0, 128),
-    Qt::darkCyan,
+    QColor(255, 255, 0), QColor(0, 128, 0),   QColor(255, 128, 255), QColor(0, 0, 255),
+    QColor(0, 255, 0),   QColor(0, 255, 255), QColor(64, 0, 128),    QColor(0, 128, 128),
 };
 
 }  // namespace
@@ -32,12 +35,13 @@ QColor tariffColour(int tariff) {
     return tariff >= 1 && tariff <= kChartTariffs ? kTariffColours[tariff - 1] : QColor(Qt::gray);
 }
 
-QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look) {
-    return makeView(parent, name, makeDateBarChartModel(look));
+DateBarChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look) {
+    return new DateBarChartView(parent, name, look);
 }
 
 QChart* makeDateBarChartModel(const DateChartLook& look) {
     auto* chart = new QChart;
+    chart->setLocale(QLocale());
     auto* bottom = new QDateTimeAxis(chart);
     bottom->setTitleText(look.bottomTitle);
     bottom->setFormat(look.dateFormat);
@@ -46,13 +50,25 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
     // at 01.01.1970.
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     bottom->setRange(today, today.addDays(1));
-    auto* left = new QValueAxis(chart);
+    // A pattern such as "#,##0.##" is beyond Qt's printf formats: the labels
+    // are categories whose texts the fitter writes at each tick.
+    QValueAxis* left = nullptr;
+    if (look.leftFormat.contains(QLatin1Char('#'))) {
+        auto* labelled = new QCategoryAxis(chart);
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        labelled->setProperty(kNumberPatternProperty, look.leftFormat);
+        left = labelled;
+    } else {
+        left = new QValueAxis(chart);
+        if (!look.leftFormat.isEmpty()) left->setLabelFormat(look.leftFormat);
+    }
     left->setTitleText(look.leftTitle);
-    if (!look.leftFormat.isEmpty()) left->setLabelFormat(look.leftFormat);
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
     auto* fitter = new DateAxesFitter(chart);
     for (const SeriesLook& seriesLook : look.series) {
+        // The view draws the bars; the series' markers would only show its
+        // zero point, which the fitter hides.
         auto* series = new QScatterSeries(chart);
         series->setName(seriesLook.title);
         series->setColor(seriesLook.colour);
@@ -100,5 +116,15 @@ QXYSeries* chartSeries(QChartView* chart, int index) {
     if (auto* area = qobject_cast<QAreaSeries*>(series[index])) return area->upperSeries();
     return qobject_cast<QXYSeries*>(series[index]);
 }
+
+QList<QPointF> chartBars(const QChartView* chart, int index) {
+    return chart->property("seriesBars").toList().value(index).value<QList<QPointF>>();
+}
+
+QList<QRectF> chartBarAreas(const QChartView* chart, int index) {
+    return chart->property("barAreas").toList().value(index).value<QList<QRectF>>();
+}
+
+QStringList chartDateLabels(const QChartView* chart) { return chart->property("dateLabels").toStringList(); }
 
 }  // namespace varkell::visual

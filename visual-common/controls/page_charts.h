@@ -1,10 +1,9 @@
 #pragma once
-// The charts of the pages. Qt's bar series only take categories, so the bars
-// over date-time axes are point series with square markers: each bar is one
-// point (x the date-time, y the value), which is all the pages and the
-// reports read back; the axes follow the points (page_charts_fit.h). The
-// day-schedule chart draws each tariff's blocks as the upper line of one
-// area series per tariff.
+// The charts of the pages. Bars over date-time axes are drawn by
+// DateBarChartView (date_bar_chart.h), whose series only give the legend and
+// hold a page's zero point; the axes follow bars and points
+// (page_charts_fit.h). The day-schedule chart draws each tariff's blocks as
+// the upper line of one area series per tariff.
 
 #include <QChartView>
 #include <QColor>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "interfaces/records.h"
+#include "visual-common/controls/date_bar_chart.h"
 
 namespace varkell::visual {
 
@@ -32,8 +32,8 @@ struct DateChartLook {
     QString leftFormat;  // of the left axis labels; empty: Qt's default
     bool legend = false;
 };
-QChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look);
-// The chart of such a view, for views of their own kind.
+DateBarChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look);
+// The chart of such a view: axes, one series per look series, the legend.
 QChart* makeDateBarChartModel(const DateChartLook& look);
 
 // The tariff-day chart: eight step series titled "1" .. "8" over the day
@@ -47,5 +47,11 @@ QColor tariffColour(int tariff);
 qreal chartX(DateTime value);
 // The points of series `index` of a chart (for an area series, its upper line).
 QXYSeries* chartSeries(QChartView* chart, int index);
+// What a date bar chart shows, read through its properties (so also from a
+// plug-in's chart): the bars of series `index` (none for other charts),
+// where each is drawn (DateBarChartView::barArea), the date axis' labels.
+QList<QPointF> chartBars(const QChartView* chart, int index);
+QList<QRectF> chartBarAreas(const QChartView* chart, int index);
+QStringList chartDateLabels(const QChartView* chart);
 
 }  // namespace varkell::visual

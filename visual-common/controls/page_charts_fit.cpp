@@ -1,5 +1,6 @@
 #include "visual-common/controls/page_charts_fit.h"
 
+#include <QCategoryAxis>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QValueAxis>
@@ -8,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "visual-common/controls/chart_label_text.h"
 
 namespace varkell::visual {
 
@@ -111,20 +114,20 @@ struct AxisSpan {
 };
 
 // The fewest labels of the finest step the format can tell apart, at most
-// kMaxChartLabels of them, that span [low, high].
-AxisSpan labelledSpan(qint64 low, qint64 high, LabelUnit unit) {
+// `most` of them, that span [low, high].
+AxisSpan labelledSpan(qint64 low, qint64 high, LabelUnit unit, int most) {
     AxisSpan span{low, high, 2};
     for (const LabelStep& step : labelSteps()) {
         if (step.milliseconds < finestStep(unit)) continue;
         const qint64 from = labelFloor(low, step);
         const qint64 intervals = std::max<qint64>(1, (high - from + step.milliseconds - 1) / step.milliseconds);
         span = {from, from + intervals * step.milliseconds, static_cast<int>(std::min<qint64>(intervals + 1, 1000))};
-        if (span.labels <= kMaxChartLabels) break;
+        if (span.labels <= most) break;
     }
     return span;
 }
 
-void fitTimeAxis(QDateTimeAxis* axis, const DateExtent& extent) {
+void fitTimeAxis(QDateTimeAxis* axis, const DateExtent& extent, int most) {
     const FormatUnits units = unitsOf(axis->format());
     auto low = static_cast<qint64>(std::floor(extent.left));
     auto high = static_cast<qint64>(std::ceil(extent.right));
@@ -137,20 +140,44 @@ void fitTimeAxis(QDateTimeAxis* axis, const DateExtent& extent) {
         low -= slot / 2;
         high += slot / 2;
     }
-    const AxisSpan span = labelledSpan(low, high, units.finest);
+    const AxisSpan span = labelledSpan(low, high, units.finest, most);
+    const qint64 step = (span.to - span.from) / std::max(span.labels - 1, 1);
+    // Days of a long profile: the axis ends at the first and the last bar.
+    // Labels at least a day apart still name as many days (months vary in
+    // length, so month labels keep to their grid).
+    if (units.hasDate && units.finest <= LabelUnit::Day && step >= kDay && high - low >= step) {
+        axis->setRange(at(low), at(high));
+        axis->setTickCount(static_cast<int>((high - low) / step) + 1);
+        return;
+    }
     axis->setRange(at(span.from), at(span.to));
     axis->setTickCount(span.labels);
 }
 
-void fitValueAxis(QValueAxis* axis, const std::optional<DateExtent>& extent) {
+// A category axis of a number pattern gets one labelled category per tick.
+void writeTickLabels(QValueAxis* axis, const QLocale& locale) {
+    auto* labelled = qobject_cast<QCategoryAxis*>(axis);
+    const QString pattern = axis->property(kNumberPatternProperty).toString();
+    if (labelled == nullptr || pattern.isEmpty()) return;
+    for (const QString& label : labelled->categoriesLabels()) labelled->remove(label);
+    labelled->setStartValue(axis->min());
+    const int ticks = std::max(axis->tickCount(), 2);
+    for (int i = 0; i < ticks; ++i) {
+        const qreal value = axis->min() + (axis->max() - axis->min()) * i / (ticks - 1);
+        labelled->append(patternNumberText(value, pattern, locale), value);  // a repeated text is left out
+    }
+}
+
+void fitValueAxis(QValueAxis* axis, const std::optional<DateExtent>& extent, const QLocale& locale) {
     const qreal low = extent ? std::min<qreal>(extent->low, 0.0) : 0.0;
     const qreal high = extent ? std::max<qreal>(extent->high, 0.0) : 0.0;
     if (!(high > low) || !std::isfinite(high - low)) {
         axis->setRange(0.0, 1.0);
-        return;
+    } else {
+        axis->setRange(low, high);
+        axis->applyNiceNumbers();
     }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    writeTickLabels(axis, locale);
 }
 
 template <typename Axis>
@@ -164,6 +191,10 @@ Axis* firstAxis(QChart* chart, Qt::Orientation orientation) {
 bool isZero(const QPointF& point) { return point.y() == 0.0; }
 
 }  // namespace
+
+qreal loneDateRoom(const QString& dateFormat) {
+    return static_cast<qreal>(defaultSlot(unitsOf(dateFormat).finest));
+}
 
 std::optional<DateExtent> pointsExtent(const QChart& chart) {
     std::optional<DateExtent> extent;
@@ -199,11 +230,11 @@ DateExtent joined(const DateExtent& a, const DateExtent& b) {
     return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.low, b.low), std::max(a.high, b.high), slot};
 }
 
-void fitDateAxes(QChart* chart, const std::optional<DateExtent>& extent) {
+void fitDateAxes(QChart* chart, const std::optional<DateExtent>& extent, int mostLabels) {
     if (auto* axis = firstAxis<QDateTimeAxis>(chart, Qt::Horizontal); axis != nullptr && extent) {
-        fitTimeAxis(axis, *extent);
+        fitTimeAxis(axis, *extent, std::clamp(mostLabels, 2, kMaxChartLabels));
     }
-    if (auto* axis = firstAxis<QValueAxis>(chart, Qt::Vertical)) fitValueAxis(axis, extent);
+    if (auto* axis = firstAxis<QValueAxis>(chart, Qt::Vertical)) fitValueAxis(axis, extent, chart->locale());
 }
 
 DateAxesFitter::DateAxesFitter(QChart* chart) : QObject(chart), chart_(chart) {}
@@ -230,7 +261,13 @@ void DateAxesFitter::refit() {
     if (extra_) {
         if (const std::optional<DateExtent> more = extra_()) extent = extent ? joined(*extent, *more) : *more;
     }
-    fitDateAxes(chart_, extent);
+    fitDateAxes(chart_, extent, mostLabels_);
+}
+
+void DateAxesFitter::setMostLabels(int most) {
+    if (most == mostLabels_) return;
+    mostLabels_ = most;
+    refit();
 }
 
 void DateAxesFitter::pointAdded(QXYSeries* series, int index) {

@@ -123,6 +123,7 @@ void EnergyGraphPage::showPeriod(DateTime from, DateTime to) {
 
 void EnergyGraphPage::clearShown() {
     listView3_->clear();
+    chart1_->clearBars();
     if (QXYSeries* series = visual::chartSeries(chart1_, 0)) {
         series->clear();
         series->append(visual::chartX(plugin().meterClock()), 0.0);
@@ -182,11 +183,7 @@ bool EnergyGraphPage::readPiece(DateTime start, int count, PeriodEnergy* records
 }
 
 void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
-    if (charted(record.Status)) {
-        if (QXYSeries* series = visual::chartSeries(chart1_, 0)) {
-            series->append(visual::chartX(record.End), record.Energy);
-        }
-    }
+    if (charted(record.Status)) chart1_->appendBar(0, QPointF(visual::chartX(record.End), record.Energy));
     new QTreeWidgetItem(listView3_, QStringList{visual::dateText(record.Start),
                                                 visual::profileTimeText(record.Start, record.End),
                                                 visual::numberText(record.Energy),

@@ -14,6 +14,7 @@
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
+#include "visual-common/controls/date_bar_chart.h"
 #include "visual-common/profile/profile_read.h"
 #include "visual-jx/pages/jx_page.h"
 
@@ -52,7 +53,7 @@ private:
     QDateTimeEdit* dateTimePicker6_;  // end date
     QLabel* label45_;
     QPushButton* button23_;
-    QChartView* chart1_;
+    visual::DateBarChartView* chart1_;
     QTreeWidget* listView3_;
     std::unique_ptr<visual::ProfileRead> read_;
 };

@@ -3,7 +3,6 @@
 #include <QDateTimeAxis>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QXYSeries>
 
 #include <cmath>
 
@@ -42,12 +41,12 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
     : JxPage(PageId::PowerMaxima, "PowerMaximaPage", plugin),
       listView8_(visual::makeListView(this, "ListView8", {QStringLiteral("Дата"), QStringLiteral("Мощность, кВт")})),
       chart3_(visual::makeDateBarChart(this, "Chart3",
-                                       {{{QStringLiteral("Т1"), Qt::yellow}},
+                                       {{{QStringLiteral("Т1"), visual::tariffColour(1)}},
                                         QStringLiteral("Дата/время"),
                                         QStringLiteral("MMM-yy"),
-                                        90,
+                                        -90,
                                         QStringLiteral("Мощность, кВт"),
-                                        QStringLiteral("%.2f"),
+                                        QStringLiteral("#,##0.##"),
                                         false})),
       comboBox12_(visual::makeDateList(this, "ComboBox12")),
       comboBox13_(visual::makeDateList(this, "ComboBox13")),
@@ -88,12 +87,12 @@ void PowerMaximaPage::prepare() {
     comboBox14_->setCurrentIndex(0);
     comboBox12_->setCurrentIndex(0);
     setBottomAxisVisible(chart3_, false);
-    if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->clear();
+    chart3_->clearBars();
 }
 
 void PowerMaximaPage::clear() {
     listView8_->clear();
-    if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->clear();
+    chart3_->clearBars();
 }
 
 // "Считать всё" lists the month before asking (a failed month stays an
@@ -109,7 +108,7 @@ bool PowerMaximaPage::readMonth(int index, uint8_t mode, double step) {
     row->setText(0, comboBox12_->itemText(index));
     row->setData(0, Qt::UserRole, date);
     row->setText(1, visual::numberText(reading.Power));
-    if (QXYSeries* series = visual::chartSeries(chart3_, 0)) series->append(visual::chartX(date), reading.Power);
+    chart3_->appendBar(0, QPointF(visual::chartX(date), reading.Power));
     progress(step);
     return true;
 }

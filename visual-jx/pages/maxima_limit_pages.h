@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "interfaces/report.h"
+#include "visual-common/controls/date_bar_chart.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {
@@ -30,7 +31,7 @@ private:
     void runReport(ReportTarget target);
 
     QTreeWidget* listView8_;
-    QChartView* chart3_;
+    visual::DateBarChartView* chart3_;
     QComboBox* comboBox12_;  // one month
     QComboBox* comboBox13_;  // "С"
     QComboBox* comboBox14_;  // "По"

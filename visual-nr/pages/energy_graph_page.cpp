@@ -68,7 +68,7 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
       button58_(makeButton(this, "Button58", QStringLiteral("Отмена"))),
       button59_(makeButton(this, "Button59", QStringLiteral("Очистить"))),
       button69_(makeButton(this, "Button69", QStringLiteral("Дополнительно"))),
-      chart1_(new ProfileChartView(this, "Chart1",
+      chart1_(makeDateBarChart(this, "Chart1",
                                {{{QStringLiteral("Series1"), QColor(Qt::red)}},
                                 QStringLiteral("Дата/время"),
                                 QStringLiteral("dd.MM.yyyy"),
@@ -208,7 +208,7 @@ void EnergyGraphPage::button57Click() {
         return;
     }
     const double step = 100.0 / static_cast<double>(intervals + 1);
-    barWidth_ = chartX(interval * 0.8 / kMinutesPerDay) - chartX(0.0);
+    chart1_->setDateRoom(chartX(static_cast<double>(interval) / kMinutesPerDay) - chartX(0.0));
     setReadButtons(false);
     read_ = std::make_unique<ProfileRead>(
         planProfilePieces(start, end, interval), context.store->Profile, &context.store->ProfileCount,
@@ -247,7 +247,7 @@ void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
 void EnergyGraphPage::showPending() {
     showTimer_.stop();
     if (!pendingBars_.isEmpty()) {
-        chart1_->appendBars(pendingBars_, barWidth_);
+        chart1_->appendBars(0, pendingBars_);
         pendingBars_.clear();
     }
     if (!pendingRows_.isEmpty()) {

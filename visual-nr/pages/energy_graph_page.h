@@ -16,7 +16,7 @@
 
 #include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
-#include "visual-nr/pages/profile_chart.h"
+#include "visual-common/controls/date_bar_chart.h"
 #include "visual-nr/profile_read.h"
 
 namespace varkell::nr_visual {
@@ -70,7 +70,6 @@ private:
     QList<QPointF> pendingBars_;
     QList<QTreeWidgetItem*> pendingRows_;
     QTimer showTimer_;
-    qreal barWidth_ = 0.0;  // on the chart's axis, of a running read's bars
     visual::RadioGroup* radioGroup13_;  // 0: one day, 1: a period
     QGroupBox* groupBox59_;             // the period
     QGroupBox* groupBox60_;             // the day
@@ -84,7 +83,7 @@ private:
     QPushButton* button58_;
     QPushButton* button59_;
     QPushButton* button69_;
-    ProfileChartView* chart1_;
+    visual::DateBarChartView* chart1_;
     QTreeWidget* listView3_;
 };
 

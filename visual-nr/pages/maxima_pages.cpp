@@ -29,8 +29,8 @@ const QStringList kMaximaColumns = {QStringLiteral("Дата"), QStringLiteral("
                                     QStringLiteral("Тариф"), QStringLiteral("Мощность, кВт")};
 
 DateChartLook maximaChartLook() {
-    DateChartLook look{{}, QStringLiteral("Дата/время"), QStringLiteral("MMM-yy"), 90,
-                       QStringLiteral("Мощность, кВт"), QStringLiteral("%.2f"), true};
+    DateChartLook look{{}, QStringLiteral("Дата/время"), QStringLiteral("MMM-yy"), -90,
+                       QStringLiteral("Мощность, кВт"), QStringLiteral("#,##0.##"), true};
     for (int n = 1; n <= 8; ++n) look.series.push_back({QStringLiteral("Т%1").arg(n), tariffColour(n)});
     return look;
 }
@@ -83,6 +83,7 @@ void MonthMaximaPage::prepare(const PageContext& context) {
     fillDateList(comboBox22_, ends, oldest);
     fillDateList(comboBox23_, ends, 0);
     listView8_->clear();
+    chart3_->clearBars();
     // The tariffs in use start with one zero point each, at the meter clock.
     const int tariffs = tariffsInUse(context.meter);
     for (int n = 0; n < 8; ++n) {
@@ -95,6 +96,7 @@ void MonthMaximaPage::prepare(const PageContext& context) {
 
 void MonthMaximaPage::clear() {
     listView8_->clear();
+    chart3_->clearBars();
     for (int n = 0; n < 8; ++n) {
         if (QXYSeries* series = chartSeries(chart3_, n)) series->clear();
     }
@@ -116,7 +118,7 @@ bool MonthMaximaPage::readMaximum(int monthsBack, int tariff, DateTime monthEnd,
     const QStringList cells = maximumRow(reading, tariff);
     for (int c = 0; c < cells.size(); ++c) shown->setText(c, cells[c]);
     shown->setData(0, Qt::UserRole, reading.Time);
-    if (QXYSeries* series = chartSeries(chart3_, tariff - 1)) series->append(chartX(monthEnd), reading.Power);
+    chart3_->appendBar(tariff - 1, QPointF(chartX(monthEnd), reading.Power));
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "visual-common/controls/date_bar_chart.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -33,7 +34,7 @@ private:
     QComboBox* comboBox21_;
     QComboBox* comboBox22_;
     QComboBox* comboBox23_;
-    QChartView* chart3_;  // series n - 1 for tariff n
+    visual::DateBarChartView* chart3_;  // series n - 1 for tariff n
 };
 
 class DayMaximaPage final : public NrPage {

@@ -6,6 +6,7 @@
 
 namespace varkell::nr_visual {
 
+using visual::chartBars;
 using visual::chartSeries;
 using visual::chartX;
 using visual::DateChartLook;

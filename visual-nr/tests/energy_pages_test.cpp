@@ -127,11 +127,12 @@ TEST_F(EnergyPages, MonthlyMaximaFillTheListAndOneSeriesPerTariff) {
     EXPECT_EQ(calls().back(), "_ReadMaxPowerValue 13 4");
     EXPECT_EQ(shown[1], "15.02.2024|09:30 - 10:00|2|12");
     auto* chart3 = control<QChartView>("Chart3");
-    for (int n = 0; n < 8; ++n) EXPECT_EQ(chartSeries(chart3, n)->count(), n < 4 ? 13 : 0) << n;
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(chartBars(chart3, n).size(), n < 4 ? 13 : 0) << n;
 
     click("Button63");
     EXPECT_TRUE(rows("ListView8").empty());
-    EXPECT_EQ(chartSeries(chart3, 3)->count(), 1);
+    for (int n = 0; n < 8; ++n) EXPECT_TRUE(chartBars(chart3, n).isEmpty()) << n;
+    EXPECT_EQ(chartSeries(chart3, 3)->count(), 1);  // the zero points of the tariffs in use
     EXPECT_EQ(chartSeries(chart3, 4)->count(), 0);
 }
 

@@ -86,14 +86,10 @@ TEST_F(HouseholdDataPages, MonthMaximaOfEveryTariffAndMonthFillTheListAndTheChar
     }
     auto* chart = control<QChartView>("Chart3");
     ASSERT_NE(chart, nullptr);
-    for (int n = 0; n < 8; ++n) {
-        QXYSeries* series = visual::chartSeries(chart, n);
-        ASSERT_NE(series, nullptr);
-        EXPECT_EQ(series->count(), n < kTariffs ? 13 : 0) << n;
-    }
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(visual::chartBars(chart, n).size(), n < kTariffs ? 13 : 0) << n;
     // The first bar of tariff 1 stands at the end of February at its maximum.
     const auto& first = state.monthlyMaxima.at({1, 0});
-    EXPECT_DOUBLE_EQ(visual::chartSeries(chart, 0)->at(0).y(), first.energy / 100.0 * 2.0);
+    EXPECT_DOUBLE_EQ(visual::chartBars(chart, 0).at(0).y(), first.energy / 100.0 * 2.0);
     EXPECT_EQ(host_.progress, 100);
 }
 
