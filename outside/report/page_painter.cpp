@@ -1,6 +1,6 @@
 #include "outside/report/page_painter.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <numeric>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace varkell::report {
 
@@ -44,9 +46,13 @@ public:
     void table(const ReportTable& table) {
         const std::size_t columns = table.headers.size();
         if (columns == 0) return;
+        const double rowHeight = QFontMetricsF(body_, &device_).lineSpacing() * 1.3;
+        // The caption and the header row never stand alone at the bottom of
+        // a page: they go with the first row (or with nothing, when there is none).
+        const double captionHeight = table.caption.empty() ? 0.0 : QFontMetricsF(bold_, &device_).lineSpacing();
+        room(captionHeight + rowHeight * (table.rows.empty() ? 1 : 2));
         if (!table.caption.empty()) line(qt(table.caption), bold_);
         const std::vector<double> widths = columnWidths(table);
-        const double rowHeight = QFontMetricsF(body_, &device_).lineSpacing() * 1.3;
         const double pad = padding();
         const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
         // The grid as lines: one under each row, and per page the verticals
@@ -78,7 +84,6 @@ public:
             y_ += rowHeight;
             painter_.drawLine(QPointF(0, y_), QPointF(tableWidth, y_));
         };
-        room(2 * rowHeight);
         segmentTop = y_;
         drawRow(table.headers, bold_);
         for (const std::vector<std::string>& row : table.rows) {
@@ -159,18 +164,31 @@ void paintReport(const ReportContent& content, QPagedPaintDevice& device) {
     }
 }
 
+QPageLayout reportPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
 bool writePdf(const ReportContent& content, const std::string& path, std::string* error) {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                     QPageLayout::Millimeter));
-    writer.setResolution(300);
-    paintReport(content, writer);
-    // QPdfWriter reports nothing; a file that is not there was not written.
-    if (!QFile::exists(QString::fromStdString(path)) || QFile(QString::fromStdString(path)).size() == 0) {
+    return writePdf(content, path, reportPageLayout(), error);
+}
+
+bool writePdf(const ReportContent& content, const std::string& path, const QPageLayout& layout, std::string* error) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(layout);
+        writer.setResolution(kReportResolution);
+        paintReport(content, writer);
+    }
+    // QPdfWriter reports nothing; no bytes means nothing was written.
+    if (bytes.isEmpty()) {
         if (error) *error = "cannot write the PDF file";
         return false;
     }
-    return true;
+    return platform::saveChosenFile(path, bytes.toStdString(), error);
 }
 
 }  // namespace varkell::report

@@ -3,6 +3,7 @@
 // printer of the print preview, or a PDF writer). Tables repeat their header
 // row on every page they continue on.
 
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 
 #include <string>
@@ -11,9 +12,17 @@
 
 namespace varkell::report {
 
+// The page a report is laid out on, for the print preview's printer and the
+// PDF alike, so that both break the pages at the same rows: A4 portrait,
+// 15 mm margins, 300 dots per inch.
+QPageLayout reportPageLayout();
+inline constexpr int kReportResolution = 300;
+
 void paintReport(const ReportContent& content, QPagedPaintDevice& device);
 
-// The prepared report saved as a PDF file (A4).
+// The prepared report saved as a PDF file on `layout` (at kReportResolution);
+// the file replaces `path` as a file the user chose.
 bool writePdf(const ReportContent& content, const std::string& path, std::string* error);
+bool writePdf(const ReportContent& content, const std::string& path, const QPageLayout& layout, std::string* error);
 
 }  // namespace varkell::report

@@ -13,23 +13,28 @@ namespace varkell::report {
 
 namespace {
 
+constexpr ColumnKind T = ColumnKind::Text;
+constexpr ColumnKind V = ColumnKind::Value;
+
 struct KindLook {
     std::string_view heading;
     std::vector<std::string_view> headers;  // the list's columns, left to right
+    std::vector<ColumnKind> kinds;          // what they hold
 };
 
 // The block carries no column headers: each kind names the columns of the
 // list its page reports.
 const KindLook& kindLook(ReportKind kind) {
     static const std::array<KindLook, kReportKindCount> kLooks = {{
-        {"Графики энергии", {"Дата", "Время", "Энергия, кВт*ч", "Статус"}},
-        {"Энергия за месяц", {}},
-        {"Журнал счетчика", {"Дата", "Время", "Описание"}},
-        {"Отчет о настройках", {}},
-        {"Отчет о настройках", {}},
-        {"Суточные значения энергии", {}},
-        {"Максимумы получасовых мощностей", {"Дата", "Время", "Тариф", "Мощность, кВт"}},
-        {"Журнал событий", {"Дата", "Время", "Событие"}},
+        {"Графики энергии", {"Дата", "Время", "Энергия, кВт*ч", "Статус"}, {T, T, V, T}},
+        {"Энергия за месяц", {}, {}},
+        {"Журнал счетчика", {"Дата", "Время", "Описание"}, {}},
+        {"Отчет о настройках", {}, {}},
+        {"Отчет о настройках", {}, {}},
+        {"Суточные значения энергии", {}, {}},
+        // The tariff of a maximum is the tariff's number, a name rather than a quantity.
+        {"Максимумы получасовых мощностей", {"Дата", "Время", "Тариф", "Мощность, кВт"}, {T, T, T, V}},
+        {"Журнал событий", {"Дата", "Время", "Событие"}, {}},
     }};
     return kLooks[static_cast<std::size_t>(kind)];
 }
@@ -47,14 +52,29 @@ std::vector<std::string> energyHeaders(int columns) {
     return headers;
 }
 
+// The JX6 maxima list has two columns: the month and its maximum.
+bool isTwoColumnMaxima(ReportKind kind, int columns) { return kind == ReportKind::PowerMaxima && columns == 2; }
+
 std::vector<std::string> listHeaders(ReportKind kind, int columns) {
     if (kind == ReportKind::MonthEnergy || kind == ReportKind::DailyEnergy) return energyHeaders(columns);
+    if (isTwoColumnMaxima(kind, columns)) return {"Дата", "Мощность, кВт"};
     const std::vector<std::string_view>& named = kindLook(kind).headers;
     std::vector<std::string> headers;
     for (int c = 0; c < columns; ++c) {
         headers.emplace_back(static_cast<std::size_t>(c) < named.size() ? named[static_cast<std::size_t>(c)] : "");
     }
     return headers;
+}
+
+// Energy lists: the date, then energies.
+std::vector<ColumnKind> listKinds(ReportKind kind, int columns) {
+    if (kind == ReportKind::MonthEnergy || kind == ReportKind::DailyEnergy) {
+        std::vector<ColumnKind> kinds(static_cast<std::size_t>(std::max(columns, 1)), V);
+        kinds[0] = T;
+        return kinds;
+    }
+    if (isTwoColumnMaxima(kind, columns)) return {T, V};
+    return kindLook(kind).kinds;
 }
 
 std::string periodText(const ReportInput& input) {
@@ -84,7 +104,7 @@ std::string intervalText(uint8_t code) {
 }
 
 ReportTable configurationTable(const ReportInput& input) {
-    ReportTable table{"Конфигурация", {"Параметр", "Значение"}, {}};
+    ReportTable table{"Конфигурация", {"Параметр", "Значение"}, {}, {T, V}};
     table.rows.push_back({"Количество тарифов", std::to_string(tariffCount(input))});
     if (!isNrMeter(input)) return table;
     const auto& c = input.config;
@@ -101,7 +121,7 @@ ReportTable configurationTable(const ReportInput& input) {
 }
 
 ReportTable energyTable(const ReportInput& input) {
-    ReportTable table{"Энергия по тарифам", {"Тариф", "Энергия, кВт*ч"}, {}};
+    ReportTable table{"Энергия по тарифам", {"Тариф", "Энергия, кВт*ч"}, {}, {T, V}};
     const int count = tariffCount(input);
     for (int t = 0; t < count; ++t) {
         table.rows.push_back({"Т" + std::to_string(t + 1),
@@ -194,7 +214,8 @@ ReportContent buildContent(ReportInput&& input) {
         if (!journal.rows.empty()) content.tables.push_back(std::move(journal));
         return content;
     }
-    content.tables.push_back({{}, listHeaders(input.kind, input.columnCount), std::move(input.rows)});
+    content.tables.push_back({{}, listHeaders(input.kind, input.columnCount), std::move(input.rows),
+                              listKinds(input.kind, input.columnCount)});
     return content;
 }
 

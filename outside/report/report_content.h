@@ -11,10 +11,20 @@
 
 namespace varkell::report {
 
+// What a column holds. Values (energies, powers, counts) may become numbers
+// where an output keeps numbers; everything else (dates, times, codes,
+// states) is text to be shown exactly as it is.
+enum class ColumnKind { Text, Value };
+
 struct ReportTable {
     std::string caption;  // empty for the list of a page report
     std::vector<std::string> headers;
     std::vector<std::vector<std::string>> rows;
+    std::vector<ColumnKind> kinds = {};  // per column; a column not listed is text
+
+    bool holdsValues(std::size_t column) const {
+        return column < kinds.size() && kinds[column] == ColumnKind::Value;
+    }
 };
 
 struct ReportContent {

@@ -63,7 +63,7 @@ uint8_t saveAndOpen(const ReportContent& content, const FileKind& kind) {
 
 uint8_t printPreview(const ReportContent& content) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
     preview.setWindowTitle(QString::fromUtf8(content.heading.c_str()));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
@@ -72,10 +72,11 @@ uint8_t printPreview(const ReportContent& content) {
     if (auto* toolbar = preview.findChild<QToolBar*>()) {
         QAction* save = toolbar->addAction(QStringLiteral("Сохранить в PDF"));
         save->setObjectName(QStringLiteral("SavePdfAction"));
-        QObject::connect(save, &QAction::triggered, &preview, [&content, &result] {
+        QObject::connect(save, &QAction::triggered, &preview, [&content, &result, &printer] {
             const std::string path = askFileName(kPdf);
             if (path.empty()) return;
-            if (!writePdf(content, path, nullptr)) {
+            // The pages the preview shows, also after the user changed the page setup.
+            if (!writePdf(content, path, printer.pageLayout(), nullptr)) {
                 result = report_api::kWriteFailed;
                 return;
             }
@@ -96,6 +97,11 @@ const FileKind& fileKind(ReportTarget target) {
 }
 
 }  // namespace
+
+void preparePrinter(QPrinter& printer) {
+    printer.setResolution(kReportResolution);
+    printer.setPageLayout(reportPageLayout());
+}
 
 uint8_t deliverReport(const ReportContent& content, ReportTarget target) {
     if (QCoreApplication::instance() == nullptr || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {

@@ -12,6 +12,8 @@
 
 #include "outside/report/report_content.h"
 
+class QPrinter;
+
 namespace varkell::report {
 
 inline constexpr const char* kTestFolderVariable = "VARKELL_REPORT_OUT";
@@ -19,5 +21,9 @@ inline constexpr const char* kTestFolderVariable = "VARKELL_REPORT_OUT";
 // 255 when the report was produced or the user cancelled; kWriteFailed when
 // the file could not be written or no user interface runs in this process.
 uint8_t deliverReport(const ReportContent& content, ReportTarget target);
+
+// The print preview's printer set to the page of the saved PDF, so that the
+// preview, the print and the PDF have the same pages.
+void preparePrinter(QPrinter& printer);
 
 }  // namespace varkell::report

@@ -1,5 +1,6 @@
 #include "outside/report/text_document.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QString>
 #include <QTextCharFormat>
@@ -8,6 +9,8 @@
 #include <QTextDocumentWriter>
 #include <QTextTable>
 #include <QTextTableFormat>
+
+#include "platform/atomic_file.h"
 
 namespace varkell::report {
 
@@ -34,7 +37,10 @@ void insertTable(QTextCursor& cursor, const ReportTable& table) {
     format.setCellPadding(2);
     format.setCellSpacing(0);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // Across the text width: Qt's ODF writer writes any width as points (a
+    // percentage of 100 would become 100pt), so the table is aligned to both
+    // margins instead and carries no width.
+    format.setAlignment(Qt::AlignJustify);
     QTextTable* cells = cursor.insertTable(static_cast<int>(table.rows.size()) + 1, columns, format);
     // Each text goes to its cell by position: inside an edit block the
     // cursor's NextCell does not move, and every text would land in the
@@ -80,12 +86,16 @@ bool writeOpenDocument(const ReportContent& content, const std::string& path, st
         insertTable(cursor, table);
     }
     cursor.endEditBlock();
-    QTextDocumentWriter writer(QString::fromStdString(path), QByteArrayLiteral("odf"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
     if (!writer.write(&document)) {
         if (error) *error = "cannot write the OpenDocument text";
         return false;
     }
-    return true;
+    buffer.close();
+    return platform::saveChosenFile(path, bytes.toStdString(), error);
 }
 
 }  // namespace varkell::report

@@ -8,6 +8,7 @@
 
 namespace varkell::report {
 
+// The file replaces `path` as a file the user chose.
 bool writeOpenDocument(const ReportContent& content, const std::string& path, std::string* error);
 
 }  // namespace varkell::report

@@ -1,8 +1,10 @@
 #include "visual-common/report/report_preview.h"
 
-#include <cerrno>
+#include <cstddef>
+#include <optional>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QVBoxLayout>
@@ -13,6 +15,13 @@
 #include "platform/user_dialogs.h"
 
 namespace varkell::visual {
+
+namespace {
+
+// Far above the PDF of the largest report (a profile of 18,001 rows).
+constexpr std::size_t kLargestReportFile = std::size_t{256} << 20;
+
+}  // namespace
 
 void previewReportFile() {
     const std::string chosen = platform::askOpenFileName(platform::cp1251Literal("Открыть"),
@@ -25,22 +34,32 @@ QDialog* showReportFile(const QString& path) {
     auto* dialog = new QDialog(QApplication::activeWindow());
     dialog->setObjectName(QStringLiteral("ReportPreview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The PDF reader opens the file itself and would wait for ever on a pipe
-    // or a device chosen in the dialog: only a regular file goes to it.
+    // The file is opened once, here, and only a regular file of a bounded
+    // size is read: a pipe or a device chosen in the dialog is refused at
+    // once, never waited for, and the PDF reader gets the bytes read, not
+    // the name to open again.
     std::string error;
-    if (!platform::isRegularFile(path.toStdString(), &error)) {
+    bool missing = false;
+    std::optional<std::string> bytes =
+        platform::readWholeFile(path.toStdString(), kLargestReportFile, &missing, &error, /*followLinks=*/false);
+    if (!bytes) {
         delete dialog;
         // A missing file is ignored like any that is no PDF; one that is
-        // there but no file at all is worth a word.
-        if (errno != ENOENT) {
+        // there but cannot be shown is worth a word.
+        if (!missing) {
             platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(error),
                                   VarkellIconError);
         }
         return nullptr;
     }
+    auto* buffer = new QBuffer(dialog);
+    buffer->setData(QByteArray::fromStdString(*bytes));
+    bytes.reset();
+    buffer->open(QIODevice::ReadOnly);
     auto* document = new QPdfDocument(dialog);
     document->setObjectName(QStringLiteral("ReportDocument"));
-    if (document->load(path) != QPdfDocument::Error::None || document->pageCount() == 0) {
+    document->load(buffer);  // a buffer holds the whole file: the load ends here
+    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() == 0) {
         delete dialog;
         return nullptr;
     }

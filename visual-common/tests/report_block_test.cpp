@@ -159,6 +159,39 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
     answered = true;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     release.wait();
+
+    // A file far larger than any report is refused before it is read.
+    const QString huge = folder.filePath(QStringLiteral("huge.pdf"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64{1} << 30));  // sparse: costs no disk
+    }
+    const auto hugeStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(showReportFile(huge), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - hugeStart, std::chrono::seconds(2));
+}
+
+// The reader gets the bytes read once: a report replaced after it was shown
+// does not change what the preview holds.
+TEST(ReportPreview, ReadsTheFileOnce) {
+    testing::application();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Отчет о настройках"));
+    }
+    const varkell::testing::QtOwnLeaks qtPdf;
+    QDialog* preview = showReportFile(pdf);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QFile::remove(pdf));
+    auto* document = preview->findChild<QPdfDocument*>(QStringLiteral("ReportDocument"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->pageCount(), 1);
+    EXPECT_FALSE(document->render(0, QSize(100, 140)).isNull());
+    delete preview;
 }
 
 }  // namespace

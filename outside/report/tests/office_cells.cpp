@@ -145,6 +145,41 @@ std::map<std::string, std::string> worksheetCells(const std::string& sheetXml, c
     return cells;
 }
 
+std::map<std::string, std::string> worksheetNumberFormats(const std::string& sheetXml, const std::string& stylesXml) {
+    // The formats every reader knows without their code in the file.
+    std::map<int, std::string> codes = {{0, "General"}, {1, "0"}, {2, "0.00"}};
+    std::vector<int> styleFormats;
+    QXmlStreamReader styles = readerOf(stylesXml);
+    bool inCellStyles = false;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (isStart(styles, u"numFmt")) {
+            codes[styles.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                styles.attributes().value(QStringLiteral("formatCode")).toString().toStdString();
+        } else if (isStart(styles, u"cellXfs")) {
+            inCellStyles = true;
+        } else if (isEnd(styles, u"cellXfs")) {
+            inCellStyles = false;
+        } else if (inCellStyles && isStart(styles, u"xf")) {
+            styleFormats.push_back(styles.attributes().value(QStringLiteral("numFmtId")).toInt());
+        }
+    }
+    std::map<std::string, std::string> formats;
+    QXmlStreamReader xml = readerOf(sheetXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!isStart(xml, u"c")) continue;
+        const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+        if (!type.isEmpty() && type != QStringLiteral("n")) continue;
+        const auto style = static_cast<std::size_t>(xml.attributes().value(QStringLiteral("s")).toInt());
+        const int format = style < styleFormats.size() ? styleFormats[style] : 0;
+        const auto code = codes.find(format);
+        formats[xml.attributes().value(QStringLiteral("r")).toString().toStdString()] =
+            code == codes.end() ? std::string("?") : code->second;
+    }
+    return formats;
+}
+
 std::string cellReference(int row, int column) {
     std::string letters;
     for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));

@@ -20,6 +20,11 @@ std::vector<CellTable> openDocumentTables(const std::string& contentXml);
 std::map<std::string, std::string> worksheetCells(const std::string& sheetXml,
                                                   const std::vector<std::string>& sharedStrings = {});
 
+// The numeric cells of a worksheet's XML, by reference, with the number
+// format each is shown with ("0.0000"; "General" without one), from the
+// workbook's xl/styles.xml.
+std::map<std::string, std::string> worksheetNumberFormats(const std::string& sheetXml, const std::string& stylesXml);
+
 // The strings of a workbook's xl/sharedStrings.xml, in index order.
 std::vector<std::string> sharedStrings(const std::string& sharedStringsXml);
 

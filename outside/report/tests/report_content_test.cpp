@@ -88,9 +88,45 @@ TEST(ReportContent, ColumnHeadersFollowTheKind) {
     EXPECT_EQ(headersOf(ReportKind::DailyEnergy, 6),
               (H{"Дата", "Т1, кВт*ч", "Т2, кВт*ч", "Т3, кВт*ч", "Т4, кВт*ч", "Сумма, кВт*ч"}));
     EXPECT_EQ(headersOf(ReportKind::EnergyProfile, 4), (H{"Дата", "Время", "Энергия, кВт*ч", "Статус"}));
-    EXPECT_EQ(headersOf(ReportKind::PowerMaxima, 2), (H{"Дата", "Время"}));
+    // The JX6 maxima list: the month and its maximum.
+    EXPECT_EQ(headersOf(ReportKind::PowerMaxima, 2), (H{"Дата", "Мощность, кВт"}));
+    EXPECT_EQ(headersOf(ReportKind::PowerMaxima, 4), (H{"Дата", "Время", "Тариф", "Мощность, кВт"}));
     EXPECT_EQ(headersOf(ReportKind::EventJournal, 3), (H{"Дата", "Время", "Событие"}));
     EXPECT_EQ(headersOf(ReportKind::MeterJournal, 4), (H{"Дата", "Время", "Описание", ""}));
+}
+
+// Which columns hold values that a workbook may keep as numbers.
+TEST(ReportContent, OnlyEnergiesPowersAndCountsAreValues) {
+    struct Case {
+        ReportKind kind;
+        int columns;
+        std::vector<bool> values;
+    };
+    const std::vector<Case> cases = {
+        {ReportKind::MonthEnergy, 2, {false, true}},
+        {ReportKind::DailyEnergy, 5, {false, true, true, true, true}},
+        {ReportKind::EnergyProfile, 4, {false, false, true, false}},
+        {ReportKind::PowerMaxima, 4, {false, false, false, true}},
+        {ReportKind::PowerMaxima, 2, {false, true}},
+        {ReportKind::MeterJournal, 3, {false, false, false}},
+        {ReportKind::EventJournal, 3, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        BlockWithCells block(c.kind, ReportTarget::Excel, 1, c.columns);
+        auto input = readReportBlock(block.block.get(), nullptr);
+        const ReportTable table = buildContent(std::move(*input)).tables.at(0);
+        for (std::size_t column = 0; column < c.values.size(); ++column) {
+            EXPECT_EQ(table.holdsValues(column), c.values[column]) << static_cast<int>(c.kind) << " column " << column;
+        }
+    }
+    BlockWithCells settings(ReportKind::Settings, ReportTarget::Excel, 0, 0);
+    settings.block->MeterFamily = 2;
+    auto input = readReportBlock(settings.block.get(), nullptr);
+    for (const ReportTable& table : buildContent(std::move(*input)).tables) {
+        const bool valued = table.caption == "Конфигурация" || table.caption == "Энергия по тарифам";
+        EXPECT_FALSE(table.holdsValues(0)) << table.caption;
+        EXPECT_EQ(table.holdsValues(1), valued) << table.caption;  // never the special dates' "08.03"
+    }
 }
 
 TEST(ReportContent, SettingsReportShowsTariffsProgramAndDates) {

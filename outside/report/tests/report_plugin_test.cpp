@@ -23,6 +23,7 @@
 #include "outside/report/tests/office_cells.h"
 #include "outside/report/tests/report_blocks.h"
 #include "outside/report/tests/zip_reader.h"
+#include "outside/report/workbook_writer.h"
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
 #include "platform/user_dialogs.h"
@@ -87,9 +88,11 @@ int rowStarting(const CellTable& grid, const std::vector<std::string>& first) {
     return -1;
 }
 
-// A sheet keeps plain decimal numbers as numbers ("12.5000" reads back as 12.5).
+// A sheet keeps plain decimal numbers as numbers ("12.5000" reads back as
+// 12.5); any other text ("08.03", "007") reads back exactly as shown.
 bool sameCell(const std::string& shown, const std::string& written) {
     if (shown == written) return true;
+    if (!sheetNumber(written)) return false;
     bool ok = false, okWritten = false;
     const double a = QString::fromStdString(shown).toDouble(&ok);
     const double b = QString::fromStdString(written).toDouble(&okWritten);
