@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/channel_texts.h"
 #include "host/messages.h"
 #include "platform/qt_text.h"
@@ -37,6 +39,25 @@ QLineEdit* makeIntegerEdit(QWidget* parent, const char* name, int maxLength) {
     edit->setMaxLength(maxLength);
     edit->setValidator(new QIntValidator(0, 999999999, edit));
     return edit;
+}
+
+// How wide a word-wrapped note is at least, in widths of 'M'.
+constexpr int kNoteWidthInM = 30;
+
+// A word-wrapped note in a tab page: a tab widget never asks a label for its
+// height at the width it gives it, so the page would squeeze the controls
+// above the note. The note keeps the height that the longest of the texts it
+// shows needs at its narrowest width.
+void reserveNoteRoom(QLabel* note, const QStringList& texts) {
+    const int width = note->fontMetrics().horizontalAdvance(QLatin1Char('M')) * kNoteWidthInM;
+    const QString shown = note->text();
+    int height = 0;
+    for (const QString& text : texts) {
+        note->setText(text);
+        height = std::max(height, note->heightForWidth(width));
+    }
+    note->setText(shown);
+    note->setMinimumSize(width, height);
 }
 
 void addRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
@@ -76,6 +97,15 @@ TFormConfig::TFormConfig(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addWidget(buttons);
+
+    QStringList descriptions;
+    for (int kind = 0; kind < kChannelKindCount; ++kind)
+        descriptions << QString::fromUtf8(channelKind(kind)->description);
+    reserveNoteRoom(kindDescription_, descriptions);
+    for (const char* name : {"Label6", "Label9", "Label10"}) {
+        auto* note = findChild<QLabel*>(QString::fromLatin1(name));
+        reserveNoteRoom(note, {note->text()});
+    }
 }
 
 void TFormConfig::buildPortPage() {
