@@ -42,7 +42,7 @@ QLineEdit* makeIntegerEdit(QWidget* parent, const char* name, int maxLength) {
 }
 
 // How wide a word-wrapped note is at least, in widths of 'M'.
-constexpr int kNoteWidthInM = 30;
+constexpr int kNoteWidthInM = 36;
 
 // A word-wrapped note in a tab page: a tab widget never asks a label for its
 // height at the width it gives it, so the page would squeeze the controls
@@ -139,7 +139,9 @@ void TFormConfig::buildPortPage() {
         rtsGroup_->addButton(button, i);
         rtsLayout->addWidget(button);
     }
-    grid->addWidget(rts, 6, 0, 1, 2);
+    // Beside the line settings rather than under them: the dialog keeps within
+    // the 640 x 480 screen of the first start.
+    grid->addWidget(rts, 0, 2, 6, 1, Qt::AlignTop);
 
     auto* note = new QLabel(QStringLiteral(
         "Для счетчиков НР4410, НР4417К, НР4417К1 рекомендуемые значения настроек порта 2400,8,N,2. "
@@ -147,7 +149,8 @@ void TFormConfig::buildPortPage() {
         "умолчанию,  2400 8N1."), page);
     note->setObjectName(QStringLiteral("Label6"));
     note->setWordWrap(true);
-    grid->addWidget(note, 7, 0, 1, 2);
+    grid->addWidget(note, 6, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     pages_->addTab(page, QStringLiteral("COM-порт"));
 }
 

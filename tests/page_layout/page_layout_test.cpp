@@ -374,7 +374,7 @@ TEST_P(WindowsOfTheProgram, TheProgramSettingsShowEveryLibraryWhole) {
             const std::string name = list->headerItem()->text(column).toStdString();
             // Every row's text and the column's title whole, and the column in view.
             EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column)) << name;
-            EXPECT_GE(header->sectionSize(column), header->sectionSizeFromContents(column).width()) << name;
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << name;
             EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
                       list->viewport()->width())
                 << name;
