@@ -3,7 +3,8 @@
 // line through the real libraries, each page opened from the page menu. No
 // check box, radio button, button, label or group may be narrower or lower
 // than its text needs, or cut by the box around it, and a page larger than
-// the page area scrolls.
+// the page area scrolls. The program's dialogs and its page menu are checked
+// the same way at the first-start size (640 x 480) and at 1280 x 768.
 
 #include <gtest/gtest.h>
 
