@@ -4,9 +4,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "host/config_file.h"
 #include "host/messages.h"
@@ -41,7 +45,6 @@ TFormCFGProg::TFormCFGProg(std::vector<DeviceRow>& rows, std::string configPath,
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
     list_->header()->setStretchLastSection(true);
-    list_->setMinimumWidth(list_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36);
     libraryLayout->addWidget(list_);
     pages_->addTab(libraryPage, QStringLiteral("Библиотеки"));
 
@@ -91,9 +94,29 @@ void TFormCFGProg::refreshRows() {
         item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
-    // Whole names and file names: the columns as wide as their texts.
-    for (int column = 0; column < list_->columnCount(); ++column)
+    fitColumns();
+}
+
+void TFormCFGProg::fitColumns() {
+    // Whole names, file names and versions: the columns as wide as their
+    // texts, and the list as wide as its columns, so that none of them hides
+    // behind a scroll bar; on a screen too narrow for that, the list scrolls.
+    const QAbstractItemView* view = list_;  // the column hint is public there
+    int columns = 0;
+    for (int column = 0; column < list_->columnCount(); ++column) {
         list_->resizeColumnToContents(column);
+        columns += std::max(view->sizeHintForColumn(column), list_->header()->sectionSizeHint(column));
+    }
+    const int chrome = 2 * list_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) + 4;
+    int wanted = columns + chrome;
+    if (const QScreen* shownOn = screen()) wanted = std::min(wanted, shownOn->availableGeometry().width() * 9 / 10);
+    list_->setMinimumWidth(std::max(wanted, list_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36));
+}
+
+void TFormCFGProg::showEvent(QShowEvent* event) {
+    // The style and the fonts are final once the dialog shows.
+    fitColumns();
+    QDialog::showEvent(event);
 }
 
 bool TFormCFGProg::splashOff() const { return splashBox_->isChecked(); }

@@ -28,7 +28,11 @@ public:
     bool splashOff() const;
     void setSplashOff(bool off);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitColumns();
     void markAll();
     void writeMarks();
     bool saveMarks(platform::IniFile& ini, std::string* error) const;

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "host/channel_texts.h"
 #include "host/messages.h"
 #include "platform/qt_text.h"
@@ -37,6 +39,25 @@ QLineEdit* makeIntegerEdit(QWidget* parent, const char* name, int maxLength) {
     edit->setMaxLength(maxLength);
     edit->setValidator(new QIntValidator(0, 999999999, edit));
     return edit;
+}
+
+// How wide a word-wrapped note is at least, in widths of 'M'.
+constexpr int kNoteWidthInM = 36;
+
+// A word-wrapped note in a tab page: a tab widget never asks a label for its
+// height at the width it gives it, so the page would squeeze the controls
+// above the note. The note keeps the height that the longest of the texts it
+// shows needs at its narrowest width.
+void reserveNoteRoom(QLabel* note, const QStringList& texts) {
+    const int width = note->fontMetrics().horizontalAdvance(QLatin1Char('M')) * kNoteWidthInM;
+    const QString shown = note->text();
+    int height = 0;
+    for (const QString& text : texts) {
+        note->setText(text);
+        height = std::max(height, note->heightForWidth(width));
+    }
+    note->setText(shown);
+    note->setMinimumSize(width, height);
 }
 
 void addRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
@@ -76,6 +97,15 @@ TFormConfig::TFormConfig(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addWidget(buttons);
+
+    QStringList descriptions;
+    for (int kind = 0; kind < kChannelKindCount; ++kind)
+        descriptions << QString::fromUtf8(channelKind(kind)->description);
+    reserveNoteRoom(kindDescription_, descriptions);
+    for (const char* name : {"Label6", "Label9", "Label10"}) {
+        auto* note = findChild<QLabel*>(QString::fromLatin1(name));
+        reserveNoteRoom(note, {note->text()});
+    }
 }
 
 void TFormConfig::buildPortPage() {
@@ -109,7 +139,9 @@ void TFormConfig::buildPortPage() {
         rtsGroup_->addButton(button, i);
         rtsLayout->addWidget(button);
     }
-    grid->addWidget(rts, 6, 0, 1, 2);
+    // Beside the line settings rather than under them: the dialog keeps within
+    // the 640 x 480 screen of the first start.
+    grid->addWidget(rts, 0, 2, 6, 1, Qt::AlignTop);
 
     auto* note = new QLabel(QStringLiteral(
         "Для счетчиков НР4410, НР4417К, НР4417К1 рекомендуемые значения настроек порта 2400,8,N,2. "
@@ -117,7 +149,8 @@ void TFormConfig::buildPortPage() {
         "умолчанию,  2400 8N1."), page);
     note->setObjectName(QStringLiteral("Label6"));
     note->setWordWrap(true);
-    grid->addWidget(note, 7, 0, 1, 2);
+    grid->addWidget(note, 6, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     pages_->addTab(page, QStringLiteral("COM-порт"));
 }
 

@@ -1,5 +1,6 @@
 #include "host/form_prog_message.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -12,11 +13,20 @@
 namespace varkell::host {
 
 TProgMessage::TProgMessage(HostCells& cells, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // No frame from the window manager, which would put close and maximise
+    // buttons on any title bar; the dialog draws its own border, and the
+    // caption still names it in the task bar.
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       cells_(cells), clock_([] { return platform::localNow(); }) {
     setObjectName(QStringLiteral("ProgMessage"));
     setWindowTitle(QStringLiteral("Синхронизация времени"));
     setModal(true);
+    auto* border = new QFrame(this);
+    border->setFrameShape(QFrame::StyledPanel);
+    border->setFrameShadow(QFrame::Raised);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(border);
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("Text"));
     text_->setAlignment(Qt::AlignCenter);
@@ -24,7 +34,7 @@ TProgMessage::TProgMessage(HostCells& cells, QWidget* parent)
     text_->setMinimumWidth(280);
     button_ = new QPushButton(QStringLiteral("Отмена"), this);
     button_->setObjectName(QStringLiteral("Button"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(border);
     layout->addWidget(text_, 1);
     layout->addWidget(button_, 0, Qt::AlignHCenter);
     timer_ = new QTimer(this);
@@ -37,7 +47,7 @@ TProgMessage::TProgMessage(HostCells& cells, QWidget* parent)
 void TProgMessage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget() != nullptr)
-        move(parentWidget()->geometry().center() - rect().center());
+        move(parentWidget()->window()->frameGeometry().center() - rect().center());
     beginWaiting();
 }
 

@@ -49,6 +49,7 @@ constexpr const char* kTariffEditorFile = "Burnlet.so";
 constexpr const char* kTitle = "Varkell Professional";
 // Where the maker answers questions and offers new versions.
 constexpr const char* kSupportMail = "support@varkell.example";
+constexpr const char* kMailSubject = "Вопрос(Varkell_Professional)";
 constexpr const char* kDownloadPage = "https://varkell.example/downloads";
 
 struct ActionEntry {
@@ -129,11 +130,13 @@ TForm1::TForm1(std::string programFolder, QWidget* parent)
     for (const char* name : {"DisconnectMeter", "ClosePort", "ReportMeter", "SyncTime", "GetHelpFiles"})
         action(name)->setEnabled(false);
 
-    // Window state and size come from config.ini; the size only for the normal state.
+    // Window state and size come from config.ini. The stored size is the
+    // normal window's in every state: a window that starts minimised or
+    // maximised goes back to it, and saves it again at exit.
     platform::IniFile ini;
     loadConfigFile(ini, configPlace_);
     program_ = loadProgramSettings(ini);
-    if (program_.mainStyle == 1) resize(program_.mainWidth, program_.mainHeight);
+    resize(program_.mainWidth, program_.mainHeight);
     if (program_.mainStyle == 2) setWindowState(Qt::WindowMinimized);
     if (program_.mainStyle == 3) setWindowState(Qt::WindowMaximized);
 
@@ -192,8 +195,13 @@ void TForm1::buildActions() {
         QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail));
         mail.setQuery(QStringLiteral("subject=") +
                       QString::fromUtf8(QUrl::toPercentEncoding(
-                          QStringLiteral("Вопрос(Varkell_Professional)"))));
-        openShellUrl(mail);
+                          QString::fromUtf8(kMailSubject))));
+        // Where no mail program takes it, the user still learns where to write.
+        visual::openUrlOnDesktop(mail, this, [this] {
+            showHostMessage(kCaptionAttention, std::string("Почтовая программа не найдена. Напишите "
+                                                           "разработчикам по адресу ") +
+                                                   kSupportMail + ", тема письма: " + kMailSubject + ".");
+        });
     });
     connect(action("NewVersions"), &QAction::triggered, this,
             [this] { openShellUrl(QUrl(QString::fromLatin1(kDownloadPage))); });
@@ -326,8 +334,10 @@ void TForm1::buildCentralArea() {
 void TForm1::fitPageMenu() {
     const int total = splitter_->width();
     const int wanted = userMenuWidth_ > 0 ? userMenuWidth_ : pageMenu_->preferredWidth();
-    // The page area keeps at least half the window.
-    const int menu = total > 0 ? std::min(wanted, total / 2) : wanted;
+    // The page area keeps at least two thirds of the window: on the small
+    // screen of the first start its pages need the room more than the menu,
+    // whose item captions wrap.
+    const int menu = total > 0 ? std::min(wanted, std::max(PageMenu::kMinimumWidth, total / 3)) : wanted;
     splitter_->setSizes({menu, std::max(1, total - menu)});
 }
 
@@ -739,6 +749,7 @@ void TForm1::tick() {
         datePanel_->setText(QStringLiteral("Дата: ") + systemDateText(clock.date()));
     }
     cells_.menuChangedFlag = 0;
+    pageEnteredByRebuild_ = false;
 }
 
 void TForm1::refreshMenu() {
@@ -759,6 +770,10 @@ void TForm1::refreshMenu() {
     if (panelsBefore == 0) fitPageMenu();
     refreshing_ = false;
     if (groups.empty()) return;
+    // Every menu load asks for one more rebuild at the next tick. When this
+    // rebuild is that one and the page was entered since the last tick, it
+    // is not entered again: a page whose entry reads the meter reads once.
+    if (panelsBefore != 0 && pageEnteredByRebuild_ && pageMenu_->selectItem(openPage_)) return;
     // A plug-in may go back to its first page while it packs its menu (the NR
     // plug-in does at every menu load), so a rebuild that keeps the menu opens
     // the page the title names again, and the title never names another page
@@ -768,9 +783,11 @@ void TForm1::refreshMenu() {
         const std::string first = pageMenu_->firstItemCaption();
         if (!first.empty()) pageMenu_->clickItem(first);
     }
+    pageEnteredByRebuild_ = !openPage_.empty();
 }
 
 void TForm1::openMenuPage(const std::string& caption) {
+    pageEnteredByRebuild_ = false;  // a click of the user's; a rebuild says otherwise
     openPage_ = caption;
     pageTitle_->setText(QStringLiteral("    ") + platform::fromCp1251(caption));
     pageHost_->openPage(caption);

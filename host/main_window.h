@@ -175,6 +175,8 @@ private:
     int userMenuWidth_ = 0;  // 0 until the user moves the splitter
     bool refreshing_ = false;
     std::string openPage_;  // caption (cp1251) of the page the title names
+    // A menu rebuild entered openPage_ since the last tick.
+    bool pageEnteredByRebuild_ = false;
     bool closeRequested_ = false;
     bool loginRefused_ = false;
     // Why config.ini could not be read at start (empty when it could, or

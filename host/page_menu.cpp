@@ -17,6 +17,9 @@ constexpr int kIconSize = 32;
 constexpr int kCaptionRole = Qt::UserRole + 1;
 // Room around a caption: the item's own margins and the list's frame.
 constexpr int kCaptionMargin = 24;
+// What a group's tab keeps beside its caption (the style's text indents),
+// beyond kCaptionMargin.
+constexpr int kGroupCaptionMargin = 12;
 
 // One group's items, large icons above their captions, one item per row as
 // wide as the list: captions wrap rather than run off to the side, and a
@@ -88,7 +91,14 @@ void PageMenu::addPanels(const std::vector<PageMenuGroup>& groups, const std::ve
         const QString caption = platform::fromCp1251(group.caption);
         const int index = addItem(list, caption);
         setItemToolTip(index, caption);
-        captionsWidth_ = std::max(captionsWidth_, fontMetrics().horizontalAdvance(caption));
+        // The open group's caption is drawn bold, and its tab keeps a margin
+        // on either side of the text.
+        QFont bold = font();
+        bold.setBold(true);
+        const int groupWidth = std::max(fontMetrics().horizontalAdvance(caption),
+                                        QFontMetrics(bold).horizontalAdvance(caption)) +
+                               kGroupCaptionMargin;
+        captionsWidth_ = std::max(captionsWidth_, groupWidth);
         list->fitItems();
     }
 }
@@ -107,7 +117,7 @@ std::string PageMenu::firstItemCaption() const {
     return {};
 }
 
-bool PageMenu::clickItem(const std::string& caption) {
+bool PageMenu::selectItem(const std::string& caption) {
     for (int i = 0; i < count(); ++i) {
         auto* list = qobject_cast<QListWidget*>(widget(i));
         if (list == nullptr) continue;
@@ -115,12 +125,17 @@ bool PageMenu::clickItem(const std::string& caption) {
             if (list->item(row)->data(kCaptionRole).toByteArray().toStdString() == caption) {
                 setCurrentIndex(i);
                 list->setCurrentRow(row);
-                emit itemClicked(caption);
                 return true;
             }
         }
     }
     return false;
+}
+
+bool PageMenu::clickItem(const std::string& caption) {
+    if (!selectItem(caption)) return false;
+    emit itemClicked(caption);
+    return true;
 }
 
 }  // namespace varkell::host

@@ -25,6 +25,9 @@ public:
     std::string firstItemCaption() const;
     // Acts as a click on the item with this caption; false when no item has it.
     bool clickItem(const std::string& caption);
+    // Shows the item with this caption as the current one, without a click;
+    // false when no item has it.
+    bool selectItem(const std::string& caption);
 
     // The width that shows the longest group or item caption whole, within
     // kMinimumWidth..kMaximumWidth.

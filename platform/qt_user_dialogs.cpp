@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
@@ -21,6 +23,10 @@
 
 namespace varkell::platform {
 namespace {
+
+// What a title bar takes beside its caption: the window menu, minimise,
+// maximise and close buttons and the margins between them.
+constexpr int kTitleBarButtonsWidth = 120;
 
 QMessageBox::Icon qtIcon(int32_t icon) {
     switch (icon) {
@@ -62,6 +68,19 @@ int32_t dismissAnswer(int32_t buttons) {
     }
 }
 
+// A short text would make the box narrower than its caption, which the
+// window manager then cuts ("Сообщение канала св..."): the box keeps room for
+// the caption in a bold title font and the title bar's buttons.
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr || box.windowTitle().isEmpty()) return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int32_t showMessageBox(const VarkellDialogRequest& request) {
     QMessageBox box(qtIcon(request.icon), fromCp1251(request.caption), fromCp1251(request.text),
                     QMessageBox::NoButton, QApplication::activeWindow());
@@ -73,6 +92,7 @@ int32_t showMessageBox(const VarkellDialogRequest& request) {
         if (entry.answer == request.defaultAnswer || defaultButton == nullptr) defaultButton = button;
         if (entry.answer == dismissed) box.setEscapeButton(button);
     }
+    keepTitleWhole(box);
     // Enter always answers with the default button (the first one when the
     // request names none of its buttons), whichever button has the focus.
     box.setDefaultButton(defaultButton);

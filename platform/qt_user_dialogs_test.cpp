@@ -1,6 +1,7 @@
 #include "platform/qt_user_dialogs.h"
 #include "platform/chosen_folders.h"
 #include "platform/qt_russian.h"
+#include "platform/qt_text.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,30 @@ TEST(QtUserDialogs, MessageBoxShowsTheRequestAndAnswersWithTheButton) {
     EXPECT_EQ(text, QString::fromUtf16(u"Сохранить?"));
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_TRUE(noWasDefault);
+}
+
+TEST(QtUserDialogs, AShortMessageKeepsItsCaptionWhole) {
+    application();
+    const QString caption = QString::fromUtf16(u"Сообщение канала связи");
+    int width = 0;
+    QFont bold;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        width = box->width();
+        bold = box->font();
+        box->button(QMessageBox::Ok)->click();
+    });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.icon = VarkellIconError;
+    request.buttons = VarkellButtonsOk;
+    request.defaultAnswer = VarkellAnswerOk;
+    const QByteArray captionBytes = toCp1251(caption);
+    request.caption = captionBytes.constData();
+    request.text = "COM9?";
+    showQtUserDialog(&request);
+    bold.setBold(true);
+    // The caption in a bold title font, beside the title bar's buttons.
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100);
 }
 
 // Qt's own button texts come from its Russian translations, and Enter

@@ -72,11 +72,12 @@ protected:
                   std::vector<std::string>{"FakeVisual:SetNameDeviceDll " +
                                            folder_.file("Device", "MeterNr.so") + " " +
                                            folder_.file("Protocol", "NRp.so")});
-        // The first page opens at once, and again with the rebuild the menu
-        // load asked for (whether a tick came during the search or only now).
+        // The first page opens at once, and only once: the rebuild the menu
+        // load asked for (whether a tick came during the search or only now)
+        // keeps it.
         window.tick();
         EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
-                  (std::vector<std::string>{"FakeVisual:OpenMenuPage A1", "FakeVisual:OpenMenuPage A1"}));
+                  (std::vector<std::string>{"FakeVisual:OpenMenuPage A1"}));
         EXPECT_TRUE(test::shownMessages().empty());
     }
 

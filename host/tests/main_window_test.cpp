@@ -181,11 +181,11 @@ TEST_F(MainWindowTest, SearchConnectsAndBuildsThePageMenu) {
     EXPECT_EQ(menu->itemText(0), QStringLiteral("Group A"));
     EXPECT_EQ(menu->itemText(1), QStringLiteral("Group B"));
     EXPECT_TRUE(menu->isVisibleTo(window.get()));
-    // The first page opens at once, and again with the rebuild the menu load
-    // asked for (whether a tick came during the search or only now).
+    // The first page opens at once, and only once: the rebuild the menu load
+    // asked for (whether a tick came during the search or only now) keeps it.
     window->tick();
     EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
-              (std::vector<std::string>{"FakeVisual:OpenMenuPage A1", "FakeVisual:OpenMenuPage A1"}));
+              (std::vector<std::string>{"FakeVisual:OpenMenuPage A1"}));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A1"));
     EXPECT_EQ(statusText(*window, "StatusDevice"), QStringLiteral("Quiet"));
     EXPECT_FALSE(window->action("ConnectMeter")->isEnabled());
@@ -402,6 +402,42 @@ TEST_F(MainWindowTest, TheMenuChangedFlagGivesExactlyOneRebuild) {
     EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 1u);
 }
 
+TEST_F(MainWindowTest, EveryRebuildEntersThePageOnce) {
+    // Every menu load of the plug-in asks for one more rebuild at the next
+    // tick; that one keeps the page the rebuild before it has just entered.
+    auto window = makeWindow();
+    window->openPort();
+    folder_.clearLog();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    for (int i = 0; i < 3; ++i) window->tick();
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 2u);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+
+    window->pageMenu()->clickItem("B2");
+    folder_.clearLog();
+    window->changeUser();
+    for (int i = 0; i < 3; ++i) window->tick();
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu").size(), 2u);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A1"));
+    auto* list = qobject_cast<QListWidget*>(window->pageMenu()->currentWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("A1"));
+
+    // A rebuild the plug-in asks for enters the open page once as well.
+    window->pageMenu()->clickItem("B3");
+    folder_.clearLog();
+    window->cells().menuChangedFlag = kMenuRebuild;
+    for (int i = 0; i < 3; ++i) window->tick();
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
+              std::vector<std::string>{"FakeVisual:OpenMenuPage B3"});
+    window->disconnectMeter();
+}
+
 TEST_F(MainWindowTest, NothingCutsIntoARunningSearch) {
     auto window = makeWindow();
     window->openPort();
@@ -502,6 +538,30 @@ TEST_F(MainWindowTest, HelpTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
     EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("/help.html")));
     EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("HelpWindow")).size(), 1);
     EXPECT_TRUE(test::shownMessages().empty());
+}
+
+TEST_F(MainWindowTest, WithoutAMailProgramTheUserLearnsWhereToWrite) {
+    visual::testing::HelpFolder desktop;
+    auto window = makeWindow();
+    struct Case {
+        int openerExit;
+        bool said;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}, Case{4, true}}) {
+        desktop.setOpenerExit(c.openerExit);
+        desktop.clearOpened();
+        test::shownMessages().clear();
+        window->action("MailDevelopers")->trigger();
+        visual::testing::waitUntil([&] { return desktop.openerCalls() > 0; });
+        EXPECT_EQ(desktop.lastOpened().rfind("mailto:support@varkell.example?subject=", 0), 0u)
+            << desktop.lastOpened();
+        visual::testing::waitUntil([&] { return !test::shownMessages().empty(); }, c.said ? 5000 : 300);
+        ASSERT_EQ(test::shownMessages().size(), c.said ? 1u : 0u) << c.openerExit;
+        if (!c.said) continue;
+        EXPECT_EQ(test::shownMessages()[0].text,
+                  "Почтовая программа не найдена. Напишите разработчикам по адресу "
+                  "support@varkell.example, тема письма: Вопрос(Varkell_Professional).");
+    }
 }
 
 TEST_F(MainWindowTest, TariffEditorToggle) {

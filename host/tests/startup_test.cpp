@@ -20,6 +20,7 @@
 #include <iterator>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "host/exe_info.h"
 #include "host/form_about.h"
@@ -199,6 +200,31 @@ TEST_F(StartUpTest, TheWindowTakesItsStateAndSizeFromTheSettings) {
     auto maximized = startWindow();
     EXPECT_TRUE(maximized->isMaximized());
     EXPECT_TRUE(maximized->action("FullScreen")->isChecked());
+}
+
+TEST_F(StartUpTest, AMaximisedSessionKeepsTheNormalSize) {
+    writeConfig("MainStyle=3\r\nMainWidth=700\r\nMainHeight=500\r\n");
+    const auto savedWindow = [&] {
+        platform::IniFile saved;
+        EXPECT_TRUE(saved.load(configPath()));
+        return std::tuple(saved.readInteger("Programm", "MainStyle", 0),
+                          saved.readInteger("Programm", "MainWidth", 0),
+                          saved.readInteger("Programm", "MainHeight", 0));
+    };
+    {
+        auto window = startWindow();
+        ASSERT_TRUE(window->isMaximized());
+        window->close();  // saved while maximised: the normal size stays
+        EXPECT_EQ(savedWindow(), std::tuple(3, 700, 500));
+    }
+    auto window = startWindow();
+    ASSERT_TRUE(window->isMaximized());
+    window->action("FullScreen")->trigger();  // F12: back to the normal window
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), QSize(700, 500));
+    window->close();
+    EXPECT_EQ(savedWindow(), std::tuple(1, 700, 500));
 }
 
 TEST_F(StartUpTest, ADamagedOrMissingSettingsFileGivesTheDefaults) {

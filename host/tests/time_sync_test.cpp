@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -202,6 +203,25 @@ TEST_F(TimeSyncTest, NamesThatAreNoPlainFileNamesAreSkipped) {
     sync.syncMeter("AlphaDev.so", "../Protocol/AlphaProto.so", "", {500, 1, nullptr});
     sync.syncMeter("Missing.so", "AlphaProto.so", "", {500, 1, nullptr});
     EXPECT_TRUE(folder_.log().empty());
+}
+
+TEST(ProgMessageTest, ShowsNoBorderIconsAndOpensOverTheMainWindow) {
+    test::ensureApplication();
+    QWidget owner;
+    owner.setGeometry(100, 80, 900, 700);
+    owner.show();
+    HostCells cells;
+    TProgMessage dialog(cells, &owner);
+    TestClock clock;
+    clock.set(12, 0, 10);
+    dialog.setClock([&] { return clock.now; });
+    dialog.show();
+    QApplication::processEvents();
+    // Without a title bar no window manager can add close or maximise buttons.
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Синхронизация времени"));
+    EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+    dialog.reject();
 }
 
 TEST(ProgMessageTest, NothingClosesTheDialogWhileTheBroadcastsRun) {

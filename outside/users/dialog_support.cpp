@@ -3,6 +3,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
 
 #include <sodium.h>
 
@@ -56,6 +58,14 @@ void keepFieldsReadable(QFormLayout* form) {
 void reserveMessageRoom(QLabel* label) {
     label->setMinimumHeight(label->fontMetrics().lineSpacing() * 2 + 4);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void centreOverOwner(QWidget* dialog) {
+    QWidget* owner = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+    if (owner == nullptr || !owner->isVisible()) return;
+    QRect area = owner->frameGeometry();
+    if (owner->isMaximized() && owner->screen() != nullptr) area = owner->screen()->availableGeometry();
+    dialog->move(area.center() - dialog->rect().center());
 }
 
 int32_t tellUser(std::string_view caption, const std::string& text, int32_t icon,

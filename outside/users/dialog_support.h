@@ -15,6 +15,7 @@
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace varkell::users {
 
@@ -47,6 +48,11 @@ QString uiText(std::string_view utf8);
 // of room, so that a message never squeezes the fields.
 void keepFieldsReadable(QFormLayout* form);
 void reserveMessageRoom(QLabel* label);
+
+// Places a dialog over the middle of the window it belongs to. A window
+// that is maximised fills the screen's free area even while the window
+// manager has not yet given it that size.
+void centreOverOwner(QWidget* dialog);
 
 // A message box through the seam (texts in UTF-8); returns the answer.
 int32_t tellUser(std::string_view caption, const std::string& text,

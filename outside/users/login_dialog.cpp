@@ -34,7 +34,11 @@ LoginDialog::LoginDialog(UserDirectory& directory, Mode mode, const QString& tit
 
     auto* layout = new QVBoxLayout(this);
     if (mode_ == Mode::FirstAccount) {
-        auto* hint = new QLabel(uiText(texts::kFirstAccountHint), this);
+        // The password rule is said before the first try, not after a refusal.
+        auto* hint = new QLabel(uiText(texts::kFirstAccountHint) + QLatin1Char('\n') +
+                                    uiText(texts::outcomeText(Outcome::PasswordTooShort)) +
+                                    QLatin1Char('.'),
+                                this);
         hint->setObjectName("labelHint");
         hint->setWordWrap(true);
         layout->addWidget(hint);
@@ -75,6 +79,11 @@ LoginDialog::LoginDialog(UserDirectory& directory, Mode mode, const QString& tit
 
     connect(ok, &QPushButton::clicked, this, &LoginDialog::tryAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LoginDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOverOwner(this);
 }
 
 void LoginDialog::tryAccept() {
@@ -123,7 +132,10 @@ void LoginDialog::tryCreateFirstAccount(const std::string& name) {
         acceptAs(name, kLevelSupervisor);
         return;
     }
+    // The name stays; the passwords, cleared once read, are typed again.
     showProblem(uiText(texts::outcomeText(outcome)));
+    if (outcome == Outcome::PasswordTooShort || outcome == Outcome::PasswordTooLong)
+        editPassword_->setFocus();
 }
 
 void LoginDialog::acceptAs(const std::string& name, uint8_t level) {

@@ -30,6 +30,9 @@ public:
     // The dialog was refused because every try failed.
     bool triesUsedUp() const { return failures_ >= kMaxTries; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void tryAccept();
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -187,6 +188,47 @@ TEST_F(UsersDialogTest, FirstRunMakesTheFirstAccountASupervisor) {
     UserDirectory directory(store_.string());
     EXPECT_EQ(directory.verifyLogin("chief", kGoodPassword), kLevelSupervisor);
     EXPECT_EQ(contentOf(store_).find(kGoodPassword), std::string::npos);
+}
+
+TEST_F(UsersDialogTest, TheFirstAccountSaysThePasswordRuleFirstAndKeepsTheName) {
+    QString hint, message, nameAfter;
+    whenShown([&](QWidget* dialog) {
+        hint = child<QLabel>(dialog, "labelHint")->text();
+        type(dialog, "editUserName", "chief");
+        type(dialog, "editPassword", "short");
+        type(dialog, "editPasswordConfirm", "short");
+        click(dialog, "buttonOk");
+        message = child<QLabel>(dialog, "labelMessage")->text();
+        nameAfter = child<QLineEdit>(dialog, "editUserName")->text();
+        click(dialog, "buttonCancel");
+    });
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    EXPECT_TRUE(hint.contains(QString::fromUtf8("не менее 8 символов"))) << hint.toStdString();
+    EXPECT_EQ(message, QString::fromUtf8("Пароль должен содержать не менее 8 символов"));
+    EXPECT_EQ(nameAfter, QStringLiteral("chief"));
+}
+
+TEST_F(UsersDialogTest, TheLoginOpensOverTheMiddleOfAMaximisedWindow) {
+    writeTeam();
+    // As at start-up under a window manager: the window is maximised, but
+    // does not have its maximised size yet.
+    QWidget owner;
+    owner.setGeometry(0, 0, 495, 144);
+    owner.show();
+    QApplication::processEvents();
+    owner.overrideWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(owner.isMaximized());
+    QPoint centre;
+    whenShown([&](QWidget* dialog) {
+        centre = dialog->frameGeometry().center();
+        click(dialog, "buttonCancel");
+    });
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(_AccessDialogBox(&owner, kTitle, &access), kAccessAccepted);
+    const QPoint middle = owner.screen()->availableGeometry().center();
+    EXPECT_LE((centre - middle).manhattanLength(), 4)
+        << centre.x() << "," << centre.y() << " vs " << middle.x() << "," << middle.y();
 }
 
 TEST_F(UsersDialogTest, RefusesAfterThreeWrongTriesWithOneText) {

@@ -3,7 +3,8 @@
 // line through the real libraries, each page opened from the page menu. No
 // check box, radio button, button, label or group may be narrower or lower
 // than its text needs, or cut by the box around it, and a page larger than
-// the page area scrolls.
+// the page area scrolls. The program's dialogs and its page menu are checked
+// the same way at the first-start size (640 x 480) and at 1280 x 768.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,21 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -289,6 +296,141 @@ TEST_F(PagesAt1280x800, TariffTemplateEditor) {
     expectEveryPageReadable(*window);
     window->action("TarifProgram")->trigger();
 }
+
+// The program's own windows on the small screen of the first start and on a
+// wide one: its dialogs fit the screen and show their whole texts, and the
+// page menu shows its group captions whole and leaves the pages their room.
+class WindowsOfTheProgram : public ::testing::TestWithParam<QSize> {
+protected:
+    void SetUp() override {
+        visual::testing::application();
+        shownMessages().clear();
+    }
+
+    // A dialog once it shows: checked, then closed.
+    static void whenDialogShows(const std::function<void(QDialog*)>& check) {
+        QTimer::singleShot(0, [check] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "no dialog shown";
+                return;
+            }
+            settle();
+            check(dialog);
+            dialog->reject();
+        });
+    }
+
+    void expectFits(QWidget* dialog) {
+        const QSize screen = GetParam();
+        EXPECT_LE(dialog->frameGeometry().width(), screen.width()) << dialog->objectName().toStdString();
+        EXPECT_LE(dialog->frameGeometry().height(), screen.height()) << dialog->objectName().toStdString();
+    }
+};
+
+TEST_P(WindowsOfTheProgram, TheChannelDialogShowsEveryPageWhole) {
+    ProgramOnALine program(Libraries{});
+    auto window = program.start();
+    ASSERT_TRUE(window);
+    window->resize(GetParam());
+    int pagesSeen = 0;
+    whenDialogShows([&](QDialog* dialog) {
+        expectFits(dialog);
+        auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_NE(pages, nullptr);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            settle();
+            const QStringList cut = cutControls(dialog);
+            EXPECT_TRUE(cut.isEmpty()) << pages->tabText(page).toStdString() << ": "
+                                       << cut.join(QStringLiteral("; ")).toStdString();
+            ++pagesSeen;
+        }
+    });
+    window->action("PortSettings")->trigger();
+    EXPECT_EQ(pagesSeen, 4);
+}
+
+TEST_P(WindowsOfTheProgram, TheProgramSettingsShowEveryLibraryWhole) {
+    ProgramOnALine program({{"Device", "MeterNr.so"}, {"Device", "JXbu_6.so"}, {"Device", "MeterJX4.so"},
+                            {"Device", "MeterNR530.so"}, {"Protocol", "NRp.so"}, {"Protocol", "NR_P_530.so"}});
+    ASSERT_TRUE(program.ready);
+    auto window = program.start();
+    ASSERT_TRUE(window);
+    window->resize(GetParam());
+    ASSERT_EQ(window->deviceRows().size(), 4u);
+    bool seen = false;
+    whenDialogShows([&](QDialog* dialog) {
+        expectFits(dialog);
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);  // "Библиотеки"
+        settle();
+        EXPECT_TRUE(cutControls(dialog).isEmpty()) << cutControls(dialog).join(QStringLiteral("; ")).toStdString();
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+        ASSERT_NE(list, nullptr);
+        QHeaderView* header = list->header();
+        const QAbstractItemView* view = list;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const std::string name = list->headerItem()->text(column).toStdString();
+            // Every row's text and the column's title whole, and the column in view.
+            EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column)) << name;
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << name;
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                      list->viewport()->width())
+                << name;
+        }
+        seen = true;
+    });
+    window->action("ProgramSettings")->trigger();
+    EXPECT_TRUE(seen);
+}
+
+TEST_P(WindowsOfTheProgram, ThePageMenuShowsItsGroupsWholeAndLeavesThePagesRoom) {
+    ProgramOnALine program({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}, {"COMM", "Cablink.so"},
+                            {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
+    ASSERT_TRUE(program.ready);
+    sim::Nr210Meter meter;
+    sim::Nr210Peer peer(meter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    std::string error;
+    ASSERT_TRUE(platform::mapSerialPort(1, endpoint.slavePath(), &error)) << error;
+    auto window = program.start();
+    ASSERT_TRUE(window);
+    window->resize(GetParam());
+    settle();
+    window->openPort();
+    host::TForm2* dialog = window->connectDialog();
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QStringLiteral("1"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QStringLiteral("111111"));
+        dialog->accept();
+    });
+    window->connectMeter();
+    settle();
+    ASSERT_TRUE(window->isMeterConnected());
+    host::PageMenu* menu = window->pageMenu();
+    const auto groups = menu->findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton"));
+    EXPECT_FALSE(groups.isEmpty());
+    for (QAbstractButton* group : groups) {
+        if (!group->isVisible()) continue;
+        QFont bold = group->font();
+        bold.setBold(true);
+        // The style indents a group caption by 4 px before it and 8 px after it.
+        EXPECT_GE(group->width() - 12, QFontMetrics(bold).horizontalAdvance(group->text()))
+            << group->text().toStdString();
+    }
+    // The pages keep at least two thirds of the window.
+    EXPECT_LE(menu->width(), std::max(host::PageMenu::kMinimumWidth, window->width() / 3) + 1);
+    window->closePort();
+    endpoint.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstStartAndWide, WindowsOfTheProgram, ::testing::Values(QSize(640, 480), QSize(1280, 768)),
+                         [](const ::testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
 
 }  // namespace
 }  // namespace varkell

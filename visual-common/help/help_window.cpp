@@ -4,22 +4,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/help/blank_resource.h"
 
 namespace varkell::visual {
 
 namespace {
 
 // Help pages and their style sheets are small; anything larger is no page of ours.
-constexpr qint64 kMaxHelpFileSize = qint64(4) << 20;
+constexpr std::size_t kMaxHelpFileSize = std::size_t(4) << 20;
 
 // The regular file of the folder that `name` (relative to the folder, or
 // absolute) refers to, or empty: nothing outside the folder is ever read.
@@ -30,18 +40,20 @@ QString fileInFolder(const QString& folder, const QString& name) {
     const QString path = file.canonicalFilePath();
     if (path.isEmpty() || !path.startsWith(root + QLatin1Char('/'))) return {};
     const QFileInfo target(path);
-    if (!target.isFile() || target.size() > kMaxHelpFileSize) return {};
+    if (!target.isFile() || target.size() > qint64(kMaxHelpFileSize)) return {};
     return path;
 }
 
-// Hands the page to the desktop; `cannot` runs when no application took it.
+// Hands a page or an address to the desktop; `cannot` runs when no
+// application took it.
 // The opener's exit status is the only word on that: an opener without a
 // browser behind it starts fine and then fails, which QDesktopServices never
 // hears of.
-void openOnDesktop(const QString& path, QObject* context, const std::function<void()>& cannot) {
+void openOnDesktop(const QString& target, QObject* context, const std::function<void()>& cannot) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) cannot();
+        const QUrl url = target.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(target) : QUrl(target);
+        if (!QDesktopServices::openUrl(url)) cannot();
         return;
     }
     // No parent: a browser the opener runs in the foreground outlives the
@@ -58,8 +70,16 @@ void openOnDesktop(const QString& path, QObject* context, const std::function<vo
     QObject::connect(process, &QProcess::finished, context, [cannot](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || code != 0) cannot();
     });
-    process->start(opener, {path});
+    process->start(opener, {target});
 }
+
+}  // namespace
+
+void openUrlOnDesktop(const QUrl& url, QObject* context, const std::function<void()>& cannot) {
+    openOnDesktop(url.toString(QUrl::FullyEncoded), context, cannot);
+}
+
+namespace {
 
 void sayPageMissing() {
     platform::showMessage(platform::cp1251Literal("Внимание!"), platform::cp1251Literal(kHelpPageMissingText));
@@ -83,13 +103,34 @@ public:
                 [this](const QUrl& link) { followHelpLink(this, folder_, link); });
     }
 
-    QVariant loadResource(int, const QUrl& name) override {
+    // Only regular files of the help folder, read without waiting for a
+    // pipe or a device and no larger than a help page may be; anything else
+    // is blank (never "none", which the document would read itself).
+    QVariant loadResource(int type, const QUrl& name) override {
         const QUrl url = name.isRelative() ? source().resolved(name) : name;
-        if (!url.isLocalFile()) return {};
-        const QString path = fileInFolder(folder_, url.toLocalFile());
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-        return file.read(kMaxHelpFileSize);
+        const QString path = url.isLocalFile() ? fileInFolder(folder_, url.toLocalFile()) : QString();
+        if (path.isEmpty()) return blankResource(type);
+        bool missing = false;
+        std::string error;
+        const std::optional<std::string> bytes = platform::readWholeFile(
+            QFile::encodeName(path).toStdString(), kMaxHelpFileSize, &missing, &error, false);
+        if (!bytes) return blankResource(type);
+        const QByteArray data = QByteArray::fromStdString(*bytes);
+        if (type != QTextDocument::ImageResource) return data;
+        const QImage image = QImage::fromData(data);
+        return image.isNull() ? blankResource(type) : QVariant(image);
+    }
+
+protected:
+    // A place on a page lies at the top of the window once scrolled to, even
+    // in the page's last screen: the page ends with a screen of room.
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+        QTextBrowser::doSetSource(name, type);
+        QTextFrame* root = document()->rootFrame();
+        QTextFrameFormat format = root->frameFormat();
+        format.setBottomMargin(viewport()->height());
+        root->setFrameFormat(format);
+        if (!name.fragment().isEmpty()) scrollToAnchor(name.fragment());
     }
 
 private:
@@ -105,19 +146,45 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    resize(800, 600);
+    resize(kPreferredSize);
+}
+
+void HelpWindow::fitScreen() {
+    // Never larger than the screen it shows on, frame included, so that the
+    // close button and the scroll bar stay within reach on a small screen.
+    QScreen* shownOn = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    if (shownOn == nullptr) return;
+    const QRect room = shownOn->availableGeometry();
+    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : QMargins(8, 32, 8, 8);
+    const QSize most = room.size().shrunkBy(frame);
+    resize(size().boundedTo(most));
+    const QRect outer = frameGeometry();
+    if (!room.contains(outer)) {
+        QPoint topLeft = outer.topLeft();
+        topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() - outer.width() + 1)));
+        topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() - outer.height() + 1)));
+        move(topLeft);
+    }
 }
 
 bool HelpWindow::showPage(const QString& fileName, const QString& fragment) {
     const QString path = fileInFolder(folder_, fileName);
     if (path.isEmpty()) return false;
+    // Shown and fitted first: the place of a fragment depends on the width
+    // the page is laid out at.
+    if (!isVisible()) fitScreen();
+    show();
+    fitScreen();
+    raise();
+    activateWindow();
     QUrl url = QUrl::fromLocalFile(path);
     if (!fragment.isEmpty()) url.setFragment(fragment);
     browser_->setSource(url);
     if (!browser_->documentTitle().isEmpty()) setWindowTitle(browser_->documentTitle());
-    show();
-    raise();
-    activateWindow();
     return true;
 }
 

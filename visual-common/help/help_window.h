@@ -5,10 +5,13 @@
 // between help pages work too. Links to the web or to mail always go to the
 // desktop.
 
+#include <QSize>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 namespace varkell::visual {
 
@@ -24,7 +27,12 @@ public:
     QTextBrowser* browser() const { return browser_; }
     QString helpFolder() const { return folder_; }
 
+    // The size it opens with where the screen has room for it.
+    static constexpr QSize kPreferredSize{800, 600};
+
 private:
+    void fitScreen();
+
     QTextBrowser* browser_;
     QString folder_;
 };
@@ -34,6 +42,10 @@ private:
 // False when the page is not there; the caller says so.
 bool openHelpPage(QWidget* owner, const QString& helpFolder, const QString& fileName,
                   const QString& fragment = {});
+
+// Hands a web or mail address to the desktop; `cannot` runs (while
+// `context` lives) when no application on the computer took it.
+void openUrlOnDesktop(const QUrl& url, QObject* context, const std::function<void()>& cannot);
 
 // A link clicked on a help page shown from `helpFolder`: another help page
 // opens as openHelpPage does, a place on the page is scrolled to by

@@ -10,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_problem.h"
+#include "visual-common/help/blank_resource.h"
 #include "visual-common/help/help_window.h"
 
 namespace varkell::visual {
@@ -65,30 +66,18 @@ void MhtmlBrowser::showBlank() {
     clear();
 }
 
-namespace {
-
-// What a picture the archive lacks (or cannot decode) shows: one transparent
-// pixel. A null image would not do: the document then loads the picture's
-// name from the disk itself.
-QImage transparentPixel() {
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Qt::transparent);
-    return pixel;
-}
-
-}  // namespace
-
 QVariant MhtmlBrowser::loadResource(int type, const QUrl& name) {
     const MhtmlPart* part = archive_ ? archive_->findPart(name.toString()) : nullptr;
     // Nothing outside the archive is fetched. The answer is an empty
     // resource, never "none": for none the document would read a local path
     // itself (a page naming file:///... or /dev/zero would show that file or
     // read for ever).
+    if (part == nullptr) return blankResource(type);
     if (type == QTextDocument::ImageResource) {
-        const QImage image = part ? QImage::fromData(part->body) : QImage();
-        return image.isNull() ? transparentPixel() : image;
+        const QImage image = QImage::fromData(part->body);
+        return image.isNull() ? blankResource(type) : image;
     }
-    return part ? part->body : QByteArray();
+    return part->body;
 }
 
 }  // namespace varkell::visual

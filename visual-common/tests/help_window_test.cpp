@@ -10,12 +10,18 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QImage>
+#include <QScreen>
+#include <QVariant>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "visual-common/help/help_window.h"
 #include "visual-common/help/mhtml_browser.h"
@@ -97,6 +103,96 @@ TEST(HelpPages, TheDescriptionPageLinkOpensTheProgramHelpWhereTheDesktopCannot) 
         EXPECT_EQ(shownMessages()[0], kHelpPageMissingText) << link;
         EXPECT_TRUE(window->browser()->source().toLocalFile().endsWith(QStringLiteral("/help.html"))) << link;
     }
+}
+
+namespace fs = std::filesystem;
+
+// A small picture file: what a page must not show from outside the folder.
+void writePicture(const fs::path& path) {
+    QImage picture(5, 7, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+QSize shownPictureSize(QTextBrowser* browser, const QString& name) {
+    const QVariant resource = browser->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    if (resource.canConvert<QImage>() && resource.typeId() == QMetaType::QImage) return resource.value<QImage>().size();
+    return QImage::fromData(resource.toByteArray()).size();
+}
+
+TEST(HelpPages, TheHelpWindowShowsPicturesOfTheHelpFolderOnly) {
+    testing::application();
+    testing::HelpFolder folder;
+    const fs::path help = folder.path().toStdString();
+    const fs::path outside = help.parent_path() / "outside.png";
+    writePicture(help / "inside.png");
+    writePicture(outside);
+    ASSERT_EQ(mkfifo((help / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((help.parent_path() / "pipe.png").c_str(), 0600), 0);
+    const std::vector<std::string> refused = {outside.string(), "../outside.png", "file://" + outside.string(),
+                                              "pipe.png", "../pipe.png"};
+    std::string page = "<html><body><p>Картинки</p><img src=\"inside.png\">";
+    for (const std::string& name : refused) page += "<img src=\"" + name + "\">";
+    page += "</body></html>";
+    std::ofstream(help / "pictures.html", std::ios::binary) << page;
+
+    QWidget owner;
+    HelpWindow window(folder.path(), &owner);
+    // A pipe would hold the window for ever: the page must come back at once.
+    ASSERT_TRUE(window.showPage(QStringLiteral("pictures.html")));
+    EXPECT_EQ(shownPictureSize(window.browser(), QStringLiteral("inside.png")), QSize(5, 7));
+    for (const std::string& name : refused)
+        EXPECT_EQ(shownPictureSize(window.browser(), QString::fromStdString(name)), QSize(1, 1)) << name;
+}
+
+TEST(HelpPages, ALinkToAPlaceOnAnotherPageShowsThatPlaceAtTheTop) {
+    testing::application();
+    testing::HelpFolder folder;
+    const fs::path help = folder.path().toStdString();
+    // A short page, as the questions page is: the place lies in its last
+    // screen, and still comes to the top.
+    std::string faq = "<html><head><title>Вопросы</title></head><body>";
+    for (const char* id : {"permissions", "ports", "last"}) {
+        faq += std::string("<h2 id=\"") + id + "\">Раздел " + id + "</h2>";
+        for (int line = 0; line < 4; ++line) faq += "<p>Строка раздела " + std::string(id) + ".</p>";
+    }
+    faq += "</body></html>";
+    std::ofstream(help / "faq.html", std::ios::binary) << faq;
+    std::ofstream(help / "help.html", std::ios::binary)
+        << "<html><body><p><a href=\"faq.html#ports\">Карта портов</a></p></body></html>";
+
+    for (const bool fromLink : {false, true}) {
+        QWidget owner;
+        HelpWindow window(folder.path(), &owner);
+        if (fromLink) {
+            ASSERT_TRUE(window.showPage(QStringLiteral("help.html")));
+            QCoreApplication::processEvents();
+            testing::clickLink(window.browser(), QStringLiteral("Карта портов"));
+        } else {
+            ASSERT_TRUE(window.showPage(QStringLiteral("faq.html"), QStringLiteral("ports")));
+        }
+        QCoreApplication::processEvents();
+        QTextBrowser* browser = window.browser();
+        const QTextCursor heading = browser->document()->find(QStringLiteral("Раздел ports"));
+        ASSERT_FALSE(heading.isNull());
+        const int top = browser->cursorRect(heading).top();
+        EXPECT_GE(top, 0) << fromLink;
+        EXPECT_LE(top, browser->fontMetrics().lineSpacing() * 3) << "from a link: " << fromLink;
+    }
+}
+
+TEST(HelpPages, TheHelpWindowFitsTheScreen) {
+    testing::application();
+    testing::HelpFolder folder;
+    QWidget owner;
+    HelpWindow window(folder.path(), &owner);
+    ASSERT_TRUE(window.showPage(QStringLiteral("help.html")));
+    QCoreApplication::processEvents();
+    const QRect room = window.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on "
+        << room.width() << "x" << room.height();
+    EXPECT_GE(window.width(), std::min(800, room.width() - 40));  // 800 x 600 where there is room
 }
 
 }  // namespace
