@@ -25,11 +25,11 @@ TEST(TakenPassword, TakesTheTypedTextAndLeavesNoUndoStep) {
     ensureApplication();
     QLineEdit edit;
     edit.setEchoMode(QLineEdit::Password);
-    type(edit, "пароль42");
+    type(edit, "secret42");
     ASSERT_TRUE(edit.isUndoAvailable());
     {
         const TakenPassword password(&edit);
-        EXPECT_EQ(password.text(), "пароль42");
+        EXPECT_EQ(password.text(), "secret42");
         EXPECT_FALSE(password.empty());
     }
     EXPECT_TRUE(edit.text().isEmpty());

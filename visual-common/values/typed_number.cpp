@@ -9,7 +9,7 @@ namespace {
 // Decimal digits only, the value within [minimum, maximum].
 template <typename Text, typename Digit>
 std::optional<int64_t> digitsValue(const Text& text, int64_t minimum, int64_t maximum, Digit digit) {
-    if (text.empty()) return std::nullopt;
+    if (text.size() == 0) return std::nullopt;
     int64_t value = 0;
     for (const auto character : text) {
         const int d = digit(character);
