@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +66,8 @@ protected:
     }
 
     std::string writeFile(const std::string& bytes) {
-        path_ = std::filesystem::temp_directory_path() / "nr530 form test ф.html";
+        // One file per test program: ctest runs the tests side by side.
+        path_ = std::filesystem::temp_directory_path() / ("nr530 form test ф " + std::to_string(::getpid()) + ".html");
         std::ofstream(path_, std::ios::binary) << bytes;
         return path_.string();
     }
