@@ -32,7 +32,10 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "platform_qt_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
+    // One application in the program, whichever test made it first.
+    static QApplication* instance = QApplication::instance() != nullptr
+                                        ? static_cast<QApplication*>(QApplication::instance())
+                                        : new QApplication(argc, argv);
     return *instance;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace varkell::platform {
@@ -17,10 +18,12 @@ VarkellUserDialogHook findHook() {
     return reinterpret_cast<VarkellUserDialogHook>(dlsym(RTLD_DEFAULT, kUserDialogHookName));
 }
 
+// Terminals and logs on Linux read UTF-8, so the Windows-1251 texts are
+// written in that form.
 void writeToStandardError(const char* caption, const char* text) {
-    // The bytes go out as they are: the console shows what it can.
-    const char* parts[] = {caption ? caption : "", ": ", text ? text : "", "\n"};
-    for (const char* part : parts) std::fwrite(part, 1, std::strlen(part), stderr);
+    const std::string line =
+        cp1251ToUtf8(caption ? caption : "") + ": " + cp1251ToUtf8(text ? text : "") + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 

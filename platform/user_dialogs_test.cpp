@@ -18,12 +18,11 @@ TEST(UserDialogsWithoutHook, MessageGoesToStandardErrorWithItsDefaultAnswer) {
         {VarkellButtonsOkCancel, VarkellAnswerCancel},
     };
     for (const Case& c : cases) {
-        // "Ошибка" / "Нет связи" in Windows-1251, written out as they are.
+        // "Ошибка" / "Нет связи" in Windows-1251, written out in UTF-8.
         testing::internal::CaptureStderr();
         const int32_t answer = showMessage("\xCE\xF8\xE8\xE1\xEA\xE0", "\xCD\xE5\xF2 \xF1\xE2\xFF\xE7\xE8",
                                            VarkellIconError, c.buttons, c.defaultAnswer);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "\xCE\xF8\xE8\xE1\xEA\xE0: \xCD\xE5\xF2 \xF1\xE2\xFF\xE7\xE8\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Ошибка: Нет связи\n");
         EXPECT_EQ(answer, c.defaultAnswer);
     }
 }

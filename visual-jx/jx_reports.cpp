@@ -14,6 +14,8 @@
 #include "visual-common/report/report_library.h"
 #include "visual-jx/form_visual.h"
 #include "visual-jx/meter_texts.h"
+#include "visual-jx/pages/coefficient_pages.h"
+#include "visual-jx/pages/number_pages.h"
 #include "visual-jx/tariff_link.h"
 #include "visual-jx/visual_jx.h"
 
@@ -52,32 +54,16 @@ private:
 
 bool inRange(uint8_t value, uint8_t low, uint8_t high) { return value >= low && value <= high; }
 
-// The factory and subscriber numbers of the store, read afresh.
-void refreshNumbers(VisualJx& plugin) {
-    TMeterDevice& store = plugin.store();
-    if (auto* readFactory = plugin.device().find(device_api::kReadFactoryNumber)) {
-        char text[kNumberTextSize]{};
-        if (plugin.checkDeviceResult(readFactory(text))) std::memcpy(store.FactoryNumber, text, sizeof text);
-        store.FactoryNumber[kNumberTextSize - 1] = '\0';
-    }
-    if (auto* readSubscriber = plugin.device().find(device_api::kReadAbonentNumber)) {
-        char text[kNumberTextSize]{};
-        if (plugin.checkDeviceResult(readSubscriber(text))) std::memcpy(store.SubscriberNumber, text, sizeof text);
-        store.SubscriberNumber[kNumberTextSize - 1] = '\0';
-    }
-}
-
 const QTreeWidget* meterJournalList(VisualJx& plugin) {
     const QWidget* form = plugin.form();
     return form != nullptr ? form->findChild<QTreeWidget*>(QStringLiteral("ListView6")) : nullptr;
 }
 
+// The KT rule: the meter's coefficient, read afresh as its page reads it,
+// where the meter has one; 0 otherwise.
 uint8_t readKt(VisualJx& plugin) {
     if (!reportsReadKt(plugin)) return 0;
-    if (auto* read = plugin.device().find(device_api::kReadKT)) {
-        uint8_t kt = 0;
-        if (plugin.checkDeviceResult(read(&kt))) plugin.store().Kt = kt;
-    }
+    refreshTransformationRatio(plugin);
     return plugin.store().Kt;
 }
 
@@ -123,7 +109,7 @@ void runListReport(VisualJx& plugin, const ListReport& report, ReportTarget targ
     if (setReport == nullptr) return;
     visual::ReportBlock& block = state().block;
     block.reset(target);
-    refreshNumbers(plugin);
+    refreshMeterNumbers(plugin);
     const uint8_t kt = readKt(plugin);
     fillMeterFields(plugin, true);
     TReportMeter& fields = block.block();
@@ -147,9 +133,11 @@ uint8_t makeSettingsReport(VisualJx& plugin, ReportTarget target) {
     visual::ReportBlock& block = state().block;
     block.reset(target);
     TReportMeter& fields = block.block();
-    fields.KT = readKt(plugin);
-    // A JX4 report carries the meter journal as the journal page lists it.
-    if (!plugin.generation().isJx6()) {
+    const bool jx6 = plugin.generation().isJx6();
+    // JX4 applies the coefficient rule first and carries the meter journal as
+    // the journal page lists it; JX6 applies the rule after the whole program.
+    if (!jx6) {
+        fields.KT = readKt(plugin);
         const QTreeWidget* journal = meterJournalList(plugin);
         if (journal != nullptr && !block.copyList(*journal, kJx4JournalColumns)) return kNotProduced;
     }
@@ -161,13 +149,15 @@ uint8_t makeSettingsReport(VisualJx& plugin, ReportTarget target) {
         double& energy = fields.TariffEnergy[t - 1];
         if (!plugin.checkDeviceResult(readValue(static_cast<uint8_t>(t), 0, &energy))) energy = 0.0;
     }
-    refreshNumbers(plugin);
-    // The whole program is read into the editor's image, as the editor's read does.
+    refreshMeterNumbers(plugin);
+    // The whole program is read into the editor's image, as the editor's read
+    // does, with its progress, journal line and message.
     if (readTariffProgram(TariffLink(plugin), plugin.store().Tariff) != kResultOk) return kNotProduced;
     fields.TariffImage = plugin.store().Tariff;
     fillMeterFields(plugin, false);
     fields.MeterTime = plugin.meterClock();
-    fields.ReportKind = static_cast<int32_t>(plugin.generation().isJx6() ? ReportKind::Settings : ReportKind::SettingsJx4);
+    fields.ReportKind = static_cast<int32_t>(jx6 ? ReportKind::Settings : ReportKind::SettingsJx4);
+    if (jx6) fields.KT = readKt(plugin);
     return send(plugin, setReport);
 }
 

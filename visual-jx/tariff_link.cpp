@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "interfaces/device_library.h"
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
 #include "visual-common/tariff/tariff_program.h"
+#include "visual-jx/pages/tariff_messages.h"
 #include "visual-jx/visual_jx.h"
 
 namespace varkell::jx_visual {
@@ -97,6 +100,12 @@ Transfer TariffLink::reload() const {
     return call(plugin_, device_api::kReLoadTarifProgram, reinterpret_cast<uint8_t*>(&plugin_.meter().Config));
 }
 
+void TariffLink::readFinished() const {
+    plugin_.journalRead();
+    platform::showMessage("", platform::utf8ToCp1251Lossy(kReadDone), VarkellIconNone, VarkellButtonsOk,
+                          VarkellAnswerOk);
+}
+
 uint8_t readTariffProgram(const TariffLink& link, visual::TarifTemplateFile& into) {
     std::memset(static_cast<void*>(&into), 0, sizeof into);
     const double step = 100.0 / 48.0;
@@ -114,6 +123,8 @@ uint8_t readTariffProgram(const TariffLink& link, visual::TarifTemplateFile& int
         link.progress(step);
     }
     visual::sortSpecialDates(into);
+    link.progress(100);
+    link.readFinished();
     return kResultOk;
 }
 

@@ -50,6 +50,9 @@ public:
     Transfer writeTariffCode(uint8_t code) const;
     // Makes the meter apply what was written.
     Transfer reload() const;
+    // The end of a whole read: the read line of the page shown and
+    // "Чтение произведено успешно!".
+    void readFinished() const;
 
 private:
     VisualJx& plugin_;
@@ -57,8 +60,9 @@ private:
 
 // ReadAllTarifProgramm: the image is zeroed (head included), then the
 // working, Saturday and Sunday schedules of every month and the 12 date
-// blocks are read, the progress advancing by 100/48 after each; 255 when all
-// were read, 36 at the first failure or missing export (what was read stays).
+// blocks are read, the progress advancing by 100/48 after each; after the
+// last one progress 100, the read line and the success message, and 255.
+// 36 at the first failure or missing export (what was read stays).
 uint8_t readTariffProgram(const TariffLink& link, visual::TarifTemplateFile& into);
 
 enum class ProgramWrite {

@@ -45,6 +45,15 @@ VisualJx::~VisualJx() { destroyForm(); }
 
 FormVisual* VisualJx::form() const { return form_.data(); }
 
+std::string_view VisualJx::activePageCaption() const {
+    const std::optional<PageId> shown = form_ ? pageAt(generation_, form_->activePage()) : std::nullopt;
+    return pageCaption(generation_, shown.value_or(PageId::SettingsReport));
+}
+
+void VisualJx::journalRead() { addEventJournal(visual::readLine(activePageCaption())); }
+
+void VisualJx::journalCorrection() { addEventJournal(visual::correctionLine(activePageCaption())); }
+
 bool VisualJx::operationRunning() { return visual::OperationScope::isRunning(); }
 
 void VisualJx::destroyForm() {

@@ -55,6 +55,13 @@ public:
     bool checkDeviceResult(uint8_t result) { return check_(result); }
     void progressPosition(double x) { progress_.position(x); }
     bool addEventJournal(std::string_view cp1251Line) { return journal_.addEvent(cp1251Line); }
+    // The caption of the page shown now, which every journal line quotes (a
+    // read a report runs quotes the report's page); the settings report's
+    // while no form is there.
+    std::string_view activePageCaption() const;
+    // "Произведено чтение: " and "Произведена коррекция: " with that caption.
+    void journalRead();
+    void journalCorrection();
     const visual::EventJournal& eventJournal() const { return journal_; }
     const visual::DeviceFacade& device() const { return device_; }
     TMeterDevice& store() { return *store_; }

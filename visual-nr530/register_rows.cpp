@@ -67,7 +67,7 @@ constexpr std::array kRows{
               "WriteButton25", CanTransRS232, nullptr),
     NR530_ROW(kCanPage, Radio, "RadioGroup12", " Трансляция в RS-485", kTranslation, "Button95", "WriteButton26",
               CanTransRS485, nullptr),
-    NR530_ROW(kEncryptionPage, Secret, "Edit1", " Ключ шифра DES ", nullptr, "Button5", "WriteButton27",
+    NR530_ROW(kEncryptionPage, Text, "Edit1", " Ключ шифра DES ", nullptr, "Button5", "WriteButton27",
               EncDesKey, nullptr),
     NR530_ROW(kEncryptionPage, Radio, "RadioGroup13", " Шифровать RS-232 ", kEncryption, "Button19",
               "WriteButton30", EncRS232, nullptr),

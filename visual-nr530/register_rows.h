@@ -10,7 +10,6 @@ namespace varkell::nr530_visual {
 enum class ValueControl {
     Number,  // a line edit of at most 3 digits, 0..255
     Text,    // a line edit of at most 8 characters
-    Secret,  // the same, masked
     Radio,   // a radio group: the item index
     List,    // a drop-down list: the item index
 };

@@ -18,7 +18,7 @@ QStringList settingsLines(std::string_view cp1251) {
         }
         line += c;
     }
-    if (!line.empty()) lines << platform::fromCp1251(line);
+    // A line the converter did not end with CR may be cut off: it is not shown.
     return lines;
 }
 

@@ -10,7 +10,7 @@
 namespace varkell::nr530_visual {
 
 // Lines of Windows-1251 text ended by CR; LF is skipped. A last line without
-// its CR is a line too. Every other byte is a letter (0xFF is "я").
+// its CR is not shown. Every other byte is a letter (0xFF is "я").
 QStringList settingsLines(std::string_view cp1251);
 
 // The text of a block the device library handed out, read within its fixed

@@ -6,31 +6,10 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <sodium.h>
-
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
 
 namespace varkell::users {
-
-Password::Password(QLineEdit* edit) {
-    // `held` shares the edit's own UTF-16 buffer (Qt shares string data).
-    QString held = edit->text();
-    bytes_ = held.toUtf8();
-    // setText, unlike clear, also drops the undo history, which keeps every
-    // typed character.
-    edit->setText(QString());
-    // Wiped in place, without detaching: every copy that still shares the
-    // buffer reads zeros from now on. Static (read-only) text is no password.
-    if (held.data_ptr().isMutable() && !held.isEmpty()) {
-        sodium_memzero(const_cast<QChar*>(held.constData()),
-                       static_cast<std::size_t>(held.size()) * sizeof(QChar));
-    }
-}
-
-Password::~Password() {
-    if (!bytes_.isEmpty()) sodium_memzero(bytes_.data(), static_cast<std::size_t>(bytes_.size()));
-}
 
 std::optional<std::string> userNameIn(const QLineEdit* edit) {
     const QString text = edit->text();

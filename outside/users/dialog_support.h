@@ -2,7 +2,6 @@
 // What both user-access dialogs share: reading names and passwords out of
 // the edits, and telling the user through the message-box seam.
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt_password_edit.h"
 #include "platform/user_dialogs.h"
 
 class QFormLayout;
@@ -19,23 +19,8 @@ class QWidget;
 
 namespace varkell::users {
 
-// A password taken out of an edit as UTF-8. The edit is cleared at once (with
-// its undo history) and the UTF-16 text it held is wiped; the UTF-8 bytes are
-// wiped when this object ends, so the password lives only as long as the
-// hashing needs it.
-class Password {
-public:
-    explicit Password(QLineEdit* edit);
-    ~Password();
-    Password(const Password&) = delete;
-    Password& operator=(const Password&) = delete;
-
-    std::string_view text() const { return {bytes_.constData(), std::size_t(bytes_.size())}; }
-    bool operator==(const Password& other) const { return text() == other.text(); }
-
-private:
-    QByteArray bytes_;
-};
+// A password taken out of an edit, with the edit and every copy wiped.
+using Password = platform::TakenPassword;
 
 // The user name in an edit as Windows-1251; nullopt when it holds a
 // character that Windows-1251 cannot write.

@@ -54,9 +54,9 @@ CMeterNRpDlg::CMeterNRpDlg(LinkSettings current, ApplyHandler apply, QWidget* pa
     connect(settingsPage_, &CTabSet::edited, this, &CMeterNRpDlg::onEdited);
 }
 
-void CMeterNRpDlg::onEdited() {
-    applyButton_->setEnabled(settingsPage_->isValid());
-}
+// Any change enables Apply: an edit without a usable number leaves its last
+// good value pending, so Apply always has something sound to store.
+void CMeterNRpDlg::onEdited() { applyButton_->setEnabled(true); }
 
 void CMeterNRpDlg::onApply() {
     if (apply_) apply_(settingsPage_->pending());

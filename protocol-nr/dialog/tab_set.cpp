@@ -53,10 +53,6 @@ CTabSet::CTabSet(LinkSettings current, QWidget* parent) : QWidget(parent), pendi
     connect(requestEdit_, &QLineEdit::textChanged, this, &CTabSet::onEditChanged);
 }
 
-bool CTabSet::isValid() const {
-    return settingValue(timeEdit_) && settingValue(requestEdit_);
-}
-
 void CTabSet::onEditChanged() {
     // An edit that holds no usable number keeps its last good value.
     if (auto time = settingValue(timeEdit_)) pending_.time = *time;

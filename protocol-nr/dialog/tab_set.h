@@ -17,8 +17,6 @@ public:
 
     // The last values the edits held that were in range: what Apply stores.
     LinkSettings pending() const { return pending_; }
-    // True when both edits hold a number in 1..65535.
-    bool isValid() const;
 
 signals:
     void edited();

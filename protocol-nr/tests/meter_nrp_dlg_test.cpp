@@ -106,22 +106,24 @@ TEST_F(MeterNRpDlgTest, CancelStoresNothing) {
     EXPECT_EQ(dialog_->result(), QDialog::Rejected);
 }
 
-TEST_F(MeterNRpDlgTest, ApplyOnlyWhileBothValuesAreInRange) {
+TEST_F(MeterNRpDlgTest, AnyEditEnablesApplyWhichStoresTheLastValuesInRange) {
     struct Case {
         const char* time;
         const char* request;
-        bool applyEnabled;
+        LinkSettings stored;
     };
     const Case cases[] = {
-        {"1", "1", true},       {"65535", "65535", true}, {"0", "1", false},
-        {"1", "0", false},      {"65536", "1", false},    {"1", "99999", false},
-        {"", "1", false},       {"1", "", false},         {"00500", "02", true},
+        {"1", "1", {1, 1}},         {"65535", "65535", {65535, 65535}}, {"0", "1", {500, 1}},
+        {"1", "0", {1, 3}},         {"65536", "1", {500, 1}},           {"1", "99999", {1, 3}},
+        {"", "1", {500, 1}},        {"1", "", {1, 3}},                  {"00500", "02", {500, 2}},
     };
     for (const Case& c : cases) {
-        open({500, 1});
+        open({500, 3});
         edit("7014")->setText(c.time);
         edit("7015")->setText(c.request);
-        EXPECT_EQ(button("1009")->isEnabled(), c.applyEnabled) << c.time << " " << c.request;
+        ASSERT_TRUE(button("1009")->isEnabled()) << c.time << " " << c.request;
+        button("1009")->click();
+        EXPECT_EQ(applied_, (std::vector<LinkSettings>{c.stored})) << c.time << " " << c.request;
     }
 }
 
@@ -141,9 +143,11 @@ TEST_F(MeterNRpDlgTest, OkAfterClearingAnEditStoresTheLastNumberItHeld) {
     QTest::keyClick(time, Qt::Key_Backspace);  // "50"
     QTest::keyClick(time, Qt::Key_Backspace);  // "5"
     QTest::keyClick(time, Qt::Key_Backspace);  // ""
-    EXPECT_FALSE(button("1009")->isEnabled());
-    button("1")->click();
+    ASSERT_TRUE(button("1009")->isEnabled());
+    button("1009")->click();
     EXPECT_EQ(applied_, (std::vector<LinkSettings>{LinkSettings{5, 1}}));
+    button("1")->click();
+    EXPECT_EQ(applied_.back(), (LinkSettings{5, 1}));
 }
 
 }  // namespace

@@ -84,9 +84,8 @@ void TForm1::parseFile() {
     // may start a second parse or close the dialog meanwhile.
     const std::optional<std::string> error = parser.Parse(visual::pumpEventsRefusingInput);
     if (error) {
-        platform::showMessage(platform::utf8ToCp1251Lossy("Ошибка!"),
-                              platform::utf8ToCp1251Lossy("Не удается открыть файл \"" +
-                                                          parser.fileName + "\". " + *error),
+        // The error names the file itself.
+        platform::showMessage(platform::utf8ToCp1251Lossy("Ошибка!"), platform::utf8ToCp1251Lossy(*error),
                               VarkellIconError);
         return;
     }

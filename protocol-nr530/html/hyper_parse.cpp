@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 
 namespace varkell::nr530 {
@@ -132,6 +133,10 @@ std::optional<std::string> THyperParse::Parse(const std::function<void()>& betwe
     std::string error;
     const std::optional<std::string> content =
         platform::readWholeFile(fileName, kMaxHtmlFileSize, nullptr, &error);
+    if (!content && errno == EFBIG) {
+        return "Не удается разобрать файл " + fileName + ": он больше предельного размера 1 МБ (" +
+               std::to_string(kMaxHtmlFileSize) + " байт).";
+    }
     if (!content) return error;
     HtmlTokenizer tokenizer;
     const std::string_view bytes(*content);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,17 +20,20 @@
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "protocol-nr530/dialog/hyper_parse_form.h"
+#include "protocol-nr530/html/hyper_parse.h"
 
 namespace {
 std::vector<VarkellDialogRequest> requests;
 std::string lastFilter;  // the request's own texts live only during the call
 std::string chosenFile;
+std::string lastText;  // UTF-8
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
     const VarkellDialogRequest* request) {
     requests.push_back(*request);
     lastFilter = request->filter ? request->filter : "";
+    lastText = request->text ? varkell::platform::cp1251ToUtf8(request->text) : "";
     if (request->kind == VarkellOpenFileDialog && !chosenFile.empty() &&
         chosenFile.size() < request->fileNameCapacity) {
         std::memcpy(request->fileName, chosenFile.c_str(), chosenFile.size() + 1);
@@ -61,7 +66,8 @@ protected:
     }
 
     std::string writeFile(const std::string& bytes) {
-        path_ = std::filesystem::temp_directory_path() / "nr530 form test ф.html";
+        // One file per test program: ctest runs the tests side by side.
+        path_ = std::filesystem::temp_directory_path() / ("nr530 form test ф " + std::to_string(::getpid()) + ".html");
         std::ofstream(path_, std::ios::binary) << bytes;
         return path_.string();
     }
@@ -103,6 +109,15 @@ TEST_F(HyperParseForm, AFileThatCannotBeReadShowsTheErrorAndNothingElse) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, VarkellMessageBox);
     EXPECT_EQ(requests[0].icon, VarkellIconError);
+}
+
+TEST_F(HyperParseForm, AFileOverTheLimitIsNamedOnceWithTheReasonAndTheLimit) {
+    const std::string file = writeFile(std::string(kMaxHtmlFileSize + 1, 'x'));
+    find<QLineEdit>("FileBox")->setText(QString::fromStdString(file));
+    QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(lastText, "Не удается разобрать файл " + file +
+                            ": он больше предельного размера 1 МБ (1048576 байт).");
 }
 
 TEST_F(HyperParseForm, BrowsePutsTheChosenFileInTheBox) {

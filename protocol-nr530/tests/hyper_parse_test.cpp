@@ -181,7 +181,7 @@ TEST(HyperParse, RefusesAnythingButARegularFileOfBoundedSize) {
         const char* reason;
     };
     const Case cases[] = {
-        {"large.html", "слишком велик"},
+        {"large.html", "больше предельного размера 1 МБ (1048576 байт)"},
         {"pipe.html", "не обычный файл"},
         {"folder.html", "папка"},
     };
@@ -199,6 +199,7 @@ TEST(HyperParse, RefusesAnythingButARegularFileOfBoundedSize) {
         const auto [error, count] = parsed.get();
         ASSERT_TRUE(error) << c.name;
         EXPECT_NE(error->find(path), std::string::npos) << *error;
+        EXPECT_EQ(error->find(path, error->find(path) + 1), std::string::npos) << *error;  // named once
         EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
         EXPECT_EQ(count, 0u);
     }

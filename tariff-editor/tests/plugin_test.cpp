@@ -243,6 +243,43 @@ TEST_F(BurnletTest, FullDayRefusesTheNextPointAndKeepsItsPoints) {
     }
 }
 
+// A template made for 16 points, opened for a 12-point meter: the next point
+// added is refused and the day then keeps only the points the meter has.
+TEST_F(BurnletTest, AFullDayOfATwelvePointMeterDropsThePointsPastTwelve) {
+    chooseGroup(3);
+    visual::TarifTemplateFile image{};
+    DaySchedule& day = visual::scheduleOf(image, 1, DayType::Working);
+    day.Points[0] = {visual::timeOfMinute(0), 1, {}};
+    for (int k = 1; k < 16; ++k) day.Points[k] = {visual::timeOfMinute(k * 60), static_cast<uint8_t>(1 + k % 2), {}};
+    writeFile(folder_ + "/sixteen.tp", visual::imageBytes(image));
+    answerFileDialogsWith(folder_ + "/sixteen.tp");
+    ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+    click("Button34");
+    ASSERT_TRUE(shownMessages().empty()) << shownTexts().front();
+
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    ASSERT_EQ(rows().size(), 12u);
+    clearDialogs();
+    addPoint("23:30", "3");
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только 12 точек переключения тарифа!"});
+    // 01:00 .. 11:00 and the 00:00 point last; 12:00 .. 15:00 are gone.
+    const std::vector<std::string> kept = rows();
+    ASSERT_EQ(kept.size(), 12u);
+    EXPECT_EQ(kept.front(), "01:00/2");
+    EXPECT_EQ(kept[10], "11:00/2");
+    EXPECT_EQ(kept.back(), "00:00/1");
+
+    const std::string saved = savedTemplate();
+    visual::TarifTemplateFile reread{};
+    ASSERT_EQ(saved.size(), sizeof reread);
+    std::memcpy(static_cast<void*>(&reread), saved.data(), sizeof reread);
+    const DaySchedule& savedDay = visual::scheduleOf(reread, 1, DayType::Working);
+    for (std::size_t k = 12; k < 16; ++k) {
+        EXPECT_EQ(savedDay.Points[k].Tariff, 0) << k;
+        EXPECT_EQ(savedDay.Points[k].Time, 0.0) << k;
+    }
+}
+
 TEST_F(BurnletTest, TypedTimesAndTariffsMustBeOffered) {
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
     for (const auto& [time, tariff] : std::vector<std::pair<QString, QString>>{

@@ -154,6 +154,11 @@ void TariffDayEditor::addPoint() {
     case PointEdit::DayFull:
         showPlainMessage(("Счетчик имеет только " + std::to_string(rules_.pointsPerDay) +
                           " точек переключения тарифа!").c_str());
+        // A template made for more points than this meter keeps loses the rest now.
+        if (dropPointsPastLimit(*day, rules_)) {
+            showCurrent();
+            edited();
+        }
         return;
     case PointEdit::Invalid:
         return;

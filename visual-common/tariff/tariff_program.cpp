@@ -194,6 +194,18 @@ bool deletePoint(DaySchedule& day, std::size_t row, const TariffRules& rules) {
     return true;
 }
 
+// From the last slot down: sorting compacts the day, so a point behind an
+// emptied slot would otherwise move into it.
+bool dropPointsPastLimit(DaySchedule& day, const TariffRules& rules) {
+    bool dropped = false;
+    for (std::size_t k = kPointsPerDay; k-- > pointLimit(rules);) {
+        dropped = dropped || day.Points[k].Tariff != 0;
+        emptySlot(day.Points[k]);
+        sortSchedule(day, rules);
+    }
+    return dropped;
+}
+
 void clearDay(DaySchedule& day, const TariffRules& rules) {
     for (TarifPoint& point : day.Points) emptySlot(point);
     if (rules.midnightKept) day.Points[0].Tariff = 1;

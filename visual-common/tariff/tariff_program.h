@@ -71,6 +71,10 @@ PointEdit addPoint(DaySchedule& day, int minute, uint8_t tariff, const TariffRul
 // Deletes listed row `row`; false when there is no such row or it is the
 // kept 00:00 point. The day is sorted afterwards.
 bool deletePoint(DaySchedule& day, std::size_t row, const TariffRules& rules);
+// A day of a template made for more points than the meter keeps: the slots
+// past rules.pointsPerDay are emptied, the last first, the day sorted after
+// each, so the day keeps the points it lists. False when none was used.
+bool dropPointsPastLimit(DaySchedule& day, const TariffRules& rules);
 // Empties a day ("Удалить все"); with the 00:00 point kept the day holds
 // 00:00 with tariff 1 afterwards. Reserved bytes stay.
 void clearDay(DaySchedule& day, const TariffRules& rules);

@@ -388,3 +388,22 @@ TEST(TariffProgram, AnImageFitsOnlyTheMeterGroupsThatCanHoldItWhole) {
 
 }  // namespace
 }  // namespace varkell::visual
+
+namespace varkell::visual {
+namespace {
+
+// A 16-point day of a template in a 12-point group: the four slots past 12
+// are emptied and the day keeps its first points with 00:00 last.
+TEST(TariffPoints, PointsPastTheMetersLimitAreDropped) {
+    DaySchedule full = day("00:00/1 " + hourly(15, 2));
+    EXPECT_TRUE(dropPointsPastLimit(full, kJx6Rules));
+    EXPECT_EQ(listed(full), hourly(11, 2) + "00:00/1");
+    for (std::size_t k = 12; k < kPointsPerDay; ++k) EXPECT_EQ(full.Points[k].Tariff, 0) << k;
+    EXPECT_FALSE(dropPointsPastLimit(full, kJx6Rules));
+    DaySchedule nr = day(hourly(16));
+    EXPECT_FALSE(dropPointsPastLimit(nr, kNrRules));
+    EXPECT_EQ(listed(nr).size(), hourly(16).size() - 1);
+}
+
+}  // namespace
+}  // namespace varkell::visual

@@ -29,6 +29,7 @@ TEST(TypedNumber, AcceptsOnlyDigitsWithinTheRange) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(typedNumber(QString::fromLatin1(c.text), c.minimum, c.maximum), c.expected) << c.text;
+        EXPECT_EQ(typedNumber(std::string_view(c.text), c.minimum, c.maximum), c.expected) << c.text;
     }
 }
 

@@ -4,17 +4,34 @@
 
 namespace varkell::visual {
 
-std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t maximum) {
-    if (text.isEmpty()) return std::nullopt;
+namespace {
+
+// Decimal digits only, the value within [minimum, maximum].
+template <typename Text, typename Digit>
+std::optional<int64_t> digitsValue(const Text& text, int64_t minimum, int64_t maximum, Digit digit) {
+    if (text.size() == 0) return std::nullopt;
     int64_t value = 0;
-    for (QChar character : text) {
-        if (character < QLatin1Char('0') || character > QLatin1Char('9')) return std::nullopt;
-        value = value * 10 + (character.unicode() - '0');
+    for (const auto character : text) {
+        const int d = digit(character);
+        if (d < 0) return std::nullopt;
+        value = value * 10 + d;
         // Past the maximum more digits only grow the number.
         if (value > maximum) return std::nullopt;
     }
     if (value < minimum) return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::optional<int64_t> typedNumber(const QString& text, int64_t minimum, int64_t maximum) {
+    return digitsValue(text, minimum, maximum, [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : -1;
+    });
+}
+
+std::optional<int64_t> typedNumber(std::string_view text, int64_t minimum, int64_t maximum) {
+    return digitsValue(text, minimum, maximum, [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; });
 }
 
 std::optional<double> typedDecimal(const QString& text, double minimum, double maximum) {

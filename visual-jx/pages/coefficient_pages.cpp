@@ -4,8 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-jx/form_visual.h"
 
 namespace varkell::jx_visual {
 
@@ -41,13 +44,33 @@ CoefficientPage::CoefficientPage(const CoefficientPageLayout& layout, VisualJx& 
     connect(write, &QPushButton::clicked, this, [this] { writeCoefficient(); });
 }
 
+namespace {
+
+// The read action without the edit; false when the export is missing or the read failed.
+bool readCoefficientInto(VisualJx& plugin, ExportName<device_api::ReadKT> name, uint8_t& stored) {
+    plugin.progressPosition(0);
+    auto* read = plugin.device().find(name);
+    if (read == nullptr) return false;
+    if (!plugin.checkDeviceResult(read(&stored))) return false;
+    plugin.progressPosition(100);
+    plugin.journalRead();
+    return true;
+}
+
+}  // namespace
+
+void refreshTransformationRatio(VisualJx& plugin) {
+    const std::optional<int> index = pageIndex(plugin.generation(), PageId::TransformationRatio);
+    auto* page = plugin.form() != nullptr && index ? dynamic_cast<CoefficientPage*>(plugin.form()->page(*index)) : nullptr;
+    if (page != nullptr) {
+        page->readCoefficient();
+    } else {
+        readCoefficientInto(plugin, kTransformation.read, plugin.store().Kt);
+    }
+}
+
 void CoefficientPage::readCoefficient() {
-    progress(0);
-    auto* read = deviceExport(layout_.read);
-    if (read == nullptr) return;
-    if (!succeeded(read(&stored_))) return;
-    edit_->setText(QString::number(stored_));
-    readDone();
+    if (readCoefficientInto(plugin(), layout_.read, stored_)) edit_->setText(QString::number(stored_));
 }
 
 void CoefficientPage::writeCoefficient() {

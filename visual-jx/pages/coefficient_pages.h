@@ -22,13 +22,21 @@ struct CoefficientPageLayout {
     ExportName<device_api::WriteKT> write;
 };
 
+// KT read afresh as "Считать" of "Коэффициент трансформации" reads it (its
+// edit shows it when the form is there): progress 0, the read, the store,
+// progress 100 and the read line.
+void refreshTransformationRatio(VisualJx& plugin);
+
 class CoefficientPage : public JxPage {
+public:
+    // "Считать".
+    void readCoefficient();
+
 protected:
     CoefficientPage(const CoefficientPageLayout& layout, VisualJx& plugin, uint8_t& stored);
     QLineEdit* edit() const { return edit_; }
 
 private:
-    void readCoefficient();
     void writeCoefficient();
 
     CoefficientPageLayout layout_;

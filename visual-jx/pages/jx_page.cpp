@@ -2,7 +2,6 @@
 
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/journal/event_journal.h"
 
 namespace varkell::jx_visual {
 
@@ -23,12 +22,10 @@ void JxPage::progress(double x) const { plugin_.progressPosition(x); }
 
 void JxPage::readDone() const {
     progress(100);
-    plugin_.addEventJournal(visual::readLine(pageCaption(plugin_.generation(), id_)));
+    plugin_.journalRead();
 }
 
-void JxPage::journalWrite() const {
-    plugin_.addEventJournal(visual::correctionLine(pageCaption(plugin_.generation(), id_)));
-}
+void JxPage::journalWrite() const { plugin_.journalCorrection(); }
 
 void JxPage::writeDone(std::string_view confirmation, bool journal, bool withProgress) const {
     if (withProgress) progress(100);

@@ -40,10 +40,10 @@ protected:
     // The result through the one result check.
     bool succeeded(uint8_t result) const;
     void progress(double x) const;
-    // Progress 100 and the read line of this page.
+    // Progress 100 and the read line of the page shown.
     void readDone() const;
     // Progress 100 (unless `withProgress` is false), the correction line of
-    // this page (unless `journal` is false) and the confirmation.
+    // the page shown (unless `journal` is false) and the confirmation.
     void writeDone(std::string_view confirmation = kWritten, bool journal = true, bool withProgress = true) const;
     void journalWrite() const;
     // The refusing message of a check.

@@ -99,30 +99,38 @@ void MonthEnergyPage::prepare() {
     comboBox4_->setCurrentIndex(0);
 }
 
-bool MonthEnergyPage::readRow(int index, double step) {
+MonthEnergyPage::RowRead MonthEnergyPage::readRow(int index, const std::function<void(uint8_t)>& afterValue) {
     auto* item = new QTreeWidgetItem(listView2_);
     item->setText(0, comboBox4_->itemText(index));
     item->setData(0, Qt::UserRole, comboBox4_->itemData(index));
     int column = 1;
     for (uint8_t tariff : rowTariffs()) {
         auto* read = deviceExport(device_api::kReadTarifValue);
-        if (read == nullptr) return false;
+        if (read == nullptr) return RowRead::Ended;
         double value = 0.0;
-        if (!succeeded(read(tariff, static_cast<uint8_t>(index + 1), &value))) return false;
+        if (!succeeded(read(tariff, static_cast<uint8_t>(index + 1), &value))) {
+            return tariff == 0 ? RowRead::SumFailed : RowRead::Ended;
+        }
         item->setText(column++, visual::numberText(value));
-        progress(step);
+        afterValue(tariff);
     }
-    return true;
+    return RowRead::Complete;
 }
 
+// The progress rises once, after the first tariff; a sum that could not be
+// read still ends with the journal line.
 void MonthEnergyPage::readOne() {
     if (visual::OperationScope::isRunning() || comboBox4_->currentIndex() < 0) return;
     visual::OperationScope running;
     buildColumns();
     progress(0);
-    const double step = 100.0 / static_cast<double>(rowTariffs().size());
-    if (!readRow(comboBox4_->currentIndex(), step)) return;
-    readDone();
+    const double rise = 100.0 / (plugin().meter().Config.TariffCode + 1);
+    const RowRead read = readRow(comboBox4_->currentIndex(), [this, rise](uint8_t tariff) {
+        if (tariff == 1) progress(rise);
+    });
+    if (read == RowRead::Ended) return;
+    plugin().journalRead();
+    if (!plugin().generation().isJx6()) progress(100);
 }
 
 void MonthEnergyPage::readAll() {
@@ -133,13 +141,14 @@ void MonthEnergyPage::readAll() {
     const int entries = comboBox4_->count();
     const double step = entries > 0 ? 100.0 / (entries * static_cast<double>(rowTariffs().size())) : 0.0;
     for (int index = 0; index < entries; ++index) {
-        if (!readRow(index, step)) return;
+        if (readRow(index, [this, step](uint8_t) { progress(step); }) != RowRead::Complete) return;
     }
     progress(100);
 }
 
 // "С" is the older month, so its index is the larger; a reversed period
-// reads nothing.
+// reads nothing. A step follows every value (VisualJX6 adds one more after
+// T3); only VisualJX6 ends with progress 100.
 void MonthEnergyPage::readPeriod() {
     if (visual::OperationScope::isRunning()) return;
     visual::OperationScope running;
@@ -147,13 +156,19 @@ void MonthEnergyPage::readPeriod() {
     buildColumns();
     const int from = comboBox3_->currentIndex();
     const int to = comboBox5_->currentIndex();
+    const bool jx6 = plugin().generation().isJx6();
     if (from >= 0 && to >= 0 && from >= to) {
-        const double step = 100.0 / ((from - to + 1) * static_cast<double>(rowTariffs().size()));
+        const double step = 100.0 / ((from - to + 1) * static_cast<double>(plugin().meter().Config.TariffCode + 3));
+        const auto afterValue = [this, step, jx6](uint8_t tariff) {
+            progress(step);
+            if (jx6 && tariff == 3) progress(step);
+        };
         for (int index = to; index <= from; ++index) {
-            if (!readRow(index, step)) return;
+            if (readRow(index, afterValue) != RowRead::Complete) return;
         }
     }
-    readDone();
+    if (jx6) progress(100);
+    plugin().journalRead();
 }
 
 // The report's period runs from the date of the last row to that of the first.

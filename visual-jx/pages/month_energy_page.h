@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
+#include <functional>
 #include <vector>
 
 #include "interfaces/report.h"
@@ -27,9 +28,14 @@ private:
     void buildColumns();
     // The tariffs of a row: 1..code + 1, then the sum when the meter counts several.
     std::vector<uint8_t> rowTariffs() const;
-    // Appends the row of list entry `index` and reads its values, `step`
-    // after each; false when a read failed or an export is missing.
-    bool readRow(int index, double step);
+    enum class RowRead {
+        Complete,
+        SumFailed,  // every tariff read, the sum's read failed (its error shown)
+        Ended,      // a tariff read failed or an export is missing
+    };
+    // Appends the row of list entry `index` and reads its values, calling
+    // `afterValue` with the tariff of each value read.
+    RowRead readRow(int index, const std::function<void(uint8_t tariff)>& afterValue);
     void readOne();
     void readAll();
     void readPeriod();

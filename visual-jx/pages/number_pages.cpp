@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/qt_text.h"
+#include "visual-jx/form_visual.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
 
@@ -41,16 +43,35 @@ NumberPage::NumberPage(const NumberPageLayout& layout, VisualJx& plugin, char* s
     connect(write, &QPushButton::clicked, this, [this] { writeNumber(); });
 }
 
-void NumberPage::readNumber() {
-    progress(0);
-    auto* read = deviceExport(layout_.read);
-    if (read == nullptr) return;
+bool readMeterNumber(VisualJx& plugin, ExportName<device_api::ReadFactoryNumber> name, char* storedText) {
+    plugin.progressPosition(0);
+    auto* read = plugin.device().find(name);
+    if (read == nullptr) return false;
     std::array<char, kNumberTextSize> buffer{};
-    if (!succeeded(read(buffer.data()))) return;
+    if (!plugin.checkDeviceResult(read(buffer.data()))) return false;
     buffer.back() = '\0';
-    std::memcpy(storedText_, buffer.data(), buffer.size());
-    edit_->setText(platform::fromCp1251(buffer.data()));
-    readDone();
+    std::memcpy(storedText, buffer.data(), buffer.size());
+    plugin.progressPosition(100);
+    plugin.journalRead();
+    return true;
+}
+
+void refreshMeterNumbers(VisualJx& plugin) {
+    for (const NumberPageLayout* layout : {&kFactory, &kSubscriber}) {
+        const std::optional<int> index = pageIndex(plugin.generation(), layout->id);
+        auto* page = plugin.form() != nullptr && index ? dynamic_cast<NumberPage*>(plugin.form()->page(*index)) : nullptr;
+        if (page != nullptr) {
+            page->readNumber();
+        } else {
+            TMeterDevice& store = plugin.store();
+            readMeterNumber(plugin, layout->read,
+                            layout->id == PageId::FactoryNumber ? store.FactoryNumber : store.SubscriberNumber);
+        }
+    }
+}
+
+void NumberPage::readNumber() {
+    if (readMeterNumber(plugin(), layout_.read, storedText_)) edit_->setText(platform::fromCp1251(storedText_));
 }
 
 void NumberPage::writeNumber() {

@@ -21,13 +21,24 @@ struct NumberPageLayout {
     ExportName<device_api::WriteFactoryNumber> write;
 };
 
+// The read action of a number page without its edit: progress 0, the read,
+// the store's text, progress 100 and the read line. False when the export is
+// missing or the read failed (its error shown).
+bool readMeterNumber(VisualJx& plugin, ExportName<device_api::ReadFactoryNumber> read, char* storedText);
+// The factory and the subscriber number read afresh, as their pages' "Считать"
+// read them (the pages' edits show them when the form is there).
+void refreshMeterNumbers(VisualJx& plugin);
+
 class NumberPage : public JxPage {
+public:
+    // "Считать".
+    void readNumber();
+
 protected:
     NumberPage(const NumberPageLayout& layout, VisualJx& plugin, char* storedText);
     QLineEdit* edit() const { return edit_; }
 
 private:
-    void readNumber();
     void writeNumber();
 
     NumberPageLayout layout_;

@@ -7,9 +7,10 @@
 #include <array>
 
 #include "interfaces/device_library.h"
-#include "interfaces/protocol_library.h"
+#include "platform/qt_password_edit.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/device/protocol_attempts.h"
 
 namespace varkell::jx_visual {
 
@@ -72,22 +73,20 @@ PasswordPage::PasswordPage(VisualJx& plugin) : JxPage(PageId::Password, "Passwor
 
 void PasswordPage::writePassword(const PasswordRow& row) {
     progress(0);
-    const InputCheck check = checkPassword(plugin().generation(), row.password->text().toStdString(),
-                                           row.repeat->text().toStdString());
+    // Taken out of the edits (and wiped there) whatever the attempt's outcome.
+    const platform::TakenPassword typed(row.password);
+    const platform::TakenPassword repeated(row.repeat);
+    const InputCheck check = checkPassword(plugin().generation(), typed.text(), repeated.text());
     if (!check.accepted()) return refuse(check);
     auto* write = deviceExport(device_api::kWritePasswordEnergyMetter);
-    auto* getSetting = plugin().device().findInProtocol(protocol_api::kGetSetting);
-    auto* setSetting = plugin().device().findInProtocol(protocol_api::kSetSetting);
-    if (write == nullptr || getSetting == nullptr || setSetting == nullptr) return;
-
-    ProtocolSettings settings{};
-    getSetting(&settings);
-    const uint16_t savedAttempts = settings.Request;
-    settings.Request = 1;
-    setSetting(settings);
-    if (succeeded(write(row.number, static_cast<int32_t>(check.value)))) writeDone();
-    settings.Request = savedAttempts;
-    setSetting(settings);
+    if (write == nullptr) return;
+    // A password request is sent once.
+    visual::OneAttempt once(plugin().device());
+    if (!once) return;
+    const uint8_t result = write(row.number, static_cast<int32_t>(check.value));
+    // Back to the former attempts before a message box or a progress step pumps events.
+    once.restore();
+    if (succeeded(result)) writeDone();
 }
 
 }  // namespace varkell::jx_visual

@@ -71,9 +71,8 @@ void TemplatesPage::saveTemplate() { visual::saveTemplateWithDialog(plugin().sto
 void TemplatesPage::readProgram() {
     if (visual::OperationScope::isRunning()) return;
     visual::OperationScope running;
-    if (readTariffProgram(link_, plugin().store().Tariff) != kResultOk) return;
-    readDone();
-    tell(kReadDone);
+    // The read ends with its own progress, journal line and message.
+    readTariffProgram(link_, plugin().store().Tariff);
 }
 
 void TemplatesPage::writeProgram() {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -194,7 +195,10 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
     ASSERT_TRUE(sheet.has_value()) << "no report";
     const auto registers = sim::registersAt(kMeterNow);
     for (int t = 0; t < 4; ++t) EXPECT_TRUE(sheetHolds(*sheet, registers[t] / 1000.0)) << t;
-    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+    // The whole-program read inside the report ends as the program page's read does.
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"Чтение произведено успешно!"});
+    window->tick();
+    EXPECT_EQ(window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 100);
 
     // The maxima of the last twelve months: the power of each month's largest half-hour.
     ASSERT_EQ(openPage(*window, "Максимумы мощностей"), kResultOk);

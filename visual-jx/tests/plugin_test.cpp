@@ -384,10 +384,17 @@ TEST_P(JxPlugin, PasswordWritesRunWithOneAttemptAndRestoreIt) {
     EXPECT_EQ(log(), "_GetSetting();_SetSetting(1);_WritePasswordEnergyMetter(" + std::to_string(number) +
                          ",123);_SetSetting(3);");
     EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
+    // Nothing of the password stays in the edits, not even in their undo history.
+    for (QLineEdit* edit : {password, repeat}) {
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_FALSE(edit->isUndoAvailable());
+    }
 
     const MeterDescriptionJx meter = describe({32, 1, jx6() ? uint8_t{2} : uint8_t{0}});
     fake(fake_jx::kReset)(&meter, kResultOk);
     fake(fake_jx::kSetResult)("_WritePasswordEnergyMetter", 35);
+    password->setText(QStringLiteral("123"));
+    repeat->setText(QStringLiteral("123"));
     click("WriteButton7");
     EXPECT_EQ(log(), "_GetSetting();_SetSetting(1);_WritePasswordEnergyMetter(" + std::to_string(number) +
                          ",123);_SetSetting(3);");
@@ -406,10 +413,13 @@ TEST_P(JxPlugin, PasswordWritesRunWithOneAttemptAndRestoreIt) {
     }
     fake(fake_jx::kReset)(&meter, kResultOk);
     shownMessages.clear();
+    password->setText(QStringLiteral("256"));
     repeat->setText(QStringLiteral("257"));
     click("WriteButton7");
     EXPECT_EQ(log(), "");
     EXPECT_EQ(shownMessages.at(0).text, "Несовпадение введенного пароля!");
+    EXPECT_TRUE(password->text().isEmpty());  // a refused attempt is wiped too
+    EXPECT_TRUE(repeat->text().isEmpty());
 }
 
 TEST_P(JxPlugin, ClockCorrectionCodeIsFoundOnlyAmongListedRows) {
@@ -573,6 +583,13 @@ std::vector<std::string> callNames(const std::string& log) {
 
 class JxPages : public JxPlugin {
 protected:
+    // The newest line of the program's event journal (as its page lists it).
+    std::string newestEvent() const {
+        if (host().open("Журнал событий") != kResultOk) return {};
+        auto* events = onPage<QTreeWidget>("ListView10");
+        if (events == nullptr || events->topLevelItemCount() == 0) return {};
+        return events->topLevelItem(0)->text(2).toStdString();
+    }
     template <typename T>
     T* onPage(const char* name) const {
         QWidget* page = host().activePage();
@@ -879,6 +896,43 @@ TEST_P(JxPages, MonthEnergyReadsOneAllOrAPeriodAndAReversedPeriodReadsNothing) {
     EXPECT_EQ(shownMessages.back().caption, "Ошибка!");
 }
 
+TEST_P(JxPages, OneMonthReadRisesOnceAfterTheFirstTariffAndJournalsEvenAFailedSum) {
+    ASSERT_EQ(connectMeter({}), kResultOk);  // four tariffs
+    const std::string line = "Произведено чтение: \"Энергия за месяц\"";
+    ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
+    press("Button20");
+    // 100 / 4 once after T1; only VisualJX4 ends at 100.
+    EXPECT_EQ(host().progress, jx6() ? 25 : 100);
+    EXPECT_EQ(newestEvent(), line);
+
+    // The sum cannot be read: its error, and the journal line all the same.
+    ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
+    fake(fake_jx::kSetResult)("_ReadTarifValue(0,1)", 36);
+    shownMessages.clear();
+    press("Button20");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+    EXPECT_EQ(newestEvent(), line);
+
+    // T2 cannot be read: the read ends with the error's line only.
+    ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
+    fake(fake_jx::kSetResult)("_ReadTarifValue(2,1)", 36);
+    press("Button20");
+    EXPECT_EQ(host().progress, 25);
+    EXPECT_EQ(newestEvent().rfind("Библиотека устройства: ", 0), 0u);
+}
+
+TEST_P(JxPages, PeriodReadEndsAtOneHundredOnlyInJx6) {
+    ASSERT_EQ(connectMeter({}), kResultOk);  // four tariffs: steps of 100 / (2 months * 6)
+    ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
+    onPage<QComboBox>("ComboBox3")->setCurrentIndex(1);
+    onPage<QComboBox>("ComboBox5")->setCurrentIndex(0);
+    press("Button18");
+    ASSERT_EQ(onPage<QTreeWidget>("ListView2")->topLevelItemCount(), 2);
+    // JX4: five values a month, 10 of 12 steps.
+    EXPECT_EQ(host().progress, jx6() ? 100 : 83);
+}
+
 // --- Load profile
 
 TEST_P(JxPages, ProfileReadGoesInPiecesOfSixThatNeverCrossMidnight) {
@@ -998,6 +1052,40 @@ TEST_P(JxPages, ReportsNeedTheReportLibraryAndReadTheCoefficientOnlyWhereTheMete
     EXPECT_EQ(log(), "");
     // The settings report of the host's call refuses the same way.
     EXPECT_EQ(host().get(visual_api::kFillOtchetMeter)(), 36);
+}
+
+// The settings report reads the registers, the numbers, the whole program
+// (which ends with progress 100, its journal line and its message), and the
+// coefficient: JX6 after the program, JX4 first. The reads a report runs
+// write their journal lines too.
+TEST_P(JxPages, SettingsReportReadsInItsOrderAndFinishesTheProgramRead) {
+    ASSERT_EQ(connectMeter({16, 5}), kResultOk);  // a transformer meter: it has a KT
+    const std::string reports = environment().folder_->root() + "Reports";
+    ASSERT_FALSE(environment().folder_->copy(kStage + "/Reports/Report.so", "Reports", "Report.so").empty());
+    const std::string output = reports + "/out";
+    std::filesystem::create_directories(output);
+    setenv("VARKELL_REPORT_OUT", output.c_str(), 1);
+    ASSERT_EQ(host().open("Отчет о настройках"), kResultOk);
+    fake(fake_jx::kReset)(nullptr, kResultOk);
+    shownMessages.clear();
+    press(jx6() ? "Button70" : "Button50");  // "Экспорт в MS Excel"
+    unsetenv("VARKELL_REPORT_OUT");
+    EXPECT_TRUE(std::filesystem::exists(output + "/report.xlsx"));
+    std::filesystem::remove_all(reports);
+
+    std::vector<std::string> expected;
+    if (!jx6()) expected.push_back("_ReadKT");
+    for (int t = 0; t < 4; ++t) expected.push_back("_ReadTarifValue");
+    expected.insert(expected.end(), {"_ReadFactoryNumber", "_ReadAbonentNumber"});
+    for (int k = 0; k < 36; ++k) expected.push_back("_LoadTarifProgram");
+    for (int k = 0; k < 12; ++k) expected.push_back("_LoadSpecialDates");
+    if (jx6()) expected.push_back("_ReadKT");
+    EXPECT_EQ(callNames(log()), expected);
+    EXPECT_EQ(host().progress, 100);
+    bool told = false;
+    for (const ShownMessage& message : shownMessages) told = told || message.text == "Чтение произведено успешно!";
+    EXPECT_TRUE(told);
+    EXPECT_EQ(newestEvent(), "Произведено чтение: \"Отчет о настройках\"");
 }
 
 // --- Maxima and limits (JX6)

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "platform/qt_password_edit.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/device/protocol_attempts.h"
 #include "visual-common/values/typed_number.h"
@@ -26,18 +27,6 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name) {
     edit->setMaxLength(9);
     edit->installEventFilter(visual::CharacterFilter::digits(edit));
     return edit;
-}
-
-// Overwrites the characters of a typed password before its memory goes.
-void wipe(QString& text) {
-    text.fill(QLatin1Char('0'));
-    text.clear();
-}
-
-void wipe(QLineEdit* edit) {
-    QString text = edit->text();
-    edit->clear();
-    wipe(text);
 }
 
 }  // namespace
@@ -73,16 +62,13 @@ QWidget* MeterPasswordPage::passwordGroup(const QString& title, const char* butt
 void MeterPasswordPage::writePassword(uint8_t number, QLineEdit* typed, QLineEdit* repeated) {
     PageAction action(*this);
     if (!action) return;
-    QString first = typed->text();
-    QString second = repeated->text();
-    wipe(typed);
-    wipe(repeated);
+    // Taken out of the edits (and wiped there) whatever the attempt's outcome.
+    const platform::TakenPassword first(typed);
+    const platform::TakenPassword second(repeated);
     // The texts are compared, not their numbers: "0123" is not "123".
     const bool same = first == second;
-    const std::optional<int64_t> value = visual::typedNumber(first, 1, kLastPassword);
-    const bool bothTyped = !first.isEmpty() && !second.isEmpty();
-    wipe(first);
-    wipe(second);
+    const bool bothTyped = !first.empty() && !second.empty();
+    const std::optional<int64_t> value = visual::typedNumber(first.text(), 1, kLastPassword);
     if (!bothTyped) return visual::showInputError(kRangeMessage);
     if (!same) return visual::showPlainMessage("Несовпадение введенного пароля!");
     // Checked before the protocol settings change: a refused value sends nothing.

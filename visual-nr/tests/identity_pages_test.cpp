@@ -159,9 +159,14 @@ TEST_F(IdentityPages, PasswordIsSentOnceBetweenTheProtocolSettingsCalls) {
         ASSERT_TRUE(click(page.get(), pair.button));
         EXPECT_EQ(fake.calls(), "_GetSetting\n_SetSetting 150 1\n_WritePasswordEnergyMetter " +
                                     std::to_string(pair.number) + " 444444\n_SetSetting 150 3\n");
-        // The typed password does not stay in the edits.
-        EXPECT_TRUE(page->findChild<QLineEdit*>(pair.first)->text().isEmpty());
-        EXPECT_TRUE(page->findChild<QLineEdit*>(pair.second)->text().isEmpty());
+        // The typed password does not stay in the edits, nor in their undo history.
+        for (const char* name : {pair.first, pair.second}) {
+            auto* edit = page->findChild<QLineEdit*>(name);
+            EXPECT_TRUE(edit->text().isEmpty());
+            EXPECT_FALSE(edit->isUndoAvailable());
+            edit->undo();
+            EXPECT_TRUE(edit->text().isEmpty());
+        }
         EXPECT_EQ(lastMessage(), "Запись произведена успешно!");
         EXPECT_EQ(shownMessages().back().callsBefore, fake.calls());
     }

@@ -5,9 +5,11 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <string>
 
 #include "interfaces/nr530_device.h"
-#include "platform/qt_text.h"
+#include "platform/cp1251.h"
+#include "platform/qt_password_edit.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_messages.h"
@@ -78,6 +80,8 @@ void AuthorizationPage::prepare() {
 
 void AuthorizationPage::authorize() {
     services_.progressPosition(0);
+    // Taken out of the edit (and wiped there) whatever the attempt's outcome.
+    const platform::TakenPassword typed(edit3_);
     auto* connect = services_.device().find(device_api::kConnectToDevice);
     if (connect == nullptr) return;
     const TypedValue address = typedNumber(edit2_->text(), "Сетевой адрес не должен быть больше 255!");
@@ -85,8 +89,8 @@ void AuthorizationPage::authorize() {
         visual::showValueError(address.refusal);
         return;
     }
-    QByteArray password = platform::toCp1251(edit3_->text());
-    const auto size = static_cast<std::size_t>(password.size());
+    std::string password = platform::utf8ToCp1251Lossy(typed.text());
+    const std::size_t size = password.size();
     if (size > kConverterTextLength) {
         explicit_bzero(password.data(), size);
         visual::showValueError("Пароль не должен быть длиннее 8 символов!");
@@ -95,7 +99,7 @@ void AuthorizationPage::authorize() {
     // The password travels only in a zeroed block that is wiped afterwards.
     ConverterConnectBlock block = services_.converter();
     std::memset(block.Password, 0, sizeof block.Password);
-    std::memcpy(block.Password, password.constData(), size);
+    std::memcpy(block.Password, password.data(), size);
     explicit_bzero(password.data(), size);
     block.NetworkAddress = static_cast<uint8_t>(*address.value);
     uint8_t reply[kConverterReplyBlockSize]{};
@@ -107,7 +111,6 @@ void AuthorizationPage::authorize() {
     if (describe == nullptr) return;
     ConverterConnectBlock fresh{};
     if (!services_.checkDeviceResult(describe(&fresh))) return;
-    edit3_->clear();
     services_.authorized(fresh);
     button4_->setEnabled(false);
     button2_->setEnabled(false);

@@ -7,9 +7,12 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "interfaces/nr530_device.h"
 #include "platform/bounded_text.h"
+#include "platform/cp1251.h"
 #include "platform/qt_text.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
@@ -52,7 +55,6 @@ QWidget* makeControl(const RegisterRow& row, QWidget* parent) {
         } else {
             edit->setMaxLength(static_cast<int>(kConverterTextLength));
         }
-        if (row.control == ValueControl::Secret) edit->setEchoMode(QLineEdit::Password);
         return edit;
     }
     }
@@ -74,18 +76,32 @@ TypedValue chosenIndex(int index) {
     return {index, nullptr};
 }
 
-std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const QString& text) {
-    QByteArray typed = platform::toCp1251(text);
-    const auto size = static_cast<std::size_t>(typed.size());
-    if (size > kConverterTextLength) {
-        explicit_bzero(typed.data(), size);
-        return std::nullopt;
-    }
+namespace {
+
+// The Windows-1251 text in a zeroed block that is wiped after the call.
+std::optional<uint8_t> sendCp1251Block(WriteTextExport* write, std::string_view cp1251) {
+    if (cp1251.size() > kConverterTextLength) return std::nullopt;
     char block[kConverterTextBufferSize]{};
-    std::memcpy(block, typed.constData(), size);
-    explicit_bzero(typed.data(), size);
+    std::memcpy(block, cp1251.data(), cp1251.size());
     const uint8_t result = write(block);
     explicit_bzero(block, sizeof block);
+    return result;
+}
+
+}  // namespace
+
+std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const QString& text) {
+    QByteArray typed = platform::toCp1251(text);
+    const std::optional<uint8_t> result =
+        sendCp1251Block(write, std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
+    platform::wipeBytes(typed);
+    return result;
+}
+
+std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const platform::TakenPassword& password) {
+    std::string typed = platform::utf8ToCp1251Lossy(password.text());
+    const std::optional<uint8_t> result = sendCp1251Block(write, typed);
+    explicit_bzero(typed.data(), typed.size());
     return result;
 }
 
@@ -106,7 +122,7 @@ RegisterField::RegisterField(const RegisterRow& row, ConverterServices& services
 
 void RegisterField::read() {
     services_.progressPosition(0);
-    const bool text = row_.control == ValueControl::Text || row_.control == ValueControl::Secret;
+    const bool text = row_.control == ValueControl::Text;
     if (text) {
         auto* readText = services_.device().find(ExportName<api::ReadText>{row_.readExport});
         if (readText == nullptr) return;
@@ -160,7 +176,7 @@ TypedValue RegisterField::typedValue() const {
 
 void RegisterField::write() {
     services_.progressPosition(0);
-    if (row_.control == ValueControl::Text || row_.control == ValueControl::Secret) {
+    if (row_.control == ValueControl::Text) {
         writeText();
         return;
     }

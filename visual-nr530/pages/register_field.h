@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/qt_password_edit.h"
 #include "visual-nr530/register_rows.h"
 
 namespace varkell::nr530_visual {
@@ -29,6 +30,8 @@ TypedValue chosenIndex(int index);
 // its bytes. Nullopt, with nothing sent, for a text longer than 8 characters.
 using WriteTextExport = uint8_t(const char* text);
 std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const QString& text);
+// The same for a password taken out of its edit (UTF-8).
+std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const platform::TakenPassword& password);
 
 class RegisterField {
 public:

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/nr530_device.h"
+#include "platform/qt_password_edit.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
@@ -61,26 +62,25 @@ PasswordPage::PasswordPage(ConverterServices& services, QWidget* parent)
 
 void PasswordPage::writePassword() {
     services_.progressPosition(0);
+    // Taken out of the edits (and wiped there) whatever the attempt's outcome.
+    const platform::TakenPassword first(findChild<QLineEdit*>(QStringLiteral("Edit19")));
+    const platform::TakenPassword second(findChild<QLineEdit*>(QStringLiteral("Edit20")));
     auto* write = services_.device().find(device_api::nr530::kWritePasswordDevice);
     if (write == nullptr) return;
-    auto* first = findChild<QLineEdit*>(QStringLiteral("Edit19"));
-    auto* second = findChild<QLineEdit*>(QStringLiteral("Edit20"));
-    if (first->text() != second->text()) {
+    if (!(first == second)) {
         visual::showValueError("Несовпадение введенного пароля!");
         return;
     }
-    if (first->text().isEmpty()) {
+    if (first.empty()) {
         visual::showValueError("Пароль не введен!");
         return;
     }
-    const std::optional<uint8_t> result = sendTextBlock(write, first->text());
+    const std::optional<uint8_t> result = sendTextBlock(write, first);
     if (!result) {
         visual::showValueError("Пароль не должен быть длиннее 8 символов!");
         return;
     }
     if (!services_.checkDeviceResult(*result)) return;
-    first->clear();
-    second->clear();
     services_.progressPosition(100);
     visual::showWriteSuccess();
 }

@@ -166,6 +166,9 @@ TEST_F(HostedConverter, AFailedAuthorizationOffersNothingMore) {
     EXPECT_EQ(loadMenu(1), std::vector<std::string>{"Информация об устройстве"});
     EXPECT_TRUE(control<QAbstractButton>("Button4")->isEnabled());
     EXPECT_TRUE(control<QLineEdit>("Edit3")->echoMode() == QLineEdit::Password);
+    // The refused password is not kept, not even in the edit's undo history.
+    EXPECT_TRUE(control<QLineEdit>("Edit3")->text().isEmpty());
+    EXPECT_FALSE(control<QLineEdit>("Edit3")->isUndoAvailable());
 }
 
 TEST_F(HostedConverter, AtLevelZeroEveryWriteButtonIsDisabled) {
@@ -246,11 +249,15 @@ TEST_F(HostedConverter, RegistersAreReadWrittenAndApplied) {
     EXPECT_EQ(control<visual::RadioGroup>("RadioGroup3")->itemIndex(), -1);
 
     ASSERT_TRUE(open("Шифрование"));
-    EXPECT_EQ(control<QLineEdit>("Edit1")->echoMode(), QLineEdit::Password);
     type("Edit1", "KEY-0042");
     shownMessages.clear();
     click("WriteButton27");
     EXPECT_EQ(converter_.text(Register::EncDesKey), "KEY-0042");
+    // The key read back is shown as it is, not masked.
+    type("Edit1", "");
+    click("Button5");
+    EXPECT_EQ(control<QLineEdit>("Edit1")->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "KEY-0042");
 
     shownMessages.clear();
     ASSERT_TRUE(open("Применить изменения"));
@@ -287,7 +294,17 @@ TEST_F(HostedConverter, ANewPasswordIsSet) {
     click("WriteButton6");
     EXPECT_EQ(shownMessages, std::vector<std::string>{"Запись произведена успешно!"});
     EXPECT_EQ(converter_.password(), "87654321");
+    // Neither edit keeps the password, not even in its undo history; a
+    // refused attempt is wiped the same way.
+    for (const char* name : {"Edit19", "Edit20"}) {
+        EXPECT_TRUE(control<QLineEdit>(name)->text().isEmpty()) << name;
+        EXPECT_FALSE(control<QLineEdit>(name)->isUndoAvailable()) << name;
+    }
+    type("Edit19", "1");
+    type("Edit20", "2");
+    click("WriteButton6");
     EXPECT_TRUE(control<QLineEdit>("Edit19")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>("Edit20")->text().isEmpty());
 }
 
 // A read that gave up leaves its answer to come late; the next read shows its

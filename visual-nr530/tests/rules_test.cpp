@@ -18,10 +18,11 @@ struct LinesCase {
     QStringList lines;
 };
 
-TEST(SettingsText, LinesEndAtCarriageReturnAndTheLastOneCounts) {
+TEST(SettingsText, LinesEndAtCarriageReturnAndAnUnendedLastLineIsNotShown) {
     const std::vector<LinesCase> cases{
         {"A\r\nB\r", {"A", "B"}},
-        {"A\rB", {"A", "B"}},  // the last line without CR is shown too
+        {"A\rB", {"A"}},
+        {"B", {}},
         {"\r\n", {""}},
         {"", {}},
         {"\xFF\xE0\r\n", {QStringLiteral("яа")}},  // 0xFF is a letter

@@ -40,8 +40,11 @@ State& state() {
 
 uint8_t answer(const std::string& name, const std::string& arguments = {}) {
     State& s = state();
-    s.log += name + "(" + arguments + ");";
-    const auto found = s.results.find(name);
+    const std::string call = name + "(" + arguments + ")";
+    s.log += call + ";";
+    // A result set for the call with these arguments comes before the export's.
+    auto found = s.results.find(call);
+    if (found == s.results.end()) found = s.results.find(name);
     return found == s.results.end() ? 255 : found->second;
 }
 

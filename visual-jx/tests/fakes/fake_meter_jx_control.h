@@ -13,7 +13,8 @@ namespace varkell::fake_jx {
 // Starts afresh: the description _Get_MeterDescription copies out (and its
 // result), every export answering 255, an empty call log.
 using Reset = void(const MeterDescriptionJx* description, uint8_t descriptionResult);
-// The result byte one export answers from now on.
+// The result byte one export answers from now on; a name with its
+// arguments as the log writes them ("_ReadTarifValue(0,1)") sets that call only.
 using SetResult = void(const char* exportName, uint8_t result);
 // The value _ReadDateTime answers.
 using SetClock = void(double value);
