@@ -44,27 +44,51 @@ uint8_t LinkExchange::send(std::span<const uint8_t> payload) {
         return problem;
     lastFrame_ = std::move(*frame);
 
+    discardStaleBytes();
+    channel_->send(lastFrame_);
+    return kOk;
+}
+
+void LinkExchange::discardStaleBytes() {
     // Bytes left over from an earlier exchange must not be taken for the answer.
     std::array<uint8_t, kChannelChunkSize> scratch{};
     channel_->receive(scratch);
-    channel_->send(lastFrame_);
-    return kOk;
+    if (!quietUntil_)
+        return;
+    const uint64_t until = *quietUntil_;
+    quietUntil_.reset();
+    while (clock_.nowMilliseconds() < until) {
+        if (channel_->receive(scratch) == 0)
+            std::this_thread::yield();
+    }
 }
 
 uint8_t LinkExchange::receive(std::span<uint8_t, kAnswerCapacity> answer) {
     if (uint8_t problem = channelProblem())
         return problem;
     FrameDecoder decoder;
+    bool resent = false;
     for (uint16_t attemptsLeft = settings_.request; attemptsLeft != 0; --attemptsLeft) {
         if (runAttempt(decoder) == AttemptEnd::Answer) {
+            // The answer may be a slow one to an earlier sending of the frame.
+            if (resent)
+                expectLateAnswers();
             std::span<const uint8_t> payload = decoder.payload();
             std::copy(payload.begin(), payload.end(), answer.begin());
             return static_cast<uint8_t>(payload.size());
         }
-        if (attemptsLeft > 1 && !lastFrame_.empty())
+        if (attemptsLeft > 1 && !lastFrame_.empty()) {
             channel_->send(lastFrame_);
+            resent = true;
+        }
     }
+    expectLateAnswers();
     return 0;
+}
+
+void LinkExchange::expectLateAnswers() {
+    // A meter slower than the time-out answers within about one more.
+    quietUntil_ = clock_.nowMilliseconds() + settings_.time;
 }
 
 LinkExchange::AttemptEnd LinkExchange::runAttempt(FrameDecoder& decoder) {

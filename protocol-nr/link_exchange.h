@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,7 +39,10 @@ public:
     LinkSettings settings() const { return settings_; }
 
     // Frames the payload, keeps the frame for resending, drains what the
-    // channel still holds from earlier exchanges and sends the frame.
+    // channel still holds from earlier exchanges and sends the frame. After
+    // an exchange that may still bring answers (see receive), it first
+    // discards what arrives until one time-out has passed since that
+    // exchange ended.
     // 255 sent; 0x10 no channel; 0x11 the channel lacks a function;
     // 0x20 the payload is empty or its frame does not fit 255 bytes.
     // Any refusal leaves no frame to resend.
@@ -46,7 +50,10 @@ public:
 
     // Waits for a checked answer and copies its payload (at most 255 bytes)
     // to `answer`. Returns its length, 0 when no valid answer came within the
-    // attempts, 0x10 or 0x11 as for send().
+    // attempts, 0x10 or 0x11 as for send(). When no answer came, or it came
+    // only after a resend, a slow meter may still answer the frames sent:
+    // the next send lets those answers arrive and drops them, so that they
+    // are never taken for the answer to the next request.
     uint8_t receive(std::span<uint8_t, kAnswerCapacity> answer);
 
     // 0x10 or 0x11 while no usable channel is bound, else 0.
@@ -59,12 +66,17 @@ private:
     enum class AttemptEnd { Answer, TimedOut, Rejected };
 
     AttemptEnd runAttempt(FrameDecoder& decoder);
+    // Drops what the channel holds; until `quietUntil_`, also what arrives.
+    void discardStaleBytes();
+    void expectLateAnswers();
 
     const platform::Clock& clock_;
     LinkSettings settings_;
     ChannelBinding binding_ = ChannelBinding::None;
     Channel* channel_ = nullptr;
     std::vector<uint8_t> lastFrame_;
+    // While late answers to the last exchange may still arrive.
+    std::optional<uint64_t> quietUntil_;
 };
 
 }  // namespace varkell::nr

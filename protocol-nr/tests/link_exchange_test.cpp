@@ -151,6 +151,63 @@ TEST(LinkExchange, SendDrainsOneChunkLeftFromEarlier) {
     EXPECT_EQ(f.answer[0], 0xB7);
 }
 
+// A slow meter answers after the time-out: its answer must never be taken
+// for the answer to the next request, whatever bytes it carries. The next
+// send drops what arrives until one time-out after the exchange gave up.
+TEST(LinkExchange, LateAnswersAreDroppedBeforeTheNextRequest) {
+    struct Case {
+        const char* name;
+        uint16_t attempts;
+        std::vector<std::vector<Bytes>> script;  // after the 1st, 2nd, ... frame sent
+        uint8_t firstResult;
+        uint64_t waitBeforeNextSendMs;  // on the manual clock
+    };
+    const Bytes other{0xC0, 0xB7, 0xDB, 0xDC, 0xC0};
+    const Case cases[] = {
+        {"answered at once: no wait", 1, {{kAnswerFrame}}, 15, 0},
+        {"unanswered: one time-out", 1, {}, 0, 100},
+        {"answered only after a resend: one time-out", 2, {{}, {kAnswerFrame}}, 15, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_EQ(f.exchange.setSettings({100, c.attempts}), kOk);
+        for (std::size_t i = 0; i < c.script.size(); ++i) f.channel.scriptAfterSend(i, c.script[i]);
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        EXPECT_EQ(f.exchange.receive(f.answer), c.firstResult);
+
+        const uint64_t before = f.clock.nowMilliseconds();
+        f.channel.scriptAfterSend(f.channel.sent().size(), {other});
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        EXPECT_EQ(f.clock.nowMilliseconds() - before, c.waitBeforeNextSendMs);
+        EXPECT_EQ(f.exchange.receive(f.answer), 1);
+        EXPECT_EQ(f.answer[0], 0xB7);
+    }
+}
+
+TEST(LinkExchange, EveryLateAnswerOfAFailedExchangeIsDropped) {
+    Fixture f;
+    ASSERT_EQ(f.exchange.setSettings({100, 2}), kOk);
+    ASSERT_EQ(f.exchange.send(kRequest), kOk);
+    EXPECT_EQ(f.exchange.receive(f.answer), 0);
+    // The slow answers to the request and to its resend.
+    f.channel.queueNow(kAnswerFrame);
+    f.channel.queueNow(kAnswerFrame);
+    f.channel.scriptAfterSend(2, {{0xC0, 0xB7, 0xDB, 0xDC, 0xC0}});
+    ASSERT_EQ(f.exchange.send(kRequest), kOk);
+    EXPECT_EQ(f.channel.pendingChunks(), 1u);  // only this request's answer
+    EXPECT_EQ(f.exchange.receive(f.answer), 1);
+    EXPECT_EQ(f.answer[0], 0xB7);
+
+    // Long after a failure the next request goes out at once.
+    ASSERT_EQ(f.exchange.send(kRequest), kOk);
+    EXPECT_EQ(f.exchange.receive(f.answer), 0);
+    f.clock.advance(1000);
+    const uint64_t before = f.clock.nowMilliseconds();
+    ASSERT_EQ(f.exchange.send(kRequest), kOk);
+    EXPECT_LE(f.clock.nowMilliseconds() - before, 1u);
+}
+
 TEST(LinkExchange, EveryReceiveResendsTheLastFrame) {
     Fixture f;
     ASSERT_EQ(f.exchange.setSettings({100, 2}), kOk);
