@@ -60,9 +60,17 @@ protected:
     }
 
     uint8_t exchange(const Bytes& request, Bytes& answer) {
+        send(request);
+        return receive(answer);
+    }
+
+    void send(const Bytes& request) {
         EXPECT_EQ(nrp().resolve(protocol_api::kSendPackage)(request.data(),
                                                           static_cast<int32_t>(request.size())),
                   255);
+    }
+
+    uint8_t receive(Bytes& answer) {
         answer.assign(255, 0);
         BufferRef cell = answer.data();
         const uint8_t length = nrp().resolve(protocol_api::kGetPackage)(&cell);
@@ -149,8 +157,11 @@ TEST_F(NrpOverCablink, AttemptsLastTheirTimeOutOnTheClock) {
         setSettings(c.time, c.attempts);
         line_.endpoint().faults().push({sim::Fault::Silence}, c.attempts);
         Bytes answer;
+        // The attempts are the receive's; a send after a failure first gives
+        // late answers to it a time-out to arrive and be dropped.
+        send(kRequest);
         const auto start = SteadyClock::now();
-        EXPECT_EQ(exchange(kRequest, answer), 0);
+        EXPECT_EQ(receive(answer), 0);
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
             SteadyClock::now() - start);
         const int expected = c.time * c.attempts;

@@ -160,11 +160,12 @@ TEST(LinkExchange, LateAnswersAreDroppedBeforeTheNextRequest) {
         uint16_t attempts;
         std::vector<std::vector<Bytes>> script;  // after the 1st, 2nd, ... frame sent
         uint8_t firstResult;
-        uint64_t waitBeforeNextSendMs;  // on the manual clock
+        // On the manual clock, which each empty poll moves on by 1 ms.
+        uint64_t waitBeforeNextSendMs;
     };
     const Bytes other{0xC0, 0xB7, 0xDB, 0xDC, 0xC0};
     const Case cases[] = {
-        {"answered at once: no wait", 1, {{kAnswerFrame}}, 15, 0},
+        {"answered at once: no wait", 1, {{kAnswerFrame}}, 15, 1},
         {"unanswered: one time-out", 1, {}, 0, 100},
         {"answered only after a resend: one time-out", 2, {{}, {kAnswerFrame}}, 15, 100},
     };
