@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,11 +37,12 @@ public:
     uint8_t setSettings(LinkSettings settings);
     LinkSettings settings() const { return settings_; }
 
-    // Frames the payload, keeps the frame for resending, drains what the
-    // channel still holds from earlier exchanges and sends the frame. After
-    // an exchange that may still bring answers (see receive), it first
-    // discards what arrives until one time-out has passed since that
-    // exchange ended.
+    // Frames the payload, keeps the frame for resending, discards what the
+    // line still carries from earlier exchanges and sends the frame. After a
+    // request that went unanswered (or was answered only after a resend) its
+    // late answer may still be on the way: the line is listened to, and what
+    // comes discarded, until one answer time-out has passed since the last
+    // receive ended.
     // 255 sent; 0x10 no channel; 0x11 the channel lacks a function;
     // 0x20 the payload is empty or its frame does not fit 255 bytes.
     // Any refusal leaves no frame to resend.
@@ -50,10 +50,7 @@ public:
 
     // Waits for a checked answer and copies its payload (at most 255 bytes)
     // to `answer`. Returns its length, 0 when no valid answer came within the
-    // attempts, 0x10 or 0x11 as for send(). When no answer came, or it came
-    // only after a resend, a slow meter may still answer the frames sent:
-    // the next send lets those answers arrive and drops them, so that they
-    // are never taken for the answer to the next request.
+    // attempts, 0x10 or 0x11 as for send().
     uint8_t receive(std::span<uint8_t, kAnswerCapacity> answer);
 
     // 0x10 or 0x11 while no usable channel is bound, else 0.
@@ -66,17 +63,17 @@ private:
     enum class AttemptEnd { Answer, TimedOut, Rejected };
 
     AttemptEnd runAttempt(FrameDecoder& decoder);
-    // Drops what the channel holds; until `quietUntil_`, also what arrives.
-    void discardStaleBytes();
-    void expectLateAnswers();
+    void discardWaitingBytes();
 
     const platform::Clock& clock_;
     LinkSettings settings_;
     ChannelBinding binding_ = ChannelBinding::None;
     Channel* channel_ = nullptr;
     std::vector<uint8_t> lastFrame_;
-    // While late answers to the last exchange may still arrive.
-    std::optional<uint64_t> quietUntil_;
+    // While set, an answer to an earlier sending may still arrive until
+    // lateAnswersUntil_ (clock milliseconds).
+    bool lateAnswerPossible_ = false;
+    uint64_t lateAnswersUntil_ = 0;
 };
 
 }  // namespace varkell::nr
