@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,6 +174,13 @@ public:
 
     // Journal. The cache of the merged journal lies in the program folder.
     void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+    // Tells the user (UTF-8) why the cache file is neither read nor written;
+    // each problem once to each notice set.
+    using Notice = std::function<void(const std::string&)>;
+    void setNotice(Notice notice) {
+        notice_ = std::move(notice);
+        told_.clear();
+    }
     uint8_t loadJournal(uint8_t mode, std::vector<JournalLine>& lines);
     // Merges the raw events of the last journal read with the cache; the
     // number of events kept, nullopt when the meter could not be read.
@@ -190,6 +199,7 @@ private:
     // The clock the journal is dated by: the meter clock, or the computer's
     // clock while the meter clock is unknown.
     int64_t journalClockMinutes() const;
+    void tellOnce(const std::string& problem);
     // Reads password 1 (EEPROM 624) and remembers it.
     std::optional<uint32_t> password1();
     // The points of a day schedule up to its 00:00 point; nullopt with
@@ -209,6 +219,8 @@ private:
     // Password 1 as last read from the meter or written by the library.
     std::optional<uint32_t> password1_;
     std::string programFolder_;
+    Notice notice_;
+    std::set<std::string> told_;
     std::vector<MeterEvent> rawEvents_;     // the last journal read, ring order
     std::vector<MeterEvent> mergedEvents_;  // what the merge kept
     std::array<uint8_t, 16> registerBytes_{};

@@ -17,6 +17,8 @@ namespace {
 constexpr uint8_t kRawMode = 0;
 constexpr int32_t kRingReadFailed = 2;
 constexpr uint8_t kLargestDigitPair = 99;
+constexpr const char* kCacheNotUsed =
+    "\nЖурнал показан по данным счетчика, без сохраненной истории; файл не изменен.";
 
 int yearOf(int64_t minutes) { return civilDate(static_cast<int32_t>(minutes / kMinutesPerDay)).year; }
 
@@ -56,7 +58,6 @@ uint8_t Device::loadJournal(uint8_t mode, std::vector<JournalLine>& lines) {
             continue;
         }
         const DecodedEntry entry = decodeRingEntry(four(*cells), clock);
-        if (entry.decoding == EntryDecoding::NoTime && merged) return result::kBadData;
         if (entry.decoding == EntryDecoding::Event) ring.push_back({i, entry.event});
     }
     if (merged) {
@@ -106,18 +107,26 @@ std::optional<int> Device::showJournal(int32_t rawCount) {
     if (readFactoryNumber(number) != result::kOk) return std::nullopt;
 
     // The history kept so far, when it is one record of this meter;
-    // anything else starts afresh.
+    // anything else starts afresh. A file that may not be used is left as it
+    // is, and the journal comes from the meter alone.
     const JournalCacheFile file(programFolder_);
     JournalCache cached = freshJournalCache(number);
-    if (!programFolder_.empty()) {
-        const auto bytes = file.load();
-        const auto decoded = bytes ? decodeJournalCache(*bytes) : std::nullopt;
+    bool keepHistory = !programFolder_.empty();
+    if (keepHistory) {
+        const CacheLoad loaded = file.load();
+        const auto decoded = loaded.bytes ? decodeJournalCache(*loaded.bytes) : std::nullopt;
         if (decoded && decoded->factoryNumber == cached.factoryNumber) cached = *decoded;
+        if (!loaded.refusal.empty()) {
+            keepHistory = false;
+            tellOnce(loaded.refusal + kCacheNotUsed);
+        }
     }
 
     MergeInput input;
     input.raw = std::span<const MeterEvent>(rawEvents_.data(), count);
-    input.meterClockMinutes = journalClockMinutes();
+    // The meter's own clock, not the stand-in that dates the ring entries:
+    // a clock the meter lost is what the clock-failure line reports.
+    input.meterClockMinutes = minutesOf(meterClock_.now());
     input.nowMinutes = minutesOf(wallClock_.now());
     input.memoryFailure = std::any_of(registerBytes_.begin(), registerBytes_.end(),
                                       [](uint8_t byte) { return byte > kLargestDigitPair; });
@@ -125,8 +134,12 @@ std::optional<int> Device::showJournal(int32_t rawCount) {
     mergedEvents_ = outcome.kept;
     // A folder the library cannot write to costs the history of this read,
     // not the journal the user asked for.
-    if (!programFolder_.empty()) file.store(encodeJournalCache(outcome.cache));
+    if (keepHistory) file.store(encodeJournalCache(outcome.cache));
     return static_cast<int>(outcome.kept.size());
+}
+
+void Device::tellOnce(const std::string& problem) {
+    if (notice_ && told_.insert(problem).second) notice_(problem);
 }
 
 int32_t Device::readJournalRing(std::vector<RingItem>& items) {

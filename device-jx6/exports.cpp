@@ -18,8 +18,10 @@
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/bounded_text.h"
+#include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
 #include "platform/monotonic_clock.h"
+#include "platform/user_dialogs.h"
 
 namespace {
 
@@ -33,10 +35,17 @@ constexpr std::size_t kMaxCallerText = 255;
 // library's own file, never from the working directory.
 void libraryAnchor() {}
 
+// A journal cache the library may not use is told to the user, who can mend it.
+void tellCacheProblem(const std::string& problem) {
+    platform::showMessage(platform::cp1251Literal("Внимание!"), platform::utf8ToCp1251Lossy(problem),
+                          VarkellIconWarning);
+}
+
 struct Library {
     Library() {
         device.setProgramFolder(
             platform::programFolderOfLibrary(reinterpret_cast<const void*>(&libraryAnchor)));
+        device.setNotice(tellCacheProblem);
     }
     platform::MonotonicClock monotonic;
     jx6::SystemWallClock wallClock;

@@ -1,6 +1,8 @@
 #include "device-jx6/journal_cache_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -9,12 +11,19 @@
 
 #include "platform/atomic_file.h"
 #include "platform/dynamic_library.h"
+#include "platform/file_descriptor.h"
+#include "platform/file_problem.h"
 
 namespace varkell::jx6 {
 
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the cache file is little-endian");
+
+constexpr const char* kFileName = "journal.mdb";
+// The history of the meters the user reads is the user's alone.
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFolderMode = 0700;
 
 constexpr std::size_t kNumberField = 9;
 constexpr std::size_t kCountOffset = 9;
@@ -75,23 +84,50 @@ std::optional<JournalCache> decodeJournalCache(std::string_view bytes) {
     return cache;
 }
 
-std::string JournalCacheFile::path() const {
-    return platform::joinPath(programFolder_, "Journal", "journal.mdb");
+std::string journalCacheFolder(const std::string& programFolder) {
+    return platform::joinPath(programFolder, "Journal", "");
 }
 
-std::optional<std::string> JournalCacheFile::load() const {
-    bool missing = false;
-    std::string error;
-    platform::removeLeftoverTemporaries(path());
-    // One record exactly: anything larger is not a cache and is not read.
-    return platform::readWholeFile(path(), kJournalCacheRecordSize, &missing, &error);
+JournalCacheFile::JournalCacheFile(const std::string& programFolder)
+    : folder_(journalCacheFolder(programFolder)) {}
+
+std::string JournalCacheFile::path() const { return platform::joinPath(folder_, {}, kFileName); }
+
+CacheLoad JournalCacheFile::load() const {
+    using platform::FileUse;
+    const std::string file = path();
+    platform::removeLeftoverTemporaries(file);
+    // Opened within its folder, neither of them through a link, and without
+    // waiting for a pipe planted in its place.
+    const platform::FileDescriptor folder(platform::openFolderOf(file));
+    const platform::FileDescriptor cache(
+        folder.valid() ? ::openat(folder.get(), kFileName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
+    if (!cache.valid()) {
+        if (errno == ENOENT) return {};
+        return {std::nullopt,
+                platform::privateFileOpenProblem(folder.get(), kFileName, FileUse::Read, file, errno)};
+    }
+    struct stat info {};
+    if (::fstat(cache.get(), &info) != 0) return {std::nullopt, platform::fileProblemText(FileUse::Read, file, errno)};
+    if (std::string refusal = platform::privateFileRefusal(info, FileUse::Read, file); !refusal.empty())
+        return {std::nullopt, std::move(refusal)};
+    // One record exactly: anything else is no cache of a meter and is started afresh.
+    if (static_cast<std::size_t>(info.st_size) != kJournalCacheRecordSize) return {};
+    std::string bytes(kJournalCacheRecordSize, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(cache.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return {};
+        done += static_cast<std::size_t>(got);
+    }
+    return {std::move(bytes), {}};
 }
 
 bool JournalCacheFile::store(const std::string& bytes) const {
-    const std::string folder = platform::joinPath(programFolder_, "Journal", "");
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdir(folder_.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
     std::string error;
-    return platform::replaceFileAtomically(path(), bytes, std::nullopt, &error);
+    return platform::replaceFileAtomically(path(), bytes, kFileMode, &error);
 }
 
 }  // namespace varkell::jx6

@@ -25,20 +25,35 @@ std::string encodeJournalCache(const JournalCache& cache);
 // nullopt for anything but one record with a count of at most 46.
 std::optional<JournalCache> decodeJournalCache(std::string_view bytes);
 
-// Where the cache lies: <program folder>/Journal/journal.mdb.
+// The folder the cache lies in: the one place that says where.
+std::string journalCacheFolder(const std::string& programFolder);
+
+// What was found where the cache lies.
+struct CacheLoad {
+    // The record, when the file holds exactly one and may be used.
+    std::optional<std::string> bytes;
+    // Why the file may not be used (UTF-8, for the user): it is not a regular
+    // file of ours with one name that no one else may change. It is then
+    // neither read nor written.
+    std::string refusal;
+};
+
+// The cache file journal.mdb in its folder. Another user who may write to a
+// shared program folder could plant a file there (a forged history, a link
+// to a file of ours): only a regular file of ours, with one name, that group
+// and others cannot write, is read or replaced.
 class JournalCacheFile {
 public:
-    explicit JournalCacheFile(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+    explicit JournalCacheFile(const std::string& programFolder);
 
     std::string path() const;
-    // The file's bytes; nullopt when it is missing or cannot be read.
-    std::optional<std::string> load() const;
-    // Creates the Journal folder when it is missing and replaces the file in
-    // one step, so a reader never sees half a record.
+    CacheLoad load() const;
+    // Creates the folder (0700) when it is missing and replaces the file
+    // (0600) in one step, so a reader never sees half a record.
     bool store(const std::string& bytes) const;
 
 private:
-    std::string programFolder_;
+    std::string folder_;
 };
 
 }  // namespace varkell::jx6

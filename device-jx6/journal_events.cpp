@@ -12,16 +12,14 @@ DecodedEntry decodeJournalEntry(std::span<const uint8_t, 4> cells, int year) {
     if (!day) return {EntryDecoding::NoDate, {}};
     int hour = fields.hour;
     int minute = fields.minute;
-    // Minute 60 is the next full hour, hour 24 the next midnight.
-    if (minute == 60) {
+    if (minute > 59) {
         minute = 0;
         ++hour;
     }
-    if (hour == 24) {
+    if (hour > 23) {
         hour = 0;
         ++*day;
     }
-    if (minute > 59 || hour > 23) return {EntryDecoding::NoTime, {}};
     return {EntryDecoding::Event, {*day, hour * 60 + minute, fields.type}};
 }
 

@@ -39,7 +39,6 @@ inline constexpr uint8_t kMemoryFailure = 27;
 enum class EntryDecoding {
     Event,
     NoDate,  // the month and day form no date: the entry is skipped
-    NoTime,  // the hour and minutes form no time of day
 };
 
 struct DecodedEntry {
@@ -47,7 +46,10 @@ struct DecodedEntry {
     MeterEvent event;
 };
 
-// An entry dated in `year`.
+// An entry dated in `year`. Every entry with a date has a time: a damaged
+// one still tells when its event about happened, and the journal of a
+// damaged meter is where the events matter most. Minutes above 59 become the
+// next full hour, an hour above 23 the next midnight.
 DecodedEntry decodeJournalEntry(std::span<const uint8_t, 4> cells, int year);
 // A ring entry dated in the year of the meter clock, or in the year before
 // when that would put it more than a day after the meter clock (a December

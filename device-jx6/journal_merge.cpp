@@ -123,15 +123,19 @@ MergeOutcome mergeJournal(const JournalCache& cached, const MergeInput& input) {
 
     // A meter clock on another day than the computer's means the clock
     // failed; the line is dated back by the time the meter counted since
-    // 1 August of the year before.
+    // 1 August of the year before. A clock whose cells held no date at all
+    // counted nothing to date it by: its failure is dated now.
     const int64_t clockDay = input.meterClockMinutes / kMinutesPerDay;
     const int64_t nowDay = input.nowMinutes / kMinutesPerDay;
     const bool clockFailed = clockDay != nowDay;
     int64_t failureMoment = input.meterClockMinutes;
     if (clockFailed) {
-        const int year = civilDate(static_cast<int32_t>(clockDay)).year;
-        const int64_t august = int64_t{dayNumber({year - 1, 8, 1})} * kMinutesPerDay;
-        failureMoment = input.nowMinutes - (input.meterClockMinutes - august);
+        failureMoment = input.nowMinutes;
+        if (clockDay >= 1) {
+            const int year = civilDate(static_cast<int32_t>(clockDay)).year;
+            const int64_t august = int64_t{dayNumber({year - 1, 8, 1})} * kMinutesPerDay;
+            failureMoment = input.nowMinutes - (input.meterClockMinutes - august);
+        }
         if (failureMoment < kMinutesPerDay) failureMoment = input.nowMinutes;
         merged.push_back(eventAt(failureMoment, kMeterFailure));
     }

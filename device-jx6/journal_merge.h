@@ -31,7 +31,9 @@ JournalCache freshJournalCache(std::string_view factoryNumber);
 
 struct MergeInput {
     std::span<const MeterEvent> raw;  // ring order, oldest first
-    int64_t meterClockMinutes = 0;    // the meter clock the events are judged by
+    // The meter clock as the library keeps it (day 0 while its cells held
+    // no valid date): on another day than the computer's, it failed.
+    int64_t meterClockMinutes = 0;
     int64_t nowMinutes = 0;           // the computer clock
     bool memoryFailure = false;       // a register byte above 99
 };

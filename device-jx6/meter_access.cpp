@@ -2,13 +2,6 @@
 
 namespace varkell::jx6 {
 
-namespace {
-// Answers to an earlier request that may still arrive after its time-out
-// (one per attempt the protocol library made); each one skipped costs at
-// most one more receive.
-constexpr int kMaxLateAnswers = 3;
-}  // namespace
-
 std::optional<CellBytes> MeterAccess::readRam(uint16_t cell, uint8_t count) {
     return exchange(RequestKind::ReadRam, cell, count, {}, state_.password);
 }
@@ -48,16 +41,11 @@ std::optional<CellBytes> MeterAccess::exchange(RequestKind kind, uint16_t cell, 
     const auto request = encodeRequest(head, kind, cell, count, data);
     if (!request) return std::nullopt;
     // A request that never left must not pick up the answer to an earlier one.
+    // Answers that come too late for their own request never reach this one:
+    // the protocol library drops them before it sends.
     if (!link_.send(*request)) return std::nullopt;
-    auto answer = link_.receive();
-    auto check = answer ? checkAnswer(*answer, head.network, kind, cell, count) : AnswerCheck::TooShort;
-    // A late answer to an earlier request is dropped, and this one's awaited.
-    for (int late = 0; answer && check == AnswerCheck::Foreign; ++late) {
-        if (late == kMaxLateAnswers) return std::nullopt;
-        answer = link_.receive();
-        if (answer) check = checkAnswer(*answer, head.network, kind, cell, count);
-    }
-    if (!answer || check != AnswerCheck::Accepted) return std::nullopt;
+    const auto answer = link_.receive();
+    if (!answer || checkAnswer(*answer, kind, count) != AnswerCheck::Accepted) return std::nullopt;
     if (!isRead(kind)) return CellBytes{};
     const auto cells = answerData(*answer, count);
     return CellBytes(cells.begin(), cells.end());

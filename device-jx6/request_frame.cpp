@@ -24,16 +24,9 @@ std::optional<std::vector<uint8_t>> encodeRequest(const RequestHead& head, Reque
     return request;
 }
 
-AnswerCheck checkAnswer(std::span<const uint8_t> answer, uint8_t network, RequestKind kind, uint16_t cell,
-                        uint8_t count) {
-    if (answer.size() < kAnswerDataOffset) return AnswerCheck::TooShort;
-    const uint8_t status = answer[kAnswerStatusOffset];
-    const bool refused = (status & kRefusalMask) == kRefusalMask;
-    const bool sameNetwork = network == kAnyNetwork || answer[1] == network;
-    const bool sameCell = answer[4] == static_cast<uint8_t>(cell >> 8) && answer[5] == static_cast<uint8_t>(cell);
-    const bool sameKind = refused || status == (static_cast<uint8_t>(kind) | count);
-    if (!sameNetwork || !sameCell || !sameKind) return AnswerCheck::Foreign;
-    if (refused) return AnswerCheck::Refused;
+AnswerCheck checkAnswer(std::span<const uint8_t> answer, RequestKind kind, uint8_t count) {
+    if (answer.size() <= kAnswerStatusOffset) return AnswerCheck::TooShort;
+    if ((answer[kAnswerStatusOffset] & kRefusalMask) == kRefusalMask) return AnswerCheck::Refused;
     if (isRead(kind) && answer.size() < kAnswerDataOffset + count) return AnswerCheck::TooShort;
     return AnswerCheck::Accepted;
 }

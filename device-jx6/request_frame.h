@@ -6,8 +6,10 @@
 // significant first, each byte complemented) | kind + n | cell high | cell low
 // | data (writes only, n bytes).
 // Answer: 28 | network | second address | status | cell high | cell low |
-// d1..dn. The status is the request's kind + n byte, or a refusal (bits 6..4
-// all set); network and cell echo the request's.
+// d1..dn. Only the status byte and the data are read: a refusal has bits
+// 6..4 of the status all set. Meters fill the other bytes as they like (some
+// echo the request, some answer a write with its bare kind, 0x90), so
+// nothing else of the answer is examined.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,16 +59,10 @@ std::optional<std::vector<uint8_t>> encodeRequest(const RequestHead& head, Reque
 enum class AnswerCheck {
     Accepted,
     Refused,   // the meter refused the request
-    TooShort,  // the answer ends before what the request asked for
-    Foreign,   // the answer belongs to another request (one answered late)
+    TooShort,  // the answer ends before its status byte, or a read before its data
 };
 
-// Every answer must hold the head up to the cell address, and a read its
-// `count` data bytes. An answer belongs to the request when it echoes its
-// network address (any, for a request to every meter), its cell address and,
-// unless it is a refusal, its kind + count byte.
-AnswerCheck checkAnswer(std::span<const uint8_t> answer, uint8_t network, RequestKind kind, uint16_t cell,
-                        uint8_t count);
+AnswerCheck checkAnswer(std::span<const uint8_t> answer, RequestKind kind, uint8_t count);
 
 // d1..dn of an accepted read answer.
 std::span<const uint8_t> answerData(std::span<const uint8_t> answer, uint8_t count);

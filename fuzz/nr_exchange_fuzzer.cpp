@@ -87,7 +87,7 @@ Outcome runReal(const Scenario& s) {
     return out;
 }
 
-// The rules as written: drain once, send; then per attempt poll until the
+// The rules as written: drain what waits, send; then per attempt poll until the
 // time-out, decode, accept the first good frame, end the attempt at a bad one,
 // resend while attempts remain.
 Outcome runReference(const Scenario& s) {
@@ -103,7 +103,9 @@ Outcome runReference(const Scenario& s) {
         out.sendResult = nr::kBadParameters;
     } else {
         lastFrame = *frame;
-        channel.receive(chunk);
+        // What the line still holds is discarded, at most 16 chunks of it.
+        for (int drained = 0; drained < 16 && channel.receive(chunk) != 0; ++drained) {
+        }
         channel.send(lastFrame);
         out.sendResult = nr::kOk;
     }

@@ -1,5 +1,6 @@
 #include "platform/file_problem.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +85,23 @@ std::optional<FileRefusal> untrustedOwnership(const struct stat& info) {
     if (info.st_uid != ::geteuid()) return FileRefusal::ForeignOwner;
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FileRefusal::WritableByOthers;
     return std::nullopt;
+}
+
+std::string privateFileRefusal(const struct stat& info, FileUse use, const std::string& path) {
+    if (!S_ISREG(info.st_mode)) return fileProblemText(use, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (const auto refusal = untrustedOwnership(info)) return fileProblemText(use, path, *refusal);
+    if (info.st_nlink != 1) return fileProblemText(use, path, FileRefusal::ExtraLinks);
+    return {};
+}
+
+std::string privateFileOpenProblem(int folder, const std::string& name, FileUse use,
+                                   const std::string& path, int code) {
+    struct stat info {};
+    if ((code == EACCES || code == EPERM) && folder >= 0 &&
+        ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (std::string refusal = privateFileRefusal(info, use, path); !refusal.empty()) return refusal;
+    }
+    return fileProblemText(use, path, code);
 }
 
 std::string fileRefusalReason(FileRefusal refusal) { return explain(refusal).reason; }

@@ -78,5 +78,41 @@ TEST(UntrustedOwnership, OnlyOurOwnFileThatOnlyWeMayChangeIsTrusted) {
     }
 }
 
+// What may keep our history: a regular file of ours with one name that no
+// one else may change. Everything else is refused with its own reason.
+TEST(PrivateFileRefusal, OnlyARegularFileOfOursWithOneName) {
+    struct Case {
+        mode_t type;
+        uid_t owner;
+        mode_t mode;
+        nlink_t links;
+        const char* reason;  // null: may be used
+    };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {S_IFREG, me, 0600, 1, nullptr},
+        {S_IFREG, me, 0644, 1, nullptr},
+        {S_IFREG, me + 1, 0644, 1, "другому пользователю"},
+        {S_IFREG, me, 0660, 1, "для записи группе или другим"},
+        {S_IFREG, me, 0600, 2, "жесткие ссылки"},
+        {S_IFDIR, me, 0700, 2, "папка, а не файл"},
+        {S_IFIFO, me, 0600, 1, "не обычный файл"},
+        {S_IFSOCK, me, 0600, 1, "не обычный файл"},
+    };
+    for (const Case& c : cases) {
+        struct stat info {};
+        info.st_mode = c.type | c.mode;
+        info.st_uid = c.owner;
+        info.st_nlink = c.links;
+        const std::string text = privateFileRefusal(info, FileUse::Read, kPath);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(text, "") << std::oct << c.mode;
+        } else {
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+            EXPECT_NE(text.find(kPath), std::string::npos) << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varkell::platform

@@ -29,12 +29,6 @@ bool SimulatedLink::send(std::span<const uint8_t> request) {
 
 std::optional<std::vector<uint8_t>> SimulatedLink::receive() {
     if (!channelBound) return std::nullopt;
-    ++receiveCount;
-    if (!lateAnswers.empty()) {
-        Bytes late = std::move(lateAnswers.front());
-        lateAnswers.erase(lateAnswers.begin());
-        return late;
-    }
     Bytes answer = peer_.onBytes(pending_, faults_);
     pending_.clear();
     // The transport faults the line would apply; only noise changes the bytes here.

@@ -36,10 +36,6 @@ public:
     // While false, nothing reaches the line (no channel bound).
     bool channelBound = true;
     int sendCount = 0;
-    // Answer payloads still on their way from earlier requests: each receive
-    // takes the first of them before the meter's answer to the request sent.
-    std::vector<Bytes> lateAnswers;
-    int receiveCount = 0;
 
 private:
     sim::Peer& peer_;

@@ -53,45 +53,48 @@ TEST(Jx6RequestFrame, RefusesMoreThanFiveCellsOrMismatchedData) {
 
 TEST(Jx6AnswerCheck, NeedsTheStatusAndEveryDataByteAsked) {
     const Bytes read3 = hex("28 01 00 83 00 23 1B 0A 18");
-    EXPECT_EQ(checkAnswer(read3, 1, RequestKind::ReadRam, 0x23, 3), AnswerCheck::Accepted);
+    EXPECT_EQ(checkAnswer(read3, RequestKind::ReadRam, 3), AnswerCheck::Accepted);
     EXPECT_EQ(answerData(read3, 3).size(), 3u);
     EXPECT_EQ(answerData(read3, 3)[0], 0x1B);
 }
 
-TEST(Jx6AnswerCheck, TakesOnlyTheAnswerToThisRequest) {
+// Only the status byte's refusal bits and the data are read: a meter that
+// fills the other bytes otherwise than our simulator (a bare kind as status,
+// another address or cell) is understood.
+TEST(Jx6AnswerCheck, ReadsOnlyTheStatusAndTheData) {
     struct Case {
         const char* answer;
-        uint8_t network;
         RequestKind kind;
-        uint16_t cell;
         uint8_t count;
         AnswerCheck expected;
     };
     const Case cases[] = {
-        {"28 01 00 83 00 23 1B 0A", 1, RequestKind::ReadRam, 0x23, 3, AnswerCheck::TooShort},
-        {"28 01 00 F3 00 23", 1, RequestKind::ReadRam, 0x23, 3, AnswerCheck::Refused},
-        {"28 01 00 F1 01 02", 1, RequestKind::WriteRam, 0x102, 1, AnswerCheck::Refused},
-        {"28 01 00 91 01 02", 1, RequestKind::WriteRam, 0x102, 1, AnswerCheck::Accepted},
-        {"28 01 00 B1 02 68", 1, RequestKind::WriteEeprom, 0x268, 1, AnswerCheck::Accepted},
-        {"28 FF 00 C0 00 01", 255, RequestKind::Command, 1, 0, AnswerCheck::Accepted},
-        // A meter answering a request to every meter may give its own address.
-        {"28 07 00 C0 00 01", 255, RequestKind::Command, 1, 0, AnswerCheck::Accepted},
-        // Too short to tell whose answer it is.
-        {"28 01 00", 1, RequestKind::Command, 1, 1, AnswerCheck::TooShort},
-        {"28 01 00 91", 1, RequestKind::WriteRam, 0x102, 1, AnswerCheck::TooShort},
-        // Answers to other requests.
-        {"28 02 00 83 00 23 1B 0A 18", 1, RequestKind::ReadRam, 0x23, 3, AnswerCheck::Foreign},
-        {"28 01 00 83 00 39 1B 0A 18", 1, RequestKind::ReadRam, 0x23, 3, AnswerCheck::Foreign},
-        {"28 01 00 A3 00 23 1B 0A 18", 1, RequestKind::ReadRam, 0x23, 3, AnswerCheck::Foreign},
-        {"28 01 00 82 00 23 1B 0A 18", 1, RequestKind::ReadRam, 0x23, 2, AnswerCheck::Accepted},
-        {"28 01 00 83 00 23 1B 0A 18", 1, RequestKind::ReadRam, 0x23, 1, AnswerCheck::Foreign},
-        {"28 01 00 F3 00 24", 1, RequestKind::ReadRam, 0x23, 3, AnswerCheck::Foreign},
-        {"28 01 00 81 00 23 05", 1, RequestKind::WriteRam, 0x23, 1, AnswerCheck::Foreign},
+        {"28 01 00 83 00 23 1B 0A", RequestKind::ReadRam, 3, AnswerCheck::TooShort},
+        {"28 01 00 F3 00 23", RequestKind::ReadRam, 3, AnswerCheck::Refused},
+        {"28 01 00 F1 01 02", RequestKind::WriteRam, 1, AnswerCheck::Refused},
+        {"28 01 00 91 01 02", RequestKind::WriteRam, 1, AnswerCheck::Accepted},
+        {"28 01 00 B1 02 68", RequestKind::WriteEeprom, 1, AnswerCheck::Accepted},
+        {"28 FF 00 C0 00 01", RequestKind::Command, 0, AnswerCheck::Accepted},
+        // The status byte is all a write or a command answer needs.
+        {"28 01 00", RequestKind::Command, 1, AnswerCheck::TooShort},
+        {"28 01 00 91", RequestKind::WriteRam, 1, AnswerCheck::Accepted},
+        // A bare status without the count, and refusals of any shape.
+        {"28 01 00 90 01 02", RequestKind::WriteRam, 1, AnswerCheck::Accepted},
+        {"28 01 00 B0 02 68", RequestKind::WriteEeprom, 1, AnswerCheck::Accepted},
+        {"28 01 00 80 00 23 1B 0A 18", RequestKind::ReadRam, 3, AnswerCheck::Accepted},
+        {"28 01 00 F0", RequestKind::WriteRam, 1, AnswerCheck::Refused},
+        {"00 00 00 70 00 00", RequestKind::ReadEeprom, 2, AnswerCheck::Refused},
+        // Start byte, addresses and cell bytes are not examined.
+        {"00 07 09 83 FF FF 1B 0A 18", RequestKind::ReadRam, 3, AnswerCheck::Accepted},
+        {"28 02 00 A3 00 39 1B 0A 18", RequestKind::ReadRam, 3, AnswerCheck::Accepted},
+        {"28 01 00 81 00 23 05", RequestKind::WriteRam, 1, AnswerCheck::Accepted},
+        {"28 01 00 83 00 23 1B 0A 18", RequestKind::ReadRam, 1, AnswerCheck::Accepted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        EXPECT_EQ(checkAnswer(hex(c.answer), c.network, c.kind, c.cell, c.count), c.expected);
+        EXPECT_EQ(checkAnswer(hex(c.answer), c.kind, c.count), c.expected);
     }
+    EXPECT_EQ(answerData(hex("00 07 09 83 FF FF 1B 0A 18"), 3)[2], 0x18);
 }
 
 TEST(Jx6FactoryNumber, EncodesAndDecodesTheStoredBytes) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "device-jx6/tests/bench.h"
 #include "sim/jx6/jx6_memory_map.h"
 
@@ -193,33 +196,57 @@ TEST(Jx6LinkOperations, NothingLeavesWithoutAChannel) {
     EXPECT_TRUE(bench.requests().empty());
 }
 
-TEST(Jx6LinkOperations, LateAnswersToOtherRequestsAreSkipped) {
+// A meter that answers with the bare kind as its status and fills the
+// start byte, addresses and cell otherwise than by echoing the request
+// (measured: a write answered 0x90 was taken for a failure, the request sent
+// again four times and the EEPROM copy never written).
+TEST(Jx6LinkOperations, AMeterAnsweringWithABareStatusIsUnderstood) {
     struct Case {
         const char* name;
-        const char* late;
+        std::function<int(Device&)> operation;
+        std::function<void(sim::Jx6Meter&)> expectMeter;
+        int requests;
     };
-    // KT is RAM cell 58 (0x3A) at network 1.
     const Case cases[] = {
-        {"a read of another cell", "28 01 00 81 00 39 07"},
-        {"a refusal at another cell", "28 01 00 F1 00 39"},
-        {"another kind at the same cell", "28 01 00 A1 00 3A 07"},
-        {"from another network address", "28 02 00 81 00 3A 07"},
+        {"KT write: RAM, then EEPROM", [](Device& d) { return int{d.writeKt(5)}; },
+         [](sim::Jx6Meter& m) {
+             EXPECT_EQ(m.ram(sim::jx6map::kKt), std::vector<uint8_t>{5});
+             EXPECT_EQ(m.eeprom(614), std::vector<uint8_t>{5});
+         },
+         2},
+        {"KT read", [](Device& d) {
+             uint8_t kt = 0;
+             const uint8_t result = d.readKt(kt);
+             EXPECT_EQ(kt, 40);
+             return int{result};
+         },
+         {}, 1},
+        {"factory number read", [](Device& d) {
+             std::string number;
+             const uint8_t result = d.readFactoryNumber(number);
+             EXPECT_EQ(number, "1N234567");
+             return int{result};
+         },
+         {}, 1},
+        {"link test", [](Device& d) { return d.connectTest() == 2 ? 255 : 0; }, {}, 1},
+        {"clock kind 3", [](Device& d) { return int{d.writeDateTime(3, at(2024, 10, 27, 10, 31, 15))}; },
+         [](sim::Jx6Meter& m) { EXPECT_EQ(m.clock(), simTime(2024, 10, 27, 10, 31, 15)); }, 3},
     };
-    Bench bench;
-    bench.connectAndClear();
-    bench.meter.setRam(sim::jx6map::kKt, {40});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bench.link.lateAnswers = {testing::hex(c.late)};
-        bench.link.receiveCount = 0;
-        uint8_t kt = 0;
-        EXPECT_EQ(bench.device.readKt(kt), 255);
-        EXPECT_EQ(kt, 40);
-        EXPECT_EQ(bench.link.receiveCount, 2);
+        Bench bench;
+        bench.meter.setAnswerStyle(sim::Jx6Meter::AnswerStyle::BareStatus);
+        bench.meter.setRam(sim::jx6map::kKt, {40});
+        bench.connectAndClear();
+        EXPECT_EQ(c.operation(bench.device), 255);
+        EXPECT_EQ(static_cast<int>(bench.requests().size()), c.requests);
+        if (c.expectMeter) c.expectMeter(bench.meter);
     }
-    // More late answers than can be pending: the read fails and keeps its output.
-    const auto late = testing::hex("28 01 00 81 00 39 07");
-    bench.link.lateAnswers = {late, late, late, late};
+    // A refusal is still a refusal.
+    Bench bench;
+    bench.meter.setAnswerStyle(sim::Jx6Meter::AnswerStyle::BareStatus);
+    bench.connectAndClear();
+    bench.faults.push({Fault::Refusal});
     uint8_t kt = 77;
     EXPECT_EQ(bench.device.readKt(kt), 36);
     EXPECT_EQ(kt, 77);

@@ -191,6 +191,35 @@ TEST_F(Jxbu6OverCablink, SilenceRefusalAndTheBroadcast) {
     EXPECT_EQ(connect("4", &check), 20);
 }
 
+// A meter that answers with the bare kind as its status and zeros where our
+// simulator echoes the request is understood; its answers carry nothing that
+// tells one request's answer from another's, and a late answer is still
+// never taken for the next request's.
+TEST_F(Jxbu6OverCablink, AMeterAnsweringWithABareStatus) {
+    meter_.setAnswerStyle(sim::Jx6Meter::AnswerStyle::BareStatus);
+    ConnectCheck check{"1B234567", 1, 9, {}};
+    ASSERT_EQ(connect("0", &check), 255);
+    EXPECT_EQ(check.Result, 1);
+    const std::size_t before = meter_.requestLog().size();
+    EXPECT_EQ(get(api::kWriteKT)(5), 255);
+    EXPECT_EQ(meter_.requestLog().size() - before, 2u);  // RAM, then EEPROM, once each
+    EXPECT_EQ(meter_.ram(58), Bytes{5});
+    EXPECT_EQ(meter_.eeprom(614), Bytes{5});
+    line_.endpoint().faults().push({sim::Fault::Refusal});
+    EXPECT_EQ(get(api::kWriteKT)(6), 35);
+
+    // The answer to this read comes after the library gave up on it, while
+    // the next read waits for its own.
+    meter_.setRam(58, {9});
+    line_.endpoint().faults().push({sim::Fault::Delay, 720});
+    uint8_t kt = 77;
+    EXPECT_EQ(get(api::kReadKT)(&kt), 36);
+    EXPECT_EQ(kt, 77);
+    meter_.setRam(58, {201});
+    EXPECT_EQ(get(api::kReadKT)(&kt), 255);
+    EXPECT_EQ(kt, 201);
+}
+
 TEST_F(Jxbu6OverCablink, ADayOfProfileAndTheTariffProgram) {
     using namespace std::chrono;
     meter_.setClock(sys_days{year{2024} / 11 / 15} + hours{10});

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "device-jx6/calendar.h"
@@ -38,12 +42,33 @@ TEST(Jx6JournalEntries, RingEntryBytes) {
     const Bytes rolled = hex("3C 1E 2F 1F");  // 31.12, 23:30 + 30
     const auto late = decodeJournalEntry(std::span<const uint8_t, 4>(rolled.data(), 4), 2024);
     EXPECT_EQ(late.event, event(1, 1, 0, 0, 3, 2025));
-    const Bytes noTime = hex("01 00 40 05");
-    EXPECT_EQ(decodeJournalEntry(std::span<const uint8_t, 4>(noTime.data(), 4), 2024).decoding,
-              EntryDecoding::NoTime);
     const Bytes noDate = hex("0D 00 00 05");
     EXPECT_EQ(decodeJournalEntry(std::span<const uint8_t, 4>(noDate.data(), 4), 2024).decoding,
               EntryDecoding::NoDate);
+}
+
+// A damaged entry's time still tells when about its event happened: minutes
+// above 59 become the next full hour, an hour above 23 the next midnight.
+TEST(Jx6JournalEntries, EveryDatedEntryHasATime) {
+    struct Case {
+        const char* cells;
+        MeterEvent expected;
+    };
+    const Case cases[] = {
+        {"01 1F 15 05", event(1, 5, 11, 0, 0)},        // 10:61
+        {"21 3C 14 05", event(1, 5, 11, 0, 2)},        // 10:60
+        {"01 00 3C 05", event(1, 6, 0, 0, 0)},         // 30:00
+        {"01 00 40 05", event(1, 6, 0, 0, 0)},         // 32:00
+        {"41 28 2F 1F", event(2, 1, 0, 0, 4)},         // 31.01 23:70
+        {"0C FF FF 1F", event(1, 1, 0, 0, 0, 2025)},   // 31.12 127:285
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        const Bytes cells = hex(c.cells);
+        const auto entry = decodeJournalEntry(std::span<const uint8_t, 4>(cells.data(), 4), 2024);
+        EXPECT_EQ(entry.decoding, EntryDecoding::Event);
+        EXPECT_EQ(entry.event, c.expected);
+    }
 }
 
 TEST(Jx6JournalEntries, DecemberEventsReadInJanuaryBelongToTheYearBefore) {
@@ -165,6 +190,13 @@ TEST(Jx6JournalMerge, ClockAndMemoryFailures) {
     outcome = mergeJournal(freshJournalCache("1"), input);
     EXPECT_EQ(outcome.kept, (std::vector<MeterEvent>{event(8, 1, 21, 0, 26, 2023), event(8, 1, 21, 0, 27, 2023),
                                                      raw[0]}));
+
+    // A clock whose cells held no date counted nothing to date the failure
+    // by: the line is dated now.
+    MergeInput lost = input;
+    lost.meterClockMinutes = 5;
+    EXPECT_EQ(mergeJournal(freshJournalCache("1"), lost).kept,
+              (std::vector<MeterEvent>{raw[0], event(10, 28, 9, 0, 26), event(10, 28, 9, 0, 27)}));
 
     // Read again an hour later: the failures are not kept twice on one day.
     MergeInput later = input;
@@ -355,12 +387,123 @@ TEST_F(Jx6JournalTest, AFileOfAnotherMeterIsReplaced) {
     EXPECT_EQ(readFile(cachePath()).size(), 1264u);
 }
 
+TEST_F(Jx6JournalTest, ANewCacheIsPrivateToItsUser) {
+    bench.meter.logEvent(0);
+    load(1);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(cachePath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(folder + "Journal").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// Another user of a shared program folder plants a cache file: a copy with
+// this meter's number and a forged event, a link to a file of ours, a pipe.
+// None is read or written; the journal comes from the meter alone and the
+// user is told once why the history is not kept.
+TEST_F(Jx6JournalTest, APlantedCacheIsNeitherTrustedNorChanged) {
+    namespace fs = std::filesystem;
+    JournalCache forged = freshJournalCache("1N234567");
+    forged.count = 1;
+    forged.slots[0] = event(11, 1, 12, 0, 4);
+    const std::string forgedBytes = encodeJournalCache(forged);
+    const fs::path victim = folder + "victim";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        const char* reason;
+    };
+    auto copyOwnedBy = [&](uid_t owner, mode_t mode) {
+        return [&, owner, mode](const fs::path& path) {
+            std::ofstream(path, std::ios::binary) << forgedBytes;
+            ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        };
+    };
+    const Case cases[] = {
+        {"another user's copy", copyOwnedBy(65534, 0644), "другому пользователю"},
+        {"another user's private copy", copyOwnedBy(65534, 0600), "другому пользователю"},
+        {"group-writable", copyOwnedBy(::geteuid(), 0660), "для записи группе или другим"},
+        {"a second name of a file of ours",
+         [&](const fs::path& path) { ASSERT_EQ(::link(victim.c_str(), path.c_str()), 0); }, "жесткие ссылки"},
+        {"a link to a file of ours", [&](const fs::path& path) { fs::create_symlink(victim, path); },
+         "символическая ссылка"},
+        {"a pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "не обычный файл"},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); }, "это папка"},
+    };
+    bench.meter.logEvent(15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> notices;
+        bench.device.setNotice([&](const std::string& text) { notices.push_back(text); });
+        fs::remove_all(folder + "Journal");
+        fs::create_directory(folder + "Journal");
+        { std::ofstream(victim, std::ios::binary) << forgedBytes; }
+        c.plant(cachePath());
+        struct stat before {};
+        ASSERT_EQ(::lstat(cachePath().c_str(), &before), 0);
+
+        for (int read = 0; read < 2; ++read) {
+            const auto lines = load(1);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].type, 15);
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(cachePath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(readFile(cachePath()), forgedBytes);
+        }
+        EXPECT_EQ(readFile(victim.string()), forgedBytes);
+        ASSERT_EQ(notices.size(), 1u);  // once, not at every read
+        EXPECT_NE(notices[0].find(cachePath()), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(c.reason), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("файл не изменен"), std::string::npos) << notices[0];
+    }
+}
+
 TEST_F(Jx6JournalTest, ARegisterByteAbove99IsAMemoryFailure) {
     bench.meter.setRam(70, {0xA0});
     const auto lines = load(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].type, 27);
     EXPECT_EQ(lines[0].time, at(2024, 10, 27, 14, 0));
+}
+
+// Measured on a damaged meter: entries at 10:61 and 30:00 lost two of three
+// events in the raw journal and failed the merged one with 37.
+TEST_F(Jx6JournalTest, EntriesWithTimesOutOfRangeKeepTheirEvents) {
+    bench.meter.setJournalPosition(0);
+    bench.meter.setJournalEntry(0, 0, 10, 20, 8, 0);
+    bench.meter.setJournalEntry(1, 1, 10, 20, 10, 61);
+    bench.meter.setJournalEntry(2, 4, 10, 21, 30, 0);
+    const std::vector<std::pair<DateTime, uint8_t>> expected{
+        {at(2024, 10, 20, 8, 0), 0}, {at(2024, 10, 20, 11, 0), 1}, {at(2024, 10, 22, 0, 0), 4}};
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "raw" : "merged");
+        const auto lines = load(mode);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].time, expected[i].first) << i;
+            EXPECT_EQ(lines[i].type, expected[i].second) << i;
+        }
+    }
+}
+
+// A meter whose clock cells hold no valid date has lost its clock: the
+// merged journal says so ("Сбой счетчика"), dated when it was read.
+TEST_F(Jx6JournalTest, AMeterWithInvalidClockCellsGetsTheClockFailureLine) {
+    bench.meter.breakClock({0, 0, 0, 0, 13, 24});
+    bench.connectAndClear();
+    ASSERT_EQ(bench.device.state().lastClockValue, 0.0);
+    bench.meter.setJournalPosition(1);
+    bench.meter.setJournalEntry(0, 0, 10, 27, 13, 0);
+    const auto lines = load(1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].type, 0);
+    EXPECT_EQ(lines[0].time, at(2024, 10, 27, 13, 0));
+    EXPECT_EQ(lines[1].type, 26);
+    EXPECT_EQ(lines[1].time, at(2024, 10, 27, 14, 0));
 }
 
 TEST_F(Jx6JournalTest, RingItemsForOutsidePollers) {

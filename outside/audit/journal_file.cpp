@@ -74,20 +74,13 @@ int openJournal(const FileDescriptor& folder, const std::string& name, int flags
 }
 
 // Why the open file may not serve as a journal (for the user); empty when it
-// may. Only a regular file of ours that no one else may change, and that has
-// no other name: the repair of a torn tail truncates it, and a hard link
-// planted in its place would cut down the file it also names.
+// may. The repair of a torn tail truncates it, so only a file of ours with no
+// other name will do (platform::privateFileRefusal).
 std::string refusalOf(int fd, const std::string& path, FileUse use) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return platform::fileProblemText(use, path, errno);
-    if (!S_ISREG(info.st_mode)) {
-        return platform::fileProblemText(use, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    }
-    if (const auto refusal = platform::untrustedOwnership(info)) {
-        return platform::fileProblemText(use, path, *refusal);
-    }
-    if (info.st_nlink != 1) {
-        return platform::fileProblemText(use, path, platform::FileRefusal::ExtraLinks);
+    if (std::string refusal = platform::privateFileRefusal(info, use, path); !refusal.empty()) {
+        return refusal;
     }
     // Ours, but readable by others: a journal made before journals were
     // private, or by hand. Events are nobody else's business.
@@ -99,9 +92,15 @@ void tell(std::string* problem, std::string text) {
     if (problem) *problem = std::move(text);
 }
 
-// A link where the journal should be is refused by the open (ELOOP).
-void tellOpenFailure(std::string* problem, const std::string& path, FileUse use) {
-    if (errno == ELOOP) tell(problem, platform::fileProblemText(use, path, ELOOP));
+// Whatever keeps the journal from being opened is told: a link (ELOOP),
+// another user's file (EACCES), a folder (EISDIR), a socket or a device
+// (ENXIO), a missing or linked journal folder. Only a journal not written
+// yet is no refusal.
+void tellOpenFailure(std::string* problem, const FileDescriptor& folder, const std::string& path,
+                     FileUse use) {
+    const int cause = errno;
+    if (use == FileUse::Read && cause == ENOENT) return;
+    tell(problem, platform::privateFileOpenProblem(folder.get(), platform::fileNameOf(path), use, path, cause));
 }
 
 // Rewrites the journal with its newest `keep` records and the new one.
@@ -138,7 +137,7 @@ bool appendRecord(const std::string& path, const RecordBytes& record,
     for (int attempt = 0; attempt < 5; ++attempt) {
         FileDescriptor file(openJournal(folder, name, O_RDWR | O_CREAT | O_APPEND));
         if (!file.valid()) {
-            tellOpenFailure(problem, path, FileUse::Write);
+            tellOpenFailure(problem, folder, path, FileUse::Write);
             return false;
         }
         // Checked before the lock: the lock of a file that is no journal of
@@ -179,7 +178,7 @@ Slot readFromNewest(const std::string& path, std::size_t index, JournalEvent& ev
     FileDescriptor file(openJournal(folder, platform::fileNameOf(path), O_RDONLY));
     if (!file.valid()) {
         if (errno == ENOENT) return Slot::PastEnd;
-        tellOpenFailure(problem, path, FileUse::Read);
+        tellOpenFailure(problem, folder, path, FileUse::Read);
         return Slot::Damaged;
     }
     if (std::string refusal = refusalOf(file.get(), path, FileUse::Read); !refusal.empty()) {

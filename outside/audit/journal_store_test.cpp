@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <fstream>
 #include <iterator>
@@ -442,6 +445,89 @@ TEST_F(JournalStoreTest, APipeInPlaceOfAJournalIsRefusedWithoutWaiting) {
     EXPECT_FALSE(written);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("не обычный файл"), std::string::npos) << notices[0];
+}
+
+// Measured: a folder or a socket in place of a journal, and another user's
+// journal that the open alone refuses, kept the journal silent. Every refusal
+// is told once, with its reason.
+TEST_F(JournalStoreTest, EveryRefusalIsTold) {
+    struct Case {
+        const char* stem;
+        std::function<void(const fs::path&)> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Folder", [](const fs::path& path) { fs::create_directory(path); }, "это папка"},
+        {"Socket",
+         [](const fs::path& path) {
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(listener, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, path.c_str());
+             ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(listener);
+         },
+         "не обычный файл"},
+        {"Link", [this](const fs::path& path) { fs::create_symlink(root_ / "elsewhere", path); },
+         "символическая ссылка"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        std::vector<std::string> notices;
+        JournalStore store(folder_.string(), [this] { return now_ += 1.0; }, {},
+                           [&](const std::string& text) { notices.push_back(text); });
+        c.plant(fileOf(c.stem));
+        const int32_t id = store.create(c.stem);
+        EXPECT_FALSE(store.write(id, "event"));
+        EXPECT_FALSE(store.write(id, "again"));
+        JournalEvent event{};
+        EXPECT_FALSE(store.read(id, 1, &event));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(fileOf(c.stem).string()), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(c.reason), std::string::npos) << notices[0];
+    }
+}
+
+// Another user's journal (0644) that a user other than root cannot even open
+// for writing: the message says whose file it is.
+TEST_F(JournalStoreTest, AnotherUsersJournalThatCannotBeOpenedIsTold) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    const uid_t nobody = 65534;
+    { std::ofstream(fileOf("EventJournal"), std::ios::binary) << std::string(kRecordSize, 'x'); }
+    ASSERT_EQ(::chmod(fileOf("EventJournal").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // As the other user: the journal is root's.
+        ::close(channel[0]);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(2);
+        std::string told;
+        JournalStore store(folder_.string(), [] { return 45000.0; }, {},
+                           [&](const std::string& text) { told += text; });
+        const bool written = store.write(store.create("EventJournal"), "event");
+        told = (written ? "1" : "0") + told;
+        if (::write(channel[1], told.data(), told.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(channel[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], '0');
+    EXPECT_NE(told.find("другому пользователю"), std::string::npos) << told;
+    EXPECT_EQ(contentOf(fileOf("EventJournal")), std::string(kRecordSize, 'x'));
 }
 
 TEST_F(JournalStoreTest, CreatingAJournalRemovesWhatAnInterruptedCompactionLeft) {

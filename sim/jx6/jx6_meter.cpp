@@ -60,12 +60,15 @@ std::optional<std::vector<uint8_t>> Jx6Meter::handleRequest(std::span<const uint
         return std::nullopt;
     }
 
-    std::vector<uint8_t> reply{kRequestStart, network, payload[2], kindByte, payload[8], payload[9]};
+    const bool bare = answerStyle_ == AnswerStyle::BareStatus;
+    std::vector<uint8_t> reply =
+        bare ? std::vector<uint8_t>{0, 0, 0, kind, 0, 0}
+             : std::vector<uint8_t>{kRequestStart, network, payload[2], kindByte, payload[8], payload[9]};
     const bool refused = fault == Fault::Refusal;
     const auto values =
         refused ? std::nullopt : answer(kindByte, cell, count, data, accessOf(passwordFromRequest(payload)));
     if (!values) {
-        reply[3] = static_cast<uint8_t>(kRefused | count);
+        reply[3] = bare ? kRefused : static_cast<uint8_t>(kRefused | count);
         return reply;
     }
     reply.insert(reply.end(), values->begin(), values->end());
@@ -76,6 +79,11 @@ std::optional<std::vector<uint8_t>> Jx6Meter::handleRequest(std::span<const uint
             reply.pop_back();
     }
     return reply;
+}
+
+void Jx6Meter::setAnswerStyle(AnswerStyle style) {
+    std::lock_guard lock(mutex_);
+    answerStyle_ = style;
 }
 
 Jx6Meter::Access Jx6Meter::accessOf(uint32_t password) const {

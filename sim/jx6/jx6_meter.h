@@ -26,6 +26,13 @@ namespace varkell::sim {
 
 class Jx6Meter {
 public:
+    // How the meter fills the answer bytes a library reads nothing of: the
+    // start byte, the addresses, the cell, and the count in the status.
+    enum class AnswerStyle {
+        Echo,        // they echo the request; the status is its kind + count
+        BareStatus,  // all 0, and the status is the bare kind (0x90 for a RAM write)
+    };
+
     // Factory state: network address 1, one tariff with the decimal code 1,
     // model 32 variant 3, KD 1, KT 1, factory number "1N234567", passwords 0,
     // clock 2024-01-01 00:00:00 running.
@@ -90,6 +97,8 @@ public:
     // and each finished half-hour adds to the profile and the registers.
     void seedHistory(std::chrono::sys_seconds now);
 
+    void setAnswerStyle(AnswerStyle style);
+
     void setNetworkAddress(uint8_t address);
     // number 1..3
     void setPassword(int number, uint32_t value);
@@ -134,6 +143,7 @@ private:
     std::array<uint8_t, 6> brokenClock_{};
     std::vector<std::vector<uint8_t>> requestLog_;
     int timeSyncCount_ = 0;
+    AnswerStyle answerStyle_ = AnswerStyle::Echo;
     int tariffReloadCount_ = 0;
     // Set by seedHistory: the meter measures the household load.
     bool measuring_ = false;

@@ -108,6 +108,19 @@ TEST_F(Jx6MeterSim, AnswersItsAddressAndTheBroadcastAddressOnly) {
     EXPECT_EQ(meter.requestLog().size(), 5u);
 }
 
+// A meter that fills what the library does not examine otherwise than by
+// echoing the request: the status is the bare kind, everything else 0.
+TEST_F(Jx6MeterSim, AnswersWithABareStatusWhenAsked) {
+    meter.setAnswerStyle(Jx6Meter::AnswerStyle::BareStatus);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x81, 40)), (Bytes{0, 0, 0, 0x80, 0, 0, 1}));
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x91, 58, {5})), (Bytes{0, 0, 0, 0x90, 0, 0}));
+    EXPECT_EQ(meter.ram(jx6map::kKt), Bytes{5});
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0xC1, 1)), (Bytes{0, 0, 0, 0xC0, 0, 0}));
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x86, 0)), (Bytes{0, 0, 0, 0xF0, 0, 0}));
+    meter.setAnswerStyle(Jx6Meter::AnswerStyle::Echo);
+    EXPECT_EQ(meter.handleRequest(request(1, 0, 0x81, 58)), (Bytes{0x28, 1, 0, 0x81, 0, 58, 5}));
+}
+
 TEST_F(Jx6MeterSim, PasswordPolicy) {
     meter.setPassword(1, 11);
     meter.setPassword(2, 22);

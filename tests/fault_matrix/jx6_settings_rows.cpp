@@ -300,12 +300,12 @@ std::vector<JxRow> settingsRows() {
     rows.push_back(byteRead(
         "ReadKD", 1, [](Meter& meter) { meter.setRam(kKdNegated, {0xFC}); },
         [](const Library& library, uint8_t* out) { return need(library, api::kReadKD)(out); }, 4));
-    auto readKt = byteRead(
+    // The probe repeats this row's request: its late answer has the very
+    // bytes of the probe's own, and only the protocol library's dropping of
+    // late answers keeps it out.
+    rows.push_back(byteRead(
         "ReadKT", 1, [](Meter& meter) { meter.setRam(kKt, {9}); },
-        [](const Library& library, uint8_t* out) { return need(library, api::kReadKT)(out); }, 9);
-    readKt.knownDefects["Delay_First"] = "the probe repeats this row's request: a late answer to an identical request cannot be told "
-        "from the answer to the next one";
-    rows.push_back(std::move(readKt));
+        [](const Library& library, uint8_t* out) { return need(library, api::kReadKT)(out); }, 9));
     rows.push_back(plainWrite(
         "WriteKD", 2, nothing, [](const Library& library) { return need(library, api::kWriteKD)(4); },
         [](Meter& meter) {
