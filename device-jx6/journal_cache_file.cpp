@@ -13,6 +13,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_problem.h"
+#include "platform/user_places.h"
 
 namespace varkell::jx6 {
 
@@ -85,17 +86,22 @@ std::optional<JournalCache> decodeJournalCache(std::string_view bytes) {
 }
 
 std::string journalCacheFolder(const std::string& programFolder) {
-    return platform::joinPath(programFolder, "Journal", "");
+    // Empty when the user has no safe place for it: the journal is then read
+    // from the meter alone.
+    return platform::userPlaces(programFolder).stateFolder;
 }
 
 JournalCacheFile::JournalCacheFile(const std::string& programFolder)
     : folder_(journalCacheFolder(programFolder)) {}
 
-std::string JournalCacheFile::path() const { return platform::joinPath(folder_, {}, kFileName); }
+std::string JournalCacheFile::path() const {
+    return folder_.empty() ? std::string() : platform::joinPath(folder_, {}, kFileName);
+}
 
 CacheLoad JournalCacheFile::load() const {
     using platform::FileUse;
     const std::string file = path();
+    if (file.empty()) return {};
     platform::removeLeftoverTemporaries(file);
     // Opened within its folder, neither of them through a link, and without
     // waiting for a pipe planted in its place.
@@ -125,6 +131,7 @@ CacheLoad JournalCacheFile::load() const {
 }
 
 bool JournalCacheFile::store(const std::string& bytes) const {
+    if (folder_.empty()) return false;
     if (::mkdir(folder_.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
     std::string error;
     return platform::replaceFileAtomically(path(), bytes, kFileMode, &error);
