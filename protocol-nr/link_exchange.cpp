@@ -7,6 +7,11 @@
 
 namespace varkell::nr {
 
+namespace {
+// A line that keeps talking must not hold a request back for ever.
+constexpr int kMaxDiscardedChunks = 16;
+}  // namespace
+
 LinkExchange::LinkExchange(const platform::Clock& clock, LinkSettings settings)
     : clock_(clock), settings_(isUsable(settings) ? settings : kDefaultLinkSettings) {}
 
@@ -44,27 +49,55 @@ uint8_t LinkExchange::send(std::span<const uint8_t> payload) {
         return problem;
     lastFrame_ = std::move(*frame);
 
-    // Bytes left over from an earlier exchange must not be taken for the answer.
-    std::array<uint8_t, kChannelChunkSize> scratch{};
-    channel_->receive(scratch);
+    discardWaitingBytes();
     channel_->send(lastFrame_);
     return kOk;
+}
+
+void LinkExchange::discardWaitingBytes() {
+    // Bytes left over from an earlier exchange, and a late answer to a request
+    // given up on, must not be taken for the next request's answer. Nothing in
+    // an answer tells which request it belongs to, so they are waited out here.
+    std::array<uint8_t, kChannelChunkSize> scratch{};
+    const uint64_t quietFrom = lateAnswerPossible_ ? lateAnswersUntil_ : 0;
+    lateAnswerPossible_ = false;
+    int chunksAfterWindow = 0;
+    for (;;) {
+        const bool windowOpen = clock_.nowMilliseconds() < quietFrom;
+        if (channel_->receive(scratch) == 0) {
+            if (!windowOpen) return;
+            std::this_thread::yield();
+        } else if (!windowOpen && ++chunksAfterWindow == kMaxDiscardedChunks) {
+            return;
+        }
+    }
 }
 
 uint8_t LinkExchange::receive(std::span<uint8_t, kAnswerCapacity> answer) {
     if (uint8_t problem = channelProblem())
         return problem;
     FrameDecoder decoder;
+    bool resent = false;
+    uint8_t length = 0;
     for (uint16_t attemptsLeft = settings_.request; attemptsLeft != 0; --attemptsLeft) {
         if (runAttempt(decoder) == AttemptEnd::Answer) {
             std::span<const uint8_t> payload = decoder.payload();
             std::copy(payload.begin(), payload.end(), answer.begin());
-            return static_cast<uint8_t>(payload.size());
+            length = static_cast<uint8_t>(payload.size());
+            break;
         }
-        if (attemptsLeft > 1 && !lastFrame_.empty())
+        if (attemptsLeft > 1 && !lastFrame_.empty()) {
             channel_->send(lastFrame_);
+            resent = true;
+        }
     }
-    return 0;
+    // An unanswered sending may still be answered late; after a resend the
+    // answer taken may have been the first sending's, and the resend's follow.
+    if (length == 0 || resent) {
+        lateAnswerPossible_ = true;
+        lateAnswersUntil_ = clock_.nowMilliseconds() + settings_.time;
+    }
+    return length;
 }
 
 LinkExchange::AttemptEnd LinkExchange::runAttempt(FrameDecoder& decoder) {

@@ -37,8 +37,12 @@ public:
     uint8_t setSettings(LinkSettings settings);
     LinkSettings settings() const { return settings_; }
 
-    // Frames the payload, keeps the frame for resending, drains what the
-    // channel still holds from earlier exchanges and sends the frame.
+    // Frames the payload, keeps the frame for resending, discards what the
+    // line still carries from earlier exchanges and sends the frame. After a
+    // request that went unanswered (or was answered only after a resend) its
+    // late answer may still be on the way: the line is listened to, and what
+    // comes discarded, until one answer time-out has passed since the last
+    // receive ended.
     // 255 sent; 0x10 no channel; 0x11 the channel lacks a function;
     // 0x20 the payload is empty or its frame does not fit 255 bytes.
     // Any refusal leaves no frame to resend.
@@ -59,12 +63,17 @@ private:
     enum class AttemptEnd { Answer, TimedOut, Rejected };
 
     AttemptEnd runAttempt(FrameDecoder& decoder);
+    void discardWaitingBytes();
 
     const platform::Clock& clock_;
     LinkSettings settings_;
     ChannelBinding binding_ = ChannelBinding::None;
     Channel* channel_ = nullptr;
     std::vector<uint8_t> lastFrame_;
+    // While set, an answer to an earlier sending may still arrive until
+    // lateAnswersUntil_ (clock milliseconds).
+    bool lateAnswerPossible_ = false;
+    uint64_t lateAnswersUntil_ = 0;
 };
 
 }  // namespace varkell::nr

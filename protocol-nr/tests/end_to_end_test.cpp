@@ -146,6 +146,9 @@ TEST_F(NrpOverCablink, AttemptsLastTheirTimeOutOnTheClock) {
     const Case cases[] = {{300, 1}, {200, 3}};
     int frames = 0;
     for (const Case& c : cases) {
+        // An unanswered request holds the next one back for one time-out, in
+        // case its answer is late: that wait is over before the clock starts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
         setSettings(c.time, c.attempts);
         line_.endpoint().faults().push({sim::Fault::Silence}, c.attempts);
         Bytes answer;
@@ -174,6 +177,25 @@ TEST_F(NrpOverCablink, StaleBytesAreDrainedBeforeTheNextRequest) {
     setSettings(1000, 1);
     EXPECT_EQ(exchange(other, answer), other.size() + 4);
     EXPECT_EQ(answer, answerTo(other));
+}
+
+// The meter answers after the program gave up, while the program's next
+// request is already waiting: the late answer arrives only after that request
+// would have been sent, and nothing in it tells which request it answers.
+TEST_F(NrpOverCablink, ALateAnswerIsNeverTakenForTheNextRequests) {
+    setSettings(150, 1);
+    line_.endpoint().faults().push({sim::Fault::Delay, 250});
+    Bytes answer;
+    EXPECT_EQ(exchange(kRequest, answer), 0);
+    // At once, as a page does after a failed read.
+    const Bytes other{0x48, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x01, 0x21};
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(exchange(other, answer), other.size() + 4);
+    EXPECT_EQ(answer, answerTo(other)) << "the late answer was taken for the next request's";
+    // The request waited until the late answer was due, not much longer.
+    EXPECT_LE(SteadyClock::now() - start, std::chrono::milliseconds(150 + 250));
+    EXPECT_EQ(exchange(kRequest, answer), kRequest.size() + 4);
+    EXPECT_EQ(answer, answerTo(kRequest));
 }
 
 }  // namespace

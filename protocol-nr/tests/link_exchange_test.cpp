@@ -141,14 +141,72 @@ TEST(LinkExchange, SendsExactFrames) {
     }
 }
 
-TEST(LinkExchange, SendDrainsOneChunkLeftFromEarlier) {
+TEST(LinkExchange, SendDrainsEverythingLeftFromEarlier) {
     Fixture f;
-    f.channel.queueNow(kAnswerFrame);  // a late answer to an earlier request
+    // Late answers to earlier requests, more than one channel chunk of them.
+    f.channel.queueNow(kAnswerFrame);
+    f.channel.queueNow(concat({kAnswerFrame, Bytes(240, 0x11)}));
     f.channel.scriptAfterSend(0, {{0xC0, 0xB7, 0xDB, 0xDC, 0xC0}});
     ASSERT_EQ(f.exchange.send(kRequest), kOk);
-    EXPECT_EQ(f.channel.receiveCalls(), 1u);
+    EXPECT_EQ(f.channel.pendingChunks(), 0u);
     EXPECT_EQ(f.exchange.receive(f.answer), 1);
     EXPECT_EQ(f.answer[0], 0xB7);
+}
+
+TEST(LinkExchange, SendAfterAnAnsweredRequestDoesNotWait) {
+    Fixture f;
+    f.channel.scriptAfterSend(0, {kAnswerFrame});
+    f.channel.scriptAfterSend(1, {kAnswerFrame});
+    ASSERT_EQ(f.exchange.send(kRequest), kOk);
+    ASSERT_EQ(f.exchange.receive(f.answer), 15);
+    const uint64_t before = f.clock.nowMilliseconds();
+    ASSERT_EQ(f.exchange.send(kRequest), kOk);
+    EXPECT_LE(f.clock.nowMilliseconds() - before, 1u);  // one empty poll
+    EXPECT_EQ(f.exchange.receive(f.answer), 15);
+}
+
+// A meter answers a request after the program gave up on it, while the next
+// request is already on its way: nothing in the answer tells the two apart,
+// so the late one must never reach the next receive.
+struct LateCase {
+    std::string name;
+    uint16_t attempts;
+    std::vector<std::vector<Bytes>> script;  // chunks after each sending of the first request
+    uint64_t lateAtMs;                       // the late answer, after the first receive ended
+    uint64_t idleMs;                         // what the program does before its next request
+    uint64_t waitedMs;                       // how long the next send holds its request back
+};
+
+TEST(LinkExchange, LateAnswersAreNeverTakenForTheNextRequests) {
+    const Bytes late = {0xC0, 0x01, 0xB5, 0xC0};  // payload 0x01
+    const LateCase cases[] = {
+        {"unanswered, late answer soon after", 1, {}, 10, 0, 500},
+        {"unanswered, late answer at the end of the window", 1, {}, 490, 0, 500},
+        {"unanswered, the program was busy for part of the window", 1, {}, 300, 200, 300},
+        {"unanswered, the program was busy past the window", 1, {}, 100, 600, 0},
+        {"bad check: the resend's answer comes late", 2, {{withBadCheck(kAnswerFrame)}}, 100, 0, 500},
+        {"answered only after a resend: the resend's own answer follows", 2, {{}, {kAnswerFrame}}, 100, 0,
+         500},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_EQ(f.exchange.setSettings({500, c.attempts}), kOk);
+        for (std::size_t i = 0; i < c.script.size(); ++i) f.channel.scriptAfterSend(i, c.script[i]);
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        f.exchange.receive(f.answer);
+        const uint64_t ended = f.clock.nowMilliseconds();
+        f.channel.queueAt(ended + c.lateAtMs, late);
+        f.clock.advance(c.idleMs);
+
+        const std::size_t sendings = f.channel.sent().size();
+        f.channel.scriptAfterSend(sendings, {{0xC0, 0xB7, 0xDB, 0xDC, 0xC0}});
+        const uint64_t before = f.clock.nowMilliseconds();
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        EXPECT_NEAR(static_cast<double>(f.clock.nowMilliseconds() - before), static_cast<double>(c.waitedMs), 1.0);
+        ASSERT_EQ(f.exchange.receive(f.answer), 1);
+        EXPECT_EQ(f.answer[0], 0xB7) << "the late answer was taken for the next request's";
+    }
 }
 
 TEST(LinkExchange, EveryReceiveResendsTheLastFrame) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/monotonic_clock.h"
@@ -27,6 +28,8 @@ public:
     }
     // Chunks readable right now (left over from an earlier exchange).
     void queueNow(Bytes chunk) { pending_.push_back(std::move(chunk)); }
+    // A chunk that arrives once the clock reaches `milliseconds` (a late answer).
+    void queueAt(uint64_t milliseconds, Bytes chunk) { timed_.push_back({milliseconds, std::move(chunk)}); }
 
     void send(std::span<const uint8_t> bytes) override {
         sent_.emplace_back(bytes.begin(), bytes.end());
@@ -37,6 +40,10 @@ public:
 
     std::size_t receive(std::span<uint8_t, kChannelChunkSize> buffer) override {
         ++receiveCalls_;
+        while (!timed_.empty() && timed_.front().first <= clock_.nowMilliseconds()) {
+            pending_.push_back(std::move(timed_.front().second));
+            timed_.pop_front();
+        }
         if (pending_.empty()) {
             clock_.advance(1);
             return 0;
@@ -56,6 +63,7 @@ private:
     platform::ManualClock& clock_;
     std::vector<std::vector<Bytes>> script_;
     std::deque<Bytes> pending_;
+    std::deque<std::pair<uint64_t, Bytes>> timed_;
     std::vector<Bytes> sent_;
     std::size_t receiveCalls_ = 0;
 };
