@@ -148,7 +148,7 @@ TEST(LinkExchange, SendDrainsEverythingLeftFromEarlier) {
     f.channel.queueNow(concat({kAnswerFrame, Bytes(240, 0x11)}));
     f.channel.scriptAfterSend(0, {{0xC0, 0xB7, 0xDB, 0xDC, 0xC0}});
     ASSERT_EQ(f.exchange.send(kRequest), kOk);
-    EXPECT_EQ(f.channel.pendingChunks(), 0u);
+    EXPECT_EQ(f.channel.pendingChunks(), 1u);  // only the answer to this request
     EXPECT_EQ(f.exchange.receive(f.answer), 1);
     EXPECT_EQ(f.answer[0], 0xB7);
 }
