@@ -7,6 +7,7 @@
 #include "device-jx6/memory_map.h"
 #include "device-jx6/numbers.h"
 #include "device-jx6/result_codes.h"
+#include "platform/whole_units.h"
 
 namespace varkell::jx6 {
 
@@ -15,9 +16,6 @@ namespace {
 constexpr uint32_t kEnergyLimitBound = 999'999;
 constexpr uint32_t kPowerLimitBound = 9'999;
 constexpr uint8_t kMaxTariffCode = 3;
-// A value typed as 0.29 is 28.999999... after scaling by 100; the meter
-// should still get 29.
-constexpr double kScalingTolerance = 1e-6;
 
 constexpr std::array<uint8_t, kDisplayItems> kDisplayCodes{0xF0, 0xF4, 0xF8, 0xFC, 0x00,
                                                            0x40, 0x80, 0xC0, 0xE0};
@@ -40,7 +38,7 @@ uint8_t Device::readLimit(uint16_t enableCell, uint16_t valueCell, uint8_t value
 uint8_t Device::writeLimit(double value, uint32_t bound, uint16_t enableCell, uint16_t valueCell,
                            std::size_t valueCells) {
     if (!std::isfinite(value) || value < 0) return result::kInputError;
-    const double scaled = std::trunc(value * state_.divisor + kScalingTolerance);
+    const double scaled = platform::cutToWholeUnits(value, state_.divisor);
     if (scaled > bound) return result::kInputError;
     // A new limit connects the load again and starts disabled.
     if (!updateStatusByte(cells::kLoadDisconnected, 0)) return result::kWriteFailed;

@@ -76,8 +76,9 @@ std::optional<DateTime> decodeClockRead(ClockKind kind, std::span<const uint8_t>
             return datePart(callerValue) + *time;
         }
         case ClockKind::Full: {
-            // The weekday byte is not read, so it is not tested either.
-            if (d.size() < 7 || !allBcd(d.first(3)) || !allBcd(d.subspan(4, 3))) return std::nullopt;
+            // The bytes are not tested as BCD: only the date and time they
+            // make must be valid (the weekday byte is not read at all).
+            if (d.size() < 7) return std::nullopt;
             const auto date = decodeDate(d[4], d[5], d[6]);
             const auto time = decodeTime(d[0], d[1], d[2]);
             if (!date || !time) return std::nullopt;

@@ -499,8 +499,10 @@ VARKELL_EXPORT uint8_t _ReLoadTarifProgram(uint8_t* tariffs) {
 VARKELL_CHECK_EXPORT(device_api::kReLoadTarifProgram, _ReLoadTarifProgram);
 
 VARKELL_EXPORT uint8_t _GetCommand(uint8_t item, const char** name) {
-    // The name is always set, so a caller never reads an unset pointer.
-    if (name != nullptr) *name = platform::cp1251Literal(meter().displayItemName(item));
+    // Without a known core type there is no list, and the caller's pointer
+    // stays as it was.
+    const auto found = meter().displayItemName(item);
+    if (name != nullptr && found) *name = platform::cp1251Literal(*found);
     return kOk;
 }
 VARKELL_CHECK_EXPORT(device_api::kGetCommand, _GetCommand);

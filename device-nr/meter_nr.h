@@ -147,8 +147,9 @@ public:
     uint8_t saveSpecialDates(uint8_t block, std::span<const SpecialDateEntry, kSpecialDateEntries> entries);
     uint8_t loadSpecialDates(uint8_t block, std::span<SpecialDateEntry, kSpecialDateEntries> entries);
     uint8_t reloadTariffProgram(uint8_t* tariffs);
-    // The item's name (UTF-8); "+++" past the end of the meter's list.
-    std::string_view displayItemName(uint8_t item) const;
+    // The item's name (UTF-8); "+++" past the end of the meter's list;
+    // nullopt for a meter without a list (no core type known).
+    std::optional<std::string_view> displayItemName(uint8_t item) const;
     uint8_t showDisplayItem(uint8_t item);
 
     // --- Journal ---

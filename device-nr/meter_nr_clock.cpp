@@ -15,7 +15,7 @@ constexpr uint16_t kCorrectionMode = 0x12A;
 
 uint8_t MeterNr::readDateTime(uint8_t kindByte, DateTime* value) {
     const auto kind = clockKindFrom(kindByte);
-    if (!kind) return result::kReadFailed;
+    if (!kind) return result::kOk;  // no such clock part: nothing to read
     const auto answer = query(clockReadCommand(*kind), {}, 0);
     if (!answer) return result::kReadFailed;
     const auto decoded = decodeClockRead(*kind, *answer, *value);
@@ -26,7 +26,7 @@ uint8_t MeterNr::readDateTime(uint8_t kindByte, DateTime* value) {
 
 uint8_t MeterNr::writeDateTime(uint8_t kindByte, DateTime value) {
     const auto kind = clockKindFrom(kindByte);
-    if (!kind) return result::kWriteFailed;
+    if (!kind) return result::kOk;  // no such clock part: nothing to write
     const auto data = encodeClockWrite(*kind, value);
     if (!data) return result::kWriteFailed;
     if (perform(clockWriteCommand(*kind), *data, result::kWriteFailed) != result::kOk) {

@@ -13,10 +13,6 @@ constexpr uint16_t kPing = 0x001;
 constexpr uint16_t kTimeSync = 0x003;
 constexpr uint16_t kCurrentTariff = 0x011;
 constexpr uint16_t kSealTest = 0x14F;
-// Answers to an earlier request that may still arrive after its time-out
-// (one per attempt the protocol library made); each one skipped costs at
-// most one more receive.
-constexpr int kMaxLateAnswers = 3;
 }  // namespace
 
 MeterNr::MeterNr(Link& link, const platform::Clock& clock, UserMessages& messages)
@@ -31,12 +27,8 @@ MeterNr::Exchanged MeterNr::exchange(uint16_t command, std::span<const uint8_t> 
     std::fill(dataBuffer_.begin() + 1, dataBuffer_.end(), 0);
     if (!link_.send(*packet)) return result;
     result.outcome = Outcome::NoAnswer;
-    auto bytes = link_.receive();
-    // A late answer to an earlier request is dropped, and this one's awaited.
-    for (int late = 0; bytes && !answersRequest(*bytes, head_, command); ++late) {
-        if (late == kMaxLateAnswers) return result;
-        bytes = link_.receive();
-    }
+    // The protocol library keeps late answers to earlier requests off the line.
+    const auto bytes = link_.receive();
     if (!bytes) return result;
     auto answer = parseAnswerPacket(*bytes);
     if (!answer) return result;

@@ -74,6 +74,9 @@ uint8_t MeterNr::readConfiguration(FullMeterConfig* config) {
 uint8_t MeterNr::writeConfiguration(const FullMeterConfig& config) {
     const auto bytes = encodeConfig(config);
     if (!bytes) return result::kWriteFailed;
+    // The scale is the written exponent's from the moment the write goes
+    // out, whatever the meter answers.
+    divisor_ = divisorFor(config.DecimalExponent);
     if (perform(kWriteConfig, *bytes, result::kWriteFailed) != result::kOk) return result::kWriteFailed;
     adoptConfig(config);
     return result::kOk;

@@ -88,7 +88,8 @@ uint8_t MeterNr::reloadTariffProgram(uint8_t* tariffs) {
     return result::kOk;
 }
 
-std::string_view MeterNr::displayItemName(uint8_t item) const {
+std::optional<std::string_view> MeterNr::displayItemName(uint8_t item) const {
+    if (displayItemCount(identity()) == 0) return std::nullopt;
     return nr::displayItemName(identity(), item).value_or(kNoDisplayItem);
 }
 

@@ -38,12 +38,4 @@ std::optional<AnswerPacket> parseAnswerPacket(std::span<const uint8_t> bytes) {
     return answer;
 }
 
-bool answersRequest(std::span<const uint8_t> bytes, const RequestHead& head, uint16_t command) {
-    if (bytes.size() < kAnswerHeaderSize) return false;
-    const auto word = [&](std::size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
-    const uint16_t answeredCommand = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
-    const bool fromTheMeter = head.destination == kBroadcastAddress || word(3) == head.destination;
-    return word(1) == head.source && fromTheMeter && answeredCommand == command;
-}
-
 }  // namespace varkell::nr

@@ -4,10 +4,10 @@
 //
 // Request: 48 | dst lo, hi | src lo, hi | password (4, little-endian) |
 //          D0 + n | command hi, lo | n data bytes (n <= 15)
-// Answer:  48 | sender lo, hi | meter lo, hi | service (class << 4 | m) |
-//          command hi, lo | m data bytes
-// The meter answers from its own address to the sender of the request, and
-// echoes the command code, whether it executed the command or refused it.
+// Answer:  5 header bytes | service (class << 4 | m) | 2 bytes | m data bytes
+// Only the service byte and the data are read: meters fill the start byte,
+// the addresses and the command code of an answer in their own ways (one
+// whose address was just changed answers from its new address).
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +45,5 @@ struct AnswerPacket {
 // nullopt when the bytes are shorter than the header plus the m data bytes the
 // service byte announces: such an answer must not be decoded from.
 std::optional<AnswerPacket> parseAnswerPacket(std::span<const uint8_t> bytes);
-
-// True when the answer bytes answer this request: sent to the request's
-// source, from the meter it was addressed to (any meter answers a request to
-// the broadcast address), for the same command. An answer that arrives late
-// for an earlier request fails this and must not be taken for this one's.
-bool answersRequest(std::span<const uint8_t> bytes, const RequestHead& head, uint16_t command);
 
 }  // namespace varkell::nr

@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "platform/whole_units.h"
+
 namespace varkell::nr {
 
 namespace {
 
-// value * divisor rounded, when it is a number from 0 to `largest`.
+// value * divisor with the fraction cut off, when it is a number from 0 to `largest`.
 std::optional<uint32_t> scaledLimit(double value, int32_t divisor, uint32_t largest) {
     if (std::isnan(value)) return std::nullopt;
-    const double scaled = std::round(value * divisor);
+    const double scaled = platform::cutToWholeUnits(value, divisor);
     if (!(scaled <= static_cast<double>(largest))) return std::nullopt;
     return static_cast<uint32_t>(scaled);
 }

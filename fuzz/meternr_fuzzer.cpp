@@ -299,8 +299,9 @@ Step runOperation(nr::MeterNr& meter, uint8_t op, ByteReader& in) {
         return {meter.reloadTariffProgram(&tariffs), Judge::AllAnswers};
     }
     case 70: {
-        const std::string_view name = meter.displayItemName(in.byte());
-        FUZZ_CHECK(!name.empty());
+        // No name at all only while no core type is known.
+        const auto name = meter.displayItemName(in.byte());
+        FUZZ_CHECK(name ? !name->empty() : meter.identity().CoreType != 1 && meter.identity().CoreType != 2);
         return {meter.showDisplayItem(in.byte()), Judge::AllAnswers};
     }
     case 71: {

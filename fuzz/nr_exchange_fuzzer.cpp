@@ -87,7 +87,8 @@ Outcome runReal(const Scenario& s) {
     return out;
 }
 
-// The rules as written: drain what waits, send; then per attempt poll until the
+// The rules as written: drain until the channel gives nothing (at most 16
+// chunks; a fresh exchange awaits no late answer), send; then per attempt poll until the
 // time-out, decode, accept the first good frame, end the attempt at a bad one,
 // resend while attempts remain.
 Outcome runReference(const Scenario& s) {
@@ -103,7 +104,6 @@ Outcome runReference(const Scenario& s) {
         out.sendResult = nr::kBadParameters;
     } else {
         lastFrame = *frame;
-        // What the line still holds is discarded, at most 16 chunks of it.
         for (int drained = 0; drained < 16 && channel.receive(chunk) != 0; ++drained) {
         }
         channel.send(lastFrame);

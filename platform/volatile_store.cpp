@@ -56,6 +56,23 @@ std::string storeFolder() {
     return folder == "/" ? "/varkell" : folder + "/varkell";
 }
 
+// A folder only this user can have put files into: ours, and closed to
+// everyone else. Another user's folder of the same name (a shared
+// $XDG_RUNTIME_DIR) must not set our values.
+bool isPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+
+// A file of ours: one another user left in our folder while it was open to
+// them is not.
+bool isOurFile(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 // Creates the folder for this user only, or checks that the one there is ours.
 bool ensurePrivateFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0) return true;
@@ -203,6 +220,7 @@ std::optional<uint32_t> VolatileStore::readDword(const std::string& valueName) c
         return found->second;
     }
     if (const auto kept = unsaved_.find(valueName); kept != unsaved_.end()) return kept->second;
+    if (!isPrivateFolder(folder_) || !isOurFile(filePath())) return std::nullopt;
     const auto text = readWholeFile(filePath(), kMaxStoreFile, nullptr, nullptr, /*followLinks=*/false);
     if (!text) return std::nullopt;
     const auto values = parseValues<Values>(*text);
@@ -224,8 +242,11 @@ bool VolatileStore::writeDword(const std::string& valueName, uint32_t value) {
     bool saved = false;
     if (ensurePrivateFolder(folder_)) {
         FolderLock lock(folder_);
-        // A damaged file is replaced by the values written from now on.
-        const auto text = readWholeFile(filePath(), kMaxStoreFile, nullptr, nullptr, /*followLinks=*/false);
+        // A damaged file, or one that is not ours, is replaced by the values
+        // written from now on.
+        const auto text = isOurFile(filePath())
+                              ? readWholeFile(filePath(), kMaxStoreFile, nullptr, nullptr, /*followLinks=*/false)
+                              : std::nullopt;
         Values values = (text ? parseValues<Values>(*text) : std::nullopt).value_or(Values{});
         for (const auto& [name, kept] : unsaved_) values.insert_or_assign(name, kept);
         values.insert_or_assign(valueName, value);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -151,6 +152,65 @@ TEST_F(VolatileStoreTest, RefusesAFolderThatIsNotADirectory) {
     EXPECT_FALSE(store.openOrCreate());
     EXPECT_FALSE(store.writeDword("Time", 1));
     EXPECT_EQ(store.readDword("Time"), 1u);  // kept in memory
+}
+
+// Values that another user could have put there are never read: with a
+// shared runtime folder, another user's "varkell" folder, or a file another
+// user left in ours while it was open to them.
+TEST_F(VolatileStoreTest, ReadsNothingAnotherUserCouldHavePutThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    constexpr uid_t kNobody = 65534;
+    const fs::path file = storeFolder() / volatileStoreFileName(kKeyPath);
+    const auto plant = [&](fs::perms folderMode, uid_t folderOwner, uid_t fileOwner) {
+        fs::create_directory(storeFolder());
+        std::ofstream(file) << "Time=1\nRequest=9\n";
+        fs::permissions(storeFolder(), folderMode);
+        ASSERT_EQ(::lchown(file.c_str(), fileOwner, fileOwner), 0);
+        ASSERT_EQ(::lchown(storeFolder().c_str(), folderOwner, folderOwner), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"another user's private folder", [&] { plant(fs::perms::owner_all, kNobody, kNobody); }},
+        {"another user's folder with our file", [&] { plant(fs::perms::all, kNobody, 0); }},
+        {"our folder, open to others, their file", [&] { plant(fs::perms::all, 0, kNobody); }},
+        {"our private folder, their file", [&] { plant(fs::perms::owner_all, 0, kNobody); }},
+        {"a link to a private folder", [&] {
+             const fs::path elsewhere = runtime_ / "elsewhere";
+             fs::create_directory(elsewhere);
+             fs::permissions(elsewhere, fs::perms::owner_all);
+             std::ofstream(elsewhere / file.filename()) << "Time=1\nRequest=9\n";
+             fs::create_directory_symlink(elsewhere, storeFolder());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(storeFolder());
+        c.setUp();
+        VolatileStore store(kKeyPath);
+        store.openOrCreate();
+        EXPECT_FALSE(store.readDword("Time").has_value());
+        EXPECT_FALSE(store.readDword("Request").has_value());
+    }
+    // Our own private folder and file are read.
+    fs::remove_all(storeFolder());
+    plant(fs::perms::owner_all, 0, 0);
+    EXPECT_EQ(VolatileStore(kKeyPath).readDword("Request"), 9u);
+}
+
+TEST_F(VolatileStoreTest, ReadsNothingFromOurFolderWhileOthersCanWriteIntoIt) {
+    VolatileStore store(kKeyPath);
+    ASSERT_TRUE(store.openOrCreate());
+    ASSERT_TRUE(store.writeDword("Request", 9));
+    for (const fs::perms open : {fs::perms::all, fs::perms::owner_all | fs::perms::group_all}) {
+        fs::permissions(storeFolder(), open);
+        EXPECT_FALSE(store.readDword("Request").has_value());
+    }
+    // Opening the store closes the folder again; the value is ours.
+    store.openOrCreate();
+    EXPECT_EQ(store.readDword("Request"), 9u);
 }
 
 TEST(VolatileStoreFileName, NeverLeavesTheStoreFolder) {

@@ -181,6 +181,17 @@ TEST(ClockCodec, ReadsEachKindIntoTheCallersValue) {
     EXPECT_DOUBLE_EQ(*full, at(2099, 12, 31, 23, 59, 59));
 }
 
+// The full clock is taken digit by digit without a BCD test first: only the
+// date and time the digits make must be valid.
+TEST(ClockCodec, FullReadTakesNibblesWithoutTestingThemAsBcd) {
+    const auto minute = decodeClockRead(ClockKind::Full, Bytes{0x00, 0x3A, 0x12, 0x00, 0x14, 0x03, 0x10}, 0);
+    ASSERT_TRUE(minute);
+    EXPECT_DOUBLE_EQ(*minute, at(2010, 3, 14, 12, 40, 0));
+    const auto day = decodeClockRead(ClockKind::Full, Bytes{0x00, 0x00, 0x12, 0x00, 0x1A, 0x03, 0x10}, 0);
+    ASSERT_TRUE(day);
+    EXPECT_DOUBLE_EQ(*day, at(2010, 3, 20, 12, 0, 0));
+}
+
 TEST(ClockCodec, RefusesBytesThatAreNotBcdOrNoRealDate) {
     const struct {
         const char* name;
@@ -189,7 +200,8 @@ TEST(ClockCodec, RefusesBytesThatAreNotBcdOrNoRealDate) {
     } cases[] = {
         {"seconds 0x5A", ClockKind::Time, {0x5A, 0x00, 0x12}},
         {"hour 24", ClockKind::Time, {0x00, 0x00, 0x24}},
-        {"full, day 0x1A", ClockKind::Full, {0x00, 0x00, 0x12, 0x00, 0x1A, 0x03, 0x10}},
+        {"full, minutes 0x5F make 65", ClockKind::Full, {0x00, 0x5F, 0x12, 0x00, 0x14, 0x03, 0x10}},
+        {"full, all 0xFF", ClockKind::Full, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"full, 30 February", ClockKind::Full, {0x00, 0x00, 0x12, 0x00, 0x30, 0x02, 0x10}},
         {"date, month 0x0B", ClockKind::Date, {0x00, 0x01, 0x0B, 0x10}},
         {"date, too short", ClockKind::Date, {0x00, 0x01, 0x01}},

@@ -144,6 +144,7 @@ protected:
         ASSERT_TRUE(setUpError_.empty()) << setUpError_;
         bench_->endpoint.faults().clear();
         bench_->meter.setState(sim::Nr210State{});
+        bench_->meter.setAnswerHeader(sim::Nr210Meter::AnswerHeader::Echo);
         bench_->meter.clearLog();
         shownMessages = 0;
     }
@@ -379,6 +380,39 @@ TEST_F(MeterNrLibrary, WritesParametersThroughTheWholeChain) {
     ClockCorrectionEntry rows[kClockCorrectionRows];
     EXPECT_EQ(bench().get(dev::kGetTableCorrection)(rows), 255);
     EXPECT_EQ(rows[0].Code, 63);
+}
+
+// Real meters fill an answer's start byte, addresses and command code in
+// their own ways; only the class and the data count.
+TEST_F(MeterNrLibrary, MetersFillingTheUnreadAnswerBytesOtherwiseAreUnderstood) {
+    const struct {
+        const char* name;
+        sim::Nr210Meter::AnswerHeader header;
+    } cases[] = {
+        {"answers from its new address", sim::Nr210Meter::AnswerHeader::FromNewAddress},
+        {"other header bytes", sim::Nr210Meter::AnswerHeader::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bench().meter.setState(sim::Nr210State{});
+        bench().meter.setAnswerHeader(c.header);
+        ASSERT_EQ(connect(), 255);
+        EXPECT_EQ(bench().get(dev::kPing)(), 255);
+        uint8_t kd = 0;
+        EXPECT_EQ(bench().get(dev::kReadKD)(&kd), 255);
+        EXPECT_EQ(kd, 2);
+        EXPECT_EQ(bench().get(dev::kWriteKD)(7), 255);
+        EXPECT_EQ(bench().meter.state().kd, 7);
+
+        EXPECT_EQ(bench().get(dev::nr::kWriteAddresMetter)(300), 255);
+        EXPECT_EQ(bench().meter.state().address, 300);
+        EXPECT_EQ(bench().get(dev::kPing)(), 255);
+        EXPECT_EQ(bench().meter.requestLog().back()[1], 0x2C) << "the ping went to the old address";
+        // A refusal is still a refusal, whatever its header bytes.
+        bench().endpoint.faults().push({sim::Fault::Refusal});
+        EXPECT_EQ(bench().get(dev::kReadKD)(&kd), 36);
+        EXPECT_EQ(bench().get(dev::kDisconnectFromDevice)(), 255);
+    }
 }
 
 TEST_F(MeterNrLibrary, FailuresComeBackAsTheirCodes) {

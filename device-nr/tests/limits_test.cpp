@@ -96,13 +96,22 @@ TEST_F(LimitsTest, StoredValuesAtTheEdgeOfUnset) {
     EXPECT_DOUBLE_EQ(value, -1.0);
 }
 
-TEST_F(LimitsTest, WritesRoundToTheNearestUnit) {
-    ASSERT_EQ(meter.writeEnergyLimit(0, kInitial, 0.29), 255);
-    EXPECT_EQ(simulator.state().energyLimitInitial[0], 29u);
-    ASSERT_EQ(meter.writePowerLimit(0, 0.29), 255);
-    EXPECT_EQ(simulator.state().powerLimits[0], 29u);
-    ASSERT_EQ(meter.writeEnergySumLimit(kInitial, 0.29), 255);
-    EXPECT_EQ(simulator.state().energySumLimitInitial, 29u);
+// The fraction below a unit is cut off, not rounded; a value typed as 0.29
+// still gives 29 although it is 28.999999... once scaled in binary.
+TEST_F(LimitsTest, WritesCutTheFractionOff) {
+    const struct {
+        double value;
+        uint32_t units;
+    } cases[] = {{0.29, 29}, {1.239, 123}, {1.2399, 123}, {7.77, 777}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(meter.writeEnergyLimit(0, kInitial, c.value), 255);
+        EXPECT_EQ(simulator.state().energyLimitInitial[0], c.units);
+        ASSERT_EQ(meter.writePowerLimit(0, c.value), 255);
+        EXPECT_EQ(simulator.state().powerLimits[0], c.units);
+        ASSERT_EQ(meter.writeEnergySumLimit(kInitial, c.value), 255);
+        EXPECT_EQ(simulator.state().energySumLimitInitial, c.units);
+    }
 }
 
 TEST_F(LimitsTest, ValuesThatCannotBeSentAreRefusedWithNothingSent) {

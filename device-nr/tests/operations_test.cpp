@@ -376,9 +376,14 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefusedBeforeSending[] = {
-    {"read clock kind 0", 36, [](MeterNr& m) { DateTime v = 0; return m.readDateTime(0, &v); }},
-    {"read clock kind 4", 36, [](MeterNr& m) { DateTime v = 0; return m.readDateTime(4, &v); }},
-    {"write clock kind 4", 35, [](MeterNr& m) { return m.writeDateTime(4, at(2010, 1, 1)); }},
+    {"read clock kind 0", 255, [](MeterNr& m) { DateTime v = 0; return m.readDateTime(0, &v); }},
+    {"read clock kind 4 leaves the value", 255, [](MeterNr& m) {
+         DateTime v = 1.5;
+         const uint8_t result = m.readDateTime(4, &v);
+         return v == 1.5 ? result : uint8_t{0};
+     }},
+    {"write clock kind 0", 255, [](MeterNr& m) { return m.writeDateTime(0, at(2010, 1, 1)); }},
+    {"write clock kind 4", 255, [](MeterNr& m) { return m.writeDateTime(4, at(2010, 1, 1)); }},
     {"write clock before 2000", 35, [](MeterNr& m) { return m.writeDateTime(3, at(1999, 12, 31)); }},
     {"interval 3", 35, [](MeterNr& m) { return m.setInterval(3); }},
     {"external tariffing 2", 35, [](MeterNr& m) { return m.setExternalTariffing(2); }},
@@ -494,7 +499,9 @@ TEST_F(MeterTest, NumberOf120CharactersFillsAllBlocksWithoutTerminator) {
 
 // --- Library state that follows the meter only on success
 
-TEST_F(MeterTest, RefusedIntervalOrConfigurationKeepsIntervalAndDivisor) {
+// A refused configuration write keeps the interval but not the scale: the
+// scale follows the written exponent from the moment the write goes out.
+TEST_F(MeterTest, RefusedIntervalOrConfigurationKeepsTheIntervalButTheScaleIsTheWrittenOne) {
     connectAndClear();
     ASSERT_EQ(meter.description().Config.IntervalCode, 1);
     ASSERT_EQ(meter.divisor(), 100);
@@ -508,8 +515,13 @@ TEST_F(MeterTest, RefusedIntervalOrConfigurationKeepsIntervalAndDivisor) {
     config.IntervalCode = 0;
     link.faults().push({Fault::Refusal});
     EXPECT_EQ(meter.writeConfiguration(config), 35);
-    EXPECT_EQ(meter.divisor(), 100);
+    EXPECT_EQ(meter.divisor(), 1000);
     EXPECT_EQ(meter.description().Config.IntervalCode, 1);
+    config.DecimalExponent = 1;
+    link.faults().push({Fault::Silence});
+    EXPECT_EQ(meter.writeConfiguration(config), 35);
+    EXPECT_EQ(meter.divisor(), 10);
+    config.DecimalExponent = 3;
 
     EXPECT_EQ(meter.writeConfiguration(config), 255);
     EXPECT_EQ(meter.divisor(), 1000);
@@ -538,40 +550,37 @@ TEST_F(MeterTest, StaleAnswerBytesNeverDecode) {
     EXPECT_EQ(value, 0xEE);
 }
 
-TEST_F(MeterTest, LateAnswersToOtherRequestsAreSkipped) {
+TEST_F(MeterTest, AnswersAreReadByTheirClassAndDataAlone) {
     struct Case {
         const char* name;
-        Bytes late;
+        Bytes answer;
+        uint8_t result;
+        uint8_t value;
     };
-    // Executed answers carrying 7 from the sender 0 and meter 1, unless told otherwise.
+    // Answers to a KT read from the sender 0 at meter 1; a meter may fill the
+    // start byte, the addresses and the command code otherwise.
     const Case cases[] = {
-        {"to another command", {0x48, 0, 0, 1, 0, 0x51, 0x01, 0x12, 7}},
-        {"a refusal of another command", {0x48, 0, 0, 1, 0, 0x70, 0x01, 0x12}},
-        {"from another meter", {0x48, 0, 0, 2, 0, 0x51, 0x01, 0x10, 7}},
-        {"to another sender", {0x48, 5, 0, 1, 0, 0x51, 0x01, 0x10, 7}},
+        {"as the simulator answers", {0x48, 0, 0, 1, 0, 0x51, 0x01, 0x10, 7}, 255, 7},
+        {"another command code", {0x48, 0, 0, 1, 0, 0x51, 0x01, 0x12, 7}, 255, 7},
+        {"from another address", {0x48, 0, 0, 0x2C, 1, 0x51, 0x01, 0x10, 7}, 255, 7},
+        {"to another sender", {0x48, 5, 0, 1, 0, 0x51, 0x01, 0x10, 7}, 255, 7},
+        {"every header byte other", {0x00, 0xFF, 0xFF, 0xFE, 0xFF, 0x51, 0xAA, 0x55, 7}, 255, 7},
+        {"a refusal with other header bytes", {0x00, 9, 9, 9, 9, 0x70, 0x09, 0x09}, 36, 0xEE},
+        {"another class with other header bytes", {0x00, 9, 9, 9, 9, 0x61, 0x09, 0x09, 7}, 36, 0xEE},
     };
     connectAndClear();
-    simulator.update([](Nr210State& s) { s.kt = 40; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        link.lateAnswers = {c.late};
+        link.answersInstead = {c.answer};
         link.receives = 0;
-        uint8_t value = 0;
-        EXPECT_EQ(meter.readCoefficient(Coefficient::KT, &value), 255);
-        EXPECT_EQ(value, 40);
-        EXPECT_EQ(link.receives, 2);
+        uint8_t value = 0xEE;
+        EXPECT_EQ(meter.readCoefficient(Coefficient::KT, &value), c.result);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(link.receives, 1);
     }
-    // More late answers than can be pending: the read fails and keeps its output.
-    const Bytes late{0x48, 0, 0, 1, 0, 0x51, 0x01, 0x12, 7};
-    link.lateAnswers = {late, late, late, late};
-    uint8_t value = 0xEE;
-    EXPECT_EQ(meter.readCoefficient(Coefficient::KT, &value), 36);
-    EXPECT_EQ(value, 0xEE);
-    // A write is never reported done on another request's acknowledgement.
-    simulator.addCommand(0x111, {sim::Nr210Meter::Access::Write,
-                                 [](auto, Nr210State&) { return std::optional<Bytes>(); }});
-    link.lateAnswers = {Bytes{0x48, 0, 0, 1, 0, 0x50, 0x01, 0x13}};
-    EXPECT_EQ(meter.writeCoefficient(Coefficient::KT, 9), 35);
+    // A write acknowledged with other header bytes is done.
+    link.answersInstead = {Bytes{0x00, 9, 9, 9, 9, 0x50, 0x09, 0x09}};
+    EXPECT_EQ(meter.writeCoefficient(Coefficient::KT, 9), 255);
 }
 
 // --- Broadcasts

@@ -46,7 +46,7 @@ TEST(ValueCodec, LimitsThatAreNotSetReadAsMinusOne) {
     EXPECT_DOUBLE_EQ(decodePowerLimit(0xFEFFFF, 1000), 16711.679);
 }
 
-TEST(ValueCodec, LimitWritesRoundClearOrRefuse) {
+TEST(ValueCodec, LimitWritesCutClearOrRefuse) {
     struct Case {
         double value;
         int32_t divisor;
@@ -60,7 +60,8 @@ TEST(ValueCodec, LimitWritesRoundClearOrRefuse) {
         {0.29, 100, 29, 29},  // cut off, it would be 28
         {2.675, 1000, 2675, 2675},
         {0.4, 1, 0, 0},
-        {0.5, 1, 1, 1},
+        {0.5, 1, 0, 0},     // the fraction is cut off, never rounded up
+        {1.239, 100, 123, 123},
         {-0.01, 100, 0xFFFFFFFF, 0xFFFFFF},
         {-infinity, 1, 0xFFFFFFFF, 0xFFFFFF},
         {nan, 100, std::nullopt, std::nullopt},

@@ -44,10 +44,11 @@ bool SimulatorLink::send(std::span<const uint8_t> request) {
 
 std::optional<std::vector<uint8_t>> SimulatorLink::receive() {
     ++receives;
-    if (!lateAnswers.empty()) {
-        auto late = std::move(lateAnswers.front());
-        lateAnswers.erase(lateAnswers.begin());
-        return late;
+    if (!answersInstead.empty()) {
+        auto answer = std::move(answersInstead.front());
+        answersInstead.erase(answersInstead.begin());
+        pending_.clear();
+        return answer;
     }
     FrameDecoder decoder;
     const auto bytes = std::move(pending_);

@@ -28,9 +28,10 @@ public:
     // False makes every request fail to reach the channel.
     bool reachesChannel = true;
     int sentFrames = 0;
-    // Answer payloads still on their way from earlier requests: each receive
-    // takes the first of them before the meter's answer to the request sent.
-    std::vector<std::vector<uint8_t>> lateAnswers;
+    // Answer payloads handed out in place of the simulated meter's: each
+    // receive takes the first of them (a meter that fills its answers
+    // otherwise than the simulator does).
+    std::vector<std::vector<uint8_t>> answersInstead;
     int receives = 0;
 
 private:

@@ -182,6 +182,15 @@ TEST_F(TariffTest, ReloadAnswersTheTariffsInUse) {
     EXPECT_EQ(simulator.requestLog()[0], request(0x13F, {}));
 }
 
+// Before any meter is identified there is no list to name an item from.
+TEST_F(MeterTest, DisplayItemsOfAnUnknownCoreTypeHaveNoName) {
+    EXPECT_EQ(meter.identity().CoreType, 0);
+    EXPECT_FALSE(meter.displayItemName(0));
+    EXPECT_FALSE(meter.displayItemName(200));
+    EXPECT_EQ(meter.showDisplayItem(0), 35);
+    EXPECT_TRUE(simulator.requestLog().empty());
+}
+
 TEST_F(TariffTest, DisplayItemsByMeterKind) {
     EXPECT_EQ(meter.displayItemName(0), "Основное время");
     EXPECT_EQ(meter.displayItemName(132), "Показания энергии по Т8 за 13 месяцев назад");

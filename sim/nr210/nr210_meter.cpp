@@ -30,15 +30,18 @@ std::optional<Request> parseRequest(std::span<const uint8_t> p) {
 }
 
 std::vector<uint8_t> answerPacket(const Request& request, uint16_t meterAddress, uint8_t answerClass,
-                                  std::span<const uint8_t> data) {
-    std::vector<uint8_t> answer{kStart,
-                                static_cast<uint8_t>(request.source & 0xFF),
-                                static_cast<uint8_t>(request.source >> 8),
-                                static_cast<uint8_t>(meterAddress & 0xFF),
-                                static_cast<uint8_t>(meterAddress >> 8),
+                                  std::span<const uint8_t> data, Nr210Meter::AnswerHeader header) {
+    // Inverting every header byte of an echo gives bytes unlike the request's.
+    const uint8_t unlike = header == Nr210Meter::AnswerHeader::Other ? 0xFF : 0x00;
+    const auto headerByte = [unlike](int value) { return static_cast<uint8_t>((value & 0xFF) ^ unlike); };
+    std::vector<uint8_t> answer{headerByte(kStart),
+                                headerByte(request.source),
+                                headerByte(request.source >> 8),
+                                headerByte(meterAddress),
+                                headerByte(meterAddress >> 8),
                                 static_cast<uint8_t>(answerClass << 4 | (data.size() & 0x0F)),
-                                static_cast<uint8_t>(request.command >> 8),
-                                static_cast<uint8_t>(request.command & 0xFF)};
+                                headerByte(request.command >> 8),
+                                headerByte(request.command)};
     answer.insert(answer.end(), data.begin(), data.end());
     return answer;
 }
@@ -79,6 +82,11 @@ void Nr210Meter::addCommand(uint16_t code, Command command) {
     commands_[code] = std::move(command);
 }
 
+void Nr210Meter::setAnswerHeader(AnswerHeader header) {
+    std::lock_guard lock(mutex_);
+    answerHeader_ = header;
+}
+
 std::optional<Nr210Meter::Data> Nr210Meter::handleRequest(std::span<const uint8_t> payload,
                                                          FaultQueue* faults) {
     std::lock_guard lock(mutex_);
@@ -95,7 +103,7 @@ std::optional<Nr210Meter::Data> Nr210Meter::handleRequest(std::span<const uint8_
 
     auto refuse = [&]() -> std::optional<Data> {
         if (!answers) return std::nullopt;
-        return answerPacket(*request, answeringAddress, kRefused, {});
+        return answerPacket(*request, answeringAddress, kRefused, {}, answerHeader_);
     };
     if (fault && fault->fault == Fault::Refusal) return refuse();
 
@@ -109,7 +117,8 @@ std::optional<Nr210Meter::Data> Nr210Meter::handleRequest(std::span<const uint8_
     const auto data = command->second.handler(request->data, state_);
     if (!data) return refuse();
     if (!answers) return std::nullopt;
-    auto answer = answerPacket(*request, answeringAddress, kExecuted, *data);
+    const uint16_t from = answerHeader_ == AnswerHeader::FromNewAddress ? state_.address : answeringAddress;
+    auto answer = answerPacket(*request, from, kExecuted, *data, answerHeader_);
     if (fault && fault->fault == Fault::ShortAnswer) {
         // The answer still announces all its data, but the last byte is lost
         // (or, without data, the tail of the header).

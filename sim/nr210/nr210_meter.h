@@ -11,6 +11,10 @@
 // is refused (class 7); the third password reads only.
 //
 // Tests may replace or add a command with addCommand().
+//
+// An answer's start byte, addresses and command code are not read by the
+// program; setAnswerHeader() chooses how the meter fills them, so that tests
+// cover meters that fill them otherwise than by echoing the request.
 
 #include <array>
 #include <chrono>
@@ -169,6 +173,12 @@ void storeNumber(std::array<uint8_t, 120>& blocks, const std::string& text);
 class Nr210Meter {
 public:
     using Data = std::vector<uint8_t>;
+    enum class AnswerHeader {
+        Echo,            // 0x48, to the request's source, from the address asked, the command echoed
+        FromNewAddress,  // as Echo, but from the address the meter has once the request is done
+                         // (an address change answers from the new address)
+        Other,           // start byte, both addresses and the command code unlike the request's
+    };
     enum class Access { Read, Write };
     // A handler gets the request data and the state; it answers the answer
     // data, or nullopt to refuse the request (class 7).
@@ -188,6 +198,7 @@ public:
     std::optional<Data> handleRequest(std::span<const uint8_t> payload, FaultQueue* faults = nullptr);
 
     void addCommand(uint16_t code, Command command);
+    void setAnswerHeader(AnswerHeader header);
 
     // Every request payload received, in order.
     std::vector<Data> requestLog() const;
@@ -217,6 +228,7 @@ private:
     Nr210State state_;
     std::map<uint16_t, Command> commands_;
     std::vector<Data> log_;
+    AnswerHeader answerHeader_ = AnswerHeader::Echo;
 };
 
 }  // namespace varkell::sim

@@ -53,6 +53,31 @@ TEST_F(Nr210Line, RefusesAWrongPasswordWithClass7) {
     EXPECT_EQ(exchange(requestFrame(1, 333333, 0x110))[6], 0x51);
 }
 
+TEST_F(Nr210Line, FillsTheUnreadHeaderBytesAsItIsSetTo) {
+    struct Case {
+        const char* name;
+        Nr210Meter::AnswerHeader header;
+        Bytes addressChange;  // the answer payload to moving the meter from 1 to 300
+        Bytes refusal;        // the answer payload to a wrong password at 300
+    };
+    const Case cases[] = {
+        {"echo", Nr210Meter::AnswerHeader::Echo, {0x48, 0, 0, 0x01, 0x00, 0x50, 0x01, 0x16},
+         {0x48, 0, 0, 0x2C, 0x01, 0x70, 0x01, 0x00}},
+        {"from the new address", Nr210Meter::AnswerHeader::FromNewAddress,
+         {0x48, 0, 0, 0x2C, 0x01, 0x50, 0x01, 0x16}, {0x48, 0, 0, 0x2C, 0x01, 0x70, 0x01, 0x00}},
+        {"other bytes", Nr210Meter::AnswerHeader::Other, {0xB7, 0xFF, 0xFF, 0xFE, 0xFF, 0x50, 0xFE, 0xE9},
+         {0xB7, 0xFF, 0xFF, 0xD3, 0xFE, 0x70, 0xFE, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        meter.setState(Nr210State{});
+        meter.setAnswerHeader(c.header);
+        EXPECT_EQ(exchange(requestFrame(1, 111111, 0x116, {0x2C, 0x01})), nr::encodeAnswerFrame(c.addressChange));
+        EXPECT_EQ(meter.state().address, 300);
+        EXPECT_EQ(exchange(requestFrame(300, 5, 0x100)), nr::encodeAnswerFrame(c.refusal));
+    }
+}
+
 TEST_F(Nr210Line, IgnoresOtherAddressesAndAnswersNoBroadcastOnlyCommand) {
     EXPECT_TRUE(exchange(requestFrame(2, 111111, 0x001)).empty());
     EXPECT_TRUE(exchange(requestFrame(0xFFFF, 111111, 0x003)).empty());

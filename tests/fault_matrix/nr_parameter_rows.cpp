@@ -341,11 +341,10 @@ std::vector<NrRow> parameterRows() {
         [](State& s) { s.tariffClears = 0; }, [](const State& s) { EXPECT_EQ(s.tariffClears, 1); }));
 
     // Coefficients
-    auto readKt = byteRead(
-        "ReadKT", api::kReadKT, [](State& s) { s.kt = 37; }, 37);
-    readKt.knownDefects["Delay_First"] = "the probe repeats this row's request: a late answer to an identical request cannot be told "
-        "from the answer to the next one";
-    rows.push_back(std::move(readKt));
+    // The probe after a late answer repeats this row's request: only the line
+    // can tell the late answer from the next one's.
+    rows.push_back(byteRead(
+        "ReadKT", api::kReadKT, [](State& s) { s.kt = 37; }, 37));
     rows.push_back(byteRead(
         "ReadKD", api::kReadKD, [](State& s) { s.kd = 38; }, 38));
     rows.push_back(byteRead(
