@@ -42,6 +42,14 @@ QTreeWidget* listWith(int rows, QWidget* parent = nullptr) {
     return list;
 }
 
+// A saved report of `pages` pages, the first one titled.
+void writeReportPdf(const QString& path, int pages) {
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Отчет о настройках"));
+    for (int page = 1; page < pages; ++page) writer.newPage();
+}
+
 TEST(ReportBlock, ListRowsBecomeCellsCutToTheirSize) {
     testing::application();
     std::unique_ptr<QTreeWidget> list(listWith(2));
@@ -123,12 +131,7 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
     testing::application();
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("Отчет о настройках"));
-        writer.newPage();
-    }
+    writeReportPdf(pdf, 2);
     const varkell::testing::QtOwnLeaks qtPdf;
     QDialog* preview = showReportFile(pdf);
     ASSERT_NE(preview, nullptr);
@@ -178,11 +181,7 @@ TEST(ReportPreview, ReadsTheFileOnce) {
     testing::application();
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("Отчет о настройках"));
-    }
+    writeReportPdf(pdf, 1);
     const varkell::testing::QtOwnLeaks qtPdf;
     QDialog* preview = showReportFile(pdf);
     ASSERT_NE(preview, nullptr);
