@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTimer>
@@ -446,6 +447,22 @@ void expectInformationValuesInView(host::TForm1& window) {
     const int valuesRight = header->sectionViewportPosition(1) + header->sectionSize(1);
     EXPECT_LE(valuesRight, list->viewport()->width());
     EXPECT_LE(list->viewport()->mapTo(scroll->viewport(), QPoint(valuesRight, 0)).x(), scroll->viewport()->width());
+    // No caption or value cut short: each row is as high as its texts need
+    // in their columns, wrapped where the list wraps.
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QModelIndex index = list->model()->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.rect = QRect(0, 0, header->sectionSize(column), 1);
+            if (list->wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+            const QSize need = list->itemDelegate()->sizeHint(option, index);
+            const QRect shown = list->visualRect(index);
+            const std::string text = index.data().toString().toStdString();
+            EXPECT_GE(shown.height(), need.height()) << text;
+            if (!list->wordWrap()) EXPECT_GE(shown.width(), need.width()) << text;
+        }
+    }
 }
 
 TEST_P(WindowsOfTheProgram, TheInformationPageShowsItsValuesWithoutSideScrolling) {

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,6 +15,23 @@ namespace varkell::visual {
 
 namespace {
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A tree list asks for its rows' heights without their column widths; a
+// wrapped text needs that width to know how many lines it takes.
+class ColumnWidthDelegate final : public QStyledItemDelegate {
+public:
+    explicit ColumnWidthDelegate(QTreeView* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!list_->wordWrap()) return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem sized = option;
+        sized.rect.setSize(QSize(list_->header()->sectionSize(index.column()), std::max(option.rect.height(), 1)));
+        return QStyledItemDelegate::sizeHint(sized, index);
+    }
+
+private:
+    QTreeView* list_;
+};
 }  // namespace
 
 InformationView::InformationView(QWidget* parent)
@@ -36,6 +54,10 @@ InformationView::InformationView(QWidget* parent)
     listView1_->setHeaderHidden(true);
     listView1_->setRootIsDecorated(false);
     listView1_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    listView1_->setItemDelegate(new ColumnWidthDelegate(listView1_));
+    connect(listView1_->header(), &QHeaderView::sectionResized, this, [this] {
+        if (listView1_->wordWrap()) QMetaObject::invokeMethod(this, &InformationView::fitRows, Qt::QueuedConnection);
+    });
 
     auto* text = new QVBoxLayout;
     text->addWidget(label1_);
@@ -64,6 +86,11 @@ void InformationView::show(const QString& title, const QList<QStringList>& rows)
     listView1_->clear();
     label1_->setText(title);
     for (const QStringList& row : rows) listView1_->addTopLevelItem(new QTreeWidgetItem(row));
+    // The widths the texts take on one line, measured before any wrapping.
+    listView1_->setWordWrap(false);
+    const QAbstractItemView* view = listView1_;
+    captionWidth_ = view->sizeHintForColumn(0);
+    listWidth_ = captionWidth_ + view->sizeHintForColumn(1) + 2 * listView1_->frameWidth();
     arrange();
 }
 
@@ -72,37 +99,37 @@ void InformationView::resizeEvent(QResizeEvent* event) {
     arrange();
 }
 
-int InformationView::listWidthNeeded() const {
-    const QAbstractItemView* view = listView1_;
-    int columns = 0;
-    for (int column = 0; column < listView1_->columnCount(); ++column) columns += view->sizeHintForColumn(column);
-    return columns + 2 * listView1_->frameWidth();
-}
-
 void InformationView::arrange() {
-    const int needed = listWidthNeeded();
+    const int needed = listWidth_;
     const int besideWidth = width() - image1_->width() - layout_->spacing();
     const bool sideBySide = besideWidth >= needed;
     const int listWidth = sideBySide ? besideWidth : width();
     // Where even the whole width is too narrow, the captions take at most
-    // two fifths of it and both columns wrap their texts.
+    // half of it and both columns wrap their texts.
     const bool wrap = listWidth < needed;
     QHeaderView* header = listView1_->header();
     listView1_->setWordWrap(wrap);
     if (wrap) {
-        const QAbstractItemView* view = listView1_;
         header->setSectionResizeMode(0, QHeaderView::Fixed);
         header->setSectionResizeMode(1, QHeaderView::Stretch);
-        header->resizeSection(0, std::min(view->sizeHintForColumn(0), listWidth * 2 / 5));
+        header->resizeSection(0, std::min(captionWidth_, listWidth / 2));
     } else {
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
-    // Stacked, the list shows its rows at full height and the page scrolls as a whole.
-    const int rows = listView1_->topLevelItemCount();
-    const int listHeight = rows == 0 ? 0 : rows * listView1_->sizeHintForRow(0) + 2 * listView1_->frameWidth();
-    listView1_->setMinimumHeight(sideBySide ? 0 : listHeight);
+    stacked_ = !sideBySide;
+    // Wrapped rows grow only once the list lays its rows out anew with the new widths.
+    QMetaObject::invokeMethod(this, &InformationView::fitRows, Qt::QueuedConnection);
     const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (layout_->direction() != direction) layout_->setDirection(direction);
+}
+
+void InformationView::fitRows() {
+    listView1_->doItemsLayout();
+    // Stacked, the list shows every row and the page scrolls as a whole.
+    int height = 0;
+    for (int row = 0; row < listView1_->topLevelItemCount(); ++row)
+        height += listView1_->visualItemRect(listView1_->topLevelItem(row)).height();
+    listView1_->setMinimumHeight(stacked_ && height > 0 ? height + 2 * listView1_->frameWidth() : 0);
 }
 
 }  // namespace varkell::visual

@@ -33,12 +33,15 @@ private:
     // Beside the list while both fit side by side; above it when the area is
     // too narrow, so the values never hide behind a side scroll bar.
     void arrange();
-    int listWidthNeeded() const;
+    void fitRows();
 
     QLabel* image1_;
     QLabel* label1_;
     QTreeWidget* listView1_;
     QBoxLayout* layout_;
+    bool stacked_ = false;
+    int captionWidth_ = 0;
+    int listWidth_ = 0;
 };
 
 }  // namespace varkell::visual
