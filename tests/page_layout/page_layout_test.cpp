@@ -4,7 +4,8 @@
 // check box, radio button, button, label or group may be narrower or lower
 // than its text needs, or cut by the box around it, and a page larger than
 // the page area scrolls. The program's dialogs and its page menu are checked
-// the same way at the first-start size (640 x 480) and at 1280 x 768.
+// the same way at the first-start size (640 x 480) and at 1280 x 768, and so
+// are the information pages' values, which need no side scroll bar.
 
 #include <gtest/gtest.h>
 
