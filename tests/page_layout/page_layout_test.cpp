@@ -4,7 +4,8 @@
 // check box, radio button, button, label or group may be narrower or lower
 // than its text needs, or cut by the box around it, and a page larger than
 // the page area scrolls. The program's dialogs and its page menu are checked
-// the same way at the first-start size (640 x 480) and at 1280 x 768.
+// the same way at the first-start size (640 x 480) and at 1280 x 768, and so
+// are the information pages' values, which need no side scroll bar.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTimer>
@@ -423,6 +425,104 @@ TEST_P(WindowsOfTheProgram, ThePageMenuShowsItsGroupsWholeAndLeavesThePagesRoom)
     }
     // The pages keep at least two thirds of the window.
     EXPECT_LE(menu->width(), std::max(host::PageMenu::kMinimumWidth, window->width() / 3) + 1);
+    window->closePort();
+    endpoint.stop();
+}
+
+// The information page's values whole and in view: neither the page nor its
+// list needs a side scroll bar to show them.
+void expectInformationValuesInView(host::TForm1& window) {
+    window.pageMenu()->clickItem(platform::toCp1251(QStringLiteral("Информация")).toStdString());
+    settle();
+    const auto [page, scroll] = shownPage(window);
+    ASSERT_NE(scroll, nullptr);
+    auto* list = page->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    QHeaderView* header = list->header();
+    const QAbstractItemView* view = list;
+    // Values too long for the area wrap; the others are whole on one line.
+    if (!list->wordWrap()) EXPECT_GE(header->sectionSize(1), view->sizeHintForColumn(1));
+    const int valuesRight = header->sectionViewportPosition(1) + header->sectionSize(1);
+    EXPECT_LE(valuesRight, list->viewport()->width());
+    EXPECT_LE(list->viewport()->mapTo(scroll->viewport(), QPoint(valuesRight, 0)).x(), scroll->viewport()->width());
+    // No caption or value cut short: each row is as high as its texts need
+    // in their columns, wrapped where the list wraps.
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QModelIndex index = list->model()->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.rect = QRect(0, 0, header->sectionSize(column), 1);
+            if (list->wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+            const QSize need = list->itemDelegate()->sizeHint(option, index);
+            const QRect shown = list->visualRect(index);
+            const std::string text = index.data().toString().toStdString();
+            EXPECT_GE(shown.height(), need.height()) << text;
+            if (!list->wordWrap()) EXPECT_GE(shown.width(), need.width()) << text;
+        }
+    }
+}
+
+TEST_P(WindowsOfTheProgram, TheInformationPageShowsItsValuesWithoutSideScrolling) {
+    struct Family {
+        const char* name;
+        Libraries libraries;
+        std::function<std::unique_ptr<sim::Peer>()> peer;
+        const char* password;
+    };
+    sim::Nr210Meter nr210;
+    platform::MonotonicClock monotonic;
+    sim::Jx6Meter jx6(monotonic);
+    const Family families[] = {
+        {"NR210", {{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}},
+         [&] { return std::make_unique<sim::Nr210Peer>(nr210); }, "111111"},
+        {"JX6", {{"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}},
+         [&] { return std::make_unique<sim::Jx6Peer>(jx6); }, "0"},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        Libraries libraries = family.libraries;
+        libraries.insert(libraries.end(),
+                         {{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
+        ProgramOnALine program(libraries);
+        ASSERT_TRUE(program.ready);
+        const auto peer = family.peer();
+        sim::Endpoint endpoint(*peer);
+        ASSERT_TRUE(endpoint.start());
+        auto window = program.search(endpoint, "1", family.password);
+        ASSERT_TRUE(window && window->isMeterConnected());
+        window->resize(GetParam());
+        settle();
+        expectInformationValuesInView(*window);
+        window->closePort();
+        endpoint.stop();
+    }
+}
+
+TEST_P(WindowsOfTheProgram, TheConverterInformationPageShowsItsValuesWithoutSideScrolling) {
+    ProgramOnALine program({{"COMM", "Cablink.so"}, {"Protocol", "NR_P_530.so"}, {"Device", "MeterNR530.so"},
+                            {"Visual", "VisualNR530.so"}});
+    ASSERT_TRUE(program.ready);
+    sim::Nr530Converter converter;
+    sim::Nr530Peer peer(converter);
+    sim::Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    auto window = program.search(endpoint, "1", "111111");
+    ASSERT_TRUE(window && window->isMeterConnected());
+    window->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
+    window->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12345678"));
+    window->findChild<QAbstractButton*>(QStringLiteral("Button4"))->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (menuCaptions(*window).size() < 10 && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(menuCaptions(*window).size(), 10u);
+    window->resize(GetParam());
+    settle();
+    expectInformationValuesInView(*window);
     window->closePort();
     endpoint.stop();
 }

@@ -1,15 +1,11 @@
 #include "visual-nr530/pages/information_page.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPainter>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "platform/bounded_text.h"
 #include "platform/jpeg_image.h"
 #include "platform/qt_text.h"
-#include "visual-common/controls/page_widgets.h"
 #include "visual-nr530/converter_services.h"
 
 namespace varkell::nr530_visual {
@@ -44,42 +40,27 @@ QString field(const char* bytes, std::size_t size) {
 }  // namespace
 
 InformationPage::InformationPage(ConverterServices& services, QWidget* parent)
-    : ConverterPage(services, "InformationPage", parent),
-      image1_(visual::makeLabel(this, "Image1", {})),
-      label1_(visual::makeLabel(this, "Label1", {})),
-      listView1_(visual::makeListView(this, "ListView1",
-                                      {QStringLiteral("Наименование"), QStringLiteral("Описание")})) {
-    image1_->setFixedSize(160, 200);
+    : ConverterPage(services, "InformationPage", parent), view_(new visual::InformationView(this)) {
     const std::vector<uint8_t> jpeg = platform::encodeJpeg(converterPicture());
-    image1_->setPixmap(QPixmap::fromImage(platform::decodeJpeg(jpeg.data(), jpeg.size())));
-    QFont titleFont = label1_->font();
-    titleFont.setBold(true);
-    label1_->setFont(titleFont);
-    listView1_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    auto* text = new QVBoxLayout;
-    text->addWidget(label1_);
-    text->addWidget(listView1_, 1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(image1_, 0, Qt::AlignTop);
-    layout->addLayout(text, 1);
+    view_->showPicture(platform::decodeJpeg(jpeg.data(), jpeg.size()));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_);
 }
 
 void InformationPage::prepare() {
-    listView1_->clear();
     const ConverterConnectBlock& converter = services_.converter();
     if (converter.DeviceType != kNr530DeviceType) {
-        label1_->setText(QStringLiteral("Тип устройства неизвестен"));
+        view_->show(QStringLiteral("Тип устройства неизвестен"), {});
         return;
     }
-    label1_->setText(QString::fromLatin1(kDeviceName));
-    const QList<QStringList> rows{
-        {QStringLiteral("Наименование устройства"), label1_->text()},
-        {QStringLiteral("Версия микропрограммы"), field(converter.Version, sizeof converter.Version)},
-        {QStringLiteral("Серийный номер"), field(converter.SerialNumber, sizeof converter.SerialNumber)},
-        {QStringLiteral("Дата и время сборки микропрограммы"),
-         field(converter.BuildDateTime, sizeof converter.BuildDateTime)},
-    };
-    for (const QStringList& row : rows) listView1_->addTopLevelItem(new QTreeWidgetItem(row));
+    const QString name = QString::fromLatin1(kDeviceName);
+    view_->show(name, {
+                          {QStringLiteral("Наименование устройства"), name},
+                          {QStringLiteral("Версия микропрограммы"), field(converter.Version, sizeof converter.Version)},
+                          {QStringLiteral("Серийный номер"), field(converter.SerialNumber, sizeof converter.SerialNumber)},
+                          {QStringLiteral("Дата и время сборки микропрограммы"),
+                           field(converter.BuildDateTime, sizeof converter.BuildDateTime)},
+                      });
 }
 
 }  // namespace varkell::nr530_visual

@@ -2,9 +2,7 @@
 // "Информация": the converter's picture and, for an NR530, its name,
 // firmware version, serial number and firmware build date.
 
-#include <QLabel>
-#include <QTreeWidget>
-
+#include "visual-common/frame/information_view.h"
 #include "visual-nr530/pages/converter_page.h"
 
 namespace varkell::nr530_visual {
@@ -15,9 +13,7 @@ public:
     void prepare() override;
 
 private:
-    QLabel* image1_;
-    QLabel* label1_;
-    QTreeWidget* listView1_;
+    visual::InformationView* view_;
 };
 
 }  // namespace varkell::nr530_visual
