@@ -149,27 +149,24 @@ void Endpoint::handleChunk(std::span<const uint8_t> chunk) {
 
 void Endpoint::writeAnswer(std::vector<uint8_t> answer) {
     if (answer.empty()) return;
+    if (writeFaulted(answer)) ++answersWritten_;
+}
+
+bool Endpoint::writeFaulted(std::span<const uint8_t> answer) {
     const auto fault =
         faults_.takeIf([](const FaultPlan& plan) { return isTransportFault(plan.fault); });
-    if (!fault) {
-        writeBytes(answer);
-        return;
-    }
+    if (!fault) return writeBytes(answer);
     switch (fault->fault) {
         case Fault::Delay:
-            if (!waitUntil(Clock::now() + std::chrono::milliseconds(fault->delayMs))) return;
-            writeBytes(answer);
-            return;
+            if (!waitUntil(Clock::now() + std::chrono::milliseconds(fault->delayMs))) return false;
+            return writeBytes(answer);
         case Fault::Noise:
-            if (!writeBytes(kNoise)) return;
-            writeBytes(answer);
-            return;
+            if (!writeBytes(kNoise)) return false;
+            return writeBytes(answer);
         case Fault::Split:
-            writeBytes(answer, kSplitGap);
-            return;
+            return writeBytes(answer, kSplitGap);
         default:
-            writeBytes(answer);
-            return;
+            return writeBytes(answer);
     }
 }
 

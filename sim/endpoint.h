@@ -64,12 +64,18 @@ public:
     std::vector<uint8_t> receivedBytes() const;
     void clearReceived();
 
+    // How many answers have been written whole to the line (a delayed one
+    // counts once its last byte is written). Thread-safe.
+    uint64_t answersWritten() const { return answersWritten_.load(); }
+
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     void run();
     void handleChunk(std::span<const uint8_t> chunk);
     void writeAnswer(std::vector<uint8_t> answer);
+    // Writes an answer with the front transport fault applied; false when stopping.
+    bool writeFaulted(std::span<const uint8_t> answer);
     void writePosted();
     // Writes every byte (paced when asked); false when stopping.
     bool writeBytes(std::span<const uint8_t> bytes, std::chrono::nanoseconds minimumGap = {});
@@ -92,6 +98,7 @@ private:
     TimePoint rxFreeAt_;  // paced line: when the last read byte has arrived
     mutable std::mutex receivedMutex_;
     std::vector<uint8_t> received_;
+    std::atomic<uint64_t> answersWritten_{0};
 };
 
 }  // namespace varkell::sim

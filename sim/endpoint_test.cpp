@@ -7,6 +7,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace varkell::sim {
@@ -172,6 +173,30 @@ TEST(EndpointTest, DelayHoldsTheAnswerBack) {
     client.send("d");
     EXPECT_EQ(client.receive(3, 2000), bytesOf("A:d"));
     EXPECT_GE(millisecondsSince(start), 200);
+}
+
+TEST(EndpointTest, AnAnswerCountsOnceItIsWrittenWhole) {
+    AnsweringPeer peer;
+    Endpoint endpoint(peer);
+    ASSERT_TRUE(endpoint.start());
+    endpoint.faults().push({Fault::Silence});
+    Client client(endpoint.slavePath());
+    client.send("1");
+    EXPECT_TRUE(client.receive(1, 100).empty());
+    client.send("2");
+    EXPECT_EQ(client.receive(3, 2000), bytesOf("A:2"));
+    // The count follows the last write, which the reader may see first.
+    const auto start = Clock::now();
+    while (endpoint.answersWritten() == 0 && millisecondsSince(start) < 30'000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(endpoint.answersWritten(), 1u);  // silence is no answer
+
+    endpoint.faults().push({Fault::Delay, 60'000});
+    client.send("3");
+    EXPECT_TRUE(client.receive(1, 100).empty());
+    EXPECT_EQ(endpoint.answersWritten(), 1u);  // still held back
+    endpoint.stop();
+    EXPECT_EQ(endpoint.answersWritten(), 1u);  // cut short, never written
 }
 
 TEST(EndpointTest, PeerFaultsStayForThePeerAndTransportFaultsWaitForAnAnswer) {

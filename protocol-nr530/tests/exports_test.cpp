@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -210,16 +211,19 @@ TEST_F(Nr530Exports, DescriptionListensTheWholeTimeOut) {
 }
 
 TEST_F(Nr530Exports, DescriptionKeepsTheWindowAliveButRefusesInput) {
-    setSettings(150, 1);
+    // Long enough for the line to be read more than once even on a loaded machine.
+    setSettings(500, 1);
     QPushButton button("Получить настройки устройства");
     button.resize(200, 30);
     button.show();
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    // A zero-interval timer fires on every pass of the event loop, so the
+    // ticks count the passes however far apart a loaded machine spaces them.
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(10);
+    timer.start(0);
     const QPointF inside(10, 10);
     QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, inside,
                                                          button.mapToGlobal(inside), Qt::LeftButton,
@@ -229,9 +233,13 @@ TEST_F(Nr530Exports, DescriptionKeepsTheWindowAliveButRefusesInput) {
                                                          Qt::NoButton, Qt::NoModifier));
     describe();
     timer.stop();
+    // The window is pumped between two reads of the line; on a slow machine
+    // the time-out may leave room for only a few of them.
+    const int pumps = fake_->receiveCalls() - 1;
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 0);
-    EXPECT_GE(ticks, 3);
+    ASSERT_GE(pumps, 1);
+    EXPECT_GE(ticks, std::min(pumps, 3));
 }
 
 }  // namespace

@@ -320,18 +320,26 @@ TEST_P(JxPlugin, AnInvalidClockIsRefusedByJx6AndNeverShownByJx4) {
 TEST_P(JxPlugin, ClockReadsKeepTheDateAndWritesSetTheRunningClock) {
     MeterCase c;
     c.version = jx6() ? 2 : 1;
-    c.clock = 45366.0 + 86399.0 / 86400.0;  // 15.03.2024 23:59:59
+    // The page clock runs from noon, so its date stays 15.03.2024 however
+    // slowly the test goes; the meter's own clock is already a day ahead.
+    c.clock = 45366.5;  // 15.03.2024 12:00:00
     ASSERT_EQ(connectMeter(c), kResultOk);
     ASSERT_EQ(host().open("Дата/Время"), kResultOk);
     fake(fake_jx::kSetClock)(45367.0 + 1.0 / 86400.0);  // the meter says 16.03 00:00:01
     click("Button3");
     EXPECT_EQ(control<QTimeEdit>("DateTimePicker1")->time(), QTime(0, 0, 1));
     EXPECT_EQ(log(), "_ReadDateTime(2);");
+    QElapsedTimer sinceWrite;
+    sinceWrite.start();
     click("WriteButton4");
     // The time joins the page clock's own date, 15.03.2024.
     EXPECT_NE(log().find("_WriteDateTime(2,45366.000012)"), std::string::npos) << log();
     EXPECT_NE(log().find("_ReLoadTarifProgram()"), std::string::npos);
-    EXPECT_NEAR(host().meterDateTime, 45366.0 + 1.0 / 86400.0, 1e-7);
+    // The running clock starts from the written value; a tick during the
+    // write's progress may already have moved it on by the seconds elapsed.
+    const double written = 45366.0 + 1.0 / 86400.0;
+    EXPECT_GE(host().meterDateTime, written - 1e-7);
+    EXPECT_LE(host().meterDateTime, written + static_cast<double>(sinceWrite.elapsed() / 1000) / 86400.0 + 1e-7);
     ASSERT_FALSE(shownMessages.empty());
     EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -614,21 +615,33 @@ TEST_F(VisualNrPlugin, EventJournalReportGoesToTheReportLibrary) {
 }
 
 TEST_F(VisualNrPlugin, ClockRunsAndRefreshesTheDateTimePage) {
+    // The meter clock runs from 12:00:00 15.03.2024 at connection; how far it
+    // may have run on is bounded by the time the test actually took.
+    QElapsedTimer sinceConnect;
+    sinceConnect.start();
+    const auto secondsElapsed = [&sinceConnect] { return sinceConnect.elapsed() / 1000; };
+    const auto secondsPastNoon = [](const QString& text) -> qint64 {
+        const QDateTime shown = QDateTime::fromString(text, QStringLiteral("hh:mm:ss  dd.MM.yyyy"));
+        return shown.isValid() ? QDateTime(QDate(2024, 3, 15), QTime(12, 0)).secsTo(shown) : -1;
+    };
     connectMeter(describe({1, 1, 3}));
     ASSERT_EQ(host_->open("Дата/время"), kResultOk);
     auto* meterClock = control<QLineEdit>("Edit1");
     ASSERT_NE(meterClock, nullptr);
-    EXPECT_EQ(meterClock->text().toStdString(), "12:00:00  15.03.2024");
+    const QString opened = meterClock->text();
+    EXPECT_GE(secondsPastNoon(opened), 0) << opened.toStdString();
+    EXPECT_LE(secondsPastNoon(opened), secondsElapsed()) << opened.toStdString();
     QElapsedTimer waited;
     waited.start();
     host_->meterDateTime = 0;
-    while (waited.elapsed() < 3000 && meterClock->text().startsWith(QStringLiteral("12:00:00"))) {
+    while (waited.elapsed() < 30000 && meterClock->text() == opened) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    EXPECT_TRUE(meterClock->text().startsWith(QStringLiteral("12:00:0"))) << meterClock->text().toStdString();
-    EXPECT_NE(meterClock->text().toStdString(), "12:00:00  15.03.2024");
+    const QString refreshed = meterClock->text();
+    EXPECT_GT(secondsPastNoon(refreshed), secondsPastNoon(opened)) << refreshed.toStdString();
+    EXPECT_LE(secondsPastNoon(refreshed), secondsElapsed()) << refreshed.toStdString();
     EXPECT_GT(host_->meterDateTime, 45366.5);
-    EXPECT_LT(host_->meterDateTime, 45366.5 + 10.0 / 86400);
+    EXPECT_LE(host_->meterDateTime, 45366.5 + static_cast<double>(secondsElapsed()) / 86400 + 1e-7);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QTreeWidget>
 #include <QWidget>
@@ -39,10 +40,12 @@ DateTime date2000(int month, int day) { return visual::fromQDate(QDate(2000, mon
 
 class TariffPageEntry : public testing::HostedPlugin {};
 
-// The clock runs from the description's value while the test goes on.
-void expectAtMeterClock(const QPointF& point) {
+// The clock runs from the description's value while the test goes on, by
+// at most the whole seconds elapsed since the meter was connected.
+void expectAtMeterClock(const QPointF& point, const QElapsedTimer& sinceConnect) {
+    const qint64 wholeSeconds = sinceConnect.elapsed() / 1000;
     EXPECT_GE(point.x(), chartX(kMeterClock));
-    EXPECT_LT(point.x(), chartX(kMeterClock) + 10'000.0);
+    EXPECT_LE(point.x(), chartX(kMeterClock) + static_cast<qreal>(wholeSeconds) * 1000.0 + 1.0);
     EXPECT_EQ(point.y(), 0.0);
 }
 
@@ -64,6 +67,8 @@ TEST_F(TariffPageEntry, EnergyChartsStartWithOneZeroPoint) {
     };
     for (const ChartCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.tariffs) + " tariffs, interval code " + std::to_string(c.interval));
+        QElapsedTimer sinceConnect;
+        sinceConnect.start();
         connectMeter({2, 1, c.tariffs, c.interval});
 
         ASSERT_TRUE(open("Графики энергии"));
@@ -77,13 +82,15 @@ TEST_F(TariffPageEntry, EnergyChartsStartWithOneZeroPoint) {
                                QStringLiteral("Энергия усредненная на %1 минутном интервале за период").arg(minutes)}));
         EXPECT_EQ(view->itemIndex(), 1);  // the period view, as the form starts
         EXPECT_EQ(control<QDateTimeEdit>("DateTimePicker4")->date(), c.periodStart);
-        EXPECT_EQ(control<QDateTimeEdit>("DateTimePicker3")->time(), QTime(12, 0));
+        const QTime periodStartTime = control<QDateTimeEdit>("DateTimePicker3")->time();
+        EXPECT_GE(periodStartTime, QTime(12, 0));
+        EXPECT_LE(periodStartTime, QTime(12, 0).addSecs(sinceConnect.elapsed() / 1000));
         EXPECT_EQ(control<QDateTimeEdit>("DateTimePicker6")->date(), QDate(2024, 3, 15));
         auto* chart1 = control<QChartView>("Chart1");
         ASSERT_NE(chart1, nullptr);
         ASSERT_EQ(chart1->chart()->series().size(), 1);
         ASSERT_EQ(chartSeries(chart1, 0)->count(), 1);
-        expectAtMeterClock(chartSeries(chart1, 0)->at(0));
+        expectAtMeterClock(chartSeries(chart1, 0)->at(0), sinceConnect);
 
         // The day view keeps its zero point at the start of the day axis.
         view->setItemIndex(0);
@@ -100,7 +107,7 @@ TEST_F(TariffPageEntry, EnergyChartsStartWithOneZeroPoint) {
             QXYSeries* series = chartSeries(chart3, n);
             EXPECT_EQ(series->name(), QStringLiteral("Т%1").arg(n + 1));
             ASSERT_EQ(series->count(), n < c.tariffs ? 1 : 0) << "series " << n;
-            if (n < c.tariffs) expectAtMeterClock(series->at(0));
+            if (n < c.tariffs) expectAtMeterClock(series->at(0), sinceConnect);
         }
         // A second entry clears before it adds.
         chartSeries(chart3, 7)->append(1.0, 2.0);

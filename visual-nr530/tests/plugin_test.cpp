@@ -7,15 +7,19 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interfaces/device_library.h"
@@ -314,10 +318,20 @@ TEST_F(HostedConverter, ALateAnswerIsNotShownByTheNextRead) {
     loadMenu(3);
     converter_.setNumber(Register::NetworkAdres, 42);
     ASSERT_TRUE(open("Адреса и идентификаторы"));
-    line_.endpoint().faults().push({sim::Fault::Delay, 450});  // the line's time-out is 300 ms
+    // Far beyond the line's 300 ms time-out, so the read gives up however
+    // slowly it runs.
+    line_.endpoint().faults().push({sim::Fault::Delay, 1500});
+    const uint64_t answered = line_.endpoint().answersWritten();
     click("Button6");
     EXPECT_EQ(shownMessages, std::vector<std::string>{"Преобразователь не отвечает"});
     shownMessages.clear();
+    // The late answer is on the line before the next read asks, and the
+    // simulator is free again to answer that read within its time-out.
+    QElapsedTimer waited;
+    waited.start();
+    while (line_.endpoint().answersWritten() == answered && waited.elapsed() < 30'000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(line_.endpoint().answersWritten(), answered);
     ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
     click("Button14");
     EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
