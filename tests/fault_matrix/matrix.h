@@ -32,15 +32,17 @@
 namespace varkell::faultmatrix {
 
 // The protocol library's answer time-out per attempt; one attempt, so that
-// one lost answer is a failed request.
-inline constexpr uint16_t kAnswerTimeoutMs = 250;
+// one lost answer is a failed request. Long enough that a stall of a
+// sanitized test on a loaded machine stays well inside the late answer's
+// margins below.
+inline constexpr uint16_t kAnswerTimeoutMs = 500;
 inline constexpr uint16_t kAttempts = 1;
 // A late answer comes well after the library gave up on it (a stall of the
 // library between sending and receiving must not let it in), while the
 // library's next request still waits for its own answer; and well before the
 // protocol library stops waiting for late answers (one more time-out), so
 // that a loaded machine cannot move it past that.
-inline constexpr uint32_t kLateAnswerMs = kAnswerTimeoutMs * 7 / 5;
+inline constexpr uint32_t kLateAnswerMs = kAnswerTimeoutMs * 3 / 2;
 // Every byte of an output that the call must not touch.
 inline constexpr uint8_t kSentinel = 0xA5;
 
