@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -83,14 +84,35 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
     return chart;
 }
 
+namespace {
+
+// As many whole-hour labels as fit side by side in the plot's width: every
+// two hours where there is room, else every three, four, six or twelve hours,
+// so that a narrow page shows fewer hours rather than "..." in their place.
+void fitHourLabels(QDateTimeAxis* axis, qreal width) {
+    const qreal room = QFontMetricsF(axis->labelsFont()).horizontalAdvance(QStringLiteral("00:00")) * 1.3;
+    int ticks = 3;
+    for (int candidate : {13, 9, 7, 5}) {
+        if ((candidate - 1) * room <= width) {
+            ticks = candidate;
+            break;
+        }
+    }
+    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
+}
+
+}  // namespace
+
 QChartView* makeTariffDayChart(QWidget* parent, const char* name) {
     auto* chart = new QChart;
     auto* bottom = new QDateTimeAxis(chart);
     bottom->setFormat(QStringLiteral("hh:mm"));
-    // A label every two hours: the labels of every half hour would not fit
-    // side by side. The axis ends at 24:00 so that each label is a whole hour.
+    // A label every two hours at most: the labels of every half hour would not
+    // fit side by side. The axis ends at 24:00 so that each label is a whole hour.
     bottom->setRange(toQDateTime(0.0), toQDateTime(1.0));
     bottom->setTickCount(13);
+    QObject::connect(chart, &QChart::plotAreaChanged, bottom,
+                     [bottom](const QRectF& plot) { fitHourLabels(bottom, plot.width()); });
     auto* left = new QValueAxis(chart);
     left->setRange(0.0, 1.0);
     left->setLabelsVisible(false);
@@ -105,7 +127,11 @@ QChartView* makeTariffDayChart(QWidget* parent, const char* name) {
         steps->attachAxis(bottom);
         steps->attachAxis(left);
     }
-    return makeView(parent, name, chart);
+    QChartView* view = makeView(parent, name, chart);
+    // Room for the legend above the day and the hours below it: a shorter
+    // chart cuts its hour labels to "...".
+    view->setMinimumHeight(kTariffDayChartMinimumHeight);
+    return view;
 }
 
 qreal chartX(DateTime value) { return static_cast<qreal>(toQDateTime(value).toMSecsSinceEpoch()); }

@@ -37,7 +37,10 @@ DateBarChartView* makeDateBarChart(QWidget* parent, const char* name, const Date
 QChart* makeDateBarChartModel(const DateChartLook& look);
 
 // The tariff-day chart: eight step series titled "1" .. "8" over the day
-// (00:00 .. 24:00, a label every two hours) and a 0..1 axis without labels.
+// (00:00 .. 24:00, a label every two hours where the width allows, fewer on a
+// narrow page) and a 0..1 axis without labels; never shorter than
+// kTariffDayChartMinimumHeight.
+inline constexpr int kTariffDayChartMinimumHeight = 160;
 QChartView* makeTariffDayChart(QWidget* parent, const char* name);
 
 // The colour of tariff n's series (1..8) on every tariff chart.

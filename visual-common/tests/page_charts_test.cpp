@@ -79,6 +79,14 @@ TEST(TariffDayChart, ZonesAreBlocksOverADayWithReadableHours) {
     EXPECT_EQ(labels.front(), "00:00");
     EXPECT_EQ(labels[1], "02:00");
     for (const std::string& text : shownTexts(chart, QSize(700, 300))) EXPECT_FALSE(cutShort(text)) << text;
+    EXPECT_EQ(tickLabels(axis)[1], "02:00");
+    // On a narrow page (a 640x480 window) fewer hours, none cut short.
+    EXPECT_GE(chart->minimumHeight(), kTariffDayChartMinimumHeight);
+    for (const std::string& text : shownTexts(chart, QSize(380, chart->minimumHeight()))) {
+        EXPECT_FALSE(cutShort(text)) << text;
+    }
+    EXPECT_GE(tickLabels(axis).size(), 3u);
+    EXPECT_EQ(tickLabels(axis).front(), "00:00");
 
     // A day without points draws nothing.
     showDaySchedule(&list, chart, nullptr, kPointsPerDay);
