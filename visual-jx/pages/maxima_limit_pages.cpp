@@ -2,6 +2,7 @@
 
 #include <QDateTimeAxis>
 #include <QGridLayout>
+#include <QLinearGradient>
 #include <QPushButton>
 
 #include <cmath>
@@ -69,6 +70,11 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
     layout->addWidget(periodBox, 1, 1);
     layout->addWidget(clearButton, 2, 1, Qt::AlignTop);
     layout->addWidget(chart3_, 3, 0, 1, 2);
+    QLinearGradient background(0, 0, 0, 1);
+    background.setCoordinateMode(QGradient::ObjectBoundingMode);
+    background.setColorAt(0, Qt::white);
+    background.setColorAt(1, QColor(214, 228, 245));
+    chart3_->chart()->setBackgroundBrush(background);
     layout->addWidget(visual::makeReportButton(this, "BitBtn2", menu), 4, 0, Qt::AlignLeft);
     layout->setRowStretch(3, 1);
 

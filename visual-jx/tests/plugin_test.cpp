@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QChartView>
 #include <QCheckBox>
+#include <QLegend>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QComboBox>
@@ -1108,6 +1110,11 @@ TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
     ASSERT_EQ(host().open("Максимумы мощностей"), kResultOk);
     auto* list = onPage<QTreeWidget>("ListView8");
     ASSERT_EQ(onPage<QComboBox>("ComboBox12")->count(), 12);
+    // The maxima chart on its gradient, with no legend.
+    auto* maxima = onPage<QChartView>("Chart3");
+    ASSERT_NE(maxima, nullptr);
+    EXPECT_NE(maxima->chart()->backgroundBrush().gradient(), nullptr);
+    EXPECT_FALSE(maxima->chart()->legend()->isVisible());
     press("Button49");
     EXPECT_EQ(list->topLevelItemCount(), 12);
     EXPECT_EQ(log().substr(0, 44), "_ReadMaxPowerValue(1,1);_ReadMaxPowerValue(2");
