@@ -141,6 +141,18 @@ std::vector<std::string> menuCaptions(host::TForm1& window) {
     return captions;
 }
 
+// Authorizes at the converter (address 1, its password) and waits until the
+// menu offers the pages that follow the authorization.
+void authorizeAtTheConverter(host::TForm1& window) {
+    window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
+    window.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12345678"));
+    window.findChild<QAbstractButton*>(QStringLiteral("Button4"))->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (menuCaptions(window).size() < 10 && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Opens every page of the menu and checks it; answers how many pages scroll.
 int expectEveryPageReadable(host::TForm1& window) {
     const std::vector<std::string> captions = menuCaptions(window);
@@ -274,13 +286,7 @@ TEST_F(PagesAt1280x800, Nr530AfterTheAuthorization) {
     ASSERT_TRUE(endpoint.start());
     auto window = program.search(endpoint, "1", "111111");
     ASSERT_TRUE(window && window->isMeterConnected());
-    window->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
-    window->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12345678"));
-    window->findChild<QAbstractButton*>(QStringLiteral("Button4"))->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (menuCaptions(*window).size() < 10 && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    authorizeAtTheConverter(*window);
     ASSERT_EQ(menuCaptions(*window).size(), 10u);
     expectEveryPageReadable(*window);
     window->closePort();
@@ -512,13 +518,7 @@ TEST_P(WindowsOfTheProgram, TheConverterInformationPageShowsItsValuesWithoutSide
     ASSERT_TRUE(endpoint.start());
     auto window = program.search(endpoint, "1", "111111");
     ASSERT_TRUE(window && window->isMeterConnected());
-    window->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
-    window->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12345678"));
-    window->findChild<QAbstractButton*>(QStringLiteral("Button4"))->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (menuCaptions(*window).size() < 10 && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    authorizeAtTheConverter(*window);
     ASSERT_EQ(menuCaptions(*window).size(), 10u);
     window->resize(GetParam());
     settle();
