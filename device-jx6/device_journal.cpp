@@ -19,6 +19,8 @@ constexpr int32_t kRingReadFailed = 2;
 constexpr uint8_t kLargestDigitPair = 99;
 constexpr const char* kCacheNotUsed =
     "\nЖурнал показан по данным счетчика, без сохраненной истории; файл не изменен.";
+constexpr const char* kCacheDamaged = "Файл истории журнала поврежден: ";
+constexpr const char* kCacheStartedAfresh = "\nИстория журнала начата заново по данным счетчика.";
 
 int yearOf(int64_t minutes) { return civilDate(static_cast<int32_t>(minutes / kMinutesPerDay)).year; }
 
@@ -116,6 +118,7 @@ std::optional<int> Device::showJournal(int32_t rawCount) {
         const CacheLoad loaded = file.load();
         const auto decoded = loaded.bytes ? decodeJournalCache(*loaded.bytes) : std::nullopt;
         if (decoded && decoded->factoryNumber == cached.factoryNumber) cached = *decoded;
+        if (loaded.bytes && !decoded) tellOnce(kCacheDamaged + file.path() + kCacheStartedAfresh);
         if (!loaded.refusal.empty()) {
             keepHistory = false;
             tellOnce(loaded.refusal + kCacheNotUsed);

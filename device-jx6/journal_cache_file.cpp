@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -81,6 +82,12 @@ std::optional<JournalCache> decodeJournalCache(std::string_view bytes) {
     if (cache.count > kCacheUsedSlots) return std::nullopt;
     for (std::size_t i = 0; i < kCacheSlots; ++i)
         cache.slots[i] = getEvent(bytes, kSlotsOffset + i * kJournalEventSize);
+    // The kept events fill the first `count` slots: a count that claims more
+    // than the slots hold would hide the meter's own events behind free ones
+    // and be written back as it is.
+    const auto kept = cache.slots.begin() + cache.count;
+    if (!std::all_of(cache.slots.begin(), kept, [](const MeterEvent& event) { return event.hasDate(); }))
+        return std::nullopt;
     cache.newestRaw = getEvent(bytes, kNewestRawOffset);
     return cache;
 }

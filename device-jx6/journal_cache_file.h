@@ -22,7 +22,8 @@ inline constexpr std::size_t kJournalCacheRecordSize = 1264;
 inline constexpr std::size_t kJournalEventSize = 24;
 
 std::string encodeJournalCache(const JournalCache& cache);
-// nullopt for anything but one record with a count of at most 46.
+// nullopt for anything but one record with a count of at most 46 whose first
+// `count` slots all hold an event: any other record is damaged.
 std::optional<JournalCache> decodeJournalCache(std::string_view bytes);
 
 // The folder the cache lies in: the one place that says where.

@@ -104,7 +104,7 @@ TEST_F(HouseholdJx6, TheHolidaysAreSpecialDates) {
 TEST_F(HouseholdJx6, PowerFollowsTheHouseholdAtNight) {
     double kilowatts = 0;
     ASSERT_EQ(get(api::kReadMPower)(&kilowatts), 255);
-    const double household = sim::powerWatts(meter_.clock()) / 1000.0;
+    const double household = sim::powerWatts(meter_.clock(), meter_.household()) / 1000.0;
     EXPECT_GT(kilowatts, 0.1);
     // The meter counts the pulses of a minute: 60 W a pulse.
     EXPECT_NEAR(kilowatts, household, 0.031);
@@ -129,7 +129,7 @@ TEST_F(HouseholdJx6, EveryMonthEndHoldsItsRegistersAndMaximaFollowTheSeasons) {
     // Period 13 is November 2025: the registers on 1 December 2025.
     double sum = 0;
     ASSERT_EQ(get(api::kReadTarifValue)(0, 13, &sum), 255);
-    const auto registers = sim::registersAt(sys_days{year{2025} / December / 1});
+    const auto registers = sim::registersAt(sys_days{year{2025} / December / 1}, meter_.household());
     EXPECT_DOUBLE_EQ(sum, (registers[0] + registers[1] + registers[2] + registers[3]) / 1000.0);
     double november = 0;
     ASSERT_EQ(get(api::kReadTarifValue)(0, 1, &november), 255);
@@ -139,7 +139,7 @@ TEST_F(HouseholdJx6, EveryMonthEndHoldsItsRegistersAndMaximaFollowTheSeasons) {
     ASSERT_EQ(get(api::kReadMaxPowerValue)(11, 0, &january), 255);
     ASSERT_EQ(get(api::kReadMaxPowerValue)(5, 0, &july), 255);
     EXPECT_GT(january.Power, 1.5 * july.Power);
-    EXPECT_DOUBLE_EQ(january.Power, sim::monthMaximum(sys_days{year{2026} / January / 1}, kNow).wattHours * 2 / 1000.0);
+    EXPECT_DOUBLE_EQ(january.Power, sim::monthMaximum(sys_days{year{2026} / January / 1}, kNow, meter_.household()).wattHours * 2 / 1000.0);
 }
 
 }  // namespace

@@ -387,6 +387,37 @@ TEST_F(Jx6JournalTest, AFileOfAnotherMeterIsReplaced) {
     EXPECT_EQ(readFile(cachePath()).size(), 1264u);
 }
 
+// A record of this meter whose count claims more events than its slots hold
+// is damaged: the journal starts afresh from the meter, the user is told once,
+// and the false count is not written back.
+TEST_F(Jx6JournalTest, ARecordCountingMoreEventsThanItHoldsStartsAfresh) {
+    const uint8_t types[] = {0, 1, 14, 0, 1, 15, 0};
+    for (const uint8_t type : types) {
+        bench.meter.logEvent(type);
+        bench.monotonic.advance(60'000);
+    }
+    ASSERT_EQ(load(1).size(), 7u);
+    auto damaged = decodeJournalCache(readFile(cachePath()));
+    ASSERT_TRUE(damaged);
+    for (std::size_t i = 2; i < damaged->slots.size(); ++i) damaged->slots[i] = {};
+    damaged->count = 17;
+    { std::ofstream(cachePath(), std::ios::binary | std::ios::trunc) << encodeJournalCache(*damaged); }
+
+    std::vector<std::string> notices;
+    bench.device.setNotice([&](const std::string& text) { notices.push_back(text); });
+    for (int read = 0; read < 2; ++read) {
+        const auto lines = load(1);
+        ASSERT_EQ(lines.size(), 7u);
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].type, types[i]) << i;
+    }
+    const auto rewritten = decodeJournalCache(readFile(cachePath()));
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->count, 7);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(cachePath()), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("поврежден"), std::string::npos) << notices[0];
+}
+
 TEST_F(Jx6JournalTest, ANewCacheIsPrivateToItsUser) {
     bench.meter.logEvent(0);
     load(1);

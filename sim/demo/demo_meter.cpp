@@ -82,9 +82,10 @@ private:
 
 // What the demo meters have seen before the program meets them: the JX6
 // meter's memory gets the registers, profile, maxima and journal of years of
-// use; the JX4 meter counts by its clock and needs only its journal.
+// use; the JX4 meter counts by its clock and becomes the meter of another
+// household, so the two never show the same numbers.
 void giveHistory(Jx6Meter& meter, std::chrono::sys_seconds now) { meter.seedHistory(now); }
-void giveHistory(Jx4Meter& meter, std::chrono::sys_seconds now) { meter.seedJournal(now); }
+void giveHistory(Jx4Meter& meter, std::chrono::sys_seconds now) { meter.seedHousehold(now); }
 
 // A meter model whose clock runs by itself on the monotonic clock (the JX6
 // and JX4 models), set to the computer's time at start.

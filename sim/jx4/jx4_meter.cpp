@@ -100,22 +100,43 @@ std::vector<Jx4Meter::JournalRecord> Jx4Meter::journal() const {
 }
 void Jx4Meter::seedJournal(sys_seconds now) {
     std::lock_guard lock(mutex_);
-    const sys_days today = floor<days>(now);
-    const struct {
-        int daysBack;
-        int hour, minute;
-        JournalEvent event;
-    } history[] = {
+    const JournalStory history[] = {
         {26, 3, 12, JournalEvent::PowerOff},      {26, 5, 47, JournalEvent::PowerOn},
         {19, 14, 5, JournalEvent::CoverOpened},   {19, 14, 20, JournalEvent::SealCleared},
         {12, 10, 0, JournalEvent::ClockSet},      {12, 10, 2, JournalEvent::ConfigurationWritten},
         {5, 22, 41, JournalEvent::PowerOff},      {5, 22, 58, JournalEvent::PowerOn},
         {2, 9, 15, JournalEvent::PasswordRefused},
     };
+    seedJournalLocked(now, history, false);
+}
+void Jx4Meter::seedHousehold(sys_seconds now) {
+    std::lock_guard lock(mutex_);
+    numbers_[1] = "2N418096";
+    household_ = Household{.installed = sys_days{year{2021} / September / 15}, .percent = 70, .variation = 211};
+    const JournalStory history[] = {
+        {33, 13, 20, JournalEvent::PowerOff},     {33, 16, 5, JournalEvent::PowerOn},
+        {21, 9, 40, JournalEvent::CoverOpened},   {21, 9, 55, JournalEvent::SealCleared},
+        {9, 18, 2, JournalEvent::PowerOff},       {9, 18, 31, JournalEvent::PowerOn},
+        {4, 11, 30, JournalEvent::ClockSet},      {1, 8, 10, JournalEvent::PasswordRefused},
+    };
+    seedJournalLocked(now, history, true);
+}
+void Jx4Meter::seedJournalLocked(sys_seconds now, std::span<const JournalStory> history, bool cutsStopCounting) {
+    const sys_days today = floor<days>(now);
     journal_.clear();
+    // The household had no power between a cut and the power coming back.
+    household_.cuts.clear();
     for (const auto& e : history) {
-        journal_.insert(journal_.begin(), JournalRecord{today - days{e.daysBack} + hours{e.hour} + minutes{e.minute}, e.event});
+        const sys_seconds at = today - days{e.daysBack} + hours{e.hour} + minutes{e.minute};
+        if (cutsStopCounting && e.event == JournalEvent::PowerOff) household_.cuts.push_back({at, at});
+        if (cutsStopCounting && e.event == JournalEvent::PowerOn && !household_.cuts.empty())
+            household_.cuts.back().to = at;
+        journal_.insert(journal_.begin(), JournalRecord{at, e.event});
     }
+}
+Household Jx4Meter::household() const {
+    std::lock_guard lock(mutex_);
+    return household_;
 }
 void Jx4Meter::logEvent(JournalEvent event) {
     std::lock_guard lock(mutex_);
@@ -332,7 +353,7 @@ Jx4Meter::Reply Jx4Meter::execute(Command command, std::span<const uint8_t> data
         case Command::ReadPower: {
             // The mean power of the running half-hour, a little unsteady.
             const sys_seconds current = now();
-            const uint32_t watts = halfHourWattHours(floor<minutes>(current)) * 2 +
+            const uint32_t watts = powerWatts(floor<minutes>(current), household_) +
                                    static_cast<uint32_t>(current.time_since_epoch().count() % 23);
             Bytes value;
             jx4wire::putU32(value, watts);
@@ -363,7 +384,7 @@ Jx4Meter::Reply Jx4Meter::readEnergy(std::span<const uint8_t> data) const {
             const year_month_day today{floor<days>(moment)};
             moment = sys_days{(today.year() / today.month() - months{monthsBack - 1}) / 1};
         }
-        const auto registers = registersAt(moment);
+        const auto registers = registersAt(moment, household_);
         for (int t = 1; t <= kLoadTariffs; ++t) {
             if (tariff == 0 || tariff == t) wattHours += registers[static_cast<std::size_t>(t - 1)];
         }
@@ -378,7 +399,7 @@ Jx4Meter::Reply Jx4Meter::readProfile(std::span<const uint8_t> data) const {
     const year_month_day date{year{2000 + data[0]}, month{data[1]}, day{data[2]}};
     if (!date.ok() || data[3] > 23 || data[4] > 59) return {Status::BadArgument, {}};
     const sys_seconds start = sys_days{date} + hours{data[3]} + minutes{data[4] / 30 * 30};
-    const uint32_t value = start + minutes{30} > now() ? jx4wire::kNoProfileValue : halfHourWattHours(start);
+    const uint32_t value = start + minutes{30} > now() ? jx4wire::kNoProfileValue : halfHourWattHours(start, household_);
     return {Status::Done, {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}};
 }
 

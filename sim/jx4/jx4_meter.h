@@ -21,6 +21,7 @@
 #include "outside/jx4/jx4_commands.h"
 #include "platform/monotonic_clock.h"
 #include "sim/faults.h"
+#include "sim/household_load.h"
 
 namespace varkell::sim {
 
@@ -66,8 +67,15 @@ public:
     std::vector<JournalRecord> journal() const;
     // Starts the journal afresh with what happened to the meter in the
     // weeks before `now`: power cuts, a cover opened and sealed again, a
-    // clock and a configuration set.
+    // clock and a configuration set. Only the journal: what the meter
+    // counted stays that of the factory household.
     void seedJournal(std::chrono::sys_seconds now);
+    // Makes it the meter of another household than the factory one, as at
+    // `now`: its own factory number, a smaller load counted since September
+    // 2021, and a journal of its own weeks, whose power cuts the profile and
+    // the registers show as time without consumption.
+    void seedHousehold(std::chrono::sys_seconds now);
+    Household household() const;
     void logEvent(jx4wire::JournalEvent event);
     // The profile flag of the configuration.
     bool keepsProfile() const;
@@ -94,6 +102,13 @@ private:
     Reply readProfile(std::span<const uint8_t> data) const;
     Reply readJournal(std::span<const uint8_t> data) const;
     void logEventLocked(jx4wire::JournalEvent event);
+    struct JournalStory {
+        int daysBack;
+        int hour, minute;
+        jx4wire::JournalEvent event;
+    };
+    void seedJournalLocked(std::chrono::sys_seconds now, std::span<const JournalStory> history,
+                           bool cutsStopCounting);
     Bytes clockBytes() const;
     static Bytes clockBytesOf(std::chrono::sys_seconds value);
     std::chrono::sys_seconds now() const;
@@ -116,6 +131,7 @@ private:
     std::vector<uint8_t> ram_ = std::vector<uint8_t>(0x10000);
     std::map<std::pair<int, int>, uint32_t> fixedEnergy_;  // (tariff, months back)
     std::vector<JournalRecord> journal_;
+    Household household_;
     std::array<std::array<std::array<uint8_t, jx4wire::kSchedulePoints * 3>, 3>, 12> schedules_{};
     std::array<std::array<uint8_t, jx4wire::kDatesPerMonth * 2>, 12> dates_{};
     std::vector<uint8_t> commandLog_;

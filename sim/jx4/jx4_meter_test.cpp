@@ -118,5 +118,41 @@ TEST_F(Jx4MeterTest, ProfileValuesBelongToTheirHalfHour) {
     EXPECT_EQ(value(15, 12, 0), jx4wire::kNoProfileValue);  // not over yet
 }
 
+// The demo's JX4 is the meter of a household of its own: nothing it shows
+// matches the factory meter the JX6 demo shares its load with, and its power
+// cuts are half-hours without consumption.
+TEST_F(Jx4MeterTest, AnotherHouseholdShowsItsOwnNumbersAndItsCuts) {
+    using namespace std::chrono;
+    const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12};
+    meter.setClock(now);
+    const auto energy = [this](uint8_t tariff) {
+        const auto answer = send({0x34, 0xFF, 1, 0, 0x0D, tariff, 0});
+        return answer && answer->size() == 9 ? jx4wire::getU32(std::span(*answer).subspan(5)) : 0u;
+    };
+    const auto profile = [this](uint8_t month, uint8_t day, uint8_t hour, uint8_t minute) {
+        const auto answer = send({0x34, 0xFF, 1, 0, 0x14, 24, month, day, hour, minute, 0});
+        return answer && answer->size() == 7 ? (*answer)[5] | (*answer)[6] << 8 : -1;
+    };
+    const uint32_t factoryTotal = energy(0);
+    const int factoryHalfHour = profile(3, 14, 10, 0);
+    meter.seedHousehold(now);
+    EXPECT_NE(meter.number(1), "1N234567");
+    EXPECT_LT(energy(0), factoryTotal);
+    EXPECT_NE(profile(3, 14, 10, 0), factoryHalfHour);
+
+    // 33 days back (11 February), no power from 13:20 to 16:05.
+    const Household household = meter.household();
+    ASSERT_FALSE(household.cuts.empty());
+    EXPECT_EQ(household.cuts[0].from, sys_days{year{2024} / February / 11} + hours{13} + minutes{20});
+    EXPECT_EQ(profile(2, 11, 14, 0), 0);
+    EXPECT_EQ(profile(2, 11, 15, 30), 0);
+    EXPECT_GT(profile(2, 11, 13, 0), 0);
+    const auto registers = registersAt(now, household);
+    EXPECT_EQ(energy(0), static_cast<uint32_t>(registers[0] + registers[1] + registers[2] + registers[3]));
+    const auto journal = meter.journal();
+    EXPECT_EQ(journal.back().event, jx4wire::JournalEvent::PowerOff);
+    EXPECT_EQ(journal.back().time, household.cuts[0].from);
+}
+
 }  // namespace
 }  // namespace varkell::sim

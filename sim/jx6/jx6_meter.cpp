@@ -386,20 +386,16 @@ constexpr uint8_t kClockCorrectionCode = 7;  // +0.7 s a day
 constexpr uint32_t kPowerLimitWatts = 7'000;
 constexpr uint32_t kEnergyLimitWattHours = 600'000;
 
-// The public holidays, kept as special dates with the Sunday program.
-struct Holiday {
-    int month;
-    int day;
-};
-constexpr Holiday kHolidays[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5},  {1, 6}, {1, 7},
-                                 {1, 8}, {2, 23}, {3, 8}, {5, 1}, {5, 9}, {6, 12}, {11, 4}};
+// The public holidays are kept as special dates of the holiday day type,
+// whose program is the weekend's.
+constexpr int kWeekendDayType = 2;
 constexpr uint8_t kHolidayDayType = 3;
 
 uint8_t bcd(char high, char low) { return static_cast<uint8_t>((high - '0') << 4 | (low - '0')); }
 
-std::array<uint32_t, kLoadTariffs> registersOf(sys_seconds moment) {
+std::array<uint32_t, kLoadTariffs> registersOf(sys_seconds moment, const Household& household) {
     std::array<uint32_t, kLoadTariffs> wattHours{};
-    const auto registers = registersAt(moment);
+    const auto registers = registersAt(moment, household);
     for (std::size_t t = 0; t < wattHours.size(); ++t) wattHours[t] = static_cast<uint32_t>(registers[t] % 100'000'000);
     return wattHours;
 }
@@ -418,17 +414,22 @@ void Jx6Meter::seedHistory(sys_seconds now) {
     std::lock_guard lock(mutex_);
     ram_[kConfig] = kUsedConfig;
 
-    // The zone plan for every month and day type, the holidays of each month.
+    // The zone plans for every month (working days, weekends and holidays),
+    // the holidays of each month.
+    const auto putPlan = [](auto first, std::span<const ZoneStart> plan) {
+        std::fill(first, first + 12, uint8_t{0});
+        for (std::size_t n = 0; n < plan.size(); ++n) {
+            const ZoneStart& zone = plan[n];
+            first[static_cast<std::ptrdiff_t>(n)] =
+                static_cast<uint8_t>((zone.tariff - 1) << 6 | zone.hour << 1 | (zone.minute >= 30 ? 1 : 0));
+        }
+    };
     for (int month = 1; month <= 12; ++month) {
         const auto block = eeprom_.begin() + kTariffBlockSize * (month - 1);
         for (int dayType = 1; dayType <= 3; ++dayType) {
             const auto first = block + 16 * (dayType - 1);
-            std::fill(first, first + 12, uint8_t{0});
-            for (std::size_t n = 0; n < kZoneStarts.size(); ++n) {
-                const ZoneStart& zone = kZoneStarts[n];
-                first[static_cast<std::ptrdiff_t>(n)] =
-                    static_cast<uint8_t>((zone.tariff - 1) << 6 | zone.hour << 1 | (zone.minute >= 30 ? 1 : 0));
-            }
+            if (dayType == 1) putPlan(first, kZoneStarts);
+            else putPlan(first, kRestDayZoneStarts);
         }
         std::array<uint8_t, 8> dates{};
         std::size_t used = 0;
@@ -446,7 +447,7 @@ void Jx6Meter::seedHistory(sys_seconds now) {
         eeprom_[kSubscriberLow + 3 - pair] = bcd(subscriber[8 + 2 * pair], subscriber[9 + 2 * pair]);
     }
     // The battery was fitted when the meter was installed.
-    const year_month_day installed{kInstalled};
+    const year_month_day installed{household_.installed};
     const year_month_day date{today};
     const int monthsUsed = ((date.year() / date.month()) - (installed.year() / installed.month())).count();
     const int resource = kBatteryYears * 12;
@@ -458,20 +459,30 @@ void Jx6Meter::seedHistory(sys_seconds now) {
     setBase100(std::span(eeprom_).subspan(kPowerLimit, 2), kPowerLimitWatts);
     setBase100(std::span(eeprom_).subspan(kEnergyLimit, 3), kEnergyLimitWattHours);
 
-    // The journal: power cuts, a seal opened, settings and the clock corrected.
+    // The journal: power cuts, a seal opened, the clock and the configuration
+    // corrected with password 1. The cuts are what the household lived
+    // through: the meter counted nothing while they lasted.
+    constexpr uint8_t kPowerOff = 0, kPowerOn = 1, kSealOpened = 4, kClockOrConfig = 2, kProgramOrConfig = 6;
     const struct {
         int daysBack;
         int hour, minute;
         uint8_t type;
     } history[] = {
-        {26, 3, 12, 0}, {26, 5, 47, 1}, {19, 14, 5, 4}, {12, 10, 0, 20}, {12, 10, 2, 18}, {5, 22, 41, 0}, {5, 22, 58, 1},
+        {26, 3, 12, kPowerOff},      {26, 5, 47, kPowerOn},         {19, 14, 5, kSealOpened},
+        {12, 10, 0, kClockOrConfig}, {12, 10, 2, kProgramOrConfig}, {5, 22, 41, kPowerOff},
+        {5, 22, 58, kPowerOn},
     };
+    household_ = Household{.restDayZones = true};
     int position = 0;
     for (const auto& e : history) {
-        const year_month_day day{today - days{e.daysBack}};
+        const sys_days day = today - days{e.daysBack};
+        const sys_seconds at = day + hours{e.hour} + minutes{e.minute};
+        if (e.type == kPowerOff) household_.cuts.push_back({at, at});
+        if (e.type == kPowerOn && !household_.cuts.empty()) household_.cuts.back().to = at;
+        const year_month_day date{day};
         putJournalEntry(static_cast<uint16_t>(kJournalRing + 4 * position), e.type,
-                        static_cast<int>(static_cast<unsigned>(day.month())),
-                        static_cast<int>(static_cast<unsigned>(day.day())), e.hour, e.minute);
+                        static_cast<int>(static_cast<unsigned>(date.month())),
+                        static_cast<int>(static_cast<unsigned>(date.day())), e.hour, e.minute);
         ++position;
     }
     ram_[kJournalPosition] = static_cast<uint8_t>((ram_[kJournalPosition] & 0x83) | position << 2);
@@ -481,11 +492,16 @@ void Jx6Meter::seedHistory(sys_seconds now) {
     measureLocked(now);
 }
 
+Household Jx6Meter::household() const {
+    std::lock_guard lock(mutex_);
+    return household_;
+}
+
 void Jx6Meter::measureLocked(sys_seconds now) {
     const sys_days today = floor<days>(now);
     const year_month thisMonth = year_month_day{today}.year() / year_month_day{today}.month();
-    const auto current = registersOf(now);
-    const auto dayStart = registersOf(today);
+    const auto current = registersOf(now, household_);
+    const auto dayStart = registersOf(today, household_);
     for (int t = 1; t <= kLoadTariffs; ++t) {
         setBase100(std::span(ram_).subspan(kRegisters + 4 * (t - 1), 4), current[t - 1]);
         setBase100(std::span(eeprom_).subspan(kDayStartRegisters + 4 * (t - 1), 4), dayStart[t - 1]);
@@ -494,7 +510,7 @@ void Jx6Meter::measureLocked(sys_seconds now) {
     // half-hour; the month before them is period 13.
     for (int back = 1; back <= 13; ++back) {
         const year_month month = thisMonth - months{back};
-        const auto atEnd = registersOf(sys_days{(month + months{1}) / 1});
+        const auto atEnd = registersOf(sys_days{(month + months{1}) / 1}, household_);
         const uint16_t cells =
             back == 13 ? kPeriod13Registers
                        : static_cast<uint16_t>(kMonthRegisters + 16 * static_cast<unsigned>(month.month()));
@@ -502,7 +518,7 @@ void Jx6Meter::measureLocked(sys_seconds now) {
             setBase100(std::span(eeprom_).subspan(cells + 4 * (t - 1), 4), atEnd[t - 1]);
         }
         if (back == 13) continue;
-        const MonthMaximum maximum = monthMaximum(sys_days{month / 1}, now);
+        const MonthMaximum maximum = monthMaximum(sys_days{month / 1}, now, household_);
         setBase100(std::span(eeprom_).subspan(kMonthMaxima + 2 * static_cast<unsigned>(month.month()), 2),
                    maximum.wattHours);
     }
@@ -517,7 +533,7 @@ void Jx6Meter::measureLocked(sys_seconds now) {
         setBase100(std::span(eeprom_).subspan(profileCell(static_cast<int>(static_cast<unsigned>(date.month())),
                                                           static_cast<int>(static_cast<unsigned>(date.day())), halfHour),
                                               2),
-                   halfHourWattHours(slot));
+                   halfHourWattHours(slot, household_));
     }
     measuredUpTo_ = floor<HalfHours>(now);
 }
@@ -542,12 +558,12 @@ std::optional<uint8_t> Jx6Meter::householdRamCell(uint16_t cell) const {
         const int kd = static_cast<uint8_t>(-ram_[kKdNegated]);
         const int kt = std::max<int>(1, ram_[kKt]);
         const auto count = static_cast<uint16_t>(
-            std::lround(powerWatts(now) / 1000.0 * kd * divisor() / (kt * 60.0)));
+            std::lround(powerWatts(now, household_) / 1000.0 * kd * divisor() / (kt * 60.0)));
         return static_cast<uint8_t>(cell == kPowerCount ? count & 0xFF : count >> 8);
     }
     if (cell == kRunningHalfHour || cell == kRunningHalfHour + 1) {
         const sys_seconds start = floor<HalfHours>(now);
-        const auto wattHours = static_cast<uint32_t>(halfHourWattHours(now) * (now - start).count() / 1800);
+        const auto wattHours = static_cast<uint32_t>(halfHourWattHours(now, household_) * (now - start).count() / 1800);
         const auto value = static_cast<uint32_t>(std::lround(wattHours / 1000.0 * divisor())) % 10'000;
         return static_cast<uint8_t>(cell == kRunningHalfHour ? value % 100 : value / 100);
     }

@@ -20,6 +20,7 @@
 
 #include "platform/monotonic_clock.h"
 #include "sim/faults.h"
+#include "sim/household_load.h"
 #include "sim/jx6/jx6_memory_map.h"
 
 namespace varkell::sim {
@@ -86,8 +87,9 @@ public:
     int journalPosition() const;
 
     // A meter that has been counting since sim::kInstalled, as at `now`:
-    // four tariffs with the weekend tariffed and the zone plan of
-    // household_load.h as its program, the holidays as special dates, the
+    // four tariffs with the weekend tariffed, the zone plans of
+    // household_load.h as its program (working days; weekends and holidays),
+    // the holidays as special dates, the
     // load profile kept (the current and the previous month), the registers
     // now, at the start of the day and at the end of each of the last
     // thirteen months, the monthly maxima, a subscriber number, a battery
@@ -96,6 +98,9 @@ public:
     // as its clock runs: the power is that of the household at the moment,
     // and each finished half-hour adds to the profile and the registers.
     void seedHistory(std::chrono::sys_seconds now);
+    // The household the meter measures: the default one until seedHistory,
+    // then the one whose power cuts its journal holds.
+    Household household() const;
 
     void setAnswerStyle(AnswerStyle style);
 
@@ -147,6 +152,7 @@ private:
     int tariffReloadCount_ = 0;
     // Set by seedHistory: the meter measures the household load.
     bool measuring_ = false;
+    Household household_;
     std::chrono::sys_seconds measuredUpTo_{};
 };
 

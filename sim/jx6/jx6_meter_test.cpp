@@ -39,8 +39,9 @@ TEST_F(Jx6MeterSim, AMeterInUseHoldsWhatItCountedSinceItWasInstalled) {
     const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12};
     meter.setClock(now);
     meter.seedHistory(now);
-    const auto registers = registersAt(now);
-    const auto february = registersAt(sys_days{year{2024} / March / 1});
+    const Household household = meter.household();
+    const auto registers = registersAt(now, household);
+    const auto february = registersAt(sys_days{year{2024} / March / 1}, household);
     for (int t = 1; t <= 4; ++t) {
         EXPECT_EQ(base100(meter.ram(static_cast<uint16_t>(jx6map::kRegisters + 4 * (t - 1)), 4)), registers[t - 1]) << t;
         EXPECT_EQ(base100(meter.eeprom(static_cast<uint16_t>(jx6map::kMonthRegisters + 16 * 2 + 4 * (t - 1)), 4)),
@@ -55,19 +56,22 @@ TEST_F(Jx6MeterSim, AMeterInUseHoldsWhatItCountedSinceItWasInstalled) {
     EXPECT_NE(meter.profileValue(3, 14, 21), meter.profileValue(3, 14, 22));
     EXPECT_EQ(meter.profileValue(2, 20, 0), halfHourWattHours(sys_days{year{2024} / February / 20}));
     EXPECT_EQ(meter.profileValue(3, 15, 24), halfHourWattHours(sys_days{year{2024} / January / 15} + hours{12}));
-    // The program: the zones with the midnight point last, each month and day type.
+    // The program: the zones with the midnight point last, each month; the
+    // weekends and holidays without the peaks.
     for (int month : {1, 7, 12}) {
-        for (int dayType = 1; dayType <= 3; ++dayType) {
-            EXPECT_EQ(meter.schedule(month, dayType),
-                      (std::array<uint8_t, 12>{0x4E, 0x94, 0x62, 0xEA, 0x2E, 0x00, 0, 0, 0, 0, 0, 0}))
+        EXPECT_EQ(meter.schedule(month, 1), (std::array<uint8_t, 12>{0x4E, 0x94, 0x62, 0xEA, 0x2E, 0x00, 0, 0, 0, 0, 0, 0}))
+            << month;
+        for (int dayType = 2; dayType <= 3; ++dayType) {
+            EXPECT_EQ(meter.schedule(month, dayType), (std::array<uint8_t, 12>{0x92, 0xEA, 0x2E, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}))
                 << month << "/" << dayType;
         }
     }
     // Period 13, the end of February a year ago.
-    EXPECT_EQ(base100(meter.eeprom(jx6map::kPeriod13Registers, 4)), registersAt(sys_days{year{2023} / March / 1})[0]);
+    EXPECT_EQ(base100(meter.eeprom(jx6map::kPeriod13Registers, 4)),
+              registersAt(sys_days{year{2023} / March / 1}, household)[0]);
     // February's largest half-hour.
     EXPECT_EQ(base100(meter.eeprom(static_cast<uint16_t>(jx6map::kMonthMaxima + 2 * 2), 2)),
-              monthMaximum(sys_days{year{2024} / February / 1}, now).wattHours);
+              monthMaximum(sys_days{year{2024} / February / 1}, now, household).wattHours);
     EXPECT_GT(monthMaximum(sys_days{year{2024} / February / 1}, now).wattHours, 700u);
     // Four tariffs, the profile kept; a journal of seven events.
     EXPECT_EQ(meter.ram(jx6map::kConfig).at(0) >> 6, 3);
@@ -79,22 +83,65 @@ TEST_F(Jx6MeterSim, AMeterInUseGoesOnMeasuringAsItsClockRuns) {
     const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12} + minutes{10};
     meter.setClock(now);
     meter.seedHistory(now);
+    const Household household = meter.household();
     const auto powerCount = [this] {
         const Bytes count = meter.ram(jx6map::kPowerCount, 2);
         return count[0] | count[1] << 8;
     };
     // KT 1, KD 1, thousandths: a pulse a minute is 60 W.
-    EXPECT_NEAR(powerCount(), powerWatts(now) / 60.0, 0.5);
+    EXPECT_NEAR(powerCount(), powerWatts(now, household) / 60.0, 0.5);
     EXPECT_GT(powerCount(), 0);
     // Ten minutes into the half-hour: a third of its energy.
-    EXPECT_EQ(base100(meter.ram(jx6map::kRunningHalfHour, 2)), halfHourWattHours(now) / 3);
+    EXPECT_EQ(base100(meter.ram(jx6map::kRunningHalfHour, 2)), halfHourWattHours(now, household) / 3);
 
     clock.advance(2 * 3'600'000);
     const sys_seconds later = now + hours{2};
     ASSERT_TRUE(meter.handleRequest(request(1, 0, 0x84, jx6map::kRegisters)));
-    EXPECT_EQ(base100(meter.ram(jx6map::kRegisters, 4)), registersAt(later)[0]);
+    EXPECT_EQ(base100(meter.ram(jx6map::kRegisters, 4)), registersAt(later, household)[0]);
     EXPECT_EQ(meter.profileValue(3, 15, 27), halfHourWattHours(sys_days{year{2024} / March / 15} + hours{13} + minutes{30}));
-    EXPECT_NEAR(powerCount(), powerWatts(later) / 60.0, 0.5);
+    EXPECT_NEAR(powerCount(), powerWatts(later, household) / 60.0, 0.5);
+}
+
+// The journal and the profile tell one story: the meter writes only event
+// types its four bits hold, and a power cut in the journal is time the
+// profile and the registers counted nothing.
+TEST_F(Jx6MeterSim, AMeterInUseCountsNothingWhileItsJournalSaysThePowerWasOff) {
+    const sys_seconds now = sys_days{year{2024} / March / 15} + hours{12};
+    meter.setClock(now);
+    meter.seedHistory(now);
+    // Power off and on, the seal opened, the clock and the configuration
+    // corrected with password 1, power off and on.
+    std::vector<int> types;
+    for (int entry = 0; entry < meter.journalPosition(); ++entry)
+        types.push_back(meter.eeprom(static_cast<uint16_t>(jx6map::kJournalRing + 4 * entry), 1).at(0) >> 4);
+    EXPECT_EQ(types, (std::vector<int>{0, 1, 4, 2, 6, 0, 1}));
+    // 26 days back (18 February) from 03:12 to 05:47.
+    const Household household = meter.household();
+    ASSERT_EQ(household.cuts.size(), 2u);
+    const sys_days cutDay{year{2024} / February / 18};
+    EXPECT_EQ(household.cuts[0].from, cutDay + hours{3} + minutes{12});
+    EXPECT_EQ(household.cuts[0].to, cutDay + hours{5} + minutes{47});
+    const Household uncut;
+    struct Slot {
+        int halfHour;
+        uint32_t expected;
+    };
+    const Slot slots[] = {
+        {5, halfHourWattHours(cutDay + hours{2} + minutes{30}, uncut)},          // before the cut
+        {6, halfHourWattHours(cutDay + hours{3}, uncut) * 12 / 30},               // powered for 12 minutes
+        {8, 0},                                                                   // wholly without power
+        {10, 0},
+        {11, halfHourWattHours(cutDay + hours{5} + minutes{30}, uncut) * 13 / 30},  // power back at 05:47
+        {12, halfHourWattHours(cutDay + hours{6}, uncut)},
+    };
+    for (const Slot& slot : slots) EXPECT_EQ(meter.profileValue(2, 18, slot.halfHour), slot.expected) << slot.halfHour;
+    // The cuts fell in the night and the evening zones.
+    const auto counted = registersAt(now, household);
+    const auto drawn = registersAt(now, Household{.restDayZones = true});
+    EXPECT_LT(counted[0], drawn[0]);
+    EXPECT_EQ(counted[1], drawn[1]);
+    EXPECT_EQ(counted[2], drawn[2]);
+    EXPECT_LT(counted[3], drawn[3]);
 }
 
 TEST_F(Jx6MeterSim, AnswersItsAddressAndTheBroadcastAddressOnly) {

@@ -302,10 +302,11 @@ Nr210State householdState(sys_seconds now) {
     state.battery = {100, 143};
     // Ten pulses a watt-hour with hundredths of a kWh: 1000 imp/kW*h.
     state.kd = 10;
-    // Both relays fitted (the additional one switches the load), 30-minute
-    // profile, weekends tariffed apart, four tariffs, the relay switched off
-    // when an energy limit is used up.
-    state.config = {0x0E, 0x11, 0x23, 10, 0x10};
+    // The factory number written, both relays fitted (the additional one
+    // switches the load), 30-minute profile, weekends tariffed apart, four
+    // tariffs, the interface at 2400 baud as the program's port opens by
+    // default, the relay switched off when an energy limit is used up.
+    state.config = {0x1E, 0x11, 0x03, 10, 0x10};
     storeNumber(state.factoryNumber, "21004517");
     storeNumber(state.subscriberNumber, "7700123");
     state.loadRelayOn = true;

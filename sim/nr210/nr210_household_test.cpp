@@ -170,6 +170,14 @@ TEST_F(Household, JournalsHoldEventsBeforeTheClockAndARelayIsFitted) {
     EXPECT_TRUE(state.extraRelayOn);
 }
 
+// The configuration agrees with the rest of the meter: its factory number is
+// written, and its interface runs at the 2400 baud the program's port opens with.
+TEST_F(Household, ItsConfigurationSaysWhatTheMeterHolds) {
+    EXPECT_NE(state.config[0] & 0x10, 0);
+    EXPECT_NE(state.factoryNumber, decltype(state.factoryNumber){});
+    EXPECT_EQ((state.config[2] >> 4) & 0x07, 0);
+}
+
 TEST_F(Household, TheClockMovingOnAddsTheFinishedHalfHours) {
     Nr210State later = state;
     later.clock += hours{2};

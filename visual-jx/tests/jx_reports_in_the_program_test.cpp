@@ -193,7 +193,7 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
     const std::optional<std::string> sheet = report::testing::readZipMember(
         output.filePath(QStringLiteral("report.xlsx")).toStdString(), "xl/worksheets/sheet1.xml");
     ASSERT_TRUE(sheet.has_value()) << "no report";
-    const auto registers = sim::registersAt(kMeterNow);
+    const auto registers = sim::registersAt(kMeterNow, meter.household());
     for (int t = 0; t < 4; ++t) EXPECT_TRUE(sheetHolds(*sheet, registers[t] / 1000.0)) << t;
     // The whole-program read inside the report ends as the program page's read does.
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"Чтение произведено успешно!"});
@@ -205,7 +205,7 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
     press(*window, "Button49");
     auto* maxima = onActivePage<QTreeWidget>(*window, "ListView8");
     ASSERT_EQ(maxima->topLevelItemCount(), 12);
-    const auto february = sim::monthMaximum(sys_days{year{2024} / February / 1}, kMeterNow);
+    const auto february = sim::monthMaximum(sys_days{year{2024} / February / 1}, kMeterNow, meter.household());
     EXPECT_EQ(maxima->topLevelItem(0)->text(1), visual::numberText(february.wattHours / 1000.0 * 2));
     EXPECT_GT(february.wattHours, 0u);
 
@@ -274,7 +274,10 @@ TEST_P(JxProfileExportInTheProgram, AskpFileHoldsTheHalfHoursReadFromTheMeter) {
     auto* list = onActivePage<QTreeWidget>(*window, "ListView3");
     ASSERT_EQ(list->topLevelItemCount(), 48);
     const sys_days day{year{2024} / March / 14};
-    const auto energyOf = [day](int halfHour) { return sim::halfHourWattHours(day + minutes{30 * halfHour}) / 1000.0; };
+    const sim::Household household = jx6 ? meter6->household() : meter4->household();
+    const auto energyOf = [&](int halfHour) {
+        return sim::halfHourWattHours(day + minutes{30 * halfHour}, household) / 1000.0;
+    };
     for (int row : {0, 20, 21, 47}) {
         EXPECT_EQ(list->topLevelItem(row)->text(2), visual::numberText(energyOf(row))) << row;
         EXPECT_EQ(list->topLevelItem(row)->text(3), "Достоверно") << row;
