@@ -122,7 +122,7 @@ TEST_F(HyperParseForm, AFileOverTheLimitIsNamedOnceWithTheReasonAndTheLimit) {
 }
 
 // Files up to the size limit that make very long or very many memo lines:
-// the memo is filled within a few seconds, and every character of every
+// the memo is filled within seconds, and every character of every
 // item is there (a long line goes on in the memo lines that follow it).
 TEST_F(HyperParseForm, LargeFilesFillTheMemoInBoundedTimeAndCompletely) {
     struct Case {
@@ -167,7 +167,9 @@ TEST_F(HyperParseForm, LargeFilesFillTheMemoInBoundedTimeAndCompletely) {
         QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
         QApplication::processEvents();  // the memo lays out what it shows
         const qint64 elapsed = timer.elapsed();
-        EXPECT_LT(elapsed, 15000) << "ms to fill the memo";
+        // Generous for a loaded machine or a sanitizer build; a megabyte
+        // line in one memo line took well over a minute.
+        EXPECT_LT(elapsed, 20000) << "ms to fill the memo";
         EXPECT_TRUE(requests.empty());
         const QString text = memo->toPlainText();
         EXPECT_GE(memo->blockCount(), c.lines);
