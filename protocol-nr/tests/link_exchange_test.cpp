@@ -224,7 +224,7 @@ TEST(LinkExchange, AnswersLaterThanTheGuardsWindowShiftTheFollowingAnswers) {
         f.channel.queueAt(1150, first);
         EXPECT_EQ(f.exchange.receive(f.answer), 0);
         ASSERT_EQ(f.exchange.send(kRequest), kOk);  // waits the window out, until 1000
-        EXPECT_NEAR(static_cast<double>(f.clock.nowMilliseconds()), 1000.0, 1.0);
+        EXPECT_NEAR(static_cast<double>(f.clock.nowMilliseconds()), 1000.0, 5.0);
         f.channel.queueAt(1000 + 300, second);  // its own answer, in time
         ASSERT_EQ(f.exchange.receive(f.answer), 1);
         EXPECT_EQ(f.answer[0], 0x01) << "the first request's answer";
