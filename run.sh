@@ -94,8 +94,8 @@ config="$stage/config.ini"
 if [ ! -f "$config" ]; then
   printf '[Settings]\r\nConnectTip=1\r\n[Port]\r\nPortNumber=1\r\n' > "$config"
 fi
-ini_value() {  # section key: the value from config.ini, names in any case
-  tr -d '\r' < "$config" | awk -F= -v section="[$1]" -v key="$2" '
+ini_value() {  # section key: the value from config.ini, names in any case; CR, LF or CR LF end lines
+  tr '\r' '\n' < "$config" | awk -F= -v section="[$1]" -v key="$2" '
     { name = tolower($1); gsub(/[ \t]/, "", name) }
     /^[ \t]*\[/ { inside = (name == tolower(section)); next }
     inside && name == tolower(key) { value = $2; gsub(/[ \t]/, "", value); print value; exit }'

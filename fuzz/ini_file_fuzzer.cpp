@@ -36,7 +36,7 @@ std::string trimmed(const std::string& text) {
 void collectSections(const std::string& text, std::vector<std::string>& sections) {
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string line = trimmed(text.substr(start, end - start));
         if (!line.empty() && line.front() == '[') {

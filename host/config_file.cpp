@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dynamic_library.h"
@@ -11,13 +12,27 @@ namespace {
 
 OutOfRangeKeys* noted = nullptr;  // where readRanged notes what it replaced, during one load
 
-// An integer key within [low, high]; anything else gives the fallback, so a
-// damaged file can never put a value into a field that cannot hold it.
+// An integer key within [low, high]; anything else the file holds (a value
+// out of range, not a whole number, or beyond 32 bits) gives the fallback and
+// is noted, so a damaged file can never put a value into a field that cannot
+// hold it, and the user hears of every value the program does not use.
 int32_t readRanged(const platform::IniFile& ini, const char* section, const char* key,
                    int32_t fallback, int32_t low, int32_t high) {
-    const int32_t value = ini.readInteger(section, key, fallback);
-    if (value >= low && value <= high) return value;
-    if (noted) noted->push_back({section, key, ini.readString(section, key, ""), low, high, fallback});
+    const auto text = ini.value(section, key);
+    if (!text) return fallback;
+    const auto value = platform::IniFile::toInteger(*text);
+    if (value && *value >= low && *value <= high) return *value;
+    if (noted) noted->push_back({section, key, *text, low, high, fallback});
+    return fallback;
+}
+
+// A boolean key: any whole number (non-zero is true); anything else gives the
+// fallback and is noted like readRanged.
+bool readFlag(const platform::IniFile& ini, const char* section, const char* key, bool fallback) {
+    const auto text = ini.value(section, key);
+    if (!text) return fallback;
+    if (const auto value = platform::IniFile::toBool(*text)) return *value;
+    if (noted) noted->push_back({section, key, *text, 0, 1, fallback ? 1 : 0});
     return fallback;
 }
 
@@ -68,19 +83,19 @@ void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& s,
         readRanged(ini, "Modem", "WaitTimeNextCall", defaults.modem.waitTimeNextCall, 0, 3600);
     s.modem.waitTimeNoCall =
         readRanged(ini, "Modem", "WaitTimeNoCall", defaults.modem.waitTimeNoCall, 0, 3600);
-    s.modem.lineFree = ini.readBool("Modem", "LineFree", defaults.modem.lineFree);
+    s.modem.lineFree = readFlag(ini, "Modem", "LineFree", defaults.modem.lineFree);
 }
 
 ProgramSettings loadProgramSettings(const platform::IniFile& ini, OutOfRangeKeys* outOfRange) {
     const NotingOutOfRange noting(outOfRange);
     const ProgramSettings defaults;
     ProgramSettings p;
-    p.splashOff = ini.readBool("Programm", "Splash", defaults.splashOff);
+    p.splashOff = readFlag(ini, "Programm", "Splash", defaults.splashOff);
     p.mainWidth = readRanged(ini, "Programm", "MainWidth", defaults.mainWidth, 1, 32767);
     p.mainHeight = readRanged(ini, "Programm", "MainHeight", defaults.mainHeight, 1, 32767);
     p.mainStyle = readRanged(ini, "Programm", "MainStyle", defaults.mainStyle, 1, 3);
-    p.bar1 = ini.readBool("View", "Bar1", defaults.bar1);
-    p.bar2 = ini.readBool("View", "Bar2", defaults.bar2);
+    p.bar1 = readFlag(ini, "View", "Bar1", defaults.bar1);
+    p.bar2 = readFlag(ini, "View", "Bar2", defaults.bar2);
     return p;
 }
 
@@ -122,9 +137,17 @@ void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const Pro
     }
 }
 
+void forgetKept(OutOfRangeKeys& kept, const std::vector<SettingKey>& setByUser) {
+    std::erase_if(kept, [&](const OutOfRangeKey& k) {
+        return std::any_of(setByUser.begin(), setByUser.end(), [&](const SettingKey& set) {
+            return set.section == k.section && set.key == k.key;
+        });
+    });
+}
+
 std::string outOfRangeText(const std::string& path, const OutOfRangeKeys& keys) {
     if (keys.empty()) return {};
-    std::string text = "В файле настроек " + path + " значения вне допустимых пределов:\n";
+    std::string text = "В файле настроек " + path + " недопустимые значения:\n";
     for (const OutOfRangeKey& key : keys) {
         text += "[" + key.section + "] " + key.key + "=" + key.value + " (допустимо от " +
                 std::to_string(key.low) + " до " + std::to_string(key.high) + ") - используется " +

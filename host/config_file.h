@@ -29,8 +29,9 @@ ConfigPlace configPlaceFor(const std::string& programFolder,
 // folders of whoever wrote it.
 bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error = nullptr);
 
-// An integer key whose value is outside its field's range: the field takes
-// its default, and the file keeps the value until the user changes the setting.
+// A key whose value the program cannot use (outside its field's range, not a
+// whole number, or beyond 32 bits): the field takes its default, and the file
+// keeps the value until the user changes the setting.
 struct OutOfRangeKey {
     std::string section;
     std::string key;
@@ -41,20 +42,29 @@ struct OutOfRangeKey {
 };
 using OutOfRangeKeys = std::vector<OutOfRangeKey>;
 
-// Every key that the file lacks, or that is out of its field's range, takes
-// its default; the out-of-range ones are added to `outOfRange` when given.
+// A settings key the user set during this run.
+struct SettingKey {
+    std::string section;
+    std::string key;
+};
+// The user's own choice replaces a kept value even when it is the default:
+// those keys leave `kept`.
+void forgetKept(OutOfRangeKeys& kept, const std::vector<SettingKey>& setByUser);
+
+// Every key that the file lacks, or whose value cannot be used, takes its
+// default; the unusable ones are added to `outOfRange` when given.
 void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& settings,
                             OutOfRangeKeys* outOfRange = nullptr);
 ProgramSettings loadProgramSettings(const platform::IniFile& ini, OutOfRangeKeys* outOfRange = nullptr);
 
 // Writes every key except [DllCheck], and [FileIni] Version 1. A key of
 // `kept` whose setting still holds the default it was given keeps the value
-// the file had.
+// the file had; a key the user set (to the default too) leaves `kept` first.
 void saveSettings(platform::IniFile& ini, const ConnectionSettings& settings,
                   const ProgramSettings& program, const OutOfRangeKeys& kept = {});
 
-// Told once at start (UTF-8): each out-of-range key with its value, its
-// range and the default used.
+// Told once at start (UTF-8): each unusable key with its value, its range
+// and the default used.
 std::string outOfRangeText(const std::string& path, const OutOfRangeKeys& keys);
 
 // [DllCheck] holds one key per device-library file: 0 unchecked, 1 checked;

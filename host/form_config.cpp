@@ -93,6 +93,7 @@ TFormConfig::TFormConfig(QWidget* parent) : QDialog(parent) {
         if (editing_ != nullptr && takeInto(*editing_)) accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    trackUserChoices();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -246,9 +247,57 @@ void TFormConfig::showKindDescription(int kind) {
 
 void TFormConfig::onKindClicked(int kind) {
     showKindDescription(kind);
+    markSet("Settings", "ConnectTip");
     PortControlValues values = portControls();
     applyKindPreset(kind, values);
+    // What the preset sets is the user's choice as much as the kind.
+    if (const ChannelKind* k = channelKind(kind)) {
+        const KindPreset& p = k->preset;
+        if (p.baudRate) markSet("Port", "BaudRate");
+        if (p.byteSizeIndex) markSet("Port", "ByteSize");
+        if (p.stopBitsIndex) markSet("Port", "StopBits");
+        if (p.parityIndex) markSet("Port", "Parity");
+        if (p.flowControlIndex) markSet("Port", "FlowControl");
+        if (p.echoIndex) markSet("Settings", "Echo");
+        if (p.waitTime) markSet("Settings", "WaitTime");
+    }
     setPortControls(values);
+}
+
+void TFormConfig::markSet(const char* section, const char* key) {
+    const bool known = std::any_of(setByUser_.begin(), setByUser_.end(), [&](const SettingKey& k) {
+        return k.section == section && k.key == key;
+    });
+    if (!known) setByUser_.push_back({section, key});
+}
+
+// Only the user's own acts count (activated, clicked, textEdited), never the
+// filling of the controls: a setting the user chose is theirs even where it
+// equals the default that replaced an unusable value in the file.
+void TFormConfig::trackUserChoices() {
+    const auto onChoice = [this](QComboBox* box, const char* section, const char* key) {
+        connect(box, &QComboBox::activated, this, [=, this] { markSet(section, key); });
+        if (box->lineEdit())
+            connect(box->lineEdit(), &QLineEdit::textEdited, this, [=, this] { markSet(section, key); });
+    };
+    const auto onEdit = [this](QLineEdit* edit, const char* section, const char* key) {
+        connect(edit, &QLineEdit::textEdited, this, [=, this] { markSet(section, key); });
+    };
+    onChoice(portBox_, "Port", "PortNumber");
+    onChoice(baudBox_, "Port", "BaudRate");
+    onChoice(dataBitsBox_, "Port", "ByteSize");
+    onChoice(stopBitsBox_, "Port", "StopBits");
+    onChoice(parityBox_, "Port", "Parity");
+    onChoice(echoBox_, "Settings", "Echo");
+    connect(rtsGroup_, &QButtonGroup::idClicked, this, [this] { markSet("Port", "FlowControl"); });
+    onEdit(waitTimeEdit_, "Settings", "WaitTime");
+    onChoice(repeatsBox_, "Settings", "NumPovtor");
+    onChoice(numberBox_, "Modem", "NumberIndex");
+    onChoice(diallingBox_, "Modem", "TipNabora");
+    onChoice(redialsBox_, "Modem", "NumPovtor");
+    onEdit(nextCallEdit_, "Modem", "WaitTimeNextCall");
+    onEdit(noCallEdit_, "Modem", "WaitTimeNoCall");
+    connect(lineFreeBox_, &QCheckBox::clicked, this, [this] { markSet("Modem", "LineFree"); });
 }
 
 PortControlValues TFormConfig::portControls() const {
@@ -374,8 +423,10 @@ bool TFormConfig::edit(Page page, ConnectionSettings& settings) {
     fillFrom(settings);
     pages_->setCurrentIndex(page);
     editing_ = &settings;
+    setByUser_.clear();
     const bool accepted = exec() == QDialog::Accepted;
     editing_ = nullptr;
+    if (!accepted) setByUser_.clear();
     return accepted;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/channel_kinds.h"
+#include "host/config_file.h"
 #include "host/connection_settings.h"
 
 class QButtonGroup;
@@ -35,6 +36,11 @@ public:
     // input that cannot be taken is reported and the dialog stays open.
     bool edit(Page page, ConnectionSettings& settings);
 
+    // The config.ini keys (section, key) of the settings the user set in the
+    // last edit that ended with "ОК": a control they changed or chose again,
+    // or a kind preset they applied. Empty after "Отмена".
+    const std::vector<SettingKey>& keysSetByUser() const { return setByUser_; }
+
     // The port controls as values (for presets), and back.
     PortControlValues portControls() const;
     void setPortControls(const PortControlValues& values);
@@ -48,6 +54,8 @@ private:
     bool takeInto(ConnectionSettings& settings);
     void showKindDescription(int kind);
     void onKindClicked(int kind);
+    void markSet(const char* section, const char* key);
+    void trackUserChoices();
 
     QTabWidget* pages_ = nullptr;
     QComboBox* portBox_ = nullptr;      // ComboBox1
@@ -69,6 +77,7 @@ private:
     QCheckBox* lineFreeBox_ = nullptr;  // CheckBox1
     std::vector<int> numberSlots_;      // slot of each item of ComboBox6
     ConnectionSettings* editing_ = nullptr;
+    std::vector<SettingKey> setByUser_;
 };
 
 }  // namespace varkell::host

@@ -18,6 +18,9 @@ struct HostCells {
     bool tickFlag = false;          // set by every 100 ms tick; the search waits for it
     bool startupFinished = false;   // the search does nothing before start-up has finished
     uint8_t userLevel = 0;          // 0 user, 1 operator, 2 administrator, 3 supervisor
+    // The level of the start-up login, which the search hands to the device
+    // libraries; a later change of user leaves it (the libraries only keep it).
+    uint8_t loginUserLevel = 0;
 };
 
 }  // namespace varkell::host

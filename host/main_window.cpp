@@ -207,6 +207,9 @@ void TForm1::buildActions() {
             [this] { openShellUrl(QUrl(QString::fromLatin1(kDownloadPage))); });
     connect(action("ViewBar1"), &QAction::toggled, this, [this](bool on) { toolBar1_->setVisible(on); });
     connect(action("ViewBar2"), &QAction::toggled, this, [this](bool on) { toolBar2_->setVisible(on); });
+    // Shown or hidden by the user, a tool bar's setting is theirs to keep.
+    connect(action("ViewBar1"), &QAction::triggered, this, [this] { forgetKept(outOfRange_, {{"View", "Bar1"}}); });
+    connect(action("ViewBar2"), &QAction::triggered, this, [this] { forgetKept(outOfRange_, {{"View", "Bar2"}}); });
     connect(action("FullScreen"), &QAction::triggered, this, [this](bool on) {
         setWindowState(on ? Qt::WindowMaximized : Qt::WindowNoState);
     });
@@ -429,6 +432,7 @@ bool TForm1::startUp() {
         return false;
     }
     takeUserLevel(*level);
+    cells_.loginUserLevel = *level;
     // File dialogs open where the user last chose a file of the same kind.
     platform::keepChosenFoldersIn(configPath());
 
@@ -726,14 +730,17 @@ void TForm1::openHelpPage(const std::string& fileName, const std::string& missin
 
 void TForm1::showChannelDialog(int page) {
     if (isSearching()) return;
-    if (formConfig_->edit(static_cast<TFormConfig::Page>(page), settings_) && channel_.isOpen())
-        closePort();
+    if (!formConfig_->edit(static_cast<TFormConfig::Page>(page), settings_)) return;
+    forgetKept(outOfRange_, formConfig_->keysSetByUser());
+    if (channel_.isOpen()) closePort();
 }
 
 void TForm1::showProgramSettings() {
     if (isSearching()) return;
+    const bool splashOff = program_.splashOff;
     formCfgProg_->exec();
     program_.splashOff = formCfgProg_->splashOff();
+    if (program_.splashOff != splashOff) forgetKept(outOfRange_, {{"Programm", "Splash"}});
 }
 
 void TForm1::tick() {

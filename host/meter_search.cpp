@@ -51,7 +51,7 @@ SearchOutcome MeterSearch::run(const std::vector<DeviceRow>& rows, const SearchR
     DeviceConnectParams params;
     params.AddressHigh = (*address >> 8) & 255;
     params.MeterAddress = static_cast<intptr_t>(*address);
-    params.UserLevel = cells_.userLevel;
+    params.UserLevel = cells_.loginUserLevel;
     params.PasswordText = textCell(password.c_str());
     protocolSettings_ = {static_cast<uint16_t>(request.waitTime), 1, nullptr};
     cells_.searchState = SearchState::Searching;

@@ -112,14 +112,15 @@ void IniFile::loadFromText(const std::string& text) {
     // A last line cut off after its CR counts as ended: its CR is the line
     // break, not part of the value, and saving must not drop it a byte at a time.
     endsWithLineBreak_ = text.empty() || text.back() == '\n' || text.back() == '\r';
+    // CR LF, a bare LF and a bare CR each end a line: files written on any
+    // system read alike.
     std::size_t start = 0;
     while (start < text.size()) {
-        auto end = text.find('\n', start);
+        auto end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::string raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        lines_.push_back(parseLine(std::move(raw)));
+        lines_.push_back(parseLine(text.substr(start, end - start)));
         start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
 }
 
@@ -176,23 +177,32 @@ std::string IniFile::readString(const std::string& section, const std::string& k
     return value(section, key).value_or(fallback);
 }
 
+std::optional<int32_t> IniFile::toInteger(const std::string& text) {
+    const auto number = parseDecimal(text);
+    if (!number || *number < std::numeric_limits<int32_t>::min() ||
+        *number > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(*number);
+}
+
 int32_t IniFile::readInteger(const std::string& section, const std::string& key,
                              int32_t fallback) const {
     const auto text = value(section, key);
     if (!text) return fallback;
-    const auto number = parseDecimal(*text);
-    if (!number || *number < std::numeric_limits<int32_t>::min() ||
-        *number > std::numeric_limits<int32_t>::max()) {
-        return fallback;
-    }
-    return static_cast<int32_t>(*number);
+    return toInteger(*text).value_or(fallback);
 }
 
 bool IniFile::readBool(const std::string& section, const std::string& key, bool fallback) const {
     const auto text = value(section, key);
     if (!text) return fallback;
-    const auto number = parseDecimal(*text);
-    return number ? *number != 0 : fallback;
+    return toBool(*text).value_or(fallback);
+}
+
+std::optional<bool> IniFile::toBool(const std::string& text) {
+    const auto number = parseDecimal(text);
+    if (!number) return std::nullopt;
+    return *number != 0;
 }
 
 bool IniFile::writeString(const std::string& section, const std::string& key,

@@ -20,7 +20,8 @@ class IniFile {
 public:
     // Loads a file. A missing file gives an empty IniFile and true; a file
     // that cannot be read or is larger than kMaxIniFileSize gives false and
-    // leaves this object empty. Broken
+    // leaves this object empty. Lines may end in CR LF, LF or a lone CR (old
+    // Mac files). Broken
     // lines (no '=' outside a section header, an unterminated '[') are kept
     // as they are when the file is saved, and ignored when reading values.
     bool load(const std::string& path, std::string* error = nullptr);
@@ -42,6 +43,9 @@ public:
                         int32_t fallback) const;
     // "1"/"0" (any non-zero integer is true); the fallback otherwise.
     bool readBool(const std::string& section, const std::string& key, bool fallback) const;
+    // A value as readInteger and readBool take it; nullopt when it is none.
+    static std::optional<int32_t> toInteger(const std::string& text);
+    static std::optional<bool> toBool(const std::string& text);
 
     // Replaces the value in place, or appends the key at the end of its
     // section (creating the section at the end of the file). A value with CR,

@@ -97,18 +97,37 @@ TEST(IniFile, ReadsFilesWithBareLineFeeds) {
     EXPECT_EQ(ini.toText(), "[A]\r\nx=1\r\ny=2\r\nz=3\r\n");
 }
 
-TEST(IniFile, LastLineEndingInABareCarriageReturn) {
-    // Saving must give back a file that loads as the same text and values,
-    // not one that loses a CR at every save.
-    for (const std::string text : {"[A]\r\nx=1\r", "[A]\r\nx=1\r\r"}) {
+// Windows, Unix and old Mac files read alike: CR LF, a bare LF and a bare
+// CR each end a line.
+TEST(IniFile, ReadsEveryKindOfLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"CR LF", "[A]\r\nx=1\r\ny=2\r\n", "[A]\r\nx=1\r\ny=2\r\n"},
+        {"LF", "[A]\nx=1\ny=2\n", "[A]\r\nx=1\r\ny=2\r\n"},
+        {"CR", "[A]\rx=1\ry=2\r", "[A]\r\nx=1\r\ny=2\r\n"},
+        {"CR, no last", "[A]\rx=1\ry=2", "[A]\r\nx=1\r\ny=2"},
+        {"mixed", "[A]\rx=1\ny=2\r\n", "[A]\r\nx=1\r\ny=2\r\n"},
+        {"CR blank lines", "[A]\r\rx=1\r\r\ry=2\r", "[A]\r\n\r\nx=1\r\n\r\n\r\ny=2\r\n"},
+        {"LF CR is two ends", "[A]\n\rx=1\ny=2", "[A]\r\n\r\nx=1\r\ny=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         IniFile ini;
-        ini.loadFromText(text);
+        ini.loadFromText(c.text);
+        EXPECT_EQ(ini.value("A", "x"), "1");
+        EXPECT_EQ(ini.value("A", "y"), "2");
+        EXPECT_EQ(ini.keys("A"), (std::vector<std::string>{"x", "y"}));
         const std::string saved = ini.toText();
-        EXPECT_EQ(saved, text + "\n");
+        EXPECT_EQ(saved, c.saved);
+        // Saving gives back a file that loads as the same text and values.
         IniFile again;
         again.loadFromText(saved);
         EXPECT_EQ(again.toText(), saved);
-        EXPECT_EQ(again.value("A", "x"), ini.value("A", "x"));
+        EXPECT_EQ(again.value("A", "y"), "2");
     }
 }
 
@@ -186,6 +205,9 @@ TEST(IniFile, IntegerEdgeCases) {
         IniFile ini;
         ini.loadFromText(std::string("[S]\r\nn=") + c.text + "\r\n");
         EXPECT_EQ(ini.readInteger("S", "n", fallback), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(IniFile::toInteger(c.text),
+                  c.expected == fallback ? std::nullopt : std::optional<int32_t>(c.expected))
+            << '"' << c.text << '"';
     }
     IniFile ini;
     EXPECT_EQ(ini.readInteger("S", "missing", 17), 17);

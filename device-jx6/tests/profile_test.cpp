@@ -180,6 +180,26 @@ TEST(Jx6Profile, TheOctoberRepeatedHourGetsItsFirstPass) {
 
 }
 
+// Read on a later day, even before 03:00 and in winter time, the change day
+// has had its repeated hour: the first pass is added and kept as on the day.
+TEST(Jx6Profile, TheOctoberRepeatedHourReadOnALaterDayGetsItsFirstPass) {
+    Bench bench;
+    bench.meter.setPassword(1, 111);
+    bench.meter.setPassword(2, 222);
+    bench.meter.setClock(simTime(2024, 10, 28, 1, 0, 0));
+    ASSERT_EQ(bench.connect("222").result, 255);
+    bench.meter.setProfileValue(10, 27, 2, 200);
+    bench.meter.setProfileValue(10, 27, 3, 300);
+    bench.meter.setProfileValue(10, 27, 4, 40);
+    bench.meter.setProfileValue(10, 27, 5, 50);
+
+    std::array<PeriodEnergy, 2> records{};
+    EXPECT_EQ(bench.device.readProfile(at(2024, 10, 27, 2, 0), records), 255);
+    EXPECT_DOUBLE_EQ(records[0].Energy, 0.240);
+    EXPECT_DOUBLE_EQ(records[1].Energy, 0.350);
+    EXPECT_EQ(bench.meter.eeprom(236, 4), (Bytes{0, 2, 0, 3}));
+}
+
 TEST(Jx6Profile, TheFirstPassRequestOnTheLine) {
     Bench bench;
     bench.meter.setClock(simTime(2024, 10, 27, 10, 0, 0));

@@ -105,6 +105,7 @@ TEST_F(SearchTest, TheTakenLibraryIsCalledInOrder) {
     request.waitTime = 700;
     request.numPovtor = 2;
     cells_.userLevel = 2;
+    cells_.loginUserLevel = 1;  // the device library gets the start-up login's level
     ASSERT_EQ(search(request), SearchOutcome::Connected);
     EXPECT_EQ(taken_, 0u);
     const std::string device = folder_.file("Device", "AlphaDev.so");
@@ -113,7 +114,7 @@ TEST_F(SearchTest, TheTakenLibraryIsCalledInOrder) {
         "AlphaProto:SetSetting 700,1",
         "AlphaDev:SetProtocol " + protocol,
         "AlphaDev:SetCommunications " + folder_.file("COMM", "Cablink.so"),
-        "AlphaDev:ConnectToDevice 0,0,1,300,0,2,0,1234,0",
+        "AlphaDev:ConnectToDevice 0,0,1,300,0,1,0,1234,0",
         "AlphaDev:GetVisualDllName",
         "FakeVisual:SetNameDeviceDll " + device + " " + protocol,
         "FakeVisual:ConnectVisualDll noarea",

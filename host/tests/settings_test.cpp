@@ -105,6 +105,78 @@ TEST(ConfigFile, ValuesOutsideTheirFieldTakeTheDefault) {
     EXPECT_EQ(loadProgramSettings(ini).mainStyle, 1);
 }
 
+// Every value the program cannot use is noted with what the file has, and
+// the file keeps it at the next save while the setting holds its default.
+TEST(ConfigFile, UnusableValuesOfEveryKindAreNotedAndKept) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        int32_t low, high, defaultUsed;
+    };
+    const Case cases[] = {
+        {"Settings", "WaitTime", "99999999999", 0, 65535, 500},    // beyond 32 bits
+        {"Settings", "ConnectTip", "abc", 0, 7, 1},               // not a number
+        {"Settings", "NumPovtor", "10", 0, 9, 0},                 // out of range
+        {"Settings", "Echo", "", 0, 1, 0},                        // empty
+        {"Port", "PortNumber", "2x", 1, 255, 1},
+        {"Port", "BaudRate", "abc", 1, 4000000, 2400},
+        {"Port", "StopBits", "-2147483649", 0, 2, 2},
+        {"Modem", "WaitTimeNoCall", "1.5", 0, 3600, 60},
+        {"Modem", "LineFree", "yes", 0, 1, 0},                    // a flag that is not 0/1
+        {"Programm", "Splash", "on", 0, 1, 0},
+        {"View", "Bar1", "no", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key + "=" + c.value);
+        platform::IniFile ini;
+        ini.loadFromText(std::string("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
+        OutOfRangeKeys noted;
+        ConnectionSettings s;
+        loadConnectionSettings(ini, s, &noted);
+        const ProgramSettings p = loadProgramSettings(ini, &noted);
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].section, c.section);
+        EXPECT_EQ(noted[0].key, c.key);
+        EXPECT_EQ(noted[0].value, c.value);
+        EXPECT_EQ(noted[0].low, c.low);
+        EXPECT_EQ(noted[0].high, c.high);
+        EXPECT_EQ(noted[0].defaultUsed, c.defaultUsed);
+        const std::string told = outOfRangeText("/x/config.ini", noted);
+        EXPECT_NE(told.find(std::string("[") + c.section + "] " + c.key + "=" + c.value + " (допустимо от " +
+                            std::to_string(c.low) + " до " + std::to_string(c.high) +
+                            ") - используется " + std::to_string(c.defaultUsed)),
+                  std::string::npos)
+            << told;
+
+        saveSettings(ini, s, p, noted);
+        EXPECT_EQ(ini.value(c.section, c.key), c.value);
+        // Once the user has set it, even to the default, their choice is saved.
+        forgetKept(noted, {{c.section, c.key}});
+        EXPECT_TRUE(noted.empty());
+        saveSettings(ini, s, p, noted);
+        EXPECT_EQ(ini.value(c.section, c.key), std::to_string(c.defaultUsed));
+    }
+}
+
+TEST(ConfigFile, UsableValuesAreNotNoted) {
+    platform::IniFile ini;
+    ini.loadFromText(
+        "[Settings]\rConnectTip=7\rWaitTime= 65535 \rEcho=+1\r[Modem]\rLineFree=-1\r"
+        "NumberIndex=-1\r[View]\rBar1=0\r");
+    OutOfRangeKeys noted;
+    ConnectionSettings s;
+    loadConnectionSettings(ini, s, &noted);
+    const ProgramSettings p = loadProgramSettings(ini, &noted);
+    EXPECT_TRUE(noted.empty());
+    EXPECT_EQ(s.exchange.connectTip, 7);  // read from a file with bare CR line ends
+    EXPECT_EQ(s.exchange.waitTime, 65535);
+    EXPECT_EQ(s.exchange.echo, 1);
+    EXPECT_TRUE(s.modem.lineFree);
+    EXPECT_FALSE(p.bar1);
+    EXPECT_TRUE(outOfRangeText("/x/config.ini", noted).empty());
+}
+
 TEST(ConfigFile, DllCheckCountsOnlyOnceTheProgramWroteTheFile) {
     struct Case {
         const char* version;

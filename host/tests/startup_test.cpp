@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 
 #include "host/exe_info.h"
 #include "host/form_about.h"
+#include "host/form_config.h"
 #include "host/main_window.h"
 #include "host/page_menu.h"
 #include "host/tests/test_support.h"
@@ -175,6 +177,27 @@ TEST_F(StartUpTest, AChangeOfUserWithAMeterRebuildsThePagesFromTheFirst) {
     EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage"),
               std::vector<std::string>{"FakeVisual:OpenMenuPage A1"});
     EXPECT_EQ(window->pageMenu()->panelCount(), 2);
+    window->disconnectMeter();
+}
+
+// The device libraries get the level of the start-up login with every
+// search; a change of user changes the pages, not that level.
+TEST_F(StartUpTest, TheSearchPassesTheLevelOfTheStartUpLogin) {
+    auto window = startWindow(kAccessAccepted, kLevelSupervisor);
+    gate_->level = kLevelUser;
+    window->changeUser();
+    ASSERT_EQ(window->cells().userLevel, kLevelUser);
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    const auto searches = folder_.logLines("QuietDev:ConnectToDevice");
+    ASSERT_EQ(searches.size(), 1u);
+    // The cells after the name: 0,0,high,address,0,level,...
+    const QStringList cells = QString::fromStdString(searches[0]).section(' ', 1).split(',');
+    ASSERT_GE(cells.size(), 6) << searches[0];
+    EXPECT_EQ(cells[5].toInt(), kLevelSupervisor) << searches[0];
+    EXPECT_EQ(folder_.logLines("FakeVisual:LoadVisualMenu"),
+              std::vector<std::string>{"FakeVisual:LoadVisualMenu 0"});
     window->disconnectMeter();
 }
 
@@ -334,15 +357,18 @@ TEST_F(StartUpTest, AnUnreadableSettingsFileTheUserReplacesGetsASettingsFileMode
     EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
 }
 
-// Integer keys outside their range: the user hears of each once at start
-// with its value and the default used, and the file keeps the value until
-// the user changes that setting.
+// Values the program cannot use (out of range, not a number, beyond 32
+// bits): the user hears of each once at start with its value and the
+// default used, and the file keeps the value until the user changes that
+// setting.
 TEST_F(StartUpTest, OutOfRangeSettingsAreToldAndKeptAsTheyWere) {
     platform::IniFile ini;
     ASSERT_TRUE(ini.load(configPath()));
     ini.writeString("Settings", "ConnectTip", "300");
     ini.writeString("Settings", "WaitTime", "70000");
     ini.writeString("Port", "PortNumber", "0");
+    ini.writeString("Port", "BaudRate", "abc");
+    ini.writeString("Modem", "WaitTimeNoCall", "99999999999");
     ASSERT_TRUE(ini.save(configPath()));
     auto window = startWindow();
     ASSERT_TRUE(started_);
@@ -350,18 +376,23 @@ TEST_F(StartUpTest, OutOfRangeSettingsAreToldAndKeptAsTheyWere) {
     const std::string text = test::shownMessages()[0].text;
     for (const char* line : {"[Settings] ConnectTip=300 (допустимо от 0 до 7) - используется 1",
                              "[Settings] WaitTime=70000 (допустимо от 0 до 65535) - используется 500",
-                             "[Port] PortNumber=0 (допустимо от 1 до 255) - используется 1"})
+                             "[Port] PortNumber=0 (допустимо от 1 до 255) - используется 1",
+                             "[Port] BaudRate=abc (допустимо от 1 до 4000000) - используется 2400",
+                             "[Modem] WaitTimeNoCall=99999999999 (допустимо от 0 до 3600) - используется 60"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_NE(text.find(configPath()), std::string::npos) << text;
     EXPECT_NE(text.find("останутся как были"), std::string::npos) << text;
     EXPECT_EQ(window->settings().exchange.connectTip, 1);
     EXPECT_EQ(window->settings().exchange.waitTime, 500);
+    EXPECT_EQ(window->settings().port.BaudRate, 2400u);
     window->close();
     platform::IniFile saved;
     ASSERT_TRUE(saved.load(configPath()));
     EXPECT_EQ(saved.readString("Settings", "ConnectTip", ""), "300");
     EXPECT_EQ(saved.readString("Settings", "WaitTime", ""), "70000");
     EXPECT_EQ(saved.readString("Port", "PortNumber", ""), "0");
+    EXPECT_EQ(saved.readString("Port", "BaudRate", ""), "abc");
+    EXPECT_EQ(saved.readString("Modem", "WaitTimeNoCall", ""), "99999999999");
 
     // A setting the user changes is saved; the others stay as they were.
     test::shownMessages().clear();
@@ -372,6 +403,88 @@ TEST_F(StartUpTest, OutOfRangeSettingsAreToldAndKeptAsTheyWere) {
     ASSERT_TRUE(saved.load(configPath()));
     EXPECT_EQ(saved.readString("Settings", "WaitTime", ""), "1500");
     EXPECT_EQ(saved.readString("Settings", "ConnectTip", ""), "300");
+}
+
+// The channel dialog's OK stores what the user chose there, even the very
+// default that stood in for an unusable value; what they did not touch, or
+// chose and then cancelled, keeps the file's value.
+TEST_F(StartUpTest, ASettingTheUserChoosesInTheChannelDialogReplacesAnUnusableOne) {
+    struct Case {
+        const char* name;
+        TFormConfig::Page page;
+        std::function<void(TFormConfig*)> act;
+        const char* connectTip;  // saved at exit
+        const char* waitTime;
+        bool toldAgain;
+    };
+    const auto clickKind = [](TFormConfig* dialog, const char* text) {
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
+            if (button->text() == QString::fromUtf8(text)) button->click();
+    };
+    const auto press = [](TFormConfig* dialog, const char* name) {
+        dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    };
+    const Case cases[] = {
+        {"the default kind chosen", TFormConfig::KindPage,
+         [&](TFormConfig* d) { clickKind(d, "Оптическая головка"); press(d, "Button1"); }, "1", "500", false},
+        {"another page changed", TFormConfig::TimingPage,
+         [&](TFormConfig* d) {
+             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("TEdit1"));
+             edit->selectAll();
+             QTest::keyClicks(edit, "700");
+             press(d, "Button1");
+         },
+         "300", "700", true},
+        {"OK alone", TFormConfig::KindPage, [&](TFormConfig* d) { press(d, "Button1"); }, "300", "70000",
+         true},
+        {"chosen, then cancelled", TFormConfig::KindPage,
+         [&](TFormConfig* d) { clickKind(d, "Оптическая головка"); press(d, "Button2"); }, "300", "70000",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeConfig("");
+        platform::IniFile ini;
+        ASSERT_TRUE(ini.load(configPath()));
+        ini.writeString("Settings", "ConnectTip", "300");
+        ini.writeString("Settings", "WaitTime", "70000");
+        ASSERT_TRUE(ini.save(configPath()));
+        test::shownMessages().clear();
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        ASSERT_EQ(test::shownMessages().size(), 1u);
+        TFormConfig* dialog = window->formConfig();
+        QTimer::singleShot(0, dialog, [dialog, &c] { c.act(dialog); });
+        window->showChannelDialog(c.page);
+        window->close();
+        platform::IniFile saved;
+        ASSERT_TRUE(saved.load(configPath()));
+        EXPECT_EQ(saved.readString("Settings", "ConnectTip", ""), c.connectTip);
+        EXPECT_EQ(saved.readString("Settings", "WaitTime", ""), c.waitTime);
+
+        test::shownMessages().clear();
+        auto again = startWindow();
+        EXPECT_EQ(test::shownMessages().size(), c.toldAgain ? 1u : 0u);
+        again->close();
+    }
+}
+
+// Settings written with old Mac line ends (a bare CR) are read like any other.
+TEST_F(StartUpTest, ASettingsFileWithBareCarriageReturnsIsRead) {
+    std::ofstream(configPath(), std::ios::binary | std::ios::trunc)
+        << "[FileIni]\rVersion=1\r[DllCheck]\rQuietDev.so=1\r[Programm]\rSplash=1\r"
+           "[Settings]\rConnectTip=4\rWaitTime=1234\r";
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    EXPECT_TRUE(test::shownMessages().empty());
+    EXPECT_EQ(window->settings().exchange.connectTip, 4);
+    EXPECT_EQ(window->settings().exchange.waitTime, 1234);
+    EXPECT_EQ(window->formConfig()->kind(), 4);
+    window->close();
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(configPath()));
+    EXPECT_EQ(saved.readInteger("Settings", "WaitTime", 0), 1234);
+    EXPECT_EQ(saved.readInteger("DllCheck", "QuietDev.so", 0), 1);
 }
 
 // A program folder that is not the user's own (here another user's) holds

@@ -209,6 +209,48 @@ TEST(LinkExchange, LateAnswersAreNeverTakenForTheNextRequests) {
     }
 }
 
+// What the guard cannot do: it listens for one time-out after a receive
+// that was not answered at its first attempt, no longer. An answer later
+// than that, while the next request waits, is taken as that request's, and
+// each answer after it goes to the request after its own.
+TEST(LinkExchange, AnswersLaterThanTheGuardsWindowShiftTheFollowingAnswers) {
+    const Bytes first = {0xC0, 0x01, 0xB5, 0xC0};  // payload 0x01
+    const Bytes& second = kAnswerFrame;            // payload kAnswer, 15 bytes
+    const Bytes third = {0xC0, 0xB7, 0xDB, 0xDC, 0xC0};
+    {
+        SCOPED_TRACE("one attempt, the answer at 2.3 time-outs");
+        Fixture f;
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        f.channel.queueAt(1150, first);
+        EXPECT_EQ(f.exchange.receive(f.answer), 0);
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);  // waits the window out, until 1000
+        EXPECT_NEAR(static_cast<double>(f.clock.nowMilliseconds()), 1000.0, 5.0);
+        f.channel.queueAt(1000 + 300, second);  // its own answer, in time
+        ASSERT_EQ(f.exchange.receive(f.answer), 1);
+        EXPECT_EQ(f.answer[0], 0x01) << "the first request's answer";
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        EXPECT_EQ(f.exchange.receive(f.answer), 15) << "the second request's answer";
+    }
+    {
+        SCOPED_TRACE("a meter answering at 1.1 time-outs, one resend");
+        Fixture f;
+        ASSERT_EQ(f.exchange.setSettings({500, 2}), kOk);
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        f.channel.queueAt(550, first);  // to the first sending; the resend goes out at 500
+        // The resend's own answer is due just as the window closes (1050):
+        // a millisecond of the meter's jitter puts it after.
+        f.channel.queueAt(1051, second);
+        ASSERT_EQ(f.exchange.receive(f.answer), 1);
+        EXPECT_EQ(f.answer[0], 0x01);
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        f.channel.queueAt(f.clock.nowMilliseconds() + 550, third);  // its own answer
+        EXPECT_EQ(f.exchange.receive(f.answer), 15) << "the next request takes the resend's answer";
+        ASSERT_EQ(f.exchange.send(kRequest), kOk);
+        ASSERT_EQ(f.exchange.receive(f.answer), 1);
+        EXPECT_EQ(f.answer[0], 0xB7) << "and the request after it the next one's";
+    }
+}
+
 TEST(LinkExchange, EveryReceiveResendsTheLastFrame) {
     Fixture f;
     ASSERT_EQ(f.exchange.setSettings({100, 2}), kOk);

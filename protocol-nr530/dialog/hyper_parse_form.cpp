@@ -20,17 +20,29 @@ QString fromCp1251(const std::string& text) {
     return QString::fromStdString(platform::cp1251ToUtf8(text));
 }
 
+// The memo lays out each of its lines as a whole: one line of a megabyte
+// (a file of nothing but "&", or one unclosed quoted value) kept the dialog
+// from answering for over a minute. A longer line goes on in further memo
+// lines of this length, so every character is still shown.
+constexpr qsizetype kMemoLineLength = 1024;
+
+void addLine(QStringList& lines, const QString& line) {
+    lines << line.left(kMemoLineLength);
+    for (qsizetype at = kMemoLineLength; at < line.size(); at += kMemoLineLength)
+        lines << line.mid(at, kMemoLineLength);
+}
+
 QStringList memoLines(const THyperParse& parser) {
     QStringList lines;
     for (std::size_t i = 0; i < parser.Count(); ++i) {
         const THtmlInfo& item = parser.Item(i);
         if (!item.isTag) {
-            lines << QStringLiteral("TXT:  ") + fromCp1251(item.text);
+            addLine(lines, QStringLiteral("TXT:  ") + fromCp1251(item.text));
             continue;
         }
-        lines << QStringLiteral("TAG:  ") + fromCp1251(item.tagName);
+        addLine(lines, QStringLiteral("TAG:  ") + fromCp1251(item.tagName));
         for (std::size_t k = 0; k < item.params.size(); ++k)
-            lines << QStringLiteral("  Params[%1]: ").arg(k) + fromCp1251(item.params[k].whole);
+            addLine(lines, QStringLiteral("  Params[%1]: ").arg(k) + fromCp1251(item.params[k].whole));
     }
     return lines;
 }

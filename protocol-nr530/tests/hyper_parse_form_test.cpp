@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -118,6 +119,66 @@ TEST_F(HyperParseForm, AFileOverTheLimitIsNamedOnceWithTheReasonAndTheLimit) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(lastText, "Не удается разобрать файл " + file +
                             ": он больше предельного размера 1 МБ (1048576 байт).");
+}
+
+// Files up to the size limit that make very long or very many memo lines:
+// the memo is filled within seconds, and every character of every
+// item is there (a long line goes on in the memo lines that follow it).
+TEST_F(HyperParseForm, LargeFilesFillTheMemoInBoundedTimeAndCompletely) {
+    struct Case {
+        const char* name;
+        std::string file;
+        QString shown;  // the memo's text without its line breaks
+        qsizetype lines;  // at least
+    };
+    const std::size_t size = kMaxHtmlFileSize;
+    const std::string quoted = "<a href=\"" + std::string(size - 9, 'v');
+    const std::size_t tags = size / 3;
+    const std::size_t params = (size - 2) / 2;
+    QString manyTags;
+    for (std::size_t i = 0; i < tags; ++i) manyTags += QStringLiteral("TAG:  A");
+    QString manyParams = QStringLiteral("TAG:  A");
+    for (std::size_t k = 0; k < params; ++k) manyParams += QStringLiteral("  Params[%1]: b").arg(k);
+    const Case cases[] = {
+        {"a megabyte of &", std::string(size, '&'), QStringLiteral("TXT:  ") + QString(qsizetype(size), QLatin1Char('&')),
+         qsizetype(size / 1024)},
+        {"one unclosed quoted value", quoted,
+         QStringLiteral("TAG:  A  Params[0]: href=\"") + QString(qsizetype(size - 9), QLatin1Char('v')), qsizetype(size / 1024)},
+        {"a third of a million tags", [&] {
+             std::string text;
+             for (std::size_t i = 0; i < tags; ++i) text += "<a>";
+             return text;
+         }(), manyTags, qsizetype(tags)},
+        {"half a million parameters", "<a" + [&] {
+             std::string text;
+             for (std::size_t k = 0; k < params; ++k) text += " b";
+             return text;
+         }(), manyParams, qsizetype(params)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file.size(), kMaxHtmlFileSize);
+        find<QLineEdit>("FileBox")->setText(QString::fromStdString(writeFile(c.file)));
+        auto* memo = find<QPlainTextEdit>("Memo");
+        memo->clear();
+        form_.show();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+        QApplication::processEvents();  // the memo lays out what it shows
+        const qint64 elapsed = timer.elapsed();
+        // Generous for a loaded machine or a sanitizer build; a megabyte
+        // line in one memo line took well over a minute.
+        EXPECT_LT(elapsed, 20000) << "ms to fill the memo";
+        EXPECT_TRUE(requests.empty());
+        const QString text = memo->toPlainText();
+        EXPECT_GE(memo->blockCount(), c.lines);
+        QString joined = text;
+        joined.remove(QLatin1Char('\n'));
+        EXPECT_EQ(joined.size(), c.shown.size());
+        EXPECT_TRUE(joined == c.shown) << "the memo lost or changed characters";
+        form_.hide();
+    }
 }
 
 TEST_F(HyperParseForm, BrowsePutsTheChosenFileInTheBox) {
