@@ -2,6 +2,8 @@
 
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
+
+#include <QList>
 #include "platform/user_dialogs.h"
 
 namespace varkell::visual {
