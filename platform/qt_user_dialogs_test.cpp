@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -428,13 +429,21 @@ TEST_F(QtFileDialogTest, ColumnsAreInTheProgramsLanguage) {
 namespace varkell::platform {
 namespace {
 
-// The dialog tells the type of a file by its name alone: a pipe nobody
-// writes (left in a folder by a failed save) would block a reader for good,
-// and the program with it, at every start that opens the dialog there.
-TEST_F(QtFileDialogTest, APipeInTheFolderIsNeverRead) {
+// The dialog tells the type of a file by its name alone: reading a file's
+// start to tell its type, it would wait for good on a file whose read never
+// ends (a pipe nobody writes, left in a folder by a failed save), and the
+// program with it, at every start that opens the dialog there. A file with
+// a picture's content but no extension is shown as what its name says; a
+// pipe there is never opened.
+TEST_F(QtFileDialogTest, TypesComeFromNamesAndNoFileIsRead) {
     const fs::path pipe = folder_ / "stuck.pdf";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::ofstream(folder_ / "plain.pdf") << "%PDF-1.4";
+    const fs::path picture = folder_ / "picture";
+    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QString byContent = QMimeDatabase().mimeTypeForFile(QString::fromStdString(picture.string())).comment();
+    const QString byName =
+        QMimeDatabase().mimeTypeForFile(QString::fromStdString(picture.string()), QMimeDatabase::MatchExtension).comment();
+    ASSERT_NE(byContent, byName);
     // Whoever opens the pipe for reading is found here and let go at once.
     std::atomic<bool> done{false};
     std::atomic<bool> read{false};
@@ -449,9 +458,11 @@ TEST_F(QtFileDialogTest, APipeInTheFolderIsNeverRead) {
         }
     });
     QString type;
+    QString pipeType;
     whenShown<QFileDialog>([&](QFileDialog* dialog) {
         dialog->setDirectory(QString::fromStdString(folder_.string()));
-        dialog->setViewMode(QFileDialog::Detail);
+        // Pipes listed too, as a dialog that shows every entry would.
+        dialog->setFilter(dialog->filter() | QDir::System);
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
         QAbstractItemModel* model = view->model();
@@ -461,26 +472,27 @@ TEST_F(QtFileDialogTest, APipeInTheFolderIsNeverRead) {
             }
             return -1;
         };
-        QTest::qWaitFor([&] { return row(QStringLiteral("stuck.pdf")) >= 0 && row(QStringLiteral("plain.pdf")) >= 0; },
+        const auto typeOf = [&](const QString& name) {
+            const int r = row(name);
+            return r < 0 ? QString() : model->index(r, 2, view->rootIndex()).data().toString();
+        };
+        // The types are told by the folder's reading thread: wait for both.
+        QTest::qWaitFor([&] { return !typeOf(QStringLiteral("picture")).isEmpty() &&
+                                     !typeOf(QStringLiteral("stuck.pdf")).isEmpty(); },
                         5000);
-        // Every column of every row asked for, icons included, as a view paints them.
-        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
-            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
-                model->index(r, c, view->rootIndex()).data(Qt::DisplayRole);
-                model->index(r, c, view->rootIndex()).data(Qt::DecorationRole);
-            }
-        }
-        QTest::qWait(300);
-        if (const int r = row(QStringLiteral("plain.pdf")); r >= 0)
-            type = model->index(r, 2, view->rootIndex()).data().toString();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            model->index(r, 0, view->rootIndex()).data(Qt::DecorationRole);  // the icons, as painted
+        type = typeOf(QStringLiteral("picture"));
+        pipeType = typeOf(QStringLiteral("stuck.pdf"));
         dialog->reject();
     });
     char name[512] = "";
-    showFileDialog(VarkellOpenFileDialog, "R|*.pdf", name, sizeof name);
+    showFileDialog(VarkellOpenFileDialog, "All|*", name, sizeof name);
     done = true;
     watch.join();
     EXPECT_FALSE(read);
-    EXPECT_FALSE(type.isEmpty());
+    EXPECT_EQ(type, byName);
+    EXPECT_FALSE(pipeType.isEmpty());
 }
 
 }  // namespace
