@@ -167,6 +167,9 @@ TEST_F(ProgramTest, QtPluginsComeOnlyFromTheSystemsFolder) {
     const fs::path system = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
     ASSERT_TRUE(fs::is_directory(system / "platforms")) << system;
 
+    char pattern[] = "/tmp/varkell-planted-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path theirs = fs::path(pattern) / "plugins";
     enum class Plant { BesideTheProgram, ThroughQtConf };
     for (const Plant plant : {Plant::BesideTheProgram, Plant::ThroughQtConf}) {
         const char* name = plant == Plant::BesideTheProgram ? "imageformats/ beside the program" : "qt.conf";
@@ -177,9 +180,10 @@ TEST_F(ProgramTest, QtPluginsComeOnlyFromTheSystemsFolder) {
             fs::create_directories(program / "imageformats");
             fs::copy_file(planted, program / "imageformats" / planted.filename());
         } else {
-            // A plug-in folder Qt would start with: the system's folders, and
-            // image formats with the planted one among them.
-            const fs::path plugins = program / "plugins";
+            // A plug-in folder of the other user's, outside the program
+            // folder, Qt would start with: the system's folders, and image
+            // formats with the planted one among them.
+            const fs::path plugins = theirs;
             fs::remove_all(plugins);
             fs::create_directories(plugins / "imageformats");
             for (const fs::directory_entry& entry : fs::directory_iterator(system)) {
@@ -201,6 +205,7 @@ TEST_F(ProgramTest, QtPluginsComeOnlyFromTheSystemsFolder) {
         EXPECT_EQ(probed[0].find("varkellplanted"), std::string::npos) << name << ": " << probed[0];
         EXPECT_FALSE(fs::exists(marker)) << name << ": " << contentOf(marker);
     }
+    fs::remove_all(pattern);
 }
 
 }  // namespace
