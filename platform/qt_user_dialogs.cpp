@@ -123,8 +123,9 @@ int32_t dismissAnswer(int32_t buttons) {
 
 // A short text would make the box narrower than its caption, which the
 // window manager then cuts ("Сообщение канала св..."): the box keeps room for
-// the caption in a bold title font and the title bar's buttons.
-// A box without a caption has the program's name in its title bar.
+// the caption in a bold title font and the title bar's buttons. A box
+// without a caption has the program's name there ("Varkel…ssional" on a
+// 640 x 480 screen otherwise).
 void keepTitleWhole(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     const QString shown =
@@ -132,10 +133,8 @@ void keepTitleWhole(QMessageBox& box) {
     if (grid == nullptr || shown.isEmpty()) return;
     QFont title = box.font();
     title.setBold(true);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 640, 480);
     const int width = std::min(QFontMetrics(title).horizontalAdvance(shown) + kTitleBarButtonsWidth,
-                               screen.width() - kScreenMargin);
+                               freeScreenArea().width() - kScreenMargin);
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
