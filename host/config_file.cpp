@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dynamic_library.h"
+#include "platform/file_problem.h"
 
 namespace varkell::host {
 namespace {
@@ -162,6 +163,21 @@ ConfigPlace configPlaceFor(const std::string& programFolder, const platform::Use
     place.problem = places.problem;
     if (!places.configFolder.empty()) place.path = platform::joinPath(places.configFolder, "", kConfigFileName);
     if (!places.programFolderIsOwn) place.defaultsPath = platform::joinPath(programFolder, "", kConfigFileName);
+    // A link in place of the file would be read at start and refused only
+    // at exit, with the session's settings: it is refused now, and the
+    // session keeps its settings for itself.
+    struct stat info {};
+    if (!place.path.empty() && ::lstat(place.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        place.problem = platform::fileProblemText(platform::FileUse::Read, place.path, ELOOP) +
+                        "\n\nПрограмма работает с настройками по умолчанию; настройки этого сеанса не "
+                        "будут сохранены.";
+        place.path.clear();
+        place.defaultsPath.clear();
+    }
+    return place;
+}
+
+void adoptProgramFolderSettings(const ConfigPlace& place) {
     // The user's file starts as the program folder's settings: whatever
     // writes it first (the host at exit, the program-settings dialog, the
     // file dialogs) then keeps them.
@@ -172,11 +188,16 @@ ConfigPlace configPlaceFor(const std::string& programFolder, const platform::Use
         loadConfigFile(first, place);
         first.save(place.path);
     }
-    return place;
 }
 
 bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error) {
     struct stat info {};
+    if (place.path.empty() && place.defaultsPath.empty()) {
+        // Nowhere to keep settings (the user was told at start): the defaults.
+        ini = platform::IniFile();
+        if (error) error->clear();
+        return true;
+    }
     const bool userHasOne = !place.path.empty() && ::lstat(place.path.c_str(), &info) == 0;
     if (userHasOne || place.defaultsPath.empty()) return ini.load(place.path, error);
     // Another user's file: only its settings are taken, and never a problem

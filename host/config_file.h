@@ -22,8 +22,13 @@ struct ConfigPlace {
     std::string defaultsPath;  // read while `path` does not exist yet; empty for an own folder
     std::string problem;       // why there is no place (Russian, UTF-8)
 };
+// A config.ini that is a link is refused here, with `problem`: the session
+// then has no settings file.
 ConfigPlace configPlaceFor(const std::string& programFolder,
                            const platform::UserPlaceSeams& seams = platform::systemUserPlaceSeams());
+// Once the start is decided (the user logged in): a user who has no settings
+// file yet gets a copy of the program folder's settings (without [Folders]).
+void adoptProgramFolderSettings(const ConfigPlace& place);
 // Loads the settings file of `place` (see IniFile::load). The program
 // folder's file serves as defaults without its [Folders]: those are the
 // folders of whoever wrote it.

@@ -130,6 +130,9 @@ void TFormCFGProg::markAll() {
 }
 
 void TFormCFGProg::writeMarks() {
+    // No settings file this session (the user heard why at start): the marks
+    // last for the session, and no message names an empty file.
+    if (configPath_.empty()) return;
     platform::IniFile ini;
     std::string error;
     // A file that cannot be read is left alone, not replaced by the marks

@@ -433,6 +433,8 @@ bool TForm1::startUp() {
     }
     takeUserLevel(*level);
     cells_.loginUserLevel = *level;
+    // Nothing of the user's is written before the start is decided.
+    adoptProgramFolderSettings(configPlace_);
     // File dialogs open where the user last chose a file of the same kind.
     platform::keepChosenFoldersIn(configPath());
 
@@ -557,7 +559,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Only a run with a logged-in user saves its settings: after a refused
     // login nothing of this run may reach the settings file.
     std::string error;
-    if (cells_.startupFinished && !loginRefused_ && !saveConfig(&error)) {
+    // Without a settings file the user was told at start that nothing is kept.
+    if (cells_.startupFinished && !loginRefused_ && !configPath().empty() && !saveConfig(&error)) {
         // A read-only program folder must not lose the settings silently.
         showHostMessage(kCaptionError, configNotSavedText(configPath(), error), VarkellIconError);
     }

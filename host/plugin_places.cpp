@@ -26,7 +26,19 @@ std::string pluginPlaceWarning(const std::string& programFolder, const platform:
     return "Папку программы, ее модули или их папки могут изменить другие пользователи:\n" + lines +
            "\nЧужой модуль выполнялся бы с вашими правами, поэтому модули из этих мест не "
            "загружаются. Владельцем папок и модулей должен быть root или вы, запись группе и "
-           "другим должна быть запрещена: выполните указанные команды и перезапустите программу.";
+           "другим должна быть запрещена: сделайте, как сказано у каждого места, и перезапустите "
+           "программу.";
+}
+
+std::string programPlaceRefusal(const std::string& programFolder, const platform::Accounts& who) {
+    const platform::LibraryPlaceCheck users =
+        platform::checkLibraryPlace(platform::joinPath(programFolder, "", kUsersLibrary), who);
+    if (users.place == platform::LibraryPlace::Safe) return {};
+    std::string text = pluginPlaceWarning(programFolder, who);
+    // The folder above the program folder is named only here.
+    if (text.find(users.what + ": ") == std::string::npos)
+        text = platform::describeRefusal(users) + "\n\n" + text;
+    return text + "\n\nБез библиотеки пользователей " + kUsersLibrary + " программа не запускается.";
 }
 
 }  // namespace varkell::host

@@ -22,4 +22,11 @@ inline constexpr const char* kUsersLibrary = "users.so";
 std::string pluginPlaceWarning(const std::string& programFolder,
                                const platform::Accounts& who = platform::systemAccounts());
 
+// Decided before Qt is up (plain POSIX): when users.so, the program folder
+// or the folder above it may be changed by someone else, the program does
+// not start; the answer is what the user is told (UTF-8), the places above
+// included. Empty when the program may start.
+std::string programPlaceRefusal(const std::string& programFolder,
+                                const platform::Accounts& who = platform::systemAccounts());
+
 }  // namespace varkell::host

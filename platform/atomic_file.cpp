@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/user_dialogs.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -205,7 +207,10 @@ bool saveChosenFile(const std::string& path, const std::string& data, std::strin
         setError(error, FileUse::Write, path, ENOENT);
         return false;
     }
-    return writeInFolder(path, data, std::nullopt, Existing::Replace, error, FolderLinks::Follow);
+    if (!writeInFolder(path, data, std::nullopt, Existing::Replace, error, FolderLinks::Follow)) return false;
+    // Only now is the folder worth opening the next dialog of its kind in.
+    tellChosenFileUsed(path);
+    return true;
 }
 
 bool createFileAtomically(const std::string& path, const std::string& data, mode_t mode,

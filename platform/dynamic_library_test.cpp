@@ -83,14 +83,14 @@ TEST(DynamicLibrary, LoadsNothingAnotherUserMayChange) {
     const Case cases[] = {
         {"ours", 0755, 0755, 0755, self, self, ownGroup, None, ""},
         {"root", 0755, 0755, 0644, 0, 0, 0, None, ""},
-        {"group folder", 0755, 0775, 0755, self, self, nogroup, Folder, "chmod g-w"},
-        {"group file", 0755, 0755, 0775, self, self, nogroup, File, "chmod g-w"},
-        {"group program folder", 0775, 0755, 0755, self, self, nogroup, Program, "chmod g-w"},
-        {"another user's file", 0755, 0755, 0755, nobody, self, ownGroup, File, "chown"},
-        {"folder renamed in by another user", 0755, 0755, 0755, self, nobody, ownGroup, Folder, "chown"},
-        {"world folder", 0755, 0777, 0755, self, self, ownGroup, Folder, "chmod o-w"},
-        {"sticky world folder", 0755, 01777, 0755, self, self, ownGroup, Folder, "chmod o-w"},
-        {"world file", 0755, 0755, 0757, self, self, ownGroup, File, "chmod o-w"},
+        {"group folder", 0755, 0775, 0755, self, self, nogroup, Folder, "Исправьте: chmod g-w"},
+        {"group file", 0755, 0755, 0775, self, self, nogroup, File, "Исправьте: chmod g-w"},
+        {"group program folder", 0775, 0755, 0755, self, self, nogroup, Program, "Исправьте: chmod g-w"},
+        {"another user's file", 0755, 0755, 0755, nobody, self, ownGroup, File, "Попросите администратора сделать владельцем"},
+        {"folder renamed in by another user", 0755, 0755, 0755, self, nobody, ownGroup, Folder, "Попросите администратора сделать владельцем"},
+        {"world folder", 0755, 0777, 0755, self, self, ownGroup, Folder, "Исправьте: chmod o-w"},
+        {"sticky world folder", 0755, 01777, 0755, self, self, ownGroup, Folder, "Исправьте: chmod o-w"},
+        {"world file", 0755, 0755, 0757, self, self, ownGroup, File, "Исправьте: chmod o-w"},
     };
     int serial = 0;
     for (const Case& c : cases) {
@@ -119,7 +119,7 @@ TEST(DynamicLibrary, LoadsNothingAnotherUserMayChange) {
             EXPECT_FALSE(loaded.has_value()) << c.name;
             EXPECT_NE(error.find("Библиотека " + library.string() + " не загружена"), std::string::npos)
                 << error;
-            EXPECT_NE(error.find(std::string("Исправьте: ") + c.remedy), std::string::npos) << error;
+            EXPECT_NE(error.find(c.remedy), std::string::npos) << error;
             EXPECT_NE(error.find("'" + blamed.string() + "'"), std::string::npos) << error;
         }
         if (loaded) loaded->close();
@@ -164,7 +164,17 @@ TEST(LibraryPlace, GroupWriteCountsOnlyWhenOthersShareTheGroup) {
     foreign.st_uid = 1001;
     foreign.st_mode = S_IFDIR | 0755;
     EXPECT_EQ(describeRefusal(checkOwnership("/opt/v/Device", foreign, user)),
-              "/opt/v/Device: владелец - другой пользователь (petr). Исправьте: chown ivan '/opt/v/Device'");
+              "/opt/v/Device: владелец - другой пользователь (petr). Попросите администратора сделать "
+              "владельцем '/opt/v/Device' root или вас и запретить запись в него другим пользователям, "
+              "или запустите копию программы из своей папки.");
+    // Root's place that others may write: only the administrator can mend it.
+    struct stat shared {};
+    shared.st_uid = 0;
+    shared.st_gid = 50;
+    shared.st_mode = S_IFDIR | 0775;
+    EXPECT_EQ(describeRefusal(checkOwnership("/opt/v", shared, user)),
+              "/opt/v: запись разрешена группе staff. Попросите администратора выполнить chmod g-w "
+              "'/opt/v', или запустите копию программы из своей папки.");
 }
 
 TEST(DynamicLibrary, EmptyAndMovedObjectsHoldNothing) {

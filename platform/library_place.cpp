@@ -24,8 +24,23 @@ std::string quoted(const std::string& path) {
     return text + "'";
 }
 
-LibraryPlaceCheck refusal(const std::string& name, std::string reason, std::string command) {
-    return {LibraryPlace::Unsafe, name, std::move(reason), command + " " + quoted(name)};
+// What the user can do himself: a command on a place of his own; for a
+// place of root's or another user's, what to ask the administrator for, or to
+// run a copy of the program from a folder of his own. Taking over another
+// user's file (chown) would adopt code nobody checked and needs root anyway.
+constexpr const char* kOwnCopy = ", или запустите копию программы из своей папки";
+
+LibraryPlaceCheck ownerRefusal(const std::string& name, std::string reason) {
+    return {LibraryPlace::Unsafe, name, std::move(reason),
+            "Попросите администратора сделать владельцем " + quoted(name) +
+                " root или вас и запретить запись в него другим пользователям" + kOwnCopy};
+}
+
+LibraryPlaceCheck modeRefusal(const std::string& name, std::string reason, const std::string& command,
+                              bool ours) {
+    const std::string line = command + " " + quoted(name);
+    return {LibraryPlace::Unsafe, name, std::move(reason),
+            ours ? "Исправьте: " + line : "Попросите администратора выполнить " + line + kOwnCopy};
 }
 
 bool systemGroupHoldsOnly(gid_t gid, uid_t user) {
@@ -91,15 +106,15 @@ LibraryPlaceCheck checkOwnership(const std::string& name, const struct stat& inf
         return who.userName ? who.userName(uid) : std::to_string(uid);
     };
     if (info.st_uid != 0 && info.st_uid != who.user)
-        return refusal(name, "владелец - другой пользователь (" + userName(info.st_uid) + ")",
-                       "chown " + userName(who.user));
+        return ownerRefusal(name, "владелец - другой пользователь (" + userName(info.st_uid) + ")");
+    const bool ours = info.st_uid == who.user;
     if ((info.st_mode & S_IWOTH) != 0)
-        return refusal(name, "запись разрешена всем пользователям", "chmod o-w");
+        return modeRefusal(name, "запись разрешена всем пользователям", "chmod o-w", ours);
     if ((info.st_mode & S_IWGRP) != 0 &&
         !(who.groupHoldsOnlyUser && who.groupHoldsOnlyUser(info.st_gid))) {
         const std::string group =
             who.groupName ? who.groupName(info.st_gid) : std::to_string(info.st_gid);
-        return refusal(name, "запись разрешена группе " + group, "chmod g-w");
+        return modeRefusal(name, "запись разрешена группе " + group, "chmod g-w", ours);
     }
     return {};
 }
@@ -134,7 +149,7 @@ LibraryPlaceCheck checkLibraryPlace(const std::string& path, const Accounts& who
 
 std::string describeRefusal(const LibraryPlaceCheck& check) {
     if (check.place == LibraryPlace::Safe) return {};
-    return check.what + ": " + check.reason + ". Исправьте: " + check.remedy;
+    return check.what + ": " + check.reason + ". " + check.remedy + ".";
 }
 
 }  // namespace varkell::platform

@@ -21,7 +21,9 @@ struct LibraryPlaceCheck {
     LibraryPlace place = LibraryPlace::Safe;
     std::string what;    // the file or folder that made it so
     std::string reason;  // Russian (UTF-8)
-    std::string remedy;  // the command that mends it (UTF-8), e.g. chmod g-w '/opt/x/Device'
+    // What the user can do (UTF-8): "Исправьте: chmod g-w '/opt/x/Device'" for a
+    // place of the user's own, else what to ask the administrator for.
+    std::string remedy;
 };
 
 // Who runs the program and who else shares a group: a seam, so that tests

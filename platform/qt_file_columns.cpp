@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeDatabase>
 
 namespace varkell::platform {
 namespace {
@@ -13,12 +14,28 @@ namespace {
 // The columns of QFileSystemModel.
 enum Column { kName = 0, kSize = 1, kType = 2, kDate = 3 };
 
+// Types and icons are found by the name alone: Qt would read each file's
+// start to tell its type, and a file whose read never ends (a pipe nobody
+// writes) would freeze the dialog, and the program, for good.
 class ProgramLocaleTypes final : public QFileIconProvider {
 public:
     QString type(const QFileInfo& info) const override {
         if (info.isDir() && !info.isRoot()) return QStringLiteral("Папка");
         if (info.isRoot()) return QStringLiteral("Диск");
-        return QFileIconProvider::type(info);
+        return mimeByName(info).comment();
+    }
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir() || info.isRoot()) return QFileIconProvider::icon(info);
+        const QIcon themed = QIcon::fromTheme(mimeByName(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+
+    using QFileIconProvider::icon;
+
+private:
+    static QMimeType mimeByName(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
     }
 };
 

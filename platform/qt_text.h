@@ -13,5 +13,9 @@ QString fromCp1251(const char* cp1251);  // null gives an empty string
 QString fromCp1251(std::string_view cp1251);
 // Characters without a Windows-1251 byte become '?'.
 QByteArray toCp1251(const QString& text);
+// The characters of `text` that have no Windows-1251 form, each once, in
+// order; empty when the whole text has one. A text that goes to a device
+// is refused with them rather than sent with '?'.
+QString charactersWithoutCp1251Form(const QString& text);
 
 }  // namespace varkell::platform

@@ -5,6 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QPushButton>
@@ -12,6 +17,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -27,6 +33,53 @@ namespace {
 // What a title bar takes beside its caption: the window menu, minimise,
 // maximise and close buttons and the margins between them.
 constexpr int kTitleBarButtonsWidth = 120;
+// What a box leaves free of the screen's free area on each axis, and what it
+// needs beside its text: the title bar, the buttons and the margins.
+constexpr int kScreenMargin = 40;
+constexpr int kBoxRoomBesideText = 170;
+// How wide the text of a long message is laid out at most.
+constexpr int kLongTextWidth = 560;
+
+QRect freeScreenArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (const QWidget* active = QApplication::activeWindow(); active && active->screen()) screen = active->screen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+// A text too long for the screen (a list of twenty places on 800 pixels)
+// would push the buttons out of reach: it is shown in a scrolling area of
+// the box instead of its label, which keeps the whole text (text()).
+void keepWithinScreen(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (grid == nullptr || label == nullptr) return;
+    const QRect area = freeScreenArea();
+    const int width = std::max(200, std::min(kLongTextWidth, area.width() - kScreenMargin - 120));
+    const int highest = std::max(100, area.height() - kScreenMargin - kBoxRoomBesideText);
+    QLabel measure(box.text());
+    measure.setFont(label->font());
+    measure.setWordWrap(true);
+    const int needed = measure.heightForWidth(width);
+    if (needed <= highest) return;
+    const int index = grid->indexOf(label);
+    if (index < 0) return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    label->hide();
+    auto* text = new QLabel(box.text());
+    text->setObjectName(QStringLiteral("varkellLongMessageText"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("varkellLongMessage"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(text);
+    const int scrollBar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    scroll->setFixedSize(width + scrollBar + 2 * scroll->frameWidth() + 4, highest);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
 
 QMessageBox::Icon qtIcon(int32_t icon) {
     switch (icon) {
@@ -70,13 +123,18 @@ int32_t dismissAnswer(int32_t buttons) {
 
 // A short text would make the box narrower than its caption, which the
 // window manager then cuts ("Сообщение канала св..."): the box keeps room for
-// the caption in a bold title font and the title bar's buttons.
+// the caption in a bold title font and the title bar's buttons. A box
+// without a caption has the program's name there ("Varkel…ssional" on a
+// 640 x 480 screen otherwise).
 void keepTitleWhole(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (grid == nullptr || box.windowTitle().isEmpty()) return;
+    const QString shown =
+        box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+    if (grid == nullptr || shown.isEmpty()) return;
     QFont title = box.font();
     title.setBold(true);
-    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsWidth;
+    const int width = std::min(QFontMetrics(title).horizontalAdvance(shown) + kTitleBarButtonsWidth,
+                               freeScreenArea().width() - kScreenMargin);
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
@@ -93,6 +151,7 @@ int32_t showMessageBox(const VarkellDialogRequest& request) {
         if (entry.answer == dismissed) box.setEscapeButton(button);
     }
     keepTitleWhole(box);
+    keepWithinScreen(box);
     // Enter always answers with the default button (the first one when the
     // request names none of its buttons), whichever button has the focus.
     box.setDefaultButton(defaultButton);
@@ -116,6 +175,31 @@ QString startFolder(const std::string& kind) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
     return QDir::homePath();
+}
+
+// Folders of files chosen but not yet opened or saved, with their kinds (UTF-8
+// folder, kind): a folder is remembered only once a library used a file there.
+std::vector<std::pair<QString, std::string>>& chosenNotYetUsed() {
+    static std::vector<std::pair<QString, std::string>> pending;
+    return pending;
+}
+
+// A name the libraries cannot be given is refused, and the user hears why:
+// otherwise "Да" to replacing a file would leave it unchanged without a word.
+void tellNameRefused(const QString& path, bool noWindows1251Form) {
+    const QString reason =
+        noWindows1251Form
+            ? QStringLiteral("в имени есть символы, которых нет в кодировке Windows-1251, с которой "
+                             "работают модули программы")
+            : QStringLiteral("путь к файлу слишком длинный");
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка!"),
+                    QStringLiteral("Файл \"%1\" не может быть использован: %2. Выберите другое имя или "
+                                   "другую папку.")
+                        .arg(path, reason),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    keepTitleWhole(box);
+    keepWithinScreen(box);
+    box.exec();
 }
 
 int32_t showFileDialog(const VarkellDialogRequest& request) {
@@ -146,12 +230,14 @@ int32_t showFileDialog(const VarkellDialogRequest& request) {
     const auto path =
         utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!path || path->size() >= request.fileNameCapacity) {
-        std::fprintf(stderr, "file name cannot be passed on: %s\n", utf8.constData());
+        tellNameRefused(dialog.selectedFiles().constFirst(), !path.has_value());
         return VarkellAnswerCancel;
     }
     std::memcpy(request.fileName, path->c_str(), path->size() + 1);
     const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
-    if (const auto cp1251Folder = utf8ToCp1251(folder.toStdString())) rememberChosenFolder(kind, *cp1251Folder);
+    auto& pending = chosenNotYetUsed();
+    std::erase_if(pending, [&kind](const auto& entry) { return entry.second == kind; });
+    pending.emplace_back(folder, kind);
     return VarkellAnswerOk;
 }
 
@@ -184,6 +270,19 @@ int32_t showQtUserDialog(const VarkellDialogRequest* request) {
         return answer;
     }
     return showInThisThread(*request);
+}
+
+void rememberFolderOfUsedFile(const char* utf8Path) {
+    if (utf8Path == nullptr || utf8Path[0] == '\0') return;
+    const QString folder = QFileInfo(QString::fromUtf8(utf8Path)).absolutePath();
+    auto& pending = chosenNotYetUsed();
+    for (auto entry = pending.begin(); entry != pending.end(); ++entry) {
+        if (entry->first != folder) continue;
+        if (const auto cp1251Folder = utf8ToCp1251(folder.toStdString()))
+            rememberChosenFolder(entry->second, *cp1251Folder);
+        pending.erase(entry);
+        return;
+    }
 }
 
 QString qtFileFilter(const char* cp1251Filter) {

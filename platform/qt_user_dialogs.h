@@ -18,6 +18,13 @@ namespace varkell::platform {
 // dialogs: Cancel).
 int32_t showQtUserDialog(const VarkellDialogRequest* request);
 
+// A library opened or saved the file chosen in the last dialog of its kind
+// (`utf8Path`, the name the file system knows): that dialog's folder is
+// remembered for the kind. A chosen file never used (the save failed, the
+// open was refused) leaves the remembered folder as it was. The program's
+// `varkell_chosen_file_used_hook` forwards here.
+void rememberFolderOfUsedFile(const char* utf8Path);
+
 // A Windows dialog filter ("Описание|*.ext;*.e2|Other|*.x", Windows-1251) as
 // a Qt name filter list ("Описание (*.ext *.e2);;Other (*.x)").
 QString qtFileFilter(const char* cp1251Filter);

@@ -1,5 +1,6 @@
 #include "platform/qt_user_dialogs.h"
 #include "platform/chosen_folders.h"
+#include "platform/cp1251.h"
 #include "platform/qt_russian.h"
 #include "platform/qt_text.h"
 
@@ -9,8 +10,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -22,6 +27,11 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varkell::platform {
 namespace {
@@ -120,6 +130,66 @@ TEST(QtUserDialogs, AShortMessageKeepsItsCaptionWhole) {
     bold.setBold(true);
     // The caption in a bold title font, beside the title bar's buttons.
     EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100);
+}
+
+// A box without a caption shows the program's name in its title bar: it is
+// kept wide enough for that name too.
+TEST(QtUserDialogs, ABoxWithoutCaptionKeepsTheProgramsNameWhole) {
+    application();
+    const QString previous = QApplication::applicationName();
+    QApplication::setApplicationName(QStringLiteral("Varkell Professional"));
+    int width = 0;
+    QFont bold;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        width = box->width();
+        bold = box->font();
+        box->button(QMessageBox::Ok)->click();
+    });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.buttons = VarkellButtonsOk;
+    request.defaultAnswer = VarkellAnswerOk;
+    request.caption = "";
+    request.text = "OK";
+    showQtUserDialog(&request);
+    QApplication::setApplicationName(previous);
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Varkell Professional")) + 100);
+}
+
+// A message too long for the screen (twenty places and more) keeps its
+// buttons on the screen: its text scrolls within the box.
+TEST(QtUserDialogs, ALongMessageStaysWithinTheScreenAndScrolls) {
+    application();
+    QString text = QStringLiteral("Папки:\n");
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("/opt/varkell/Device/Module%1.so: запись разрешена всем пользователям.\n").arg(i);
+    QRect box, screen, okButton;
+    bool scrolls = false;
+    QString shownText;
+    whenShown<QMessageBox>([&](QMessageBox* shown) {
+        box = shown->frameGeometry();
+        screen = shown->screen()->availableGeometry();
+        QAbstractButton* ok = shown->button(QMessageBox::Ok);
+        okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        auto* area = shown->findChild<QScrollArea*>(QStringLiteral("varkellLongMessage"));
+        scrolls = area != nullptr && area->isVisible() && area->verticalScrollBar()->maximum() > 0;
+        shownText = shown->text();
+        ok->click();
+    });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.icon = VarkellIconWarning;
+    request.buttons = VarkellButtonsOk;
+    request.defaultAnswer = VarkellAnswerOk;
+    request.caption = "c";
+    const QByteArray bytes = toCp1251(text);
+    request.text = bytes.constData();
+    EXPECT_EQ(showQtUserDialog(&request), VarkellAnswerOk);
+    EXPECT_TRUE(scrolls);
+    EXPECT_EQ(shownText, text);
+    EXPECT_LE(box.height(), screen.height()) << box.height() << " on " << screen.height();
+    EXPECT_TRUE(screen.contains(okButton)) << okButton.y() << " on " << screen.height();
 }
 
 // Qt's own button texts come from its Russian translations, and Enter
@@ -241,17 +311,34 @@ TEST_F(QtFileDialogTest, ChosenPathComesBackInWindows1251) {
     EXPECT_EQ(std::string(name), folder_.string() + "/\xEE\xF2\xF7\xE5\xF2.pdf");
 }
 
-TEST_F(QtFileDialogTest, PathWithoutWindows1251FormIsRefused) {
-    char name[512] = "stale";
-    EXPECT_EQ(chooseFile(folder_ / "报告.pdf", name, sizeof name), VarkellAnswerCancel);
-    EXPECT_STREQ(name, "");
-}
-
-TEST_F(QtFileDialogTest, PathThatDoesNotFitIsRefused) {
-    const fs::path chosen = folder_ / "report.pdf";
-    std::string name(chosen.string().size(), '#');  // one byte short of the NUL
-    EXPECT_EQ(chooseFile(chosen, name.data(), name.size()), VarkellAnswerCancel);
-    EXPECT_EQ(name[0], '\0');
+// A name the libraries cannot be given is refused, and the user is told
+// which file and why, never left believing it was saved or opened.
+TEST_F(QtFileDialogTest, ANameThatCannotBePassedOnIsRefusedWithAMessage) {
+    const fs::path foreign = folder_ / "Müller 报告.pdf";
+    const fs::path longOne = folder_ / "report.pdf";
+    struct Case {
+        fs::path chosen;
+        std::size_t capacity;  // 0: the default
+        const char* reason;
+    };
+    const Case cases[] = {
+        {foreign, 0, "Windows-1251"},
+        {longOne, longOne.string().size(), "слишком длинный"},  // one byte short of the NUL
+    };
+    for (const Case& c : cases) {
+        std::string name(c.capacity != 0 ? c.capacity : 512, '#');
+        QString told, caption;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            told = box->text();
+            caption = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(chooseFile(c.chosen, name.data(), name.size()), VarkellAnswerCancel);
+        EXPECT_EQ(name[0], '\0');
+        EXPECT_EQ(caption, QStringLiteral("Ошибка!"));
+        EXPECT_TRUE(told.contains(QString::fromStdString(c.chosen.string()))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.reason))) << told.toStdString();
+    }
 }
 
 // Where the dialogs open: the user's documents at first, then the folder last
@@ -267,7 +354,7 @@ TEST_F(QtFileDialogTest, StartsInTheDocumentsAndThenWhereTheKindWasLastChosen) {
     keepChosenFoldersIn(ini);
 
     // Opens a dialog for `filter`, notes where it starts and chooses `chosen` (or cancels).
-    const auto ask = [](const char* filter, const fs::path& chosen) {
+    const auto ask = [](const char* filter, const fs::path& chosen, bool used = true) {
         QString startedIn;
         whenShown<QFileDialog>([&startedIn, chosen](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
@@ -276,12 +363,18 @@ TEST_F(QtFileDialogTest, StartsInTheDocumentsAndThenWhereTheKindWasLastChosen) {
             static_cast<QDialog*>(dialog)->accept();
         });
         char name[512] = "";
-        showFileDialog(VarkellSaveFileDialog, filter, name, sizeof name);
+        // The folder counts once the file there was used (opened or saved).
+        if (showFileDialog(VarkellSaveFileDialog, filter, name, sizeof name) == VarkellAnswerOk && used)
+            rememberFolderOfUsedFile(cp1251ToUtf8(name).c_str());
         return startedIn.toStdString();
     };
     const char* reports = "R|*.pdf";
     const char* templates = "T|*.tp";
+    fs::create_directories(folder_ / "failed");
+    // A save that failed there: the folder is not remembered.
+    EXPECT_EQ(ask(reports, folder_ / "failed" / "a.pdf", false), (home / "Documents").string());
     EXPECT_EQ(ask(reports, folder_ / "Отчеты" / "a.pdf"), (home / "Documents").string());
+    EXPECT_EQ(ask(reports, folder_ / "failed" / "b.pdf", false), (folder_ / "Отчеты").string());
     EXPECT_EQ(ask(reports, {}), (folder_ / "Отчеты").string());
     EXPECT_EQ(ask(templates, {}), (home / "Documents").string());
     keepChosenFoldersIn("");  // another run
@@ -328,6 +421,78 @@ TEST_F(QtFileDialogTest, ColumnsAreInTheProgramsLanguage) {
     EXPECT_EQ(type, QStringLiteral("Папка"));
     EXPECT_FALSE(date.isEmpty());
     EXPECT_EQ(date, expectedDate);
+}
+
+}  // namespace
+}  // namespace varkell::platform
+
+namespace varkell::platform {
+namespace {
+
+// The dialog tells the type of a file by its name alone: reading a file's
+// start to tell its type, it would wait for good on a file whose read never
+// ends (a pipe nobody writes, left in a folder by a failed save), and the
+// program with it, at every start that opens the dialog there. A file with
+// a picture's content but no extension is shown as what its name says; a
+// pipe there is never opened.
+TEST_F(QtFileDialogTest, TypesComeFromNamesAndNoFileIsRead) {
+    const fs::path pipe = folder_ / "stuck.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path picture = folder_ / "picture";
+    std::ofstream(picture, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QString byContent = QMimeDatabase().mimeTypeForFile(QString::fromStdString(picture.string())).comment();
+    const QString byName =
+        QMimeDatabase().mimeTypeForFile(QString::fromStdString(picture.string()), QMimeDatabase::MatchExtension).comment();
+    ASSERT_NE(byContent, byName);
+    // Whoever opens the pipe for reading is found here and let go at once.
+    std::atomic<bool> done{false};
+    std::atomic<bool> read{false};
+    std::thread watch([&] {
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                read = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    QString type;
+    QString pipeType;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(folder_.string()));
+        // Pipes listed too, as a dialog that shows every entry would.
+        dialog->setFilter(dialog->filter() | QDir::System);
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        const auto row = [&](const QString& name) -> int {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                if (model->index(r, 0, view->rootIndex()).data().toString() == name) return r;
+            }
+            return -1;
+        };
+        const auto typeOf = [&](const QString& name) {
+            const int r = row(name);
+            return r < 0 ? QString() : model->index(r, 2, view->rootIndex()).data().toString();
+        };
+        // The types are told by the folder's reading thread: wait for both.
+        QTest::qWaitFor([&] { return !typeOf(QStringLiteral("picture")).isEmpty() &&
+                                     !typeOf(QStringLiteral("stuck.pdf")).isEmpty(); },
+                        5000);
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            model->index(r, 0, view->rootIndex()).data(Qt::DecorationRole);  // the icons, as painted
+        type = typeOf(QStringLiteral("picture"));
+        pipeType = typeOf(QStringLiteral("stuck.pdf"));
+        dialog->reject();
+    });
+    char name[512] = "";
+    showFileDialog(VarkellOpenFileDialog, "All|*", name, sizeof name);
+    done = true;
+    watch.join();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(type, byName);
+    EXPECT_FALSE(pipeType.isEmpty());
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ std::string askSaveFilePath(const std::string& caption, const std::string& filte
     return chosen.empty() ? chosen : cp1251ToUtf8(chosen);
 }
 
+void tellChosenFileUsed(const std::string& utf8Path) {
+    auto hook = reinterpret_cast<VarkellChosenFileUsedHook>(dlsym(RTLD_DEFAULT, kChosenFileUsedHookName));
+    if (hook != nullptr && !utf8Path.empty()) hook(utf8Path.c_str());
+}
+
 void tellFileSaved(const std::string& utf8Done, const std::string& utf8Path, bool noApplication) {
     std::string text = utf8Done.empty() ? std::string() : utf8Done + "\n";
     text += "Файл сохранен:\n" + utf8Path;

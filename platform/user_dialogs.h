@@ -62,11 +62,16 @@ struct VarkellDialogRequest {
 // Returns a VarkellDialogAnswer; for file dialogs VarkellAnswerOk when a file
 // name was stored, VarkellAnswerCancel otherwise.
 typedef int32_t (*VarkellUserDialogHook)(const VarkellDialogRequest* request);
+
+// Told when a library has opened or saved a file the user chose (the path
+// as the file system names it, UTF-8).
+typedef void (*VarkellChosenFileUsedHook)(const char* utf8Path);
 }
 
 namespace varkell::platform {
 
 inline constexpr const char* kUserDialogHookName = "varkell_user_dialog_hook";
+inline constexpr const char* kChosenFileUsedHookName = "varkell_chosen_file_used_hook";
 
 int32_t showUserDialog(const VarkellDialogRequest& request);
 
@@ -87,6 +92,12 @@ std::string askOpenFilePath(const std::string& caption, const std::string& filte
                             const std::string& initialName = {});
 std::string askSaveFilePath(const std::string& caption, const std::string& filter,
                             const std::string& initialName = {});
+
+// After a file chosen in a dialog was opened or saved (`utf8Path`): the
+// next dialog for its kind opens in its folder. A folder where the open or
+// the save failed is not remembered (its files may be what made it fail).
+// Without the program's hook (`varkell_chosen_file_used_hook`) nothing happens.
+void tellChosenFileUsed(const std::string& utf8Path);
 
 // Tells the user, in a plain message, where a file they asked for was saved
 // (`utf8Path`), after `utf8Done` when that is not empty, and, when

@@ -55,8 +55,14 @@ std::string privateFolder(const std::string& base, const UserPlaceSeams& seams, 
         return {};
     }
     if ((info.st_uid != 0 && info.st_uid != seams.user) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        // Only the owner can take the write bits away; anyone can point the
+        // variables at a folder of his own.
         *problem = "Папку " + base + " могут изменить другие пользователи: настройки и журналы в ней "
-                   "не хранятся. Исправьте: chmod go-w '" + base + "'";
+                   "не хранятся. " +
+                   (info.st_uid == seams.user ? "Исправьте: chmod go-w '" + base + "'"
+                                              : std::string("Попросите администратора запретить запись в нее "
+                                                            "другим пользователям")) +
+                   " или задайте переменным XDG_CONFIG_HOME и XDG_STATE_HOME свои папки.";
         return {};
     }
     const std::string folder = withSlash(base + kProgramName);
@@ -100,6 +106,11 @@ UserPlaceSeams systemUserPlaceSeams() {
     return seams;
 }
 
+std::string userConfigFolder(const UserPlaceSeams& seams, std::string* problem) {
+    std::string ignored;
+    return privateFolder(baseFolder(seams, "XDG_CONFIG_HOME", ".config"), seams, problem ? problem : &ignored);
+}
+
 UserPlaces userPlaces(const std::string& programFolder, const UserPlaceSeams& seams) {
     UserPlaces places;
     places.programFolderIsOwn = isOwnFolder(programFolder, seams);
@@ -110,7 +121,7 @@ UserPlaces userPlaces(const std::string& programFolder, const UserPlaceSeams& se
     }
     std::string configProblem;
     std::string stateProblem;
-    places.configFolder = privateFolder(baseFolder(seams, "XDG_CONFIG_HOME", ".config"), seams, &configProblem);
+    places.configFolder = userConfigFolder(seams, &configProblem);
     places.stateFolder = privateFolder(baseFolder(seams, "XDG_STATE_HOME", ".local/state"), seams, &stateProblem);
     places.problem = configProblem.empty() ? stateProblem
                                            : (stateProblem.empty() ? configProblem

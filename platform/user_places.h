@@ -38,6 +38,11 @@ UserPlaceSeams systemUserPlaceSeams();
 // The program folder's own sub-folder for the journals.
 inline constexpr const char* kJournalFolder = "Journal";
 
+// The user's own settings folder, ${XDG_CONFIG_HOME:-~/.config}/Varkell/,
+// under the rules below whatever the program folder is (the account store
+// lies there): empty, with `problem` (Russian, UTF-8), when it is refused.
+std::string userConfigFolder(const UserPlaceSeams& seams, std::string* problem);
+
 // Decides whether the program folder is the user's own (owned by the user
 // and writable by the user) and gives the folders accordingly. The per-user
 // folders are created 0700 when missing; a link or a folder of another user

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -20,6 +21,8 @@
 
 namespace varkell::host {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string contentOf(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -151,6 +154,58 @@ TEST_F(ProgramTest, ARootOwnedCopyKeepsTheUsersSettingsInTheUsersFolder) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(own.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, nobody);
+}
+
+// Qt looks for its own plug-ins beside the program and reads a qt.conf there
+// unless told otherwise: a Qt plug-in planted in the program folder, or a
+// qt.conf there naming a folder that holds one, must never run, whatever
+// the program folder holds. The stand-in users.so asks Qt for every image
+// format it reads, which loads every image-format plug-in Qt takes.
+TEST_F(ProgramTest, QtPluginsComeOnlyFromTheSystemsFolder) {
+    const std::string marker = folder_.path() + "planted.log";
+    const fs::path planted = PLANTED_IMAGE_PLUGIN;
+    const fs::path system = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
+    ASSERT_TRUE(fs::is_directory(system / "platforms")) << system;
+
+    char pattern[] = "/tmp/varkell-planted-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path theirs = fs::path(pattern) / "plugins";
+    enum class Plant { BesideTheProgram, ThroughQtConf };
+    for (const Plant plant : {Plant::BesideTheProgram, Plant::ThroughQtConf}) {
+        const char* name = plant == Plant::BesideTheProgram ? "imageformats/ beside the program" : "qt.conf";
+        const fs::path program = folder_.path();
+        fs::remove_all(program / "imageformats");
+        fs::remove(program / "qt.conf");
+        if (plant == Plant::BesideTheProgram) {
+            fs::create_directories(program / "imageformats");
+            fs::copy_file(planted, program / "imageformats" / planted.filename());
+        } else {
+            // A plug-in folder of the other user's, outside the program
+            // folder, Qt would start with: the system's folders, and image
+            // formats with the planted one among them.
+            const fs::path plugins = theirs;
+            fs::remove_all(plugins);
+            fs::create_directories(plugins / "imageformats");
+            for (const fs::directory_entry& entry : fs::directory_iterator(system)) {
+                if (entry.path().filename() != "imageformats")
+                    fs::create_directory_symlink(entry.path(), plugins / entry.path().filename());
+            }
+            fs::copy_file(planted, plugins / "imageformats" / planted.filename());
+            std::ofstream(program / "qt.conf") << "[Paths]\nPlugins=" << plugins.string() << "\n";
+        }
+        fs::remove(marker);
+        folder_.clearLog();
+        ASSERT_EQ(run({{QStringLiteral("VARKELL_PLANTED_MARKER"), QString::fromStdString(marker)},
+                       {QStringLiteral("VARKELL_FAKE_USERS_PROBE_IMAGES"), QStringLiteral("1")}}),
+                  0)
+            << name;
+        const std::vector<std::string> probed = folder_.logLines("Users:ImageFormats");
+        ASSERT_EQ(probed.size(), 1u) << name;
+        EXPECT_NE(probed[0].find(" png"), std::string::npos) << name << ": " << probed[0];
+        EXPECT_EQ(probed[0].find("varkellplanted"), std::string::npos) << name << ": " << probed[0];
+        EXPECT_FALSE(fs::exists(marker)) << name << ": " << contentOf(marker);
+    }
+    fs::remove_all(pattern);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "host/form_config.h"
 #include "host/main_window.h"
 #include "host/page_menu.h"
+#include "host/plugin_places.h"
 #include "host/tests/test_support.h"
 #include "outside/users/account_file.h"
 #include "outside/users/password_hash.h"
@@ -277,32 +278,63 @@ TEST_F(StartUpTest, ADamagedOrMissingSettingsFileGivesTheDefaults) {
     EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
 }
 
-TEST_F(StartUpTest, SettingsThatCannotBeSavedAtExitAreReported) {
-    // config.ini planted as a link by another user of the folder: it is read,
-    // but never written through, and the user hears that the settings were
-    // not saved (a read-only folder gives the same message).
+TEST_F(StartUpTest, ASettingsFileThatIsALinkIsRefusedAtStartAndNothingIsSaidAtExit) {
+    // config.ini planted as a link by another user of the folder: it is
+    // neither read nor written through. The user hears so at start, with the
+    // reason and that the session's settings are not kept, and nothing more
+    // at exit.
+    writeConfig("MainStyle=1\r\nMainWidth=900\r\nMainHeight=700\r\n");
     const std::string real = folder_.file("", "elsewhere.ini");
     std::filesystem::rename(configPath(), real);
     std::filesystem::create_symlink(real, configPath());
-    const std::string before = [&] {
-        std::ifstream in(real, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string before = contentOf(real);
     auto window = startWindow();
     ASSERT_TRUE(started_);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    const std::string told = test::shownMessages()[0].text;
+    EXPECT_EQ(test::shownMessages()[0].caption, "Внимание!");
+    EXPECT_NE(told.find(configPath()), std::string::npos) << told;
+    // The advice fits the reason: a link, not a folder without write rights.
+    EXPECT_NE(told.find("ссылка"), std::string::npos) << told;
+    EXPECT_NE(told.find("не будут сохранены"), std::string::npos) << told;
+    EXPECT_EQ(varkell::test::latinWordsIn(told, {configPath(), "config.ini"}), "");
+    EXPECT_NE(window->size(), QSize(900, 700));  // the linked file was not read
+    EXPECT_EQ(window->configPath(), "");
     test::shownMessages().clear();
     window->resize(700, 500);
     window->close();
-    ASSERT_EQ(test::shownMessages().size(), 1u);
-    EXPECT_EQ(test::shownMessages()[0].caption, "Ошибка!");
-    EXPECT_NE(test::shownMessages()[0].text.find("config.ini"), std::string::npos);
-    EXPECT_NE(test::shownMessages()[0].text.find(configPath()), std::string::npos);
-    // The advice fits the reason: a link, not a folder without write rights.
-    EXPECT_NE(test::shownMessages()[0].text.find("ссылка"), std::string::npos);
-    EXPECT_EQ(test::shownMessages()[0].text.find("доступна для записи"), std::string::npos);
-    EXPECT_EQ(varkell::test::latinWordsIn(test::shownMessages()[0].text, {configPath(), "config.ini"}), "");
-    std::ifstream in(real, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_TRUE(test::shownMessages().empty()) << test::shownMessages()[0].text;
+    EXPECT_EQ(contentOf(real), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(configPath()));
+}
+
+// Nothing of the user's is written before the start is decided: a refused
+// login leaves the user's settings folder without a copy of the program
+// folder's settings.
+TEST_F(StartUpTest, NoSettingsAreCopiedBeforeTheLogin) {
+    char pattern[] = "/tmp/varkell-host-config-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string configHome = pattern;
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string previousValue = previous ? previous : "";
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    writeConfig("MainWidth=700\r\nMainHeight=500\r\n");
+    ASSERT_EQ(chown(folder_.path().c_str(), 65534, 65534), 0);
+
+    auto window = startWindow(0);
+    EXPECT_FALSE(started_);
+    window->close();
+    EXPECT_FALSE(std::filesystem::exists(configHome + "/Varkell/config.ini"));
+    window.reset();
+    window = startWindow();
+    ASSERT_TRUE(started_);
+    EXPECT_TRUE(std::filesystem::exists(configHome + "/Varkell/config.ini"));
+    window->close();
+
+    ASSERT_EQ(chown(folder_.path().c_str(), 0, 0), 0);
+    if (previous) setenv("XDG_CONFIG_HOME", previousValue.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(configHome);
 }
 
 // A config.ini that is there but cannot be read holds the user's settings:
@@ -555,7 +587,8 @@ TEST_F(StartUpTest, PlacesOthersMayChangeAreRefusedAndToldOnceAtStart) {
     const std::pair<std::string, std::string> told[] = {
         {device, "запись разрешена группе nogroup. Исправьте: chmod g-w '" + device + "'"},
         {planted, "запись разрешена всем пользователям. Исправьте: chmod o-w '" + planted + "'"},
-        {protocol, "владелец - другой пользователь (nobody). Исправьте: chown root '" + protocol + "'"},
+        {protocol, "владелец - другой пользователь (nobody). Попросите администратора сделать владельцем '" +
+                        protocol + "' root или вас"},
         {groupLibrary, "запись разрешена группе nogroup. Исправьте: chmod g-w '" + groupLibrary + "'"},
     };
     for (const auto& [named, reason] : told) {
@@ -597,10 +630,12 @@ TEST_F(StartUpTest, AUsersLibraryOthersMayChangeIsRefusedAndTheProgramEnds) {
         {"group-writable users.so", users, 0, 65534, 0664,
          users + ": запись разрешена группе nogroup. Исправьте: chmod g-w '" + users + "'"},
         {"another user's users.so", users, 65534, 65534, 0644,
-         users + ": владелец - другой пользователь (nobody). Исправьте: chown root '" + users + "'"},
+         users + ": владелец - другой пользователь (nobody). Попросите администратора сделать владельцем '" +
+             users + "' root или вас"},
         {"group-writable program folder", program, 0, 65534, 0775,
          program + ": запись разрешена группе nogroup. Исправьте: chmod g-w '" + program + "'"},
     };
+    EXPECT_EQ(programPlaceRefusal(folder_.path()), "");
     for (const Case& c : cases) {
         struct stat before {};
         ASSERT_EQ(stat(c.path.c_str(), &before), 0);
@@ -616,6 +651,11 @@ TEST_F(StartUpTest, AUsersLibraryOthersMayChangeIsRefusedAndTheProgramEnds) {
         EXPECT_NE(test::shownMessages()[1].text.find("Не удалось загрузить библиотеку пользователей " + users),
                   std::string::npos) << test::shownMessages()[1].text;
         EXPECT_FALSE(test::isLoaded(users)) << c.name;
+        // The program itself decides this before Qt is up and does not start.
+        const std::string refusal = programPlaceRefusal(folder_.path());
+        EXPECT_NE(refusal.find(c.told), std::string::npos) << c.name << "\n" << refusal;
+        EXPECT_NE(refusal.find("Без библиотеки пользователей users.so программа не запускается."),
+                  std::string::npos) << refusal;
         window->close();
         ASSERT_EQ(chown(c.path.c_str(), before.st_uid, before.st_gid), 0);
         ASSERT_EQ(chmod(c.path.c_str(), before.st_mode & 07777), 0);

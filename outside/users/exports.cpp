@@ -34,13 +34,19 @@ bool haveUserInterface() { return qobject_cast<QApplication*>(QCoreApplication::
 // Reads the store for a dialog; false after telling the user why it cannot
 // be used. A damaged store is never set aside or overwritten here: only the
 // computer's user can move it away, and the message says where it lies.
-bool openStore(UserDirectory& directory) {
+bool openStore(UserDirectory& directory, const StoreLocation& location) {
     if (!passwordHashingReady()) {
         tellUser(texts::kErrorCaption, std::string(texts::kNoHashing), VarkellIconError);
         return false;
     }
     if (directory.storePath().empty()) {
-        tellUser(texts::kErrorCaption, std::string(texts::kNoConfigFolder), VarkellIconError);
+        // Refused, never taken for "no accounts yet": that would let anyone
+        // at the keyboard make himself the supervisor.
+        tellUser(texts::kErrorCaption,
+                 location.problem.empty() ? std::string(texts::kNoConfigFolder)
+                                          : std::string(texts::kStoreFolderRefused) + location.problem +
+                                                std::string(texts::kNoLogin),
+                 VarkellIconError);
         return false;
     }
     switch (directory.refresh()) {
@@ -72,8 +78,9 @@ bool openStore(UserDirectory& directory) {
 
 int32_t accessDialogBox(void* mainWindow, const char* title, UserAccess* access) {
     if (access == nullptr || !haveUserInterface()) return kAccessRefused;
-    UserDirectory directory(accountStorePath());
-    if (!openStore(directory)) return kAccessRefused;
+    const StoreLocation location = accountStoreLocation();
+    UserDirectory directory(location.path);
+    if (!openStore(directory, location)) return kAccessRefused;
 
     const auto mode = directory.status() == StoreStatus::Missing ? LoginDialog::Mode::FirstAccount
                                                                  : LoginDialog::Mode::Login;
@@ -97,8 +104,9 @@ int32_t accessDialogBox(void* mainWindow, const char* title, UserAccess* access)
 
 void showSetting(void* mainWindow) {
     if (!haveUserInterface()) return;
-    UserDirectory directory(accountStorePath());
-    if (!openStore(directory)) return;
+    const StoreLocation location = accountStoreLocation();
+    UserDirectory directory(location.path);
+    if (!openStore(directory, location)) return;
     const std::optional<uint8_t> level =
         lastLogin().empty() ? std::nullopt : directory.levelOf(lastLogin());
     if (!level || *level < kLevelAdministrator) {

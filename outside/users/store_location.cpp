@@ -1,34 +1,30 @@
 #include "outside/users/store_location.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "platform/user_places.h"
+
 namespace varkell::users {
-namespace {
 
-std::string absoluteSetting(const EnvironmentLookup& environment, const char* name) {
-    const char* value = environment(name);
-    if (value == nullptr || value[0] != '/') return {};
-    return value;
+StoreLocation accountStoreLocation(const EnvironmentLookup& environment, uid_t user) {
+    const char* file = environment("VARKELL_USERS_FILE");
+    if (file != nullptr && file[0] == '/') return {file, {}};
+    platform::UserPlaceSeams seams;
+    seams.user = user;
+    seams.environment = [&environment](const char* name) {
+        const char* value = environment(name);
+        return value ? std::string(value) : std::string();
+    };
+    StoreLocation location;
+    const std::string folder = platform::userConfigFolder(seams, &location.problem);
+    if (!folder.empty()) location.path = folder + "users";
+    return location;
 }
 
-}  // namespace
-
-std::string accountStorePath(const EnvironmentLookup& environment) {
-    if (std::string file = absoluteSetting(environment, "VARKELL_USERS_FILE"); !file.empty()) {
-        return file;
-    }
-    std::string folder = absoluteSetting(environment, "XDG_CONFIG_HOME");
-    if (folder.empty()) {
-        const std::string home = absoluteSetting(environment, "HOME");
-        if (home.empty()) return {};
-        folder = home + "/.config";
-    }
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder + "/Varkell/users";
-}
-
-std::string accountStorePath() {
-    return accountStorePath([](const char* name) { return std::getenv(name); });
+StoreLocation accountStoreLocation() {
+    return accountStoreLocation([](const char* name) { return std::getenv(name); }, ::geteuid());
 }
 
 }  // namespace varkell::users

@@ -49,6 +49,9 @@ inline constexpr std::string_view kFixStoreRights =
     "программу, и не должен быть доступен для записи группе и другим (chmod 600).";
 inline constexpr std::string_view kStoreUnreadable =
     "Не удается прочитать файл учетных записей:\n";  // + path
+inline constexpr std::string_view kStoreFolderRefused =
+    "Папка учетных записей не может быть использована:\n";  // + the reason
+inline constexpr std::string_view kNoLogin = "\n\nВход невозможен.";
 inline constexpr std::string_view kNoConfigFolder =
     "Не удается определить папку настроек пользователя (HOME).";
 inline constexpr std::string_view kNoHashing = "Не удается проверить пароль: библиотека libsodium недоступна.";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,6 +371,37 @@ TEST_F(UsersDialogTest, AStoreOthersMayChangeIsRefusedWithTheReason) {
         EXPECT_EQ(varkell::test::latinWordsIn(text, {store_.string()}), "") << text;
         fs::remove(store_);
     }
+}
+
+// A store folder in a base another user may write (a shared XDG_CONFIG_HOME)
+// is refused with the reason: never "no accounts yet", which would let anyone
+// at the keyboard make himself the supervisor.
+TEST_F(UsersDialogTest, AStoreFolderOthersMayChangeIsRefusedAndNoFirstAccountIsOffered) {
+    unsetenv("VARKELL_USERS_FILE");
+    const fs::path shared = root_ / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string oldConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", shared.c_str(), 1);
+    bool dialogShown = false;
+    QTimer watch;  // a login dialog would wait here for an answer: refuse it
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    watch.start(10);
+    UserAccess access = accessWithLevel(0);
+    EXPECT_NE(accessDialog(access), kAccessAccepted);
+    watch.stop();
+    if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    const std::string& text = shownMessages[0].text;
+    EXPECT_NE(text.find(shared.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("Вход невозможен"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(shared / "Varkell"));
 }
 
 TEST_F(UsersDialogTest, TheLoginWipesThePasswordTheEditHeld) {

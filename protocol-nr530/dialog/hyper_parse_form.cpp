@@ -102,6 +102,7 @@ void TForm1::parseFile() {
         return;
     }
     memo_->setPlainText(memoLines(parser).join(QLatin1Char('\n')));
+    platform::tellChosenFileUsed(parser.fileName);
 }
 
 }  // namespace varkell::nr530

@@ -63,6 +63,7 @@ QDialog* showReportFile(const QString& path) {
         delete dialog;
         return nullptr;
     }
+    platform::tellChosenFileUsed(path.toStdString());
     auto* view = new QPdfView(dialog);
     view->setObjectName(QStringLiteral("ReportView"));
     view->setPageMode(QPdfView::PageMode::MultiPage);

@@ -26,6 +26,7 @@ bool openTemplateWithDialog(TarifTemplateFile& image, const TariffRules* rules) 
         return false;
     }
     image = read;
+    platform::tellChosenFileUsed(path);
     return true;
 }
 

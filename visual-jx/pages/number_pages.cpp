@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/qt_text.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-jx/form_visual.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
@@ -75,6 +76,7 @@ void NumberPage::readNumber() {
 }
 
 void NumberPage::writeNumber() {
+    if (visual::refuseTextWithoutMeterForm(edit_->text())) return;
     const bool factory = layout_.id == PageId::FactoryNumber;
     if (!factory) progress(0);
     auto* write = deviceExport(layout_.write);

@@ -8,6 +8,7 @@
 #include "interfaces/device_library.h"
 #include "platform/bounded_text.h"
 #include "platform/qt_text.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
 #include "visual-nr/pages/page_widgets.h"
@@ -72,6 +73,7 @@ bool NumberTextPage::readText(const PageAction& action) {
 }
 
 void NumberTextPage::writeText() {
+    if (visual::refuseTextWithoutMeterForm(edit_->text().left(kind_.maxLength))) return;
     PageAction action(*this);
     if (!action) return;
     auto* write = action.find(kind_.writeExport);

@@ -266,6 +266,31 @@ TEST_F(IdentityPages, NumberTextsGoToTheMeterAndTheDescription) {
     EXPECT_EQ(services.journal.back(), "Произведено чтение: \"Заводской номер\"");
 }
 
+// A character the meter's character set lacks would reach the meter as '?'
+// while the write reports success: the text is refused before anything is
+// sent, with the characters named.
+TEST_F(IdentityPages, ANumberTextWithoutAMeterFormIsRefusedBeforeAnythingIsSent) {
+    auto subscriber = open<SubscriberNumberPage>();
+    const struct {
+        const char* typed;
+        const char* codes;
+    } cases[] = {
+        {"Müller-17", "U+00FC"},
+        {"№ 5 \u20AC ✓", "U+2713"},  // № and € have a form; ✓ has none
+    };
+    for (const auto& c : cases) {
+        shownMessages().clear();
+        fake.reset();
+        type(subscriber.get(), "Edit7", c.typed);
+        ASSERT_TRUE(click(subscriber.get(), "WriteButton8"));
+        EXPECT_EQ(fake.calls(), "") << c.typed;
+        ASSERT_EQ(shownMessages().size(), 1u) << c.typed;
+        EXPECT_EQ(shownMessages().back().caption, "Ошибка!");
+        EXPECT_NE(lastMessage().find(c.codes), std::string::npos) << lastMessage();
+        EXPECT_NE(lastMessage().find("ничего не записано"), std::string::npos) << lastMessage();
+    }
+}
+
 TEST_F(IdentityPages, CorrectionCodeSelectsItsRowOrNothing) {
     auto page = open<ClockCorrectionPage>();
     const PageContext context = entry();

@@ -3,10 +3,14 @@
 // login at once ($VARKELL_FAKE_USERS_RESULT, default 1, with the level of
 // $VARKELL_FAKE_USERS_LEVEL, default 2), logs what the main window looks
 // like at that moment and when the splash window shows and goes, and closes
-// the main window shortly after an accepted login.
+// the main window shortly after an accepted login. With
+// $VARKELL_FAKE_USERS_PROBE_IMAGES set it first asks Qt for every image
+// format it can read, which makes Qt load every image-format plug-in it
+// would take, and logs that it did.
 
 #include <QApplication>
 #include <QEvent>
+#include <QImageReader>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,6 +56,11 @@ VARKELL_EXPORT int32_t _AccessDialogBox(void* mainWindow, const char* title,
             std::to_string(access->Level) + " size=" + std::to_string(window->width()) + "x" +
             std::to_string(window->height()) + " maximized=" +
             std::to_string(window->isMaximized() ? 1 : 0));
+    if (std::getenv("VARKELL_FAKE_USERS_PROBE_IMAGES") != nullptr) {
+        std::string formats;
+        for (const QByteArray& format : QImageReader::supportedImageFormats()) formats += " " + format.toStdString();
+        fakeLog("Users:ImageFormats" + formats);
+    }
     if (result != varkell::kAccessAccepted) return result;
     access->Level = static_cast<uint8_t>(environmentNumber("VARKELL_FAKE_USERS_LEVEL", 2));
     QTimer::singleShot(300, window, [window] {
