@@ -12,10 +12,12 @@
 #include <thread>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "platform/cp1251.h"
@@ -138,6 +140,12 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
     auto* document = preview->findChild<QPdfDocument*>(QStringLiteral("ReportDocument"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->pageCount(), 2);
+    // A page's height only where the screen has room for it.
+    QCoreApplication::processEvents();
+    const QRect room = preview->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(preview->frameGeometry()))
+        << preview->frameGeometry().width() << "x" << preview->frameGeometry().height() << " on " << room.width()
+        << "x" << room.height();
     delete preview;
 
     const QString other = folder.filePath(QStringLiteral("old.fp3"));
