@@ -836,7 +836,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Maximised or restored by the window manager as much as by F12.
-    if (event->type() == QEvent::WindowStateChange) action("FullScreen")->setChecked(isMaximized());
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (QAction* fullScreen = action("FullScreen")) fullScreen->setChecked(isMaximized());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
