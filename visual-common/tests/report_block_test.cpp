@@ -12,7 +12,6 @@
 #include <thread>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
@@ -140,12 +139,11 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
     auto* document = preview->findChild<QPdfDocument*>(QStringLiteral("ReportDocument"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->pageCount(), 2);
-    // A page's height only where the screen has room for it.
-    QCoreApplication::processEvents();
-    const QRect room = preview->screen()->availableGeometry();
-    EXPECT_TRUE(room.contains(preview->frameGeometry()))
-        << preview->frameGeometry().width() << "x" << preview->frameGeometry().height() << " on " << room.width()
-        << "x" << room.height();
+    // A page's height only where the screen has room for it. (No events run
+    // here: the view would start rendering pages in its own thread.)
+    const QSize room = preview->screen()->availableGeometry().size();
+    EXPECT_LE(preview->width(), room.width());
+    EXPECT_LE(preview->height(), room.height()) << preview->height() << " on a screen of " << room.height();
     delete preview;
 
     const QString other = folder.filePath(QStringLiteral("old.fp3"));
