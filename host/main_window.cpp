@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include "host/action_icons.h"
 #include "host/channel_texts.h"
 #include "host/config_file.h"
+#include "host/elided_label.h"
 #include "host/form_about.h"
 #include "host/form_cfg_prog.h"
 #include "host/form_config.h"
@@ -136,9 +136,7 @@ TForm1::TForm1(std::string programFolder, QWidget* parent)
     platform::IniFile ini;
     loadConfigFile(ini, configPlace_);
     program_ = loadProgramSettings(ini);
-    resize(program_.mainWidth, program_.mainHeight);
-    if (program_.mainStyle == 2) setWindowState(Qt::WindowMinimized);
-    if (program_.mainStyle == 3) setWindowState(Qt::WindowMaximized);
+    geometry_.restore(*this, program_);
 
     hiTimer_ = new QTimer(this);
     hiTimer_->setObjectName(QStringLiteral("HiTimer"));
@@ -203,20 +201,28 @@ void TForm1::buildActions() {
                                                    kSupportMail + ", тема письма: " + kMailSubject + ".");
         });
     });
-    connect(action("NewVersions"), &QAction::triggered, this,
-            [this] { openShellUrl(QUrl(QString::fromLatin1(kDownloadPage))); });
+    connect(action("NewVersions"), &QAction::triggered, this, [this] {
+        // Where no browser takes it, the user still learns where to look.
+        visual::openUrlOnDesktop(QUrl(QString::fromLatin1(kDownloadPage)), this, [this] {
+            showHostMessage(kCaptionAttention,
+                            std::string("Программа просмотра веб-страниц не найдена. Новые версии "
+                                        "программы находятся по адресу ") +
+                                kDownloadPage + ".");
+        });
+    });
     connect(action("ViewBar1"), &QAction::toggled, this, [this](bool on) { toolBar1_->setVisible(on); });
     connect(action("ViewBar2"), &QAction::toggled, this, [this](bool on) { toolBar2_->setVisible(on); });
     // Shown or hidden by the user, a tool bar's setting is theirs to keep.
     connect(action("ViewBar1"), &QAction::triggered, this, [this] { forgetKept(outOfRange_, {{"View", "Bar1"}}); });
     connect(action("ViewBar2"), &QAction::triggered, this, [this] { forgetKept(outOfRange_, {{"View", "Bar2"}}); });
-    connect(action("FullScreen"), &QAction::triggered, this, [this](bool on) {
-        setWindowState(on ? Qt::WindowMaximized : Qt::WindowNoState);
+    // The mark follows the window's state (changeEvent), whoever changed it.
+    connect(action("FullScreen"), &QAction::triggered, this, [this] {
+        MainWindowGeometry::toggleMaximized(*this);
+        action("FullScreen")->setChecked(isMaximized());
     });
     connect(action("DefaultView"), &QAction::triggered, this, [this] {
-        action("FullScreen")->setChecked(false);
-        setWindowState(Qt::WindowNoState);
-        resize(640, 480);
+        geometry_.setDefault(*this);
+        action("FullScreen")->setChecked(isMaximized());
     });
 }
 
@@ -356,7 +362,8 @@ void TForm1::buildStatusBar() {
     timePanel_->setObjectName(QStringLiteral("StatusTime"));
     datePanel_ = new QLabel(QStringLiteral("Дата:"), this);
     datePanel_->setObjectName(QStringLiteral("StatusDate"));
-    devicePanel_ = new QLabel(this);
+    // The device caption gives way to the port and the clock on a narrow window.
+    devicePanel_ = new ElidedLabel(this);
     devicePanel_->setObjectName(QStringLiteral("StatusDevice"));
     statusBar()->addWidget(progress_);
     statusBar()->addWidget(portPanel_);
@@ -387,11 +394,20 @@ void TForm1::showProgress() {
 
 void TForm1::fitStatusBar() {
     if (!progress_) return;
-    // A third of the window, but never over the panels' texts.
+    // A third of the window, but never over the panels' texts: the port and
+    // the clock are shown whole, the device caption as much as there is
+    // room for.
     const int spacing = statusBar()->layout() ? statusBar()->layout()->spacing() : 0;
-    int texts = 0;
-    for (const QLabel* panel : {portPanel_, timePanel_, datePanel_, devicePanel_})
-        texts += panel->sizeHint().width() + spacing + 8;
+    int texts = devicePanel_->minimumSizeHint().width() + spacing + 8;
+    for (QLabel* panel : {portPanel_, timePanel_, datePanel_}) {
+        // From the text itself: a label's size hint grows with its minimum
+        // width and would never shrink again.
+        const QMargins margins = panel->contentsMargins();
+        const int whole = panel->fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, panel->text()).width() +
+                          margins.left() + margins.right() + 2 * panel->margin();
+        panel->setMinimumWidth(whole);
+        texts += whole + spacing + 8;
+    }
     const int room = statusBar()->width() - texts;
     progress_->setFixedWidth(std::max(40, std::min(width() / 3 - 5, room)));
 }
@@ -424,6 +440,8 @@ bool TForm1::startUp() {
     applyDllCheck(ini, rows_);
     formCfgProg_->refreshRows();
 
+    // Placed before anything opens over it: the splash, the login.
+    geometry_.settle(*this);
     if (!program_.splashOff) showSplash();
     const auto level = askUserLevel(*userGate_, this, kTitle, cells_.userLevel);
     if (!level) {
@@ -495,8 +513,6 @@ ProtocolSettings TForm1::broadcastSettings() const {
     return {time, 1, nullptr};
 }
 
-void TForm1::openShellUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
-
 void TForm1::loadConfig() {
     platform::IniFile ini;
     configReadProblem_.clear();
@@ -527,10 +543,7 @@ bool TForm1::saveConfig(std::string* error) {
         replacingUnreadable = true;
     }
     program_.splashOff = formCfgProg_->splashOff();
-    const QRect normal = normalGeometry();
-    program_.mainWidth = normal.width() > 0 ? normal.width() : width();
-    program_.mainHeight = normal.height() > 0 ? normal.height() : height();
-    program_.mainStyle = isMinimized() ? 2 : (isMaximized() ? 3 : 1);
+    geometry_.save(*this, program_);
     program_.bar1 = action("ViewBar1")->isChecked();
     program_.bar2 = action("ViewBar2")->isChecked();
     saveSettings(ini, settings_, program_, replacingUnreadable ? OutOfRangeKeys() : outOfRange_);
@@ -758,6 +771,7 @@ void TForm1::tick() {
         timePanel_->setText(QStringLiteral("Время: ") + systemTimeText(clock.time()));
         datePanel_->setText(QStringLiteral("Дата: ") + systemDateText(clock.date()));
     }
+    fitStatusBar();  // the clock's texts are longer than the panels' names
     cells_.menuChangedFlag = 0;
     pageEnteredByRebuild_ = false;
 }
@@ -827,6 +841,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pageArea_ && event->type() == QEvent::Resize && pageHost_ && pageHost_->isBound())
         pageHost_->resize(pageArea_->height(), pageArea_->width());
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Maximised or restored by the window manager as much as by F12.
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (QAction* fullScreen = action("FullScreen")) fullScreen->setChecked(isMaximized());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

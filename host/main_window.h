@@ -14,6 +14,7 @@
 #include "host/device_catalog.h"
 #include "host/dll_connect.h"
 #include "host/host_cells.h"
+#include "host/main_window_geometry.h"
 #include "host/meter_search.h"
 #include "host/page_host.h"
 #include "host/user_gate.h"
@@ -102,6 +103,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -126,7 +128,6 @@ private:
     void fitPageMenu();
     void showSplash();
     void takeUserLevel(uint8_t level);
-    void openShellUrl(const QUrl& url);
     // A page of the help folder through the desktop; missingText when it
     // is not there.
     void openHelpPage(const std::string& fileName, const std::string& missingText);
@@ -144,6 +145,7 @@ private:
     TDllConnect dlls_;
     ConnectionSettings settings_;
     ProgramSettings program_;
+    MainWindowGeometry geometry_;
     std::vector<DeviceRow> rows_;
 
     QWidget* central_ = nullptr;

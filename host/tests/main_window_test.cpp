@@ -564,6 +564,26 @@ TEST_F(MainWindowTest, WithoutAMailProgramTheUserLearnsWhereToWrite) {
     }
 }
 
+TEST_F(MainWindowTest, WithoutABrowserTheUserLearnsWhereNewVersionsAre) {
+    visual::testing::HelpFolder desktop;
+    auto window = makeWindow();
+    for (const int openerExit : {0, 3}) {
+        desktop.setOpenerExit(openerExit);
+        desktop.clearOpened();
+        test::shownMessages().clear();
+        window->action("NewVersions")->trigger();
+        visual::testing::waitUntil([&] { return desktop.openerCalls() > 0; });
+        EXPECT_EQ(desktop.lastOpened(), "https://varkell.example/downloads");
+        const bool said = openerExit != 0;
+        visual::testing::waitUntil([&] { return !test::shownMessages().empty(); }, said ? 5000 : 300);
+        ASSERT_EQ(test::shownMessages().size(), said ? 1u : 0u) << openerExit;
+        if (!said) continue;
+        EXPECT_EQ(test::shownMessages()[0].text,
+                  "Программа просмотра веб-страниц не найдена. Новые версии программы находятся по "
+                  "адресу https://varkell.example/downloads.");
+    }
+}
+
 TEST_F(MainWindowTest, TariffEditorToggle) {
     auto window = makeWindow();
     QAction* tariff = window->action("TarifProgram");

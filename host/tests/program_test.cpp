@@ -83,18 +83,19 @@ protected:
 };
 
 TEST_F(ProgramTest, StartsWithTheSplashThenTheLoginInItsSavedSize) {
-    writeConfig("[Programm]\r\nSplash=0\r\nMainStyle=1\r\nMainWidth=812\r\nMainHeight=604\r\n");
+    // A size the 800 x 600 offscreen screen has room for.
+    writeConfig("[Programm]\r\nSplash=0\r\nMainStyle=1\r\nMainWidth=712\r\nMainHeight=534\r\n");
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(folder_.log(), (std::vector<std::string>{
                                  "Users:SplashShown",
                                  "Users:SplashClosed",
-                                 "Users:AccessDialogBox Varkell Professional level=0 size=812x604 maximized=0",
+                                 "Users:AccessDialogBox Varkell Professional level=0 size=712x534 maximized=0",
                                  "Users:Closing Varkell Professional - (Администратор)",
                              }));
     platform::IniFile saved;
     ASSERT_TRUE(saved.load(folder_.file("", "config.ini")));
-    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 812);
-    EXPECT_EQ(saved.readInteger("Programm", "MainHeight", 0), 604);
+    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 712);
+    EXPECT_EQ(saved.readInteger("Programm", "MainHeight", 0), 534);
     EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
 }
 

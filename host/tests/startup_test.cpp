@@ -203,10 +203,11 @@ TEST_F(StartUpTest, TheSearchPassesTheLevelOfTheStartUpLogin) {
 }
 
 TEST_F(StartUpTest, TheWindowTakesItsStateAndSizeFromTheSettings) {
-    writeConfig("MainStyle=1\r\nMainWidth=812\r\nMainHeight=604\r\n");
+    // A size the 800 x 600 offscreen screen has room for.
+    writeConfig("MainStyle=1\r\nMainWidth=712\r\nMainHeight=534\r\n");
     {
         auto window = startWindow();
-        EXPECT_EQ(window->size(), QSize(812, 604));
+        EXPECT_EQ(window->size(), QSize(712, 534));
         EXPECT_FALSE(window->action("FullScreen")->isChecked());
         window->resize(700, 500);
         window->close();

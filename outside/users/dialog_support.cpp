@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
@@ -43,7 +44,12 @@ void centreOverOwner(QWidget* dialog) {
     QWidget* owner = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
     if (owner == nullptr || !owner->isVisible()) return;
     QRect area = owner->frameGeometry();
-    if (owner->isMaximized() && owner->screen() != nullptr) area = owner->screen()->availableGeometry();
+    // Until the window manager has shown the owner (the program waits for
+    // that before it asks for a login), its place is only the corner it
+    // asked for; the middle of the screen is nearer the truth.
+    const bool placed = owner->windowHandle() != nullptr && owner->windowHandle()->isExposed();
+    if ((owner->isMaximized() || !placed) && owner->screen() != nullptr)
+        area = owner->screen()->availableGeometry();
     dialog->move(area.center() - dialog->rect().center());
 }
 

@@ -36,7 +36,8 @@ void reserveMessageRoom(QLabel* label);
 
 // Places a dialog over the middle of the window it belongs to. A window
 // that is maximised fills the screen's free area even while the window
-// manager has not yet given it that size.
+// manager has not yet given it that size; one the window manager has not
+// shown yet counts as the middle of the screen.
 void centreOverOwner(QWidget* dialog);
 
 // A message box through the seam (texts in UTF-8); returns the answer.

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -230,6 +231,37 @@ TEST_F(UsersDialogTest, TheLoginOpensOverTheMiddleOfAMaximisedWindow) {
     const QPoint middle = owner.screen()->availableGeometry().center();
     EXPECT_LE((centre - middle).manhattanLength(), 4)
         << centre.x() << "," << centre.y() << " vs " << middle.x() << "," << middle.y();
+}
+
+TEST_F(UsersDialogTest, TheLoginOpensOverTheWindowWhereTheWindowManagerPutIt) {
+    writeTeam();
+    struct Case {
+        const char* what;
+        bool placed;  // shown by the window manager before the login
+    };
+    for (const Case c : {Case{"placed", true}, Case{"not placed yet", false}}) {
+        QWidget owner;
+        owner.setGeometry(40, 60, 300, 200);
+        owner.show();
+        if (c.placed) {
+            QTest::qWaitForWindowExposed(&owner);
+        } else {
+            ASSERT_FALSE(owner.windowHandle()->isExposed());
+        }
+        QPoint centre;
+        whenShown([&](QWidget* dialog) {
+            centre = dialog->frameGeometry().center();
+            click(dialog, "buttonCancel");
+        });
+        UserAccess access = accessWithLevel(0);
+        EXPECT_NE(_AccessDialogBox(&owner, kTitle, &access), kAccessAccepted);
+        // Until it is placed, the window's place is only the corner it asked
+        // for: the middle of the screen is nearer the truth.
+        const QPoint middle =
+            c.placed ? owner.frameGeometry().center() : owner.screen()->availableGeometry().center();
+        EXPECT_LE((centre - middle).manhattanLength(), 4)
+            << c.what << ": " << centre.x() << "," << centre.y() << " vs " << middle.x() << "," << middle.y();
+    }
 }
 
 TEST_F(UsersDialogTest, RefusesAfterThreeWrongTriesWithOneText) {

@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextFrame>
 #include <QTextFrameFormat>
 #include <QVBoxLayout>
@@ -22,7 +25,9 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "platform/qt_window_fit.h"
 #include "visual-common/help/blank_resource.h"
+#include "visual-common/help/html_nesting.h"
 
 namespace varkell::visual {
 
@@ -85,6 +90,35 @@ void sayPageMissing() {
     platform::showMessage(platform::cp1251Literal("Внимание!"), platform::cp1251Literal(kHelpPageMissingText));
 }
 
+// False, having told the user, for a page of the folder that is too deeply
+// nested to be laid out in reasonable time: Qt would hold the window for
+// minutes.
+bool canBeShown(const QString& path) {
+    std::string error;
+    bool missing = false;
+    const std::optional<std::string> bytes = platform::readWholeFile(
+        QFile::encodeName(path).toStdString(), kMaxHelpFileSize, &missing, &error, false);
+    if (!bytes || !isTooDeepForHelp(*bytes)) return true;  // a page that cannot be read shows blank
+    platform::showMessage(platform::cp1251Literal("Внимание!"), platform::cp1251Literal(kHelpPageTooDeepText));
+    return false;
+}
+
+// The top of the place named `name` in `document`, laid out; negative when
+// the document has no such place.
+qreal placeTop(QTextDocument* document, const QString& name) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isAnchor() || !format.anchorNames().contains(name)) continue;
+            const QRectF box = document->documentLayout()->blockBoundingRect(block);
+            const QTextLine line = block.layout()->lineForTextPosition(fragment.position() - block.position());
+            return box.top() + (line.isValid() ? line.y() : 0);
+        }
+    }
+    return -1;
+}
+
 HelpWindow* helpWindowOf(QWidget* owner, const QString& helpFolder) {
     for (QWidget* child : owner->findChildren<QWidget*>(QStringLiteral("HelpWindow"), Qt::FindDirectChildrenOnly)) {
         auto* window = dynamic_cast<HelpWindow*>(child);
@@ -122,15 +156,15 @@ public:
     }
 
 protected:
-    // A place on a page lies at the top of the window once scrolled to, even
-    // in the page's last screen: the page ends with a screen of room.
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+        // Another page (a link, Back, Forward) is looked at before Qt lays
+        // it out; one that cannot be shown leaves the page shown as it is.
+        const QUrl page = name.adjusted(QUrl::RemoveFragment);
+        if (page != source().adjusted(QUrl::RemoveFragment) && page.isLocalFile() &&
+            !canBeShown(fileInFolder(folder_, page.toLocalFile())))
+            return;
         QTextBrowser::doSetSource(name, type);
-        QTextFrame* root = document()->rootFrame();
-        QTextFrameFormat format = root->frameFormat();
-        format.setBottomMargin(viewport()->height());
-        root->setFrameFormat(format);
-        if (!name.fragment().isEmpty()) scrollToAnchor(name.fragment());
+        showPlaceAtTop(this, name.fragment());
     }
 
 private:
@@ -147,33 +181,24 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     resize(kPreferredSize);
+    // The title is the shown page's, whichever way it came (a link, Back, Forward).
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Справка") : title);
+    });
 }
 
 void HelpWindow::fitScreen() {
     // Never larger than the screen it shows on, frame included, so that the
     // close button and the scroll bar stay within reach on a small screen.
-    QScreen* shownOn = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-    if (shownOn == nullptr) return;
-    const QRect room = shownOn->availableGeometry();
-    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
-                                                  geometry().top() - frameGeometry().top(),
-                                                  frameGeometry().right() - geometry().right(),
-                                                  frameGeometry().bottom() - geometry().bottom())
-                                       : QMargins(8, 32, 8, 8);
-    const QSize most = room.size().shrunkBy(frame);
-    resize(size().boundedTo(most));
-    const QRect outer = frameGeometry();
-    if (!room.contains(outer)) {
-        QPoint topLeft = outer.topLeft();
-        topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() - outer.width() + 1)));
-        topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() - outer.height() + 1)));
-        move(topLeft);
-    }
+    if (parentWidget() != nullptr && parentWidget()->screen() != nullptr) setScreen(parentWidget()->screen());
+    platform::fitWindowToScreen(this);
 }
 
 bool HelpWindow::showPage(const QString& fileName, const QString& fragment) {
     const QString path = fileInFolder(folder_, fileName);
     if (path.isEmpty()) return false;
+    if (!canBeShown(path)) return true;  // said so already
     // Shown and fitted first: the place of a fragment depends on the width
     // the page is laid out at.
     if (!isVisible()) fitScreen();
@@ -184,8 +209,28 @@ bool HelpWindow::showPage(const QString& fileName, const QString& fragment) {
     QUrl url = QUrl::fromLocalFile(path);
     if (!fragment.isEmpty()) url.setFragment(fragment);
     browser_->setSource(url);
-    if (!browser_->documentTitle().isEmpty()) setWindowTitle(browser_->documentTitle());
     return true;
+}
+
+void showPlaceAtTop(QTextBrowser* browser, const QString& name) {
+    // Room after the page's end only as much as the place needs to reach the
+    // top of the window: End and Page Down never show a screen of nothing.
+    QTextDocument* document = browser->document();
+    QTextFrame* root = document->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const qreal margin = document->documentMargin();
+    if (format.bottomMargin() != margin) {
+        format.setBottomMargin(margin);
+        root->setFrameFormat(format);
+    }
+    if (name.isEmpty()) return;
+    const qreal top = placeTop(document, name);
+    const qreal room = top < 0 ? 0 : top + browser->viewport()->height() - document->size().height();
+    if (room > 0) {
+        format.setBottomMargin(margin + room);
+        root->setFrameFormat(format);
+    }
+    browser->scrollToAnchor(name);
 }
 
 bool openHelpPage(QWidget* owner, const QString& helpFolder, const QString& fileName, const QString& fragment) {
@@ -204,7 +249,7 @@ void followHelpLink(QTextBrowser* browser, const QString& helpFolder, const QUrl
         return;
     }
     if (link.path().isEmpty()) {
-        browser->scrollToAnchor(link.fragment());
+        showPlaceAtTop(browser, link.fragment());
         return;
     }
     const QString name = link.isLocalFile() ? link.toLocalFile() : link.path();

@@ -53,7 +53,15 @@ void openUrlOnDesktop(const QUrl& url, QObject* context, const std::function<voi
 // there is reported in a message box.
 void followHelpLink(QTextBrowser* browser, const QString& helpFolder, const QUrl& link);
 
+// Scrolls `browser` so that the place `name` of its page is at the top,
+// with only as much room after the page's end as that needs; an empty name
+// takes the room away.
+void showPlaceAtTop(QTextBrowser* browser, const QString& name);
+
 // The text said when a linked help page is missing.
 inline constexpr const char* kHelpPageMissingText = "Эта страница справки не установлена.";
+// The text said when a help page is too deeply nested to be laid out.
+inline constexpr const char* kHelpPageTooDeepText =
+    "Эту страницу справки нельзя показать: она устроена слишком сложно.";
 
 }  // namespace varkell::visual

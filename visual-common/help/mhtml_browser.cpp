@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <string_view>
 
 #include <QFileInfo>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_problem.h"
 #include "visual-common/help/blank_resource.h"
+#include "visual-common/help/html_nesting.h"
 #include "visual-common/help/help_window.h"
 
 namespace varkell::visual {
@@ -55,6 +57,12 @@ bool MhtmlBrowser::openArchive(const QString& path) {
     if (html == nullptr) {
         archive_.reset();
         setPlainText(QStringLiteral("Описание этого счетчика повреждено и не может быть показано."));
+        return false;
+    }
+    // Nested deeper than any description page, it would hold the program for minutes.
+    if (isTooDeepForHelp(std::string_view(html->body.constData(), static_cast<std::size_t>(html->body.size())))) {
+        archive_.reset();
+        setPlainText(QStringLiteral("Описание этого счетчика устроено слишком сложно и не может быть показано."));
         return false;
     }
     setHtml(partText(*html));

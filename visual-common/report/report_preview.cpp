@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
+#include "platform/qt_window_fit.h"
 #include "platform/user_dialogs.h"
 
 namespace varkell::visual {
@@ -73,7 +74,8 @@ QDialog* showReportFile(const QString& path) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     dialog->setWindowTitle(path.section(QLatin1Char('/'), -1));
-    dialog->resize(800, 1000);
+    // A page's height where the screen has room, else the screen's free area.
+    dialog->resize(platform::fittedWindowSize(dialog, QSize(800, 1000)));
     dialog->show();
     return dialog;
 }

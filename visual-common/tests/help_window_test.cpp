@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVariant>
 
 #include <cstdlib>
@@ -193,6 +194,116 @@ TEST(HelpPages, TheHelpWindowFitsTheScreen) {
         << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on "
         << room.width() << "x" << room.height();
     EXPECT_GE(window.width(), std::min(800, room.width() - 40));  // 800 x 600 where there is room
+}
+
+
+// The page's last line of text, in the browser's viewport.
+QRect lastLineInView(QTextBrowser* browser) {
+    QTextCursor end(browser->document());
+    end.movePosition(QTextCursor::End);
+    return browser->cursorRect(end);
+}
+
+TEST(HelpPages, TheEndOfAPageIsNeverABlankScreen) {
+    testing::application();
+    testing::HelpFolder folder;
+    const fs::path help = folder.path().toStdString();
+    std::string page = "<html><head><title>Длинная</title></head><body>";
+    for (int section = 0; section < 12; ++section) {
+        page += "<h2 id=\"s" + std::to_string(section) + "\">Раздел " + std::to_string(section) + "</h2>";
+        for (int line = 0; line < 6; ++line) page += "<p>Строка раздела.</p>";
+    }
+    page += "<p>Последняя строка.</p></body></html>";
+    std::ofstream(help / "long.html", std::ios::binary) << page;
+
+    // Without a place, from the first place, and from one in the last screen.
+    for (const char* place : {"", "s0", "s11"}) {
+        QWidget owner;
+        HelpWindow window(folder.path(), &owner);
+        window.resize(500, 300);
+        ASSERT_TRUE(window.showPage(QStringLiteral("long.html"), QString::fromLatin1(place)));
+        QCoreApplication::processEvents();
+        QTextBrowser* browser = window.browser();
+        if (*place != '\0') {
+            const QTextCursor heading = browser->document()->find(
+                QStringLiteral("Раздел ") + QString::fromLatin1(place + 1));
+            EXPECT_LE(browser->cursorRect(heading).top(), browser->fontMetrics().lineSpacing() * 3) << place;
+        }
+        for (const bool pageDown : {false, true}) {
+            if (pageDown) {
+                browser->verticalScrollBar()->setValue(0);
+                for (int i = 0; i < 40; ++i) QTest::keyClick(browser, Qt::Key_PageDown);
+            } else {
+                QTest::keyClick(browser, Qt::Key_End);
+            }
+            QCoreApplication::processEvents();
+            ASSERT_GT(browser->verticalScrollBar()->value(), 0) << place;
+            const QRect last = lastLineInView(browser);
+            EXPECT_GE(last.top(), 0) << place << (pageDown ? " Page Down" : " End");
+            EXPECT_LE(last.bottom(), browser->viewport()->height()) << place << (pageDown ? " Page Down" : " End");
+        }
+    }
+}
+
+TEST(HelpPages, TheTitleIsThatOfThePageShown) {
+    testing::application();
+    testing::HelpFolder folder;
+    const fs::path help = folder.path().toStdString();
+    std::ofstream(help / "untitled.html", std::ios::binary) << "<html><body><p>Без заголовка.</p></body></html>";
+    QWidget owner;
+    HelpWindow window(folder.path(), &owner);
+    ASSERT_TRUE(window.showPage(QStringLiteral("faq.html")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Вопросы"));
+    testing::clickLink(window.browser(), QStringLiteral("Описание программы"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Описание программы"));
+    // Alt+Left and Alt+Right, as the user goes back and forth.
+    QTest::keyClick(window.browser(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(window.browser()->source().toLocalFile().endsWith(QStringLiteral("/faq.html")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Вопросы"));
+    QTest::keyClick(window.browser(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Описание программы"));
+    ASSERT_TRUE(window.showPage(QStringLiteral("untitled.html")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Справка"));
+}
+
+TEST(HelpPages, APageTooDeeplyNestedIsRefusedAtOnce) {
+    testing::application();
+    testing::HelpFolder folder;
+    const fs::path help = folder.path().toStdString();
+    std::string deep = "<html><head><title>Глубокая</title></head><body>";
+    for (int i = 0; i < 200000; ++i) deep += "<div>";
+    deep += "Текст";
+    for (int i = 0; i < 200000; ++i) deep += "</div>";
+    deep += "</body></html>";
+    ASSERT_LT(deep.size(), std::size_t(4) << 20);  // within the size a help page may have
+    std::ofstream(help / "deep.html", std::ios::binary) << deep;
+    std::ofstream(help / "links.html", std::ios::binary)
+        << "<html><head><title>Ссылки</title></head><body><p><a href=\"deep.html\">Глубже</a></p></body></html>";
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        shownMessages().clear();
+        QWidget owner;
+        HelpWindow window(folder.path(), &owner);
+        EXPECT_TRUE(window.showPage(QStringLiteral("deep.html")));  // handled: told, not "missing"
+        EXPECT_FALSE(window.isVisible());
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages()[0], kHelpPageTooDeepText);
+    }
+    {
+        // Through a link: the page shown stays.
+        shownMessages().clear();
+        QWidget owner;
+        HelpWindow window(folder.path(), &owner);
+        ASSERT_TRUE(window.showPage(QStringLiteral("links.html")));
+        testing::clickLink(window.browser(), QStringLiteral("Глубже"));
+        EXPECT_TRUE(window.browser()->source().toLocalFile().endsWith(QStringLiteral("/links.html")));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Ссылки"));
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages()[0], kHelpPageTooDeepText);
+    }
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 }  // namespace

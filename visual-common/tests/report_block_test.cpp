@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "platform/cp1251.h"
@@ -138,6 +139,11 @@ TEST(ReportPreview, ShowsASavedReportAndIgnoresOtherFiles) {
     auto* document = preview->findChild<QPdfDocument*>(QStringLiteral("ReportDocument"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->pageCount(), 2);
+    // A page's height only where the screen has room for it. (No events run
+    // here: the view would start rendering pages in its own thread.)
+    const QSize room = preview->screen()->availableGeometry().size();
+    EXPECT_LE(preview->width(), room.width());
+    EXPECT_LE(preview->height(), room.height()) << preview->height() << " on a screen of " << room.height();
     delete preview;
 
     const QString other = folder.filePath(QStringLiteral("old.fp3"));
