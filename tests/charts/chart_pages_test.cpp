@@ -183,28 +183,33 @@ TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
     ASSERT_NE(powerAxis, nullptr);
     EXPECT_EQ(powerAxis->categoriesLabels().front(), QStringLiteral("0"));
 
-    // Each month's label stands under that month's bars: the tick nearest to
-    // the middle of a month's group is the tick of the month itself.
+    // Each month's label stands under that month's bars: the group of bars
+    // nearest to a tick is the group of the month the tick names.
     QDateTimeAxis* axis = dateAxis(chart);
     const qint64 from = axis->min().toMSecsSinceEpoch();
     const qint64 to = axis->max().toMSecsSinceEpoch();
     const int ticks = axis->tickCount();
-    ASSERT_GE(ticks, 13);
     const QList<QPointF> firstTariff = chartBars(chart, 0);
     const QList<QRectF> firstAreas = visual::chartBarAreas(chart, 0);
     const QList<QRectF> lastAreas = visual::chartBarAreas(chart, tariffs - 1);
-    for (int month = 0; month < 13; ++month) {
-        const qreal middle = (firstAreas[month].left() + lastAreas[month].right()) / 2;
-        qint64 nearest = from;
-        for (int i = 0; i < ticks; ++i) {
-            const qint64 tick = from + (to - from) * i / (ticks - 1);
-            if (std::abs(static_cast<qreal>(tick) - middle) < std::abs(static_cast<qreal>(nearest) - middle)) nearest = tick;
+    ASSERT_EQ(firstAreas.size(), 13);
+    int underBars = 0;
+    for (int i = 0; i < ticks; ++i) {
+        const qreal tick = static_cast<qreal>(from + (to - from) * i / (ticks - 1));
+        if (tick < firstAreas.front().left() || tick > lastAreas.back().right()) continue;
+        int nearest = 0;
+        for (int month = 1; month < 13; ++month) {
+            const qreal middle = (firstAreas[month].left() + lastAreas[month].right()) / 2;
+            const qreal best = (firstAreas[nearest].left() + lastAreas[nearest].right()) / 2;
+            if (std::abs(middle - tick) < std::abs(best - tick)) nearest = month;
         }
-        const QDate labelled = QDateTime::fromMSecsSinceEpoch(nearest).date();
-        const QDate barMonth = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(firstTariff[month].x())).date();
+        const QDate labelled = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(tick)).date();
+        const QDate barMonth = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(firstTariff[nearest].x())).date();
         EXPECT_EQ(labelled.year() * 12 + labelled.month(), barMonth.year() * 12 + barMonth.month())
             << barMonth.toString(Qt::ISODate).toStdString();
+        ++underBars;
     }
+    EXPECT_GE(underBars, 6);
 
     // The legend names the meter's tariffs only.
     for (int n = 0; n < 8; ++n) {

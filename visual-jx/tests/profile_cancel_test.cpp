@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
+#include "visual-common/controls/page_charts.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
@@ -155,10 +157,15 @@ TEST_P(ProfileReadCancel, CancelAtAThirdStopsBeforeTheNextExchangeAndKeepsWhatWa
     EXPECT_EQ(rows % 6, 0);  // whole pieces, none across midnight in this period
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("05.03.2024"));
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("00:00-00:30"));
-    const auto bars = on<QWidget>("Chart1")->property("bars").value<QList<QPointF>>();
-    EXPECT_EQ(bars.size(), rows);
+    int charted = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString status = list->topLevelItem(row)->text(3);
+        charted += status == QStringLiteral("Достоверно") || status == QStringLiteral("Данные недостоверны") ||
+                   status == QStringLiteral("Ручной ввод");
+    }
+    EXPECT_EQ(visual::chartBars(on<QChartView>("Chart1"), 0).size(), charted);
     EXPECT_LT(progress(), 100);
-    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().back();
     // No read line: the read was not done.
     EXPECT_FALSE(journalHasLine(QStringLiteral("Произведено чтение: \"Графики энергии\"")));
 
