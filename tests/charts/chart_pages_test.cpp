@@ -193,10 +193,15 @@ TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
     const QList<QRectF> firstAreas = visual::chartBarAreas(chart, 0);
     const QList<QRectF> lastAreas = visual::chartBarAreas(chart, tariffs - 1);
     ASSERT_EQ(firstAreas.size(), 13);
+    qreal leftmost = firstAreas.front().left(), rightmost = lastAreas.front().right();
+    for (int month = 0; month < 13; ++month) {
+        leftmost = std::min(leftmost, firstAreas[month].left());
+        rightmost = std::max(rightmost, lastAreas[month].right());
+    }
     int underBars = 0;
     for (int i = 0; i < ticks; ++i) {
         const qreal tick = static_cast<qreal>(from + (to - from) * i / (ticks - 1));
-        if (tick < firstAreas.front().left() || tick > lastAreas.back().right()) continue;
+        if (tick < leftmost || tick > rightmost) continue;
         int nearest = 0;
         for (int month = 1; month < 13; ++month) {
             const qreal middle = (firstAreas[month].left() + lastAreas[month].right()) / 2;
@@ -224,7 +229,9 @@ TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
 TEST_F(NrCharts, LightBarsHaveADarkerEdge) {
     meter_.update([](sim::Nr210State& state) {
         state.coreType = 2;
-        for (uint8_t month = 1; month <= 13; ++month) state.monthlyMaxima[{month, 0}] = {15, 37, 40'000u};
+        for (uint8_t month = 1; month <= 13; ++month) {
+            for (uint8_t tariff = 0; tariff < 8; ++tariff) state.monthlyMaxima[{month, tariff}] = {15, 37, 40'000u};
+        }
     });
     ASSERT_TRUE(hosted_.start());
     hosted_.resizeArea(QSize(1000, 640));
