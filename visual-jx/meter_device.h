@@ -44,6 +44,8 @@ static_assert(offsetof(MeterDescriptionJx, Reserved15) == 15);
 // The network address and the divider coefficient in the address word.
 inline uint8_t networkAddress(const MeterDescriptionJx& d) { return static_cast<uint8_t>(d.KdAndAddress & 0xFF); }
 inline uint8_t dividerOf(const MeterDescriptionJx& d) { return static_cast<uint8_t>((d.KdAndAddress >> 8) & 0xFF); }
+// The address word with a new network address; KD and the bits above stay.
+inline uint32_t withNetworkAddress(uint32_t word, uint8_t address) { return (word & ~uint32_t{0xFF}) | address; }
 
 // Decimal places shown for a decimal code: 0, 3, 2, 1 for 0..3, else 0.
 int decimalPlacesOf(uint8_t decimalCode);

@@ -54,6 +54,7 @@ public:
     const Generation& generation() const { return generation_; }
     bool checkDeviceResult(uint8_t result) { return check_(result); }
     void progressPosition(double x) { progress_.position(x); }
+    void progressWithoutPump(double x) { progress_.positionWithoutPump(x); }
     bool addEventJournal(std::string_view cp1251Line) { return journal_.addEvent(cp1251Line); }
     // The caption of the page shown now, which every journal line quotes (a
     // read a report runs quotes the report's page); the settings report's

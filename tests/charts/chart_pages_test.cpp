@@ -7,6 +7,10 @@
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -82,6 +86,16 @@ void expectAxesFit(QChartView* chart, const std::vector<qreal>& xs, double highe
     EXPECT_EQ(values->min(), 0.0);
     EXPECT_GE(values->max(), highest);
     EXPECT_LE(values->max(), 2.0 * highest);
+}
+
+// Every column of a list is at least as wide as its caption.
+void expectColumnsWhole(QTreeWidget* list) {
+    ASSERT_NE(list, nullptr);
+    const QFontMetrics metrics(list->header()->font());
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const QString caption = list->headerItem()->text(column);
+        EXPECT_GE(list->header()->sectionSize(column), metrics.horizontalAdvance(caption) + 12) << caption.toStdString();
+    }
 }
 
 std::vector<qreal> xsOf(const QList<QPointF>& points) {
@@ -168,6 +182,82 @@ TEST_F(NrCharts, MonthMaximaStandAtTheirMonthsOnFittedAxes) {
     auto* powerAxis = qobject_cast<QCategoryAxis*>(valueAxis(chart));
     ASSERT_NE(powerAxis, nullptr);
     EXPECT_EQ(powerAxis->categoriesLabels().front(), QStringLiteral("0"));
+
+    // Each month's label stands under that month's bars: the group of bars
+    // nearest to a tick is the group of the month the tick names.
+    QDateTimeAxis* axis = dateAxis(chart);
+    const qint64 from = axis->min().toMSecsSinceEpoch();
+    const qint64 to = axis->max().toMSecsSinceEpoch();
+    const int ticks = axis->tickCount();
+    const QList<QPointF> firstTariff = chartBars(chart, 0);
+    const QList<QRectF> firstAreas = visual::chartBarAreas(chart, 0);
+    const QList<QRectF> lastAreas = visual::chartBarAreas(chart, tariffs - 1);
+    ASSERT_EQ(firstAreas.size(), 13);
+    qreal leftmost = firstAreas.front().left(), rightmost = lastAreas.front().right();
+    for (int month = 0; month < 13; ++month) {
+        leftmost = std::min(leftmost, firstAreas[month].left());
+        rightmost = std::max(rightmost, lastAreas[month].right());
+    }
+    int underBars = 0;
+    for (int i = 0; i < ticks; ++i) {
+        const qreal tick = static_cast<qreal>(from + (to - from) * i / (ticks - 1));
+        if (tick < leftmost || tick > rightmost) continue;
+        int nearest = 0;
+        for (int month = 1; month < 13; ++month) {
+            const qreal middle = (firstAreas[month].left() + lastAreas[month].right()) / 2;
+            const qreal best = (firstAreas[nearest].left() + lastAreas[nearest].right()) / 2;
+            if (std::abs(middle - tick) < std::abs(best - tick)) nearest = month;
+        }
+        const QDate labelled = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(tick)).date();
+        const QDate barMonth = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(firstTariff[nearest].x())).date();
+        EXPECT_EQ(labelled.year() * 12 + labelled.month(), barMonth.year() * 12 + barMonth.month())
+            << barMonth.toString(Qt::ISODate).toStdString();
+        ++underBars;
+    }
+    EXPECT_GE(underBars, 6);
+
+    // The legend names the meter's tariffs only.
+    for (int n = 0; n < 8; ++n) {
+        const QList<QLegendMarker*> markers = chart->chart()->legend()->markers(chart->chart()->series()[n]);
+        ASSERT_EQ(markers.size(), 1);
+        EXPECT_EQ(markers.front()->isVisible(), n < tariffs) << "Т" << n + 1;
+    }
+}
+
+// Yellow bars on white: every bar has an edge darker than its fill, so that
+// each series can be told from the background.
+TEST_F(NrCharts, LightBarsHaveADarkerEdge) {
+    meter_.update([](sim::Nr210State& state) {
+        state.coreType = 2;
+        for (uint8_t month = 1; month <= 13; ++month) {
+            for (uint8_t tariff = 0; tariff < 8; ++tariff) state.monthlyMaxima[{month, tariff}] = {15, 37, 40'000u};
+        }
+    });
+    ASSERT_TRUE(hosted_.start());
+    hosted_.resizeArea(QSize(1000, 640));
+    ASSERT_TRUE(hosted_.open("Максимумы за месяцы"));
+    hosted_.control<QPushButton>("Button61")->click();
+    auto* chart = hosted_.control<QChartView>("Chart3");
+    ASSERT_NE(chart, nullptr);
+    QCoreApplication::processEvents();
+    const QList<QRectF> areas = visual::chartBarAreas(chart, 0);
+    ASSERT_FALSE(areas.isEmpty());
+    const QImage picture = chart->grab().toImage();
+    QChart* model = chart->chart();
+    QAbstractSeries* axes = model->series().front();
+    const QRectF bar = areas.front();
+    const QPoint topLeft = chart->mapFromScene(model->mapToScene(model->mapToPosition(bar.topLeft(), axes)));
+    const QPoint bottomRight = chart->mapFromScene(model->mapToScene(model->mapToPosition(bar.bottomRight(), axes)));
+    const QRect shape = QRect(topLeft, bottomRight).normalized();
+    ASSERT_GT(shape.width(), 6);
+    const QColor fill = picture.pixelColor(shape.center());
+    EXPECT_EQ(fill, visual::tariffColour(1));
+    int darkerEdge = 0;
+    for (int dx = -1; dx <= 1; ++dx) {
+        const QColor edge = picture.pixelColor(shape.left() + dx, shape.center().y());
+        darkerEdge += edge.lightness() < fill.lightness() - 40 ? 1 : 0;
+    }
+    EXPECT_GT(darkerEdge, 0);
 }
 
 TEST_F(NrCharts, TariffZonesReadFromTheMeterAreBlocks) {
@@ -226,6 +316,12 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     ASSERT_EQ(bars.size(), 144);
     const std::vector<double> energies = columnValues(hosted_.control<QTreeWidget>("ListView3"), 2);
     expectAxesFit(chart, xsOf(bars), *std::max_element(energies.begin(), energies.end()));
+
+    // Back on the page after another one: the chart still shows what the list holds.
+    ASSERT_TRUE(hosted_.open("Максимумы за месяцы"));
+    ASSERT_TRUE(hosted_.open("Графики энергии"));
+    EXPECT_EQ(hosted_.control<QTreeWidget>("ListView3")->topLevelItemCount(), 144);
+    EXPECT_EQ(chart->property("bars").value<QList<QPointF>>().size(), 144);
 
     // The day view shows one day, from 00:00 to 24:00; the period's bars go.
     view->buttons()->button(0)->click();
@@ -300,6 +396,62 @@ TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     expectAxesFit(chart, xsOf(points), *std::max_element(energies.begin(), energies.end()));
     EXPECT_EQ(hosted.control<QLabel>("Label45")->text(),
               QStringLiteral(" За период: (00:00:00  29.12.2023)-(00:00:00  01.01.2024)"));
+}
+
+// The page area of the program's 1280x800 window: the profile list shows
+// many rows of its 2,928, each column under a caption shown whole.
+TEST_F(NrCharts, TheProfileListShowsManyRowsAtTheUsualWindowSize) {
+    meter_.update([](sim::Nr210State& state) { state.coreType = 2; });
+    ASSERT_TRUE(hosted_.start());
+    hosted_.resizeArea(QSize(1040, 640));
+    ASSERT_TRUE(hosted_.open("Графики энергии"));
+    QCoreApplication::processEvents();
+    auto* list = hosted_.control<QTreeWidget>("ListView3");
+    ASSERT_NE(list, nullptr);
+    const int rowHeight = list->fontMetrics().height() + 2;
+    EXPECT_GE(list->viewport()->height() / rowHeight, 12);
+    expectColumnsWhole(list);
+}
+
+TEST(JxCharts, AOneDayProfileIsLabelledByTheHour) {
+    visual::testing::application();
+    shownMessages().clear();
+    platform::MonotonicClock monotonic;
+    sim::Jx4Meter meter(monotonic);
+    meter.setVersion(1);
+    meter.setModel(32, 3);
+    sim::Jx4Peer peer(meter);
+    HostedMeter hosted(peer, kJx4);
+    ASSERT_TRUE(hosted.start());
+    ASSERT_TRUE(hosted.open("Графики энергии"));
+    hosted.control<QDateTimeEdit>("DateTimePicker4")->setDate(QDate(2023, 12, 30));
+    hosted.control<QDateTimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
+    hosted.control<QDateTimeEdit>("DateTimePicker6")->setDate(QDate(2023, 12, 31));
+    hosted.control<QDateTimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
+    auto* read = hosted.control<QPushButton>("Button23");
+    read->click();
+    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+    ASSERT_EQ(hosted.control<QTreeWidget>("ListView3")->topLevelItemCount(), 48);
+
+    auto* chart = hosted.control<QChartView>("Chart1");
+    const QStringList labels = visual::chartDateLabels(chart);
+    ASSERT_GE(labels.size(), 5);
+    for (const QString& label : labels) {
+        EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^\\d\\d:00$")))) << label.toStdString();
+    }
+    QDateTimeAxis* axis = dateAxis(chart);
+    EXPECT_EQ(axis->min(), QDateTime(QDate(2023, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(axis->max(), QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
+    expectColumnsWhole(hosted.control<QTreeWidget>("ListView3"));
+
+    // A longer period is labelled by the day again.
+    hosted.control<QDateTimeEdit>("DateTimePicker4")->setDate(QDate(2023, 12, 28));
+    read->click();
+    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    for (const QString& label : visual::chartDateLabels(chart)) {
+        EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$")))) << label.toStdString();
+    }
 }
 
 }  // namespace

@@ -37,6 +37,20 @@ QList<QDateTime> tickTimes(const QDateTimeAxis* axis) {
     return times;
 }
 
+// The middle of the month `x` falls in, where a month axis puts its label.
+qreal middleOfMonth(qreal x) {
+    const QDate date = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x)).date();
+    return static_cast<qreal>(QDateTime(QDate(date.year(), date.month(), 15), QTime(0, 0)).toMSecsSinceEpoch());
+}
+
+// The edge of a bar: a darker shade of its own colour, so that a light
+// colour (yellow) still stands out from a white or pale background.
+QPen outlineOf(const QColor& colour) {
+    QPen pen(colour.darker(170));
+    pen.setWidth(0);  // one device pixel, whatever the scale
+    return pen;
+}
+
 }  // namespace
 
 DateBarChartView::DateBarChartView(QWidget* parent, const char* name, const DateChartLook& look)
@@ -166,9 +180,15 @@ qreal DateBarChartView::dateRoom() const {
     return loneDateRoom(axis != nullptr ? axis->format() : QString());
 }
 
+// A month axis labels the middle of each month: the bars of a month (which
+// stand at its last day) are drawn there, under their own month's label.
+qreal DateBarChartView::standingX(qreal x) const { return namesMonths(dateAxisOf(chart())) ? middleOfMonth(x) : x; }
+
 std::optional<DateExtent> DateBarChartView::barsExtent() const {
     if (!extent_) return extent_;
     DateExtent extent = *extent_;
+    extent.left = standingX(extent.left);
+    extent.right = standingX(extent.right);
     extent.slot = fixedRoom_ > 0.0 ? fixedRoom_ : narrowestGap_;
     return extent;
 }
@@ -188,7 +208,7 @@ QRectF DateBarChartView::barArea(int series, int index) const {
     if (index < 0 || index >= shown.size()) return {};
     const auto [place, lanes] = lane(series);
     const qreal width = dateRoom() * kFilledShare / lanes;
-    const QPointF bar = shown[index];
+    const QPointF bar(standingX(shown[index].x()), shown[index].y());
     const qreal left = bar.x() - dateRoom() * kFilledShare / 2 + place * width;
     return QRectF(QPointF(left, 0.0), QPointF(left + width, bar.y()));
 }
@@ -206,10 +226,10 @@ void DateBarChartView::drawBars(QPainter* painter) {
     painter->save();
     painter->setClipRect(plot);
     painter->setRenderHint(QPainter::Antialiasing, false);  // plain rectangles, thousands of them
-    painter->setPen(Qt::NoPen);
     QAbstractSeries* axes = series.front();
     for (std::size_t n = 0; n < bars_.size(); ++n) {
         painter->setBrush(colours_[n]);
+        const QPen outline = outlineOf(colours_[n]);
         for (int i = 0; i < bars_[n].size(); ++i) {
             const QRectF area = barArea(static_cast<int>(n), i);
             const QPointF topLeft = chart()->mapToScene(chart()->mapToPosition(area.bottomLeft(), axes));
@@ -217,6 +237,8 @@ void DateBarChartView::drawBars(QPainter* painter) {
             QRectF shape = QRectF(topLeft, bottomRight).normalized();
             // However many bars share the width, each stays at least a pixel wide.
             if (shape.width() < 1.0) shape.setWidth(1.0);
+            // A bar a few pixels wide is its colour alone: an edge would hide it.
+            painter->setPen(shape.width() >= 4.0 ? outline : QPen(Qt::NoPen));
             painter->drawRect(shape);
         }
     }

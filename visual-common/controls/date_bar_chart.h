@@ -68,6 +68,8 @@ private:
     void barsChanged();
     void dateLabelsChanged();
     std::optional<DateExtent> barsExtent() const;
+    // Where a bar of date `x` stands on the date axis.
+    qreal standingX(qreal x) const;
     qreal dateRoom() const;
     // The place of the series among those with bars, and their number.
     std::pair<int, int> lane(int series) const;

@@ -1,5 +1,6 @@
 #include "visual-common/controls/key_filter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -10,8 +11,8 @@ CharacterFilter* CharacterFilter::digits(QObject* parent) {
     return new CharacterFilter(QStringLiteral("0123456789"), parent);
 }
 
-CharacterFilter* CharacterFilter::digitsAndComma(QObject* parent) {
-    return new CharacterFilter(QStringLiteral("0123456789,"), parent);
+CharacterFilter* CharacterFilter::decimalDigits(QObject* parent) {
+    return new CharacterFilter(QStringLiteral("0123456789,."), parent);
 }
 
 bool CharacterFilter::accepts(const QString& typed) const {
@@ -27,6 +28,7 @@ bool CharacterFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->text().isEmpty() || accepts(key->text())) return false;
+    QApplication::beep();
     return true;  // the key is replaced by no key
 }
 
@@ -47,8 +49,19 @@ bool DecimalFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr) return false;
     const std::optional<QString> insert = accepted(edit->text(), edit->cursorPosition(), typed.at(0));
-    if (insert && *insert != typed) edit->insert(*insert);
-    return !insert || *insert != typed;
+    if (!insert) {
+        QApplication::beep();
+        return true;
+    }
+    if (*insert != typed) edit->insert(*insert);
+    return *insert != typed;
+}
+
+bool KeyRefusal::refuses(int key) { return key != Qt::Key_Tab && key != Qt::Key_Backtab; }
+
+bool KeyRefusal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    return refuses(static_cast<QKeyEvent*>(event)->key());
 }
 
 }  // namespace varkell::visual

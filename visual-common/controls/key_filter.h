@@ -1,7 +1,7 @@
 #pragma once
 // Key filters of edits that take numbers: a typed character outside the
-// allowed set is dropped; editing keys without text (arrows, delete) and
-// backspace pass.
+// allowed set is refused with the system's beep, never dropped unnoticed;
+// editing keys without text (arrows, delete) and backspace pass.
 
 #include <QObject>
 #include <QString>
@@ -16,8 +16,10 @@ public:
 
     // Digits 0..9 (and backspace).
     static CharacterFilter* digits(QObject* parent);
-    // Digits and the comma.
-    static CharacterFilter* digitsAndComma(QObject* parent);
+    // Digits and both decimal separators, the comma and the point: a
+    // decimal number is typed either way (a text that is then no number is
+    // refused when it is used, not shortened while typed).
+    static CharacterFilter* decimalDigits(QObject* parent);
 
     bool accepts(const QString& typed) const;
 
@@ -31,8 +33,8 @@ private:
 // The key filter of limit edits: digits, "-" and backspace pass; a comma or
 // a point becomes the system's decimal separator when the edit holds no
 // separator yet, is not empty and the caret is not at its start, and is
-// dropped otherwise; every other character is dropped. Installed on a
-// QLineEdit.
+// refused otherwise; every other character is refused (with the beep).
+// Installed on a QLineEdit.
 class DecimalFilter final : public QObject {
 public:
     explicit DecimalFilter(QObject* parent) : QObject(parent) {}
@@ -40,6 +42,17 @@ public:
     // What typing `typed` into `text` with the caret at `caret` inserts:
     // nullopt drops the key.
     static std::optional<QString> accepted(const QString& text, int caret, QChar typed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Lists chosen from by mouse only: every key is refused but those that move
+// the focus on (Tab, Backtab).
+class KeyRefusal final : public QObject {
+public:
+    explicit KeyRefusal(QObject* parent) : QObject(parent) {}
+    static bool refuses(int key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

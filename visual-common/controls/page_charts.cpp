@@ -73,6 +73,8 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
         auto* series = new QScatterSeries(chart);
         series->setName(seriesLook.title);
         series->setColor(seriesLook.colour);
+        // The legend's square gets the edge the view gives the bars.
+        series->setBorderColor(seriesLook.colour.darker(170));
         series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
         chart->addSeries(series);
         series->attachAxis(bottom);

@@ -132,9 +132,12 @@ void fitTimeAxis(QDateTimeAxis* axis, const DateExtent& extent, int most) {
     auto low = static_cast<qint64>(std::floor(extent.left));
     auto high = static_cast<qint64>(std::ceil(extent.right));
     if (!units.hasDate) {
-        // Times of day only: whole days, as a day schedule or a day's profile is read.
+        // Times of day only: whole days, as a day schedule or a day's profile
+        // is read (a bar at the closing midnight ends the day, it opens none).
         low = msecs(QDateTime(at(low).date(), QTime(0, 0)));
-        high = msecs(QDateTime(at(high).date().addDays(1), QTime(0, 0)));
+        const QDateTime last = at(high);
+        const QDate endDay = last.time() == QTime(0, 0) ? last.date() : last.date().addDays(1);
+        high = std::max(msecs(QDateTime(endDay, QTime(0, 0))), msecs(QDateTime(at(low).date().addDays(1), QTime(0, 0))));
     } else {
         const qint64 slot = extent.slot > 0.0 ? static_cast<qint64>(extent.slot) : defaultSlot(units.finest);
         low -= slot / 2;

@@ -60,17 +60,19 @@ TEST(InputGuard, OperationScopesNest) {
 }  // namespace
 }  // namespace varkell::visual
 
+#include <QComboBox>
+
 #include "visual-common/controls/key_filter.h"
 
 namespace varkell::visual {
 namespace {
 
-TEST(KeyFilter, DigitsOnlyAndDigitsWithComma) {
+TEST(KeyFilter, DigitsOnlyAndDecimalDigitsWithEitherSeparator) {
     testing::application();
     QLineEdit digits;
     QLineEdit decimals;
     digits.installEventFilter(CharacterFilter::digits(&digits));
-    decimals.installEventFilter(CharacterFilter::digitsAndComma(&decimals));
+    decimals.installEventFilter(CharacterFilter::decimalDigits(&decimals));
     for (QLineEdit* edit : {&digits, &decimals}) {
         for (const char* typed : {"1", "a", ",", "2", " ", "."}) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(typed));
@@ -80,7 +82,25 @@ TEST(KeyFilter, DigitsOnlyAndDigitsWithComma) {
         QCoreApplication::sendEvent(edit, &backspace);
     }
     EXPECT_EQ(digits.text(), QStringLiteral("1"));
-    EXPECT_EQ(decimals.text(), QStringLiteral("1,"));
+    EXPECT_EQ(decimals.text(), QStringLiteral("1,2"));
+}
+
+// A list chosen from by mouse only: no key moves its selection, Tab still
+// moves the focus on.
+TEST(KeyFilter, ListsChosenByMouseTakeNoKey) {
+    testing::application();
+    QComboBox list;
+    list.addItems({QStringLiteral("Тариф 1"), QStringLiteral("Тариф 2"), QStringLiteral("Тариф 3")});
+    list.setCurrentIndex(0);
+    list.installEventFilter(new KeyRefusal(&list));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_T, Qt::Key_2}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_2 ? QStringLiteral("2") : QString());
+        QCoreApplication::sendEvent(&list, &press);
+        EXPECT_EQ(list.currentIndex(), 0) << key;
+    }
+    EXPECT_TRUE(KeyRefusal::refuses(Qt::Key_Down));
+    EXPECT_FALSE(KeyRefusal::refuses(Qt::Key_Tab));
+    EXPECT_FALSE(KeyRefusal::refuses(Qt::Key_Backtab));
 }
 
 }  // namespace

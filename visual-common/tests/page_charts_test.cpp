@@ -131,7 +131,9 @@ TEST(DateChart, AxesFollowThePointsWithDistinctLabels) {
     testing::application();
     const std::vector<FitCase> cases = {
         {"one month's maximum", "MMM-yy", {{monthEnd(2026, 11), 180.58}}, 62},
-        {"thirteen months' maxima", "MMM-yy", monthEnds(13), 450},
+        // Bars stand at the middle of their months, under their labels: the
+        // axis reaches half a month past the first and the last.
+        {"thirteen months' maxima", "MMM-yy", monthEnds(13), 490},
         {"three days of half hours", "dd.MM.yyyy", halfHours(dayAt(2024, 1, 1), 144), 5},
         {"a day shown by its times", "hh:mm", halfHours(0.0, 47), 1},
         {"two months of days", "dd.MM.yyyy", days(dayAt(2024, 1, 1), 61), 75},

@@ -7,6 +7,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-jx/meter_device.h"
 
 namespace varkell::jx_visual {
 
@@ -84,7 +85,7 @@ void AddressPage::writeSingleAddress() {
         auto* write = deviceExport(device_api::jx6::kWriteAddresMetter);
         if (write == nullptr || !succeeded(write(static_cast<uint8_t>(check.value)))) return;
         // Only the address bits change; KD above them stays the meter's.
-        meter.KdAndAddress = (meter.KdAndAddress & ~uint32_t{0xFF}) | check.value;
+        meter.KdAndAddress = withNetworkAddress(meter.KdAndAddress, static_cast<uint8_t>(check.value));
     } else {
         auto* write = deviceExport(device_api::jx4::kWriteAddresMetter);
         if (write == nullptr || !succeeded(write(check.value))) return;
@@ -98,7 +99,12 @@ void AddressPage::writeAddressAndSubnet() {
     if (!check.accepted()) return refuse(check);
     auto* write = deviceExport(device_api::jx4::kWriteAddresMetter);
     if (write == nullptr || !succeeded(write(check.value))) return;
-    plugin().meter().KdAndAddress = check.value;
+    // The value sent carries the subnet and two flag bits where the address
+    // word keeps KD: of it only the new address goes into the word.
+    if (checkBox1_->isChecked()) {
+        MeterDescriptionJx& meter = plugin().meter();
+        meter.KdAndAddress = withNetworkAddress(meter.KdAndAddress, static_cast<uint8_t>(check.value & 0xFF));
+    }
     writeDone("Запись произведена успешно! Адрес счетчика изменен!", false);
 }
 

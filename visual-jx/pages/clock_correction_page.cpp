@@ -21,10 +21,13 @@ ClockCorrectionPage::ClockCorrectionPage(VisualJx& plugin)
     comboBox2_->setObjectName(QStringLiteral("ComboBox2"));
     comboBox1_->setEditable(true);
     // Typed keys reach the combo box's edit; only a selected row is ever written.
-    comboBox1_->lineEdit()->installEventFilter(visual::CharacterFilter::digitsAndComma(comboBox1_));
+    comboBox1_->lineEdit()->installEventFilter(visual::CharacterFilter::decimalDigits(comboBox1_));
     if (!plugin.generation().isJx6()) {
         comboBox2_->setEditable(true);
-        comboBox2_->lineEdit()->installEventFilter(visual::CharacterFilter::digitsAndComma(comboBox2_));
+        comboBox2_->lineEdit()->installEventFilter(visual::CharacterFilter::decimalDigits(comboBox2_));
+    } else {
+        // The correction is chosen from the list by mouse only.
+        comboBox2_->installEventFilter(new visual::KeyRefusal(comboBox2_));
     }
     connect(comboBox1_, &QComboBox::currentIndexChanged, comboBox2_, &QComboBox::setCurrentIndex);
 

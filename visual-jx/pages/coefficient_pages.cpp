@@ -91,7 +91,7 @@ TransformationRatioPage::TransformationRatioPage(VisualJx& plugin)
 
 DivisionRatioPage::DivisionRatioPage(VisualJx& plugin) : CoefficientPage(kDivision, plugin, plugin.store().Kd) {
     // JX6 lets a comma in, which the conversion then refuses.
-    edit()->installEventFilter(plugin.generation().isJx6() ? visual::CharacterFilter::digitsAndComma(edit())
+    edit()->installEventFilter(plugin.generation().isJx6() ? visual::CharacterFilter::decimalDigits(edit())
                                                            : visual::CharacterFilter::digits(edit()));
 }
 

@@ -1,6 +1,7 @@
 #include "visual-jx/pages/energy_graph_page.h"
 
 #include <QDate>
+#include <QDateTimeAxis>
 #include <QGridLayout>
 #include <QXYSeries>
 
@@ -14,6 +15,7 @@
 #include "visual-common/controls/page_charts.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/profile/profile_list.h"
 #include "visual-common/profile/profile_plan.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_menu.h"
@@ -28,6 +30,23 @@ constexpr uint8_t kDateAndTime = 3;
 constexpr int kSavedRecords = 8;
 
 bool charted(uint8_t status) { return status == 0 || status == 3 || status == 4; }
+
+constexpr int64_t kMinutesPerDay = 24 * 60;
+const QString kDayLabels = QStringLiteral("dd.MM.yyyy");
+const QString kHourLabels = QStringLiteral("hh:mm");
+
+int64_t dayOf(int64_t civilMinute) {
+    return civilMinute >= 0 ? civilMinute / kMinutesPerDay : -((-civilMinute + kMinutesPerDay - 1) / kMinutesPerDay);
+}
+
+// A period within one day is labelled by the hour, as a day's profile is
+// read; a longer one by the day.
+void labelDatesFor(visual::DateBarChartView* chart, int64_t from, int64_t to) {
+    auto* axis = qobject_cast<QDateTimeAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
+    if (axis == nullptr) return;
+    const QString format = to > from && dayOf(from) == dayOf(to - 1) ? kHourLabels : kDayLabels;
+    if (axis->format() != format) axis->setFormat(format);
+}
 
 }  // namespace
 
@@ -48,14 +67,12 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
       chart1_(visual::makeDateBarChart(this, "Chart1",
                                        {{{QString(), Qt::red}},
                                         QStringLiteral("Время, ч"),
-                                        QStringLiteral("dd.MM.yyyy"),
+                                        kDayLabels,
                                         0,
                                         QStringLiteral("Энергия, кВт*ч"),
                                         QString(),
                                         false})),
-      listView3_(visual::makeListView(this, "ListView3",
-                                      {QStringLiteral("Дата"), QStringLiteral("Время"),
-                                       QStringLiteral("Значение, кВт*ч"), QStringLiteral("Статус")})) {
+      listView3_(visual::makeProfileList(this, "ListView3")) {
     QPushButton* cancel = visual::makeButton(this, "Button24", QStringLiteral("Отмена"));
     QPushButton* clear = visual::makeButton(this, "Button25", QStringLiteral("Очистить"));
     QPushButton* saved = visual::makeButton(this, "Button26", QStringLiteral("Дополнительно"));
@@ -113,7 +130,10 @@ void EnergyGraphPage::prepare() {
     dateTimePicker5_->setDateTime(clock);
     dateTimePicker6_->setDateTime(clock);
     showPeriod(visual::fromQDateTime(start), plugin().meterClock());
-    if (!isReading()) clearShown();
+    if (isReading()) return;
+    labelDatesFor(chart1_, visual::civilMinutes(start.date(), start.time()),
+                  visual::civilMinutes(clock.date(), clock.time()));
+    clearShown();
 }
 
 void EnergyGraphPage::showPeriod(DateTime from, DateTime to) {
@@ -122,6 +142,7 @@ void EnergyGraphPage::showPeriod(DateTime from, DateTime to) {
 }
 
 void EnergyGraphPage::clearShown() {
+    shown_.discard();
     listView3_->clear();
     chart1_->clearBars();
     if (QXYSeries* series = visual::chartSeries(chart1_, 0)) {
@@ -163,6 +184,7 @@ void EnergyGraphPage::startRead() {
     showPeriod(visual::fromCivilMinutes(from), visual::fromCivilMinutes(to));
     button23_->setEnabled(false);
     if (QXYSeries* series = visual::chartSeries(chart1_, 0)) series->clear();
+    labelDatesFor(chart1_, from, to);
     const int64_t intervals = visual::profileIntervalCount(from, to, kIntervalMinutes);
     const double step = 100.0 / static_cast<double>(intervals + 1);
     TMeterDevice& store = plugin().store();
@@ -182,16 +204,21 @@ bool EnergyGraphPage::readPiece(DateTime start, int count, PeriodEnergy* records
     return succeeded(static_cast<uint8_t>(getPeriodEnergy(start, static_cast<uint8_t>(count), records) & 0xFF));
 }
 
+// The read returns to the event loop after every piece, where "Отмена" and
+// the other controls are taken; a record lets no events in, since any it let
+// in would be thrown away as input arriving during an operation.
 void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
-    if (charted(record.Status)) chart1_->appendBar(0, QPointF(visual::chartX(record.End), record.Energy));
-    new QTreeWidgetItem(listView3_, QStringList{visual::dateText(record.Start),
-                                                visual::profileTimeText(record.Start, record.End),
-                                                visual::numberText(record.Energy),
-                                                visual::profileStatusText(record.Status)});
-    progress(step);
+    std::optional<QPointF> bar;
+    if (charted(record.Status)) bar = QPointF(visual::chartX(record.End), record.Energy);
+    shown_.add(bar, new QTreeWidgetItem(QStringList{visual::dateText(record.Start),
+                                                    visual::profileTimeText(record.Start, record.End),
+                                                    visual::numberText(record.Energy),
+                                                    visual::profileStatusText(record.Status)}));
+    progressWithoutPump(step);
 }
 
 void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
+    shown_.flush();
     button23_->setEnabled(true);
     if (end == visual::ProfileReadEnd::StoreFull) {
         visual::showInputError("Память профиля заполнена! Нажмите \"Очистить\" и повторите чтение.");

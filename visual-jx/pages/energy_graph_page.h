@@ -16,6 +16,7 @@
 #include "interfaces/report.h"
 #include "visual-common/controls/date_bar_chart.h"
 #include "visual-common/profile/profile_read.h"
+#include "visual-common/profile/profile_show_queue.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {
@@ -55,6 +56,7 @@ private:
     QPushButton* button23_;
     visual::DateBarChartView* chart1_;
     QTreeWidget* listView3_;
+    visual::ProfileShowQueue shown_{chart1_, listView3_};
     std::unique_ptr<visual::ProfileRead> read_;
 };
 

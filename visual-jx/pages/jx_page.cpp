@@ -20,6 +20,8 @@ bool JxPage::succeeded(uint8_t result) const { return plugin_.checkDeviceResult(
 
 void JxPage::progress(double x) const { plugin_.progressPosition(x); }
 
+void JxPage::progressWithoutPump(double x) const { plugin_.progressWithoutPump(x); }
+
 void JxPage::readDone() const {
     progress(100);
     plugin_.journalRead();

@@ -40,6 +40,9 @@ protected:
     // The result through the one result check.
     bool succeeded(uint8_t result) const;
     void progress(double x) const;
+    // The same step without letting events in (an operation the event loop
+    // drives one step per turn).
+    void progressWithoutPump(double x) const;
     // Progress 100 and the read line of the page shown.
     void readDone() const;
     // Progress 100 (unless `withProgress` is false), the correction line of

@@ -185,8 +185,10 @@ LimitsPage::LimitsPage(VisualJx& plugin)
     edit4_->setObjectName(QStringLiteral("Edit4"));
     for (QLineEdit* edit : {edit3_, edit4_}) {
         edit->setMaxLength(kLimitDigits);
-        edit->installEventFilter(visual::CharacterFilter::digitsAndComma(edit));
+        edit->installEventFilter(visual::CharacterFilter::decimalDigits(edit));
     }
+    // The tariff is chosen from the list by mouse only.
+    comboBox16_->installEventFilter(new visual::KeyRefusal(comboBox16_));
     QGroupBox* box = visual::makeGroupBox(this, "GroupBox47", QStringLiteral(" Управление лимитами "));
     auto* grid = new QGridLayout(box);
     const struct {
@@ -270,7 +272,7 @@ void LimitsPage::writeLimit(bool energy) {
     if (text.isEmpty()) return;
     // The meter keeps a limit in six (energy) or four (power) decimal digits
     // counted in units of its decimal point: a larger value, or a text that
-    // is no number (the key filter lets "1,2,3" through), is refused here
+    // is no number (the key filter lets "1,2.3" through), is refused here
     // with the range it must lie in.
     const double maximum = (energy ? kEnergyLimitDigits : kPowerLimitDigits) /
                            std::pow(10.0, decimalPlacesOf(plugin().meter().Config.DecimalCode));

@@ -124,7 +124,7 @@ void RawMemoryPage::readCell(Memory memory) {
     QLineEdit* addressEdit = memory == Memory::Eeprom ? edit11_ : edit13_;
     QLineEdit* dataEdit = memory == Memory::Eeprom ? edit12_ : edit14_;
     progress(0);
-    if (addressEdit->text().isEmpty()) return tell("Вы должны ввести адрес"), void();
+    if (addressEdit->text().isEmpty()) return refuse(InputCheck::refuse("Вы должны ввести адрес"), "Ошибка");
     const InputCheck address = checkMemoryAddress(addressEdit->text().toStdString());
     if (!address.accepted()) return refuse(address, "Ошибка");
     auto* read = memory == Memory::Eeprom ? deviceExport(device_api::kReadEpRomMeter)

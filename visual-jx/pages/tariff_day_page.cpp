@@ -110,17 +110,22 @@ void TariffDayPage::addPoint() {
     bool numeric = false;
     const int tariff = comboBox7_->currentText().toInt(&numeric);
     if (!minute || !numeric || tariff < 1 || tariff > kEditorTariffs) return;
+    // A full day still takes a point's new tariff, and says it is full.
+    const bool full = listView4_->topLevelItemCount() >= static_cast<int>(kListedPoints);
+    const std::string fullText = "Счетчик имеет только " + std::to_string(kListedPoints) + " точек переключения тарифа!";
     switch (visual::addPoint(currentDay(), *minute, static_cast<uint8_t>(tariff), link_.rules())) {
     case visual::PointEdit::Exists:
         tell("Точка уже существует!");
         return;
     case visual::PointEdit::DayFull:
-        tell("Счетчик имеет только " + std::to_string(kListedPoints) + " точек переключения тарифа!");
+        tell(fullText);
         break;
     case visual::PointEdit::Invalid:
         return;
-    case visual::PointEdit::Added:
     case visual::PointEdit::Changed:
+        if (full) tell(fullText);
+        break;
+    case visual::PointEdit::Added:
         break;
     }
     showCurrent();

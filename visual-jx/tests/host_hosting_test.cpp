@@ -166,6 +166,21 @@ TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
     control<QPushButton>(*window, "Button5")->click();
     EXPECT_EQ(control<QDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
 
+    // The meter constant the information page derives from the address word.
+    const auto meterConstant = [&window] {
+        window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Информация"));
+        auto* rows = control<QTreeWidget>(*window, "ListView1");
+        for (int row = 0; rows != nullptr && row < rows->topLevelItemCount(); ++row) {
+            if (rows->topLevelItem(row)->text(0).startsWith(QStringLiteral("Постоянная"))) {
+                return rows->topLevelItem(row)->text(1);
+            }
+        }
+        return QString();
+    };
+    const QString constantBefore = meterConstant();
+    EXPECT_TRUE(constantBefore.endsWith(QStringLiteral(" imp/kW*h"))) << constantBefore.toStdString();
+    EXPECT_FALSE(constantBefore.startsWith(QStringLiteral("0 "))) << constantBefore.toStdString();
+
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Адрес счетчика"));
     if (version == 0) {
         control<QLineEdit>(*window, "Edit16")->setText(QStringLiteral("255"));
@@ -179,6 +194,8 @@ TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
     EXPECT_EQ(shownMessages().back(), "Запись произведена успешно! Адрес счетчика изменен!");
     EXPECT_EQ(meter.address(), version == 0 ? 255 : 5);
     EXPECT_EQ(meter.subnet(), version == 0 ? 0 : 3);
+    // The new address leaves KD, and with it the meter constant, as it was.
+    EXPECT_EQ(meterConstant(), constantBefore);
 
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Пароль счетчика"));
     control<QLineEdit>(*window, "Edit5")->setText(QStringLiteral("256"));

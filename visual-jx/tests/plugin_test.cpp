@@ -495,6 +495,12 @@ TEST_P(JxPlugin, RawMemoryTakesSixteenBitAddressesAndByteValues) {
     EXPECT_EQ(log(), "_ReadEpRomMeter(65535);");
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].caption, "Ошибка");
+    // Every refusal of the page is captioned so, an empty address too.
+    control<QLineEdit>("Edit11")->clear();
+    click("Button9");
+    ASSERT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(shownMessages[1].text, "Вы должны ввести адрес");
+    EXPECT_EQ(shownMessages[1].caption, "Ошибка");
     control<QLineEdit>("Edit13")->setText(QStringLiteral("10"));
     control<QLineEdit>("Edit14")->setText(QStringLiteral("AB"));
     click("Button12");
@@ -688,6 +694,12 @@ TEST_P(JxPages, DayEditsKeepOneMidnightPointAndTheLimits) {
     shownMessages.clear();
     addPoint("12:00", 1);
     EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItemCount(), 12);
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages.back().text, "Счетчик имеет только 12 точек переключения тарифа!");
+    // A point of the full day takes its new tariff, and the day says it is full.
+    shownMessages.clear();
+    addPoint("05:00", 3);
+    EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItem(4)->text(2), QStringLiteral("3"));
     ASSERT_FALSE(shownMessages.empty());
     EXPECT_EQ(shownMessages.back().text, "Счетчик имеет только 12 точек переключения тарифа!");
     // "Удалить все": the 00:00 point stays (a JX4 meter of version 2 keeps an empty day).

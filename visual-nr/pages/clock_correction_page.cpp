@@ -27,7 +27,7 @@ ClockCorrectionPage::ClockCorrectionPage(QWidget* parent)
     for (QComboBox* list : {comboBox1_, comboBox2_}) {
         list->setEditable(true);
         // Typed keys reach the combo box's edit, which is its focus proxy.
-        list->lineEdit()->installEventFilter(visual::CharacterFilter::digitsAndComma(list));
+        list->lineEdit()->installEventFilter(visual::CharacterFilter::decimalDigits(list));
     }
     connect(comboBox1_, &QComboBox::currentIndexChanged, this,
             [this](int row) { comboBox2_->setCurrentIndex(row); });

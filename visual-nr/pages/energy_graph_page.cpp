@@ -13,6 +13,7 @@
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/profile/profile_export.h"
+#include "visual-common/profile/profile_list.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_menu.h"
 #include "visual-nr/nr_reports.h"
@@ -27,7 +28,6 @@ namespace {
 namespace nr = device_api::nr;
 
 constexpr uint8_t kDateAndTime = 3;  // _ReadDateTime kind
-constexpr int kShowInterval = 1000;  // ms between two updates of a running read
 
 struct IntervalTexts {
     const char* groupCaption;
@@ -76,16 +76,9 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
                                 QStringLiteral("Энергия, кВт*ч"),
                                 QString(),
                                 false})),
-      listView3_(makeListView(this, "ListView3",
-                              {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Значение, кВт*ч"),
-                               QStringLiteral("Статус")})) {
+      listView3_(visual::makeProfileList(this, "ListView3")) {
     radioGroup13_->setItemIndex(1);
     groupBox60_->hide();
-    listView3_->header()->setMinimumSectionSize(80);
-    listView3_->header()->resizeSection(0, 80);
-    listView3_->header()->resizeSection(1, 80);
-    listView3_->header()->resizeSection(2, 120);
-    listView3_->header()->resizeSection(3, 150);
     auto* period = new QGridLayout(groupBox59_);
     period->addWidget(label61_, 0, 0, 1, 4);
     period->addWidget(new QLabel(QStringLiteral("с"), groupBox59_), 1, 0);
@@ -104,8 +97,12 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     layout->addWidget(groupBox59_);
     layout->addWidget(groupBox60_);
     layout->addLayout(buttons);
-    layout->addWidget(chart1_, 1);
-    layout->addWidget(listView3_, 1);
+    // The list beside the chart rather than under it: below the period and
+    // the buttons both get the page's height, and the list shows many rows.
+    auto* shown = new QHBoxLayout;
+    shown->addWidget(chart1_, 1);
+    shown->addWidget(listView3_);
+    layout->addLayout(shown, 1);
     visual::addReportButton(this, layout, listView3_,
                             {"PopupMenu4", "N6", "Export4", "MSWord4", "MSExcel4", "ASKP1"}, "BitBtn5",
                             [this](ReportTarget target) { printProfile(target); }, [this] { askp1Click(); });
@@ -115,12 +112,9 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     connect(button59_, &QPushButton::clicked, this, [this] { button59Click(); });
     connect(button69_, &QPushButton::clicked, this, [this] { button69Click(); });
     connect(radioGroup13_->buttons(), &QButtonGroup::idClicked, this, [this] { radioGroup13Click(); });
-    showTimer_.setSingleShot(true);
-    showTimer_.setInterval(kShowInterval);
-    connect(&showTimer_, &QTimer::timeout, this, [this] { showPending(); });
 }
 
-EnergyGraphPage::~EnergyGraphPage() { qDeleteAll(pendingRows_); }
+EnergyGraphPage::~EnergyGraphPage() = default;
 
 void EnergyGraphPage::prepare(const PageContext& context) {
     context_.emplace(context);
@@ -144,8 +138,9 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     dateTimePicker6_->setDateTime(clock);
     label61_->setText(QStringLiteral(" За период: "));
 
-    // A running read keeps its bars.
-    if (!isReading()) showZeroPoint(periodView() ? context.meterClock : 0.0);
+    // A running read keeps its bars, and so does a list that kept its rows:
+    // the chart shows what the list holds.
+    if (!isReading() && listView3_->topLevelItemCount() == 0) showZeroPoint(periodView() ? context.meterClock : 0.0);
 }
 
 std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
@@ -158,8 +153,7 @@ std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
 }
 
 void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
-    qDeleteAll(pendingRows_);
-    pendingRows_.clear();
+    shown_.discard();
     listView3_->clear();
     showZeroPoint(zeroPointAt);
 }
@@ -167,7 +161,6 @@ void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
 void EnergyGraphPage::showZeroPoint(DateTime at) {
     // The bars are the points of Series1 as the user sees them: they go with it.
     chart1_->clearBars();
-    pendingBars_.clear();
     QXYSeries* series1 = chartSeries(chart1_, 0);
     if (series1 == nullptr) return;
     series1->clear();
@@ -233,31 +226,17 @@ void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
     // (the interval that ends at midnight at 00:00, the left edge).
     const DateTime end = visual::fromQDateTime(visual::toQDateTime(record.End));
     const DateTime x = periodView() ? end : end - std::floor(end);
-    pendingBars_.append(QPointF(chartX(x), record.Energy));
     auto* row = new QTreeWidgetItem(QStringList{visual::dateText(record.Start),
                                                 profileTimeText(record.Start, record.End),
                                                 visual::numberText(record.Energy),
                                                 profileStatusText(record.Status)});
     row->setData(0, Qt::UserRole, record.Start);
-    pendingRows_.append(row);
-    if (!showTimer_.isActive()) showTimer_.start();
+    shown_.add(QPointF(chartX(x), record.Energy), row);
     context_->progressWithoutPump(step);
 }
 
-void EnergyGraphPage::showPending() {
-    showTimer_.stop();
-    if (!pendingBars_.isEmpty()) {
-        chart1_->appendBars(0, pendingBars_);
-        pendingBars_.clear();
-    }
-    if (!pendingRows_.isEmpty()) {
-        listView3_->addTopLevelItems(pendingRows_);
-        pendingRows_.clear();
-    }
-}
-
 void EnergyGraphPage::readEnded(ProfileReadEnd end) {
-    showPending();
+    shown_.flush();
     setReadButtons(true);
     if (end != ProfileReadEnd::Done || !context_) return;
     context_->journal->addEvent(visual::readLine(caption().toStdString()));

@@ -17,6 +17,7 @@
 #include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-common/controls/date_bar_chart.h"
+#include "visual-common/profile/profile_show_queue.h"
 #include "visual-nr/profile_read.h"
 
 namespace varkell::nr_visual {
@@ -57,19 +58,12 @@ private:
     void showRecord(const PeriodEnergy& record, double step);
     void readEnded(ProfileReadEnd end);
     void setReadButtons(bool enabled);
-    // Bars and rows of a running read reach the chart and the list a few
-    // times a second, not once per record: redrawing the chart per record
-    // would cost more than the line.
-    void showPending();
     // One day from 00:00 to the next 00:00, or the pickers' period; nothing
     // when a picker holds no valid date-time.
     std::optional<std::pair<DateTime, DateTime>> reportPeriod() const;
 
     std::optional<PageContext> context_;
     std::unique_ptr<ProfileRead> read_;
-    QList<QPointF> pendingBars_;
-    QList<QTreeWidgetItem*> pendingRows_;
-    QTimer showTimer_;
     visual::RadioGroup* radioGroup13_;  // 0: one day, 1: a period
     QGroupBox* groupBox59_;             // the period
     QGroupBox* groupBox60_;             // the day
@@ -85,6 +79,7 @@ private:
     QPushButton* button69_;
     visual::DateBarChartView* chart1_;
     QTreeWidget* listView3_;
+    visual::ProfileShowQueue shown_{chart1_, listView3_};
 };
 
 }  // namespace varkell::nr_visual

@@ -2,6 +2,8 @@
 
 #include <QAbstractAxis>
 #include <QHBoxLayout>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,6 +93,8 @@ void MonthMaximaPage::prepare(const PageContext& context) {
         if (series == nullptr) continue;
         series->clear();
         if (n < tariffs) series->append(chartX(context.meterClock), 0.0);
+        // The legend names the meter's tariffs only.
+        for (QLegendMarker* marker : chart3_->chart()->legend()->markers(series)) marker->setVisible(n < tariffs);
     }
 }
 
