@@ -29,7 +29,7 @@ private:
 };
 
 // The key filter of limit edits: digits, "-" and backspace pass; a comma or
-// a point becomes the system's decimal separator when the edit holds no
+// a point becomes the program locale's decimal separator when the edit holds no
 // separator yet, is not empty and the caret is not at its start, and is
 // dropped otherwise; every other character is dropped. Installed on a
 // QLineEdit.
