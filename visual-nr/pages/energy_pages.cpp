@@ -48,7 +48,7 @@ QGroupBox* registerBox(QWidget* page, const char* box, const QString& title, con
                        const char* button) {
     QGroupBox* group = makeGroupBox(page, box, title);
     auto* layout = new QHBoxLayout(group);
-    QLabel* value = makeLabel(group, label, QStringLiteral("0"));
+    QLabel* value = makeLabel(group, label, QString());
     QFont large = value->font();
     large.setPointSize(large.pointSize() + 6);
     value->setFont(large);

@@ -21,6 +21,11 @@ namespace {
 constexpr std::array<const char*, kMeterCodeLists> kCodeListNames = {
     "ComboBox24", "ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7",
     "ComboBox8",  "ComboBox9", "ComboBox10", "ComboBox11"};
+// What each list sets, in the words of the information page where it shows
+// the same item.
+constexpr std::array<const char*, kMeterCodeLists> kCodeListCaptions = {
+    "Модель",         "Схема включения", "Класс точности", "Номинальное напряжение", "Диапазон токов",
+    "Количество тарифов", "Тип тарификации", "Тип антенны", "Корпус"};
 
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& text, bool changesMeter) {
     QPushButton* button = makeButton(parent, name, text);
@@ -131,6 +136,8 @@ QWidget* ServiceCommandsPage::meterCodeBox() {
         }
         list->setCurrentIndex(-1);
         codeLists_[n] = list;
+        // The caption above its list keeps the box narrow on a small screen.
+        layout->addWidget(makeCaption(box, QString::fromUtf8(kCodeListCaptions[n]), list));
         layout->addWidget(list);
     }
     checkListBox1_->setObjectName(QStringLiteral("CheckListBox1"));
