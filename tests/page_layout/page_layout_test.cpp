@@ -292,6 +292,27 @@ int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* a
     return scrolling;
 }
 
+// The template editor at both sizes. Its suite runs before the meter
+// families': a chart plug-in unloaded before the editor's first chart leaves
+// Qt a dangling container meta-type (the bar chart's QList<QPointF>
+// properties), on which the editor's chart view then crashes.
+TEST(TheTariffTemplateEditor, ShowsEveryPageWholeMaximisedAndAtTheFirstStart) {
+    visual::testing::application();
+    for (const QSize size : {kMaximised, kFirstStart}) {
+        SCOPED_TRACE(size.width());
+        shownMessages().clear();
+        ProgramOnALine program(Libraries{{"Visual", "Burnlet.so"}});
+        ASSERT_TRUE(program.ready);
+        auto window = program.start(size);
+        ASSERT_TRUE(window);
+        window->action("TarifProgram")->trigger();
+        ASSERT_TRUE(window->action("TarifProgram")->isChecked());
+        settle();
+        expectEveryPageReadable(*window);
+        window->action("TarifProgram")->trigger();
+    }
+}
+
 // Every page of every family in the maximised window of a 1280 x 800 desktop
 // and in the 640 x 480 window of the first start.
 class PagesOfEveryFamily : public ::testing::TestWithParam<QSize> {
@@ -339,18 +360,6 @@ TEST_P(PagesOfEveryFamily, Nr530AfterTheAuthorization) {
     expectEveryPageReadable(*window);
     window->closePort();
     endpoint.stop();
-}
-
-TEST_P(PagesOfEveryFamily, TariffTemplateEditor) {
-    ProgramOnALine program(Libraries{{"Visual", "Burnlet.so"}});
-    ASSERT_TRUE(program.ready);
-    auto window = program.start(GetParam());
-    ASSERT_TRUE(window);
-    window->action("TarifProgram")->trigger();
-    ASSERT_TRUE(window->action("TarifProgram")->isChecked());
-    settle();
-    expectEveryPageReadable(*window);
-    window->action("TarifProgram")->trigger();
 }
 
 INSTANTIATE_TEST_SUITE_P(MaximisedAndFirstStart, PagesOfEveryFamily, ::testing::Values(kMaximised, kFirstStart),

@@ -44,7 +44,7 @@ int longestWord(const QAbstractButton& button) {
     return longest;
 }
 
-QSize minimumSize(const QAbstractButton& button, const QStyleOptionButton& option, const ButtonParts& parts) {
+QSize narrowestSize(const QAbstractButton& button, const QStyleOptionButton& option, const ButtonParts& parts) {
     const int indicator = button.style()->pixelMetric(parts.indicatorHeight, &option, &button);
     return {besideText(button, option, parts) + longestWord(button),
             std::max(indicator, button.fontMetrics().height())};
@@ -86,7 +86,7 @@ WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent) : QChec
 QSize WrappingCheckBox::minimumSizeHint() const {
     QStyleOptionButton option;
     initStyleOption(&option);
-    return minimumSize(*this, option, kCheckBox);
+    return narrowestSize(*this, option, kCheckBox);
 }
 
 int WrappingCheckBox::heightForWidth(int width) const {
@@ -108,7 +108,7 @@ WrappingRadioButton::WrappingRadioButton(const QString& text, QWidget* parent) :
 QSize WrappingRadioButton::minimumSizeHint() const {
     QStyleOptionButton option;
     initStyleOption(&option);
-    return minimumSize(*this, option, kRadioButton);
+    return narrowestSize(*this, option, kRadioButton);
 }
 
 int WrappingRadioButton::heightForWidth(int width) const {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -68,7 +69,9 @@ ServiceCommandsPage::ServiceCommandsPage(QWidget* parent)
       comboBox12_(new QComboBox(this)),
       label119_(makeLabel(this, "Label119", QString())),
       checkListBox1_(new QListWidget(this)) {
-    auto* layout = new QHBoxLayout(this);
+    // Side by side where the page area allows, one above the other on a
+    // narrow one.
+    auto* layout = new visual::FlowLayout(this);
     layout->addWidget(commandsBox());
     layout->addWidget(meterCodeBox());
 }
