@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -189,6 +190,18 @@ void authorizeAtTheConverter(host::TForm1& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The pages that still need a side scroll bar in the page area of the
+// 640 x 480 first start (a chart's minimum width, a row of value, unit and
+// buttons); every other page fits its width there.
+const QSet<QString> kWiderThanTheFirstStart = {
+    QStringLiteral("Дата/время"),          QStringLiteral("Мгновенная мощность"),
+    QStringLiteral("Графики энергии"),     QStringLiteral("Максимумы за месяцы"),
+    QStringLiteral("Лимиты по энергии"),   QStringLiteral("Лимиты по мощности"),
+    QStringLiteral("Лимиты по сумме энергии"), QStringLiteral("Журнал счетчика"),
+    QStringLiteral("Коэффициент деления"), QStringLiteral("Максимумы мощностей"),
+    QStringLiteral("Лимиты"),              QStringLiteral("Пароль счетчика"),
+};
+
 // Opens every page of the menu and checks it; answers how many pages scroll.
 // Where the page area is wide (the maximised window), no page needs a side
 // scroll bar.
@@ -215,7 +228,8 @@ int expectEveryPageReadable(host::TForm1& window) {
         const bool tooWide = page->width() > scroll->viewport()->width();
         if (tooHigh) EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
         if (tooWide) EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
-        if (wide) EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
+        if (wide || !kWiderThanTheFirstStart.contains(QString::fromStdString(name)))
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
         // Nothing lies under the vertical scroll bar: the page is never wider
         // than what the viewport shows without a side scroll.
         if (!tooWide) EXPECT_LE(page->width(), scroll->viewport()->width()) << name;

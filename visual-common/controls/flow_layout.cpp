@@ -67,8 +67,17 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const int spacing = gap();
     // A box wider than the whole row takes the row's width where it can
     // (its text wraps), and the height it then needs.
-    const auto sizeOf = [&area](const QLayoutItem* item) {
-        const QSize hint = item->sizeHint();
+    int columnWidth = 0;
+    if (evenColumns_) {
+        int widest = 0;
+        for (const QLayoutItem* item : items_) {
+            if (!item->isEmpty()) widest = std::max(widest, item->sizeHint().width());
+        }
+        const int columns = std::max(1, (area.width() + spacing) / std::max(1, widest + spacing));
+        columnWidth = std::max(widest, (area.width() - (columns - 1) * spacing) / columns);
+    }
+    const auto sizeOf = [&area, columnWidth](const QLayoutItem* item) {
+        const QSize hint = columnWidth > 0 ? QSize(columnWidth, item->sizeHint().height()) : item->sizeHint();
         const int width = std::max(std::min(hint.width(), area.width()), item->minimumSize().width());
         const int height = item->hasHeightForWidth() ? std::max(hint.height(), item->heightForWidth(width))
                                                      : hint.height();

@@ -18,6 +18,10 @@ public:
     FlowLayout(const FlowLayout&) = delete;
     FlowLayout& operator=(const FlowLayout&) = delete;
 
+    // Boxes of one kind (the tariff registers) in even columns: as many as
+    // the widest box allows, all of one width, filling the row.
+    void setEvenColumns(bool even) { evenColumns_ = even; }
+
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }
     QLayoutItem* itemAt(int index) const override { return items_.value(index); }
@@ -40,6 +44,7 @@ private:
     int gap() const;
 
     QList<QLayoutItem*> items_;
+    bool evenColumns_ = false;
 };
 
 }  // namespace varkell::visual
