@@ -91,7 +91,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const auto placeRow = [&] {
         int left = area.x();
         for (const auto& [item, size] : row) {
-            if (apply) item->setGeometry(QRect(left, y, size.width(), rowHeight));
+            if (apply) item->setGeometry(QRect(left, y, size.width(), size.height()));
             left += size.width() + spacing;
         }
         row.clear();

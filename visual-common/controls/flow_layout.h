@@ -3,8 +3,8 @@
 // to the next row when it is not: a page of many group boxes shows them in
 // three columns on a wide screen and in one on the 640 x 480 screen of the
 // first start, instead of needing a side scroll bar there. The boxes keep
-// their order; each row is as high as its highest box, and hidden boxes take
-// no room.
+// their order and their own heights, top-aligned in rows as high as their
+// highest box; hidden boxes take no room.
 
 #include <QLayout>
 #include <QList>
