@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 #include "platform/qt_text.h"
@@ -22,8 +23,9 @@ constexpr int kCaptionMargin = 24;
 constexpr int kGroupCaptionMargin = 12;
 
 // One group's items, large icons above their captions, one item per row as
-// wide as the list: captions wrap rather than run off to the side, and a
-// caption still cut shows whole in its tooltip.
+// wide as the list. A caption wraps at word boundaries, and its row grows to
+// as many lines as it takes, so no caption is cut; a single word wider than
+// the list (which the menu's width avoids) still shows whole in its tooltip.
 class PageList : public QListWidget {
 public:
     PageList() {
@@ -36,25 +38,51 @@ public:
         setTextElideMode(Qt::ElideRight);
         setIconSize(QSize(kIconSize, kIconSize));
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setGridSize(QSize(PageMenu::kMinimumWidth, kItemHeight));
     }
 
     void fitItems() {
         const int width = std::max(1, viewport()->width());
-        setGridSize(QSize(width, kItemHeight));
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
         for (int row = 0; row < count(); ++row) {
             QListWidgetItem* entry = item(row);
-            // The whole row is the item: icon and caption centred in it.
-            entry->setSizeHint(QSize(width, kItemHeight));
-            const bool cut = fontMetrics().horizontalAdvance(entry->text()) > width - 4;
+            // The whole row is the item: icon and caption centred in it, the
+            // caption on as many lines as it wraps to at this width.
+            entry->setSizeHint(QSize(width, std::max(kItemHeight, wrappedHeight(option, *entry, width))));
+            const bool cut = longestWordWidth(entry->text()) > width - kCaptionMargin / 2;
             entry->setToolTip(cut ? entry->text() : QString());
         }
+        doItemsLayout();
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QListWidget::resizeEvent(event);
         fitItems();
+    }
+
+private:
+    // The height the style gives the item with its caption wrapped at `width`.
+    int wrappedHeight(QStyleOptionViewItem option, const QListWidgetItem& entry, int width) const {
+        option.rect = QRect(0, 0, width, 1);
+        option.features |= QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDisplay;
+        option.text = entry.text();
+        option.displayAlignment = Qt::Alignment(entry.textAlignment());
+        option.decorationPosition = QStyleOptionViewItem::Top;
+        option.decorationSize = iconSize();
+        if (!entry.icon().isNull()) {
+            option.features |= QStyleOptionViewItem::HasDecoration;
+            option.icon = entry.icon();
+        }
+        // A little room below the last line, as a one-line item has.
+        return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height() + 4;
+    }
+
+    int longestWordWidth(const QString& text) const {
+        int longest = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, fontMetrics().horizontalAdvance(word));
+        return longest;
     }
 };
 

@@ -36,7 +36,7 @@ void setVisibleIfPresent(QWidget* root, const char* name, bool visible) {
 VisualJx::VisualJx(const Generation& generation, std::string programFolder)
     : generation_(generation),
       programFolder_(std::move(programFolder)),
-      check_([this](int32_t code) { return device_.errorText(code); }, journal_),
+      check_([this](int32_t code) { return device_.errorText(code); }, journal_, [this] { progress_.abandon(); }),
       clock_(monotonic_),
       pages_(makePageTable(generation)),
       store_(std::make_unique<TMeterDevice>()) {}

@@ -42,7 +42,7 @@ void setVisibleIfPresent(QWidget* root, const char* name, bool visible) {
 
 VisualNr::VisualNr(std::string programFolder)
     : programFolder_(std::move(programFolder)),
-      check_([this](int32_t code) { return device_.errorText(code); }, journal_),
+      check_([this](int32_t code) { return device_.errorText(code); }, journal_, [this] { progress_.abandon(); }),
       clock_(monotonic_),
       pages_(makePageTable()),
       store_(std::make_unique<TMeterDevice>()),

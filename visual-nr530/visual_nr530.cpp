@@ -26,7 +26,7 @@ constexpr const char* kHelpTopic = "HELP NR530";
 
 VisualNr530::VisualNr530(std::string programFolder)
     : programFolder_(std::move(programFolder)),
-      check_([this](int32_t code) { return device_.errorText(code); }, journal_),
+      check_([this](int32_t code) { return device_.errorText(code); }, journal_, [this] { progress_.abandon(); }),
       clock_(monotonic_),
       pages_(makePageTable()) {}
 

@@ -1,12 +1,15 @@
 #include "protocol-nr/dialog/meter_nrp_dlg.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "protocol-nr/dialog/tab_gen.h"
 #include "protocol-nr/dialog/tab_set.h"
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
 
 namespace varkell::nr {
 namespace {
@@ -58,14 +61,28 @@ CMeterNRpDlg::CMeterNRpDlg(LinkSettings current, ApplyHandler apply, QWidget* pa
 // good value pending, so Apply always has something sound to store.
 void CMeterNRpDlg::onEdited() { applyButton_->setEnabled(true); }
 
-void CMeterNRpDlg::onApply() {
-    if (apply_) apply_(settingsPage_->pending());
+// A typed number the settings cannot hold (70000 ms, 0 attempts) is refused
+// rather than stored as some other value the user never saw; after Apply the
+// edits show exactly what was stored.
+bool CMeterNRpDlg::onApply() {
+    QString label;
+    if (QLineEdit* edit = settingsPage_->unstorableEdit(&label)) {
+        const std::string text = label.toStdString() + ": допустимы значения от 1 до 65535.";
+        platform::showMessage(platform::cp1251Literal("Ошибка!"), platform::utf8ToCp1251Lossy(text),
+                              VarkellIconWarning);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    const LinkSettings stored = settingsPage_->pending();
+    if (apply_) apply_(stored);
+    settingsPage_->showStored(stored);
     applyButton_->setEnabled(false);
+    return true;
 }
 
 void CMeterNRpDlg::onOk() {
-    onApply();
-    accept();
+    if (onApply()) accept();
 }
 
 }  // namespace varkell::nr

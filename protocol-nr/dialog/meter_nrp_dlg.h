@@ -23,7 +23,9 @@ public:
     CMeterNRpDlg(LinkSettings current, ApplyHandler apply, QWidget* parent = nullptr);
 
 private slots:
-    void onApply();
+    // False when an edit holds a number that cannot be stored: the user is
+    // told, nothing is stored and the dialog stays open.
+    bool onApply();
     void onOk();
     void onEdited();
 

@@ -1,12 +1,14 @@
 #include "protocol-nr/dialog/tab_set.h"
 
 #include <optional>
+#include <utility>
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace varkell::nr {
@@ -33,9 +35,11 @@ QLineEdit* makeDigitsEdit(const QString& name, uint16_t value, QWidget* parent) 
 CTabSet::CTabSet(LinkSettings current, QWidget* parent) : QWidget(parent), pending_(current) {
     auto* group = new QGroupBox(QString::fromUtf8("Настройка обмена данными"), this);
     group->setObjectName("7011");
-    auto* timeLabel = new QLabel(QString::fromUtf8("Время ожидания ответа"), group);
+    timeLabel_ = QString::fromUtf8("Время ожидания ответа");
+    requestLabel_ = QString::fromUtf8("Количество перезапросов");
+    auto* timeLabel = new QLabel(timeLabel_, group);
     timeLabel->setObjectName("7016");
-    auto* requestLabel = new QLabel(QString::fromUtf8("Количество перезапросов"), group);
+    auto* requestLabel = new QLabel(requestLabel_, group);
     requestLabel->setObjectName("7017");
     timeEdit_ = makeDigitsEdit("7014", current.time, group);
     requestEdit_ = makeDigitsEdit("7015", current.request, group);
@@ -51,6 +55,24 @@ CTabSet::CTabSet(LinkSettings current, QWidget* parent) : QWidget(parent), pendi
 
     connect(timeEdit_, &QLineEdit::textChanged, this, &CTabSet::onEditChanged);
     connect(requestEdit_, &QLineEdit::textChanged, this, &CTabSet::onEditChanged);
+}
+
+QLineEdit* CTabSet::unstorableEdit(QString* label) const {
+    for (const auto& [edit, text] : {std::pair{timeEdit_, &timeLabel_}, std::pair{requestEdit_, &requestLabel_}}) {
+        if (!edit->text().isEmpty() && !settingValue(edit)) {
+            if (label != nullptr) *label = *text;
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
+void CTabSet::showStored(LinkSettings stored) {
+    const QSignalBlocker blockTime(timeEdit_);
+    const QSignalBlocker blockRequest(requestEdit_);
+    timeEdit_->setText(QString::number(stored.time));
+    requestEdit_->setText(QString::number(stored.request));
+    pending_ = stored;
 }
 
 void CTabSet::onEditChanged() {

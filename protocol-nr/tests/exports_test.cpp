@@ -325,8 +325,7 @@ TEST(NrpStore, DialogWritesTheStore) {
         {"OK", "dialog 750 4 ok", "750 4\n", "750 4\n"},
         {"Apply then Cancel", "dialog 1200 2 apply", "1200 2\n", "1200 2\n"},
         {"Cancel", "dialog 750 4 cancel", "500 1\n", "500 1\n"},
-        {"OK keeps the last good value of an invalid edit", "dialog 0 70000 ok", "500 1\n",
-         "500 1\n"},
+        {"OK refuses values the settings cannot hold", "dialog 0 70000 ok", "500 1\n", "500 1\n"},
     };
     for (const Case& c : cases) {
         FreshRuntimeFolder folder;

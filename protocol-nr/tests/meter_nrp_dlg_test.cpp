@@ -13,7 +13,17 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "platform/cp1251.h"
+#include "platform/user_dialogs.h"
 #include "protocol-nr/dialog/meter_nrp_dlg.h"
+
+std::vector<std::string> shownTexts;
+
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    shownTexts.push_back(varkell::platform::cp1251ToUtf8(request->text));
+    return request->defaultAnswer;
+}
 
 namespace varkell::nr {
 namespace {
@@ -29,6 +39,7 @@ protected:
 
     void open(LinkSettings current) {
         applied_.clear();
+        shownTexts.clear();
         dialog_.emplace(current, [this](LinkSettings s) { applied_.push_back(s); });
         dialog_->show();
     }
@@ -106,16 +117,16 @@ TEST_F(MeterNRpDlgTest, CancelStoresNothing) {
     EXPECT_EQ(dialog_->result(), QDialog::Rejected);
 }
 
-TEST_F(MeterNRpDlgTest, AnyEditEnablesApplyWhichStoresTheLastValuesInRange) {
+TEST_F(MeterNRpDlgTest, AnyEditEnablesApplyWhichStoresTheValuesAndShowsThem) {
     struct Case {
         const char* time;
         const char* request;
         LinkSettings stored;
     };
+    // An empty edit keeps the last number it held.
     const Case cases[] = {
-        {"1", "1", {1, 1}},         {"65535", "65535", {65535, 65535}}, {"0", "1", {500, 1}},
-        {"1", "0", {1, 3}},         {"65536", "1", {500, 1}},           {"1", "99999", {1, 3}},
-        {"", "1", {500, 1}},        {"1", "", {1, 3}},                  {"00500", "02", {500, 2}},
+        {"1", "1", {1, 1}}, {"65535", "65535", {65535, 65535}}, {"", "1", {500, 1}},
+        {"1", "", {1, 3}},  {"00500", "02", {500, 2}},
     };
     for (const Case& c : cases) {
         open({500, 3});
@@ -124,6 +135,44 @@ TEST_F(MeterNRpDlgTest, AnyEditEnablesApplyWhichStoresTheLastValuesInRange) {
         ASSERT_TRUE(button("1009")->isEnabled()) << c.time << " " << c.request;
         button("1009")->click();
         EXPECT_EQ(applied_, (std::vector<LinkSettings>{c.stored})) << c.time << " " << c.request;
+        EXPECT_EQ(edit("7014")->text(), QString::number(c.stored.time));
+        EXPECT_EQ(edit("7015")->text(), QString::number(c.stored.request));
+        EXPECT_FALSE(button("1009")->isEnabled());
+        EXPECT_TRUE(shownTexts.empty());
+    }
+}
+
+// A number the settings cannot hold is refused with a message naming the
+// setting, by Apply and by OK alike: nothing is stored (not the last number
+// typed on the way, 7000 for 70000), and the dialog stays open with the text.
+TEST_F(MeterNRpDlgTest, ANumberTheSettingsCannotHoldIsRefused) {
+    struct Case {
+        const char* time;
+        const char* request;
+        const char* setting;
+    };
+    const Case cases[] = {
+        {"70000", "1", "Время ожидания ответа"}, {"65536", "1", "Время ожидания ответа"},
+        {"0", "1", "Время ожидания ответа"},     {"500", "0", "Количество перезапросов"},
+        {"500", "99999", "Количество перезапросов"},
+    };
+    for (const char* pressed : {"1009", "1"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(pressed) + " " + c.time + " " + c.request);
+            open({500, 3});
+            QLineEdit* time = edit("7014");
+            time->clear();
+            QTest::keyClicks(time, c.time);
+            edit("7015")->setText(c.request);
+            shownTexts.clear();
+            button(pressed)->click();
+            EXPECT_TRUE(applied_.empty());
+            EXPECT_TRUE(dialog_->isVisible());
+            EXPECT_EQ(time->text(), QString::fromLatin1(c.time));
+            ASSERT_EQ(shownTexts.size(), 1u);
+            EXPECT_NE(shownTexts[0].find(c.setting), std::string::npos) << shownTexts[0];
+            EXPECT_NE(shownTexts[0].find("65535"), std::string::npos) << shownTexts[0];
+        }
     }
 }
 

@@ -44,6 +44,9 @@ void driveDialog(const std::string& timeText, const std::string& requestText,
         dialog->findChild<QPushButton*>("2")->click();
     } else {
         dialog->findChild<QPushButton*>(button == "ok" ? "1" : "2")->click();
+        // An OK refused for a value the settings cannot hold leaves the
+        // dialog open; the probe then gives up with Cancel.
+        if (dialog->isVisible()) dialog->findChild<QPushButton*>("2")->click();
     }
 }
 

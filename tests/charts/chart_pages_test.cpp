@@ -59,8 +59,8 @@ constexpr MeterLibraries kJx4{"Device/MeterJX4.so", "Visual/VisualJX4.so", "0"};
 std::vector<double> columnValues(QTreeWidget* list, int column) {
     std::vector<double> values;
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        // As numberText writes them: with the system's decimal separator.
-        values.push_back(QLocale::system().toDouble(list->topLevelItem(row)->text(column)));
+        // As numberText writes them: with the program locale's decimal separator.
+        values.push_back(QLocale().toDouble(list->topLevelItem(row)->text(column)));
     }
     return values;
 }

@@ -22,7 +22,9 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -65,9 +67,10 @@ namespace {
 namespace fs = std::filesystem;
 const std::string kStage = VARKELL_STAGE;
 
-// A maximised window on a 1280 x 800 desktop, less its title bar.
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 800 - 32;
+// A maximised window on a 1280 x 800 desktop, less its title bar, and the
+// window of the first start on a 640 x 480 screen.
+const QSize kMaximised(1280, 800 - 32);
+const QSize kFirstStart(640, 480);
 
 using visual::testing::shownMessages;
 using visual::testing::SupervisorGate;
@@ -101,7 +104,11 @@ QStringList cutControls(QWidget* page) {
     for (QWidget* widget : page->findChildren<QWidget*>()) {
         const QString text = shownText(widget);
         if (text.trimmed().isEmpty() || !widget->isVisibleTo(page) || insideAScrollingView(widget, page)) continue;
-        const QSize need = qobject_cast<QGroupBox*>(widget) ? widget->minimumSizeHint() : widget->sizeHint();
+        QSize need = qobject_cast<QGroupBox*>(widget) ? widget->minimumSizeHint() : widget->sizeHint();
+        // A control that wraps its text needs its narrowest width and the
+        // height of its lines at the width it has.
+        if (widget->hasHeightForWidth())
+            need = QSize(widget->minimumSizeHint().width(), widget->heightForWidth(widget->width()));
         if (widget->width() < need.width() || widget->height() < need.height()) {
             cut << describe(widget, text) + QStringLiteral(" is %1x%2, needs %3x%4")
                                                 .arg(widget->width())
@@ -141,6 +148,36 @@ std::vector<std::string> menuCaptions(host::TForm1& window) {
     return captions;
 }
 
+// Every item caption of every panel of the page menu shows whole: wrapped
+// at word boundaries within its row, every word narrower than the row, and
+// the row as high as its icon and wrapped lines.
+void expectMenuCaptionsWhole(host::TForm1& window) {
+    host::PageMenu* menu = window.pageMenu();
+    const int shownPanel = menu->currentIndex();
+    for (int panel = 0; panel < menu->panelCount(); ++panel) {
+        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
+        if (items == nullptr) continue;
+        menu->setCurrentIndex(panel);
+        settle();
+        const QStyle* style = items->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, items) + 1;
+        for (int row = 0; row < items->count(); ++row) {
+            const QString caption = items->item(row)->text();
+            const QRect shown = items->visualItemRect(items->item(row));
+            const int textWidth = shown.width() - 2 * margin;
+            const QFontMetrics metrics = items->fontMetrics();
+            for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_LE(metrics.horizontalAdvance(word), textWidth) << caption.toStdString();
+            const QRect lines = metrics.boundingRect(QRect(0, 0, textWidth, 10000),
+                                                     Qt::TextWordWrap | Qt::AlignHCenter, caption);
+            EXPECT_GE(shown.height(), items->iconSize().height() + lines.height()) << caption.toStdString();
+            EXPECT_LE(shown.right(), items->viewport()->width()) << caption.toStdString();
+        }
+    }
+    menu->setCurrentIndex(shownPanel);
+    settle();
+}
+
 // Authorizes at the converter (address 1, its password) and waits until the
 // menu offers the pages that follow the authorization.
 void authorizeAtTheConverter(host::TForm1& window) {
@@ -153,8 +190,23 @@ void authorizeAtTheConverter(host::TForm1& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The pages that still need a side scroll bar in the page area of the
+// 640 x 480 first start (a chart's minimum width, a row of value, unit and
+// buttons); every other page fits its width there.
+const QSet<QString> kWiderThanTheFirstStart = {
+    QStringLiteral("Дата/время"),          QStringLiteral("Мгновенная мощность"),
+    QStringLiteral("Графики энергии"),     QStringLiteral("Максимумы за месяцы"),
+    QStringLiteral("Лимиты по энергии"),   QStringLiteral("Лимиты по мощности"),
+    QStringLiteral("Лимиты по сумме энергии"), QStringLiteral("Журнал счетчика"),
+    QStringLiteral("Коэффициент деления"), QStringLiteral("Максимумы мощностей"),
+    QStringLiteral("Лимиты"),              QStringLiteral("Пароль счетчика"),
+};
+
 // Opens every page of the menu and checks it; answers how many pages scroll.
+// Where the page area is wide (the maximised window), no page needs a side
+// scroll bar.
 int expectEveryPageReadable(host::TForm1& window) {
+    const bool wide = window.width() >= kMaximised.width();
     const std::vector<std::string> captions = menuCaptions(window);
     EXPECT_FALSE(captions.empty());
     int scrolling = 0;
@@ -176,6 +228,11 @@ int expectEveryPageReadable(host::TForm1& window) {
         const bool tooWide = page->width() > scroll->viewport()->width();
         if (tooHigh) EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
         if (tooWide) EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
+        if (wide || !kWiderThanTheFirstStart.contains(QString::fromStdString(name)))
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
+        // Nothing lies under the vertical scroll bar: the page is never wider
+        // than what the viewport shows without a side scroll.
+        if (!tooWide) EXPECT_LE(page->width(), scroll->viewport()->width()) << name;
         if (tooHigh || tooWide) ++scrolling;
     }
     return scrolling;
@@ -196,19 +253,20 @@ public:
     }
     ~ProgramOnALine() { unsetenv("VARKELL_PORT_MAP"); }
 
-    std::unique_ptr<host::TForm1> start() {
+    std::unique_ptr<host::TForm1> start(QSize size = kMaximised) {
         auto window = std::make_unique<host::TForm1>(folder.root());
         window->setUserGate(std::make_unique<SupervisorGate>());
-        window->resize(kWindowWidth, kWindowHeight);
+        window->resize(size);
         window->show();
         if (!window->startUp()) return nullptr;
         return window;
     }
 
-    std::unique_ptr<host::TForm1> search(sim::Endpoint& endpoint, const char* address, const char* password) {
+    std::unique_ptr<host::TForm1> search(sim::Endpoint& endpoint, const char* address, const char* password,
+                                         QSize size = kMaximised) {
         std::string error;
         if (!platform::mapSerialPort(1, endpoint.slavePath(), &error)) return nullptr;
-        auto window = start();
+        auto window = start(size);
         if (!window) return nullptr;
         window->openPort();
         host::TForm2* dialog = window->connectDialog();
@@ -229,23 +287,49 @@ public:
 using Libraries = std::vector<std::pair<std::string, std::string>>;
 
 // The program with this family's libraries finds the simulated meter on its
-// line; every page it offers is then checked. Answers how many pages scroll.
-int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* address, const char* password) {
+// line in a window of this size; every page it offers is then checked, and
+// so is its page menu. Answers how many pages scroll.
+int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* address, const char* password,
+                             QSize size) {
     libraries.insert(libraries.end(), {{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
     ProgramOnALine program(libraries);
     EXPECT_TRUE(program.ready);
     sim::Endpoint endpoint(peer);
     EXPECT_TRUE(endpoint.start());
-    auto window = program.search(endpoint, address, password);
+    auto window = program.search(endpoint, address, password, size);
     EXPECT_TRUE(window && window->isMeterConnected());
     if (!window || !window->isMeterConnected()) return 0;
+    expectMenuCaptionsWhole(*window);
     const int scrolling = expectEveryPageReadable(*window);
     window->closePort();
     endpoint.stop();
     return scrolling;
 }
 
-class PagesAt1280x800 : public ::testing::Test {
+// The template editor at both sizes. Its suite runs before the meter
+// families': a chart plug-in unloaded before the editor's first chart leaves
+// Qt a dangling container meta-type (the bar chart's QList<QPointF>
+// properties), on which the editor's chart view then crashes.
+TEST(TheTariffTemplateEditor, ShowsEveryPageWholeMaximisedAndAtTheFirstStart) {
+    visual::testing::application();
+    for (const QSize size : {kMaximised, kFirstStart}) {
+        SCOPED_TRACE(size.width());
+        shownMessages().clear();
+        ProgramOnALine program(Libraries{{"Visual", "Burnlet.so"}});
+        ASSERT_TRUE(program.ready);
+        auto window = program.start(size);
+        ASSERT_TRUE(window);
+        window->action("TarifProgram")->trigger();
+        ASSERT_TRUE(window->action("TarifProgram")->isChecked());
+        settle();
+        expectEveryPageReadable(*window);
+        window->action("TarifProgram")->trigger();
+    }
+}
+
+// Every page of every family in the maximised window of a 1280 x 800 desktop
+// and in the 640 x 480 window of the first start.
+class PagesOfEveryFamily : public ::testing::TestWithParam<QSize> {
 protected:
     void SetUp() override {
         visual::testing::application();
@@ -253,30 +337,28 @@ protected:
     }
 };
 
-TEST_F(PagesAt1280x800, Nr210) {
+TEST_P(PagesOfEveryFamily, Nr210) {
     sim::Nr210Meter meter;
     sim::Nr210Peer peer(meter);
-    const int scrolling =
-        checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111");
-    EXPECT_GT(scrolling, 0);  // the configuration page does not fit
+    checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam());
 }
 
-TEST_F(PagesAt1280x800, Jx6) {
+TEST_P(PagesOfEveryFamily, Jx6) {
     platform::MonotonicClock monotonic;
     sim::Jx6Meter meter(monotonic);
     sim::Jx6Peer peer(meter);
-    checkEveryPageOfTheMeter({{"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}}, peer, "1", "0");
+    checkEveryPageOfTheMeter({{"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}}, peer, "1", "0", GetParam());
 }
 
-TEST_F(PagesAt1280x800, Jx4) {
+TEST_P(PagesOfEveryFamily, Jx4) {
     platform::MonotonicClock monotonic;
     sim::Jx4Meter meter(monotonic);
     meter.setVersion(1);  // the version with the most pages
     sim::Jx4Peer peer(meter);
-    checkEveryPageOfTheMeter({{"Device", "MeterJX4.so"}, {"Visual", "VisualJX4.so"}}, peer, "1", "0");
+    checkEveryPageOfTheMeter({{"Device", "MeterJX4.so"}, {"Visual", "VisualJX4.so"}}, peer, "1", "0", GetParam());
 }
 
-TEST_F(PagesAt1280x800, Nr530AfterTheAuthorization) {
+TEST_P(PagesOfEveryFamily, Nr530AfterTheAuthorization) {
     ProgramOnALine program({{"COMM", "Cablink.so"}, {"Protocol", "NR_P_530.so"}, {"Device", "MeterNR530.so"},
                             {"Visual", "VisualNR530.so"}});
     ASSERT_TRUE(program.ready);
@@ -284,26 +366,20 @@ TEST_F(PagesAt1280x800, Nr530AfterTheAuthorization) {
     sim::Nr530Peer peer(converter);
     sim::Endpoint endpoint(peer);
     ASSERT_TRUE(endpoint.start());
-    auto window = program.search(endpoint, "1", "111111");
+    auto window = program.search(endpoint, "1", "111111", GetParam());
     ASSERT_TRUE(window && window->isMeterConnected());
     authorizeAtTheConverter(*window);
     ASSERT_EQ(menuCaptions(*window).size(), 10u);
+    expectMenuCaptionsWhole(*window);
     expectEveryPageReadable(*window);
     window->closePort();
     endpoint.stop();
 }
 
-TEST_F(PagesAt1280x800, TariffTemplateEditor) {
-    ProgramOnALine program(Libraries{{"Visual", "Burnlet.so"}});
-    ASSERT_TRUE(program.ready);
-    auto window = program.start();
-    ASSERT_TRUE(window);
-    window->action("TarifProgram")->trigger();
-    ASSERT_TRUE(window->action("TarifProgram")->isChecked());
-    settle();
-    expectEveryPageReadable(*window);
-    window->action("TarifProgram")->trigger();
-}
+INSTANTIATE_TEST_SUITE_P(MaximisedAndFirstStart, PagesOfEveryFamily, ::testing::Values(kMaximised, kFirstStart),
+                         [](const ::testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
 
 // The program's own windows on the small screen of the first start and on a
 // wide one: its dialogs fit the screen and show their whole texts, and the

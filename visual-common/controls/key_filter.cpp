@@ -35,7 +35,7 @@ bool CharacterFilter::eventFilter(QObject* watched, QEvent* event) {
 std::optional<QString> DecimalFilter::accepted(const QString& text, int caret, QChar typed) {
     if (typed.isDigit() || typed == QLatin1Char('-')) return QString(typed);
     if (typed != QLatin1Char(',') && typed != QLatin1Char('.')) return std::nullopt;
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = QLocale().decimalPoint();
     const bool hasSeparator = text.contains(separator) || text.contains(QLatin1Char(','));
     if (hasSeparator || text.isEmpty() || caret <= 0) return std::nullopt;
     return separator;

@@ -31,7 +31,7 @@ private:
 };
 
 // The key filter of limit edits: digits, "-" and backspace pass; a comma or
-// a point becomes the system's decimal separator when the edit holds no
+// a point becomes the program locale's decimal separator when the edit holds no
 // separator yet, is not empty and the caret is not at its start, and is
 // refused otherwise; every other character is refused (with the beep).
 // Installed on a QLineEdit.

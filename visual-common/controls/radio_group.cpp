@@ -1,6 +1,6 @@
 #include "visual-common/controls/radio_group.h"
 
-#include <QRadioButton>
+#include "visual-common/controls/wrapping_buttons.h"
 
 namespace varkell::visual {
 
@@ -26,7 +26,7 @@ QStringList RadioGroup::items() const {
 }
 
 void RadioGroup::addItem(const QString& text) {
-    auto* button = new QRadioButton(text, this);
+    auto* button = new WrappingRadioButton(text, this);
     buttons_->addButton(button, count());
     arrangeItems();
 }

@@ -15,6 +15,7 @@ std::string DeviceResultCheck::errorText(uint8_t result) const {
 
 bool DeviceResultCheck::operator()(uint8_t result) const {
     if (result == kResultOk) return true;
+    if (onFailure_) onFailure_();
     const std::string text = errorText(result);
     platform::showMessage(platform::cp1251Literal("Ошибка!"), text, VarkellIconError,
                           VarkellButtonsOk, VarkellAnswerOk);

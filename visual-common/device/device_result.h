@@ -2,6 +2,9 @@
 // The one check every device-library call of a page goes through: 255 goes
 // on; anything else is shown to the user in a message box "Ошибка!" with the
 // device library's own text for the code, and written into the event journal.
+// A failed call ends the operation it belongs to, so the check first runs the
+// plug-in's failure step (its progress bar back to 0): a bar left at 63 %
+// under "Ошибка чтения." would read as a read still running.
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +20,9 @@ using ErrorTextSource = std::function<std::optional<std::string>(int32_t code)>;
 
 class DeviceResultCheck {
 public:
-    DeviceResultCheck(ErrorTextSource errorText, JournalSink& journal)
-        : errorText_(std::move(errorText)), journal_(journal) {}
+    // `onFailure` runs for every failed result, before the message shows.
+    DeviceResultCheck(ErrorTextSource errorText, JournalSink& journal, std::function<void()> onFailure = {})
+        : errorText_(std::move(errorText)), journal_(journal), onFailure_(std::move(onFailure)) {}
 
     // True for 255. Otherwise shows the error (through the user-dialog seam),
     // writes "Библиотека устройства: " + the text into the journal, and gives
@@ -32,6 +36,7 @@ public:
 private:
     ErrorTextSource errorText_;
     JournalSink& journal_;
+    std::function<void()> onFailure_;
 };
 
 }  // namespace varkell::visual

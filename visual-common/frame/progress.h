@@ -21,6 +21,9 @@ public:
     // The same step without letting events in, for operations that the event
     // loop itself drives one step per turn.
     void positionWithoutPump(double x);
+    // Ends an operation that failed or was given up: the bar goes back to 0
+    // at once (no event pump, so it may run inside any handler).
+    void abandon() { positionWithoutPump(0.0); }
     double total() const { return total_; }
     void reset() { total_ = 0.0; }
 

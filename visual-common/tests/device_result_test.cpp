@@ -8,6 +8,7 @@
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "visual-common/device/device_result.h"
+#include "visual-common/frame/progress.h"
 
 namespace {
 struct ShownMessage {
@@ -75,6 +76,30 @@ TEST(DeviceResultCheck, LibraryWithoutTextsStillShowsTheCode) {
     EXPECT_EQ(shown[0].text, cp1251("Ошибка! Код ошибки: 20"));
     ASSERT_EQ(journal.lines.size(), 1u);
     EXPECT_EQ(journal.lines[0], cp1251("Библиотека устройства: Ошибка! Код ошибки: 20"));
+}
+
+// A failed call ends its operation: the failure step (the progress bar back
+// to 0) runs before the message shows, and never for a success.
+TEST(DeviceResultCheck, AFailureEndsTheProgressBeforeTheMessage) {
+    shown.clear();
+    RecordedJournal journal;
+    int32_t cell = -1;
+    Progress progress([] {});
+    progress.setCell(&cell);
+    std::size_t shownAtFailure = 99;
+    DeviceResultCheck check({}, journal, [&] {
+        shownAtFailure = shown.size();
+        progress.abandon();
+    });
+    progress.position(0);
+    progress.position(63);
+    EXPECT_TRUE(check(255));
+    EXPECT_EQ(cell, 63);
+    EXPECT_FALSE(check(36));
+    EXPECT_EQ(cell, 0);
+    EXPECT_EQ(progress.total(), 0.0);
+    EXPECT_EQ(shownAtFailure, 0u);
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST(JournalLines, PutThePageCaptionInQuotes) {

@@ -4,13 +4,15 @@
 
 #include <QLocale>
 
+#include "visual-common/controls/key_filter.h"
+#include "visual-common/values/correction_lists.h"
 #include "visual-common/values/number_text.h"
 
 namespace varkell::visual {
 namespace {
 
-TEST(NumberText, GeneralFormWithTheSystemSeparator) {
-    const QString separator = QLocale::system().decimalPoint();
+TEST(NumberText, GeneralFormWithTheLocaleSeparator) {
+    const QString separator = QLocale().decimalPoint();
     EXPECT_EQ(numberText(0.0), QStringLiteral("0"));
     EXPECT_EQ(numberText(-1.0), QStringLiteral("-1"));
     EXPECT_EQ(numberText(1002.25), QStringLiteral("1002") + separator + QStringLiteral("25"));
@@ -25,6 +27,26 @@ TEST(NumberText, TypedNumbersAndTextsThatAreNone) {
     for (const char* none : {"", "-", "1-2", "1,2,3", "abc", "inf", "nan"}) {
         EXPECT_EQ(parseNumber(QString::fromLatin1(none)), std::nullopt) << none;
     }
+}
+
+// The program makes its own locale the default; energies, typed limits and
+// the clock-correction lists then all write its separator, whatever the
+// system's locale is.
+TEST(NumberText, EveryValueTextFollowsTheProgramLocale) {
+    const QLocale before;
+    for (const QLocale& program : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c()}) {
+        QLocale::setDefault(program);
+        const QString separator = program.decimalPoint();
+        SCOPED_TRACE(separator.toStdString());
+        EXPECT_EQ(numberText(12.5), QStringLiteral("12") + separator + QStringLiteral("5"));
+        EXPECT_EQ(parseNumber(numberText(12.5)), 12.5);
+        EXPECT_EQ(DecimalFilter::accepted(QStringLiteral("12"), 2, QLatin1Char(',')), separator);
+        EXPECT_EQ(DecimalFilter::accepted(QStringLiteral("12"), 2, QLatin1Char('.')), separator);
+        const ClockCorrectionEntry rows[] = {{32768.5, 0.3, 1, {}}};
+        const CorrectionLists lists = correctionLists(rows, 1);
+        EXPECT_EQ(lists.periods, QStringList{QStringLiteral("32768") + separator + QStringLiteral("50")});
+    }
+    QLocale::setDefault(before);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace varkell::visual {
 
 QString numberText(double value) {
     QString text = QString::number(value, 'g', 15);
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = QLocale().decimalPoint();
     if (separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
     return text;
 }
@@ -16,7 +16,7 @@ QString numberText(double value) {
 std::optional<double> parseNumber(const QString& text) {
     QString plain = text.trimmed();
     if (plain.isEmpty()) return std::nullopt;
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = QLocale().decimalPoint();
     if (separator != QStringLiteral(".")) plain.replace(separator, QStringLiteral("."));
     plain.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;

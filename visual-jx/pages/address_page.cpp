@@ -21,6 +21,13 @@ QLineEdit* makeNumberEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
+// The rules above the edits wrap on a narrow page area rather than cut.
+QLabel* wrappedLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 }  // namespace
 
 AddressPage::AddressPage(VisualJx& plugin)
@@ -35,14 +42,14 @@ AddressPage::AddressPage(VisualJx& plugin)
     const QString range = QStringLiteral("Адрес счётчика должен находиться в пределах [1-%1]")
                               .arg(plugin.generation().highestAddress);
     auto* single = new QFormLayout(groupBox37_);
-    single->addRow(new QLabel(range, groupBox37_));
+    single->addRow(wrappedLabel(range, groupBox37_));
     single->addRow(QStringLiteral("Адрес счётчика "), edit16_);
 
     checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
     checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
     auto* both = new QFormLayout(groupBox1_);
-    both->addRow(new QLabel(QStringLiteral("Адрес счётчика должен находиться в пределах [1-255]"), groupBox1_));
-    both->addRow(new QLabel(
+    both->addRow(wrappedLabel(QStringLiteral("Адрес счётчика должен находиться в пределах [1-255]"), groupBox1_));
+    both->addRow(wrappedLabel(
         QStringLiteral("Адрес подсети в которой находится счётчик должен задаваться в пределах [0-255]"),
         groupBox1_));
     both->addRow(checkBox1_, edit3_);

@@ -223,7 +223,11 @@ void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
     if (end == visual::ProfileReadEnd::StoreFull) {
         visual::showInputError("Память профиля заполнена! Нажмите \"Очистить\" и повторите чтение.");
     }
-    if (end == visual::ProfileReadEnd::Done) readDone();
+    if (end == visual::ProfileReadEnd::Done) {
+        readDone();
+    } else {
+        progress(0);  // a read that failed or was stopped leaves no half-full bar
+    }
 }
 
 // The period of the pickers, to the second.

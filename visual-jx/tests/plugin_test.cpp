@@ -936,11 +936,12 @@ TEST_P(JxPages, OneMonthReadRisesOnceAfterTheFirstTariffAndJournalsEvenAFailedSu
     EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
     EXPECT_EQ(newestEvent(), line);
 
-    // T2 cannot be read: the read ends with the error's line only.
+    // T2 cannot be read: the read ends with the error's line only, and its
+    // progress ends at 0.
     ASSERT_EQ(host().open("Энергия за месяц"), kResultOk);
     fake(fake_jx::kSetResult)("_ReadTarifValue(2,1)", 36);
     press("Button20");
-    EXPECT_EQ(host().progress, 25);
+    EXPECT_EQ(host().progress, 0);
     EXPECT_EQ(newestEvent().rfind("Библиотека устройства: ", 0), 0u);
 }
 
@@ -1038,13 +1039,12 @@ TEST_P(JxPages, MeterJournalListsItsLinesAndTheEventJournalShowsTheRead) {
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Cover opened");
     EXPECT_EQ(shownMessages.back().text, "Чтение произведено успешно!");
     EXPECT_EQ(onPage<QPushButton>("Button54") != nullptr, jx6());
-    // A failed read leaves the list empty. VisualJX6 started the progress
-    // afresh; VisualJX4 added its 50 to the 100 the last read ended with.
+    // A failed read leaves the list empty and ends its progress at 0.
     ASSERT_EQ(host().progress, 100);
     fake(fake_jx::kSetResult)("_LoadJournal", 36);
     press("Button43");
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    EXPECT_EQ(host().progress, jx6() ? 50 : 150);
+    EXPECT_EQ(host().progress, 0);
     // The read went into the program's event journal.
     ASSERT_EQ(host().open("Журнал событий"), kResultOk);
     auto* events = onPage<QTreeWidget>("ListView10");

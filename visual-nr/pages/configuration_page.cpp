@@ -1,12 +1,13 @@
 #include "visual-nr/pages/configuration_page.h"
 
-#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include <array>
 #include <optional>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
+#include "visual-common/controls/wrapping_buttons.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/page_action.h"
@@ -33,7 +34,7 @@ const QStringList kRelayModes = {QStringLiteral("Не работает"), QStrin
                                  QStringLiteral("По команде интерфейса и превышению лимита")};
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
-    auto* box = new QCheckBox(text, parent);
+    auto* box = new visual::WrappingCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -127,20 +128,19 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
     groupBox22_ = boxOf(this, "GroupBox22", QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "),
                         {label65_, writeButton70, writeButton71});
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(label56_, 0, 0, 1, 3);
-    layout->addWidget(groupBox47_, 1, 0);
-    layout->addWidget(groupBox52_, 1, 1);
-    layout->addWidget(groupBox54_, 1, 2);
-    layout->addWidget(groupBox85_, 2, 0);
-    layout->addWidget(groupBox87_, 2, 1);
-    layout->addWidget(groupBox86_, 2, 2);
-    layout->addWidget(groupBox91_, 3, 0);
-    layout->addWidget(groupBox77_, 3, 1);
-    layout->addWidget(groupBox22_, 3, 2);
-    layout->addWidget(groupBox78_, 4, 0);
-    layout->addWidget(groupBox65_, 4, 1);
-    layout->setRowStretch(5, 1);
+    // The boxes side by side as far as the page area allows, so that neither
+    // a maximised window nor the small first-start one needs a side scroll.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label56_);
+    auto* boxes = new QWidget(this);
+    auto* flow = new visual::FlowLayout(boxes);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* box : {groupBox47_, groupBox52_, groupBox54_, groupBox85_, groupBox87_, groupBox86_, groupBox91_,
+                         groupBox77_, groupBox22_, groupBox78_, groupBox65_}) {
+        flow->addWidget(box);
+    }
+    layout->addWidget(boxes);
+    layout->addStretch();
 }
 
 void ConfigurationPage::prepare(const PageContext& context) {

@@ -238,7 +238,12 @@ void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
 void EnergyGraphPage::readEnded(ProfileReadEnd end) {
     shown_.flush();
     setReadButtons(true);
-    if (end != ProfileReadEnd::Done || !context_) return;
+    if (!context_) return;
+    if (end != ProfileReadEnd::Done) {
+        // A read that failed or was stopped leaves no half-full bar.
+        context_->progressWithoutPump(0);
+        return;
+    }
     context_->journal->addEvent(visual::readLine(caption().toStdString()));
     context_->progressWithoutPump(100);
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/report/report_menu.h"
@@ -48,7 +49,7 @@ QGroupBox* registerBox(QWidget* page, const char* box, const QString& title, con
                        const char* button) {
     QGroupBox* group = makeGroupBox(page, box, title);
     auto* layout = new QHBoxLayout(group);
-    QLabel* value = makeLabel(group, label, QStringLiteral("0"));
+    QLabel* value = makeLabel(group, label, QString());
     QFont large = value->font();
     large.setPointSize(large.pointSize() + 6);
     value->setFont(large);
@@ -115,19 +116,26 @@ CurrentEnergyPage::CurrentEnergyPage(QWidget* parent)
     : NrPage(kCurrentEnergyPage, "CurrentEnergyPage", parent),
       groupBox23_(registerBox(this, "GroupBox23", QStringLiteral(" Сумма по действующим тарифам "), "Label29",
                               "Button13")) {
-    auto* layout = new QGridLayout(this);
+    // The tariffs in even columns, two or more where the page area allows,
+    // one under the other on a narrow one; the sum below them.
+    auto* layout = new QVBoxLayout(this);
+    auto* tariffs = new QWidget(this);
+    auto* columns = new visual::FlowLayout(tariffs);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setEvenColumns(true);
     for (int n = 0; n < 8; ++n) {
         const TariffBox& names = kTariffBoxes[static_cast<std::size_t>(n)];
         tariffBoxes_[static_cast<std::size_t>(n)] =
             registerBox(this, names.box, tariffTitle(n + 1), names.label, names.button);
-        layout->addWidget(tariffBoxes_[static_cast<std::size_t>(n)], n / 2, n % 2);
+        columns->addWidget(tariffBoxes_[static_cast<std::size_t>(n)]);
         connect(findChild<QPushButton*>(QString::fromLatin1(names.button)), &QPushButton::clicked, this,
                 [this, n] { readRegister(static_cast<uint8_t>(n + 1)); });
     }
     connect(findChild<QPushButton*>(QStringLiteral("Button13")), &QPushButton::clicked, this,
             [this] { readRegister(0); });
-    layout->addWidget(groupBox23_, 4, 0, 1, 2);
-    layout->setRowStretch(5, 1);
+    layout->addWidget(tariffs);
+    layout->addWidget(groupBox23_);
+    layout->addStretch(1);
 }
 
 void CurrentEnergyPage::prepare(const PageContext& context) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr std::array<const char*, kMeterCodeLists> kCodeListNames = {
     "ComboBox24", "ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7",
     "ComboBox8",  "ComboBox9", "ComboBox10", "ComboBox11"};
+// What each list sets, in the words of the information page where it shows
+// the same item.
+constexpr std::array<const char*, kMeterCodeLists> kCodeListCaptions = {
+    "Модель",         "Схема включения", "Класс точности", "Номинальное напряжение", "Диапазон токов",
+    "Количество тарифов", "Тип тарификации", "Тип антенны", "Корпус"};
 
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& text, bool changesMeter) {
     QPushButton* button = makeButton(parent, name, text);
@@ -63,7 +69,9 @@ ServiceCommandsPage::ServiceCommandsPage(QWidget* parent)
       comboBox12_(new QComboBox(this)),
       label119_(makeLabel(this, "Label119", QString())),
       checkListBox1_(new QListWidget(this)) {
-    auto* layout = new QHBoxLayout(this);
+    // Side by side where the page area allows, one above the other on a
+    // narrow one.
+    auto* layout = new visual::FlowLayout(this);
     layout->addWidget(commandsBox());
     layout->addWidget(meterCodeBox());
 }
@@ -131,6 +139,8 @@ QWidget* ServiceCommandsPage::meterCodeBox() {
         }
         list->setCurrentIndex(-1);
         codeLists_[n] = list;
+        // The caption above its list keeps the box narrow on a small screen.
+        layout->addWidget(makeCaption(box, QString::fromUtf8(kCodeListCaptions[n]), list));
         layout->addWidget(list);
     }
     checkListBox1_->setObjectName(QStringLiteral("CheckListBox1"));

@@ -210,7 +210,7 @@ TEST(PageEntry, TariffDependentLists) {
 TEST(PageEntry, CorrectionListsStopAtPeriodZero) {
     ClockCorrectionEntry rows[3] = {{32768.0, -1.24, 0, {}}, {31252.14, 0.3, 1, {}}, {}};
     const CorrectionLists lists = correctionLists(rows, 3);
-    const QString s = QLocale::system().decimalPoint();
+    const QString s = QLocale().decimalPoint();
     EXPECT_EQ(lists.periods, (QStringList{"32768" + s + "00", "31252" + s + "14"}));
     EXPECT_EQ(lists.corrections, (QStringList{"-1" + s + "2", "0" + s + "3"}));
     EXPECT_TRUE(correctionLists(nullptr, 5).periods.isEmpty());

@@ -24,6 +24,10 @@ class EnergyPages : public testing::HostedPlugin {};
 TEST_F(EnergyPages, CurrentRegistersReadTheirTariffOrTheSum) {
     connectMeter({});
     ASSERT_TRUE(open("Текущее значение энергии"));
+    // Nothing read yet: no value, not a "0" that reads as a measurement.
+    for (const char* label : {"Label2", "Label7", "Label15", "Label16", "Label33", "Label32", "Label31", "Label30",
+                              "Label29"})
+        EXPECT_TRUE(control<QLabel>(label)->text().isEmpty()) << label;
     click("Button8");
     click("Button13");
     EXPECT_EQ(calls(), (Calls{"_ReadTarifValue 2 0", "_ReadTarifValue 0 0"}));

@@ -74,14 +74,14 @@ TEST(LimitPlan, TheRangeIsWhatTheMeterKeepsInItsUnit) {
     EXPECT_FALSE(limitValue("1000000", range).value);
     EXPECT_EQ(limitValue("1000000", range).refusal.toStdString(),
               "Лимит энергии должен быть задан в интервале от 0 до " +
-                  QString::number(999'999.99, 'g', 15).replace('.', QLocale::system().decimalPoint()).toStdString());
+                  QString::number(999'999.99, 'g', 15).replace('.', QLocale().decimalPoint()).toStdString());
     const LimitWritePlan plan = planLimitWrites({true, "1", true, "1000000"}, range);
     EXPECT_TRUE(plan.writes.empty());
     EXPECT_TRUE(plan.refusal.has_value());
 }
 
 TEST(LimitPlan, TheKeyFilterTakesOneSeparatorAfterADigit) {
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = QLocale().decimalPoint();
     using visual::DecimalFilter;
     EXPECT_EQ(DecimalFilter::accepted("12", 2, QLatin1Char('7')), QStringLiteral("7"));
     EXPECT_EQ(DecimalFilter::accepted("", 0, QLatin1Char('-')), QStringLiteral("-"));

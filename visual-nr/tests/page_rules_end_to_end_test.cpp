@@ -73,7 +73,7 @@ protected:
     void type(const char* edit, const QString& text) { control<QLineEdit>(edit)->setText(text); }
     sim::Nr210State meter() const { return line_->meter.state(); }
     static QString decimal(const char* text) {
-        return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+        return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
 
     QApplication& application_ = visual::testing::application();  // before any widget

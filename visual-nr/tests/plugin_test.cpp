@@ -764,7 +764,7 @@ TEST_F(VisualNrPageEntry, ClockCorrectionListsAndLevel) {
     auto* periods = formControl<QComboBox>(*host_, "ComboBox1");
     auto* corrections = formControl<QComboBox>(*host_, "ComboBox2");
     ASSERT_TRUE(periods && corrections);
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = QLocale().decimalPoint();
     EXPECT_EQ(comboItems(periods), (QStringList{"32768" + separator + "00", "31252" + separator + "14"}));
     EXPECT_EQ(comboItems(corrections), (QStringList{"0" + separator + "0", "0" + separator + "3"}));
     EXPECT_EQ(periods->currentIndex(), -1);

@@ -175,6 +175,7 @@ TEST_F(EnergyGraph, CancelStopsAfterThePieceBeingShownAndASecondStartWaits) {
     EXPECT_EQ(pieceCalls().size(), 2u);
     EXPECT_EQ(plugin_.store().ProfileCount, 8);
     EXPECT_EQ(rows("ListView3").size(), 8u);  // "Очистить" was refused during the read
+    EXPECT_EQ(progress_, 0);                   // a stopped read leaves no bar part-way
 
     // A new read starts afresh.
     resetCalls();
@@ -262,6 +263,7 @@ TEST_F(EnergyGraph, AFailedPieceEndsTheReadWithTheRecordsBeforeIt) {
     EXPECT_EQ(pieceCalls(), (std::vector<std::string>{"21:10 4", "23:10 2"}));
     EXPECT_EQ(plugin_.store().ProfileCount, 4);
     EXPECT_EQ(testing::shownTexts(), std::vector<std::string>{"Ошибка!"});
+    EXPECT_EQ(progress_, 0);  // no bar left part-way under the error
 }
 
 TEST_F(EnergyGraph, RepeatedHourRowsFollowTheListAndCountThreeIsAnError) {

@@ -230,6 +230,29 @@ TEST_F(SettingsPages, MeterCodeReadAndWrite) {
     EXPECT_EQ(fake.calls(), "_ReadMeterCode\n");
 }
 
+// Each meter-code list carries the caption of what it sets, tied to it as
+// its buddy.
+TEST_F(SettingsPages, EveryMeterCodeListHasItsCaption) {
+    auto page = open<ServiceCommandsPage>();
+    const std::pair<const char*, const char*> lists[] = {
+        {"ComboBox24", "Модель"},         {"ComboBox4", "Схема включения"},
+        {"ComboBox5", "Класс точности"},  {"ComboBox6", "Номинальное напряжение"},
+        {"ComboBox7", "Диапазон токов"},  {"ComboBox8", "Количество тарифов"},
+        {"ComboBox9", "Тип тарификации"}, {"ComboBox10", "Тип антенны"},
+        {"ComboBox11", "Корпус"},
+    };
+    for (const auto& [name, caption] : lists) {
+        auto* list = page->findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr) << name;
+        QLabel* found = nullptr;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->buddy() == list) found = label;
+        }
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->text(), QString::fromUtf8(caption)) << name;
+    }
+}
+
 TEST(MeterCodeOptions, ItemNStandsForBit15MinusN) {
     std::array<bool, 16> items{};
     items[1] = true;

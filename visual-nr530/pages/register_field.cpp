@@ -14,6 +14,7 @@
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_messages.h"
@@ -107,11 +108,13 @@ std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const platform::Tak
 
 RegisterField::RegisterField(const RegisterRow& row, ConverterServices& services, QWidget* parent)
     : row_(row), services_(services), control_(makeControl(row, parent)) {
-    auto* layout = new QHBoxLayout(parent);
+    // The caption, the value and the two buttons on one line where the page
+    // area allows; on a narrow one the buttons go to the next line.
+    auto* layout = new visual::FlowLayout(parent);
     // A radio group carries its own title.
     if (row.control != ValueControl::Radio)
         layout->addWidget(visual::makeLabel(parent, "", QString::fromUtf8(row.caption)));
-    layout->addWidget(control_, 1);
+    layout->addWidget(control_);
     auto* readButton = visual::makeButton(parent, row.readButton, QStringLiteral("Считать"));
     auto* writeButton = visual::makeButton(parent, row.writeButton, QStringLiteral("Записать"));
     layout->addWidget(readButton);

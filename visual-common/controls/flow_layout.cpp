@@ -1,0 +1,117 @@
+#include "visual-common/controls/flow_layout.h"
+
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace varkell::visual {
+
+FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent) {}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    if (index < 0 || index >= items_.size()) return nullptr;
+    return items_.takeAt(index);
+}
+
+int FlowLayout::gap() const {
+    if (spacing() >= 0) return spacing();
+    const QWidget* owner = parentWidget();
+    return owner != nullptr ? owner->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, owner) : 6;
+}
+
+int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+QSize FlowLayout::sizeHint() const {
+    int width = 0;
+    int height = 0;
+    int shown = 0;
+    for (const QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const QSize hint = item->sizeHint();
+        width += hint.width();
+        height = std::max(height, hint.height());
+        ++shown;
+    }
+    const QMargins margins = contentsMargins();
+    return {width + std::max(0, shown - 1) * gap() + margins.left() + margins.right(),
+            height + margins.top() + margins.bottom()};
+}
+
+QSize FlowLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        // A box that wraps its texts may be narrower than its hint.
+        const int width = item->hasHeightForWidth() ? item->minimumSize().width() : item->sizeHint().width();
+        size = size.expandedTo(QSize(width, item->minimumSize().height()));
+    }
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    const int spacing = gap();
+    // A box wider than the whole row takes the row's width where it can
+    // (its text wraps), and the height it then needs.
+    int columnWidth = 0;
+    if (evenColumns_) {
+        int widest = 0;
+        for (const QLayoutItem* item : items_) {
+            if (!item->isEmpty()) widest = std::max(widest, item->sizeHint().width());
+        }
+        const int columns = std::max(1, (area.width() + spacing) / std::max(1, widest + spacing));
+        columnWidth = std::max(widest, (area.width() - (columns - 1) * spacing) / columns);
+    }
+    const auto sizeOf = [&area, columnWidth](const QLayoutItem* item) {
+        const QSize hint = columnWidth > 0 ? QSize(columnWidth, item->sizeHint().height()) : item->sizeHint();
+        const int width = std::max(std::min(hint.width(), area.width()), item->minimumSize().width());
+        const int height = item->hasHeightForWidth() ? std::max(hint.height(), item->heightForWidth(width))
+                                                     : hint.height();
+        return QSize(width, height);
+    };
+    // The boxes of one row, placed once the row's height is known.
+    QList<std::pair<QLayoutItem*, QSize>> row;
+    int x = area.x();
+    int y = area.y();
+    int rowHeight = 0;
+    const auto placeRow = [&] {
+        int left = area.x();
+        for (const auto& [item, size] : row) {
+            if (apply) item->setGeometry(QRect(left, y, size.width(), size.height()));
+            left += size.width() + spacing;
+        }
+        row.clear();
+    };
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const QSize size = sizeOf(item);
+        if (!row.isEmpty() && x + size.width() > area.right() + 1) {
+            placeRow();
+            y += rowHeight + spacing;
+            x = area.x();
+            rowHeight = 0;
+        }
+        row.append({item, size});
+        x += size.width() + spacing;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    placeRow();
+    const QMargins margins = contentsMargins();
+    return y + rowHeight - rect.y() + margins.bottom();
+}
+
+}  // namespace varkell::visual
