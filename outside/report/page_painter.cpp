@@ -92,7 +92,7 @@ public:
             for (std::size_t c = 0; c < columns && c < cells.size(); ++c) {
                 if (cells[c].empty()) continue;
                 const QString text = qt(cells[c]);
-                const double room = widths[c] - 2 * pad;
+                const double room = textRoom(widths[c]);
                 if (metrics.horizontalAdvance(text) <= room) continue;
                 height = std::max(height, WrappedText(text, font, device_, room).height());
             }
@@ -124,7 +124,7 @@ public:
             double x = 0;
             for (std::size_t c = 0; c < columns; ++c) {
                 if (c < cells.size() && !cells[c].empty()) {
-                    const double room = widths[c] - 2 * pad;
+                    const double room = textRoom(widths[c]);
                     const QString text = qt(cells[c]);
                     if (metrics.horizontalAdvance(text) <= room) {
                         painter_.drawText(QPointF(x + pad, top + metrics.ascent()), text);
@@ -158,6 +158,9 @@ public:
 
 private:
     double padding() const { return QFontMetricsF(body_, &device_).averageCharWidth() / 2; }
+    // The width a column leaves its text: at least a character, however many
+    // columns share the page.
+    double textRoom(double columnWidth) const { return std::max(columnWidth - 2 * padding(), 2 * padding()); }
 
     void room(double height) {
         if (y_ > 0 && y_ + height > height_) newPage();
