@@ -105,9 +105,10 @@ static_assert(offsetof(TReportMeter, Reserved19625) == 19'625);
 namespace report_api {
 
 // Produces the report described by the block. 255 produced (or the user
-// cancelled the file dialog); any other value is a result code the plug-in
-// shows with the device library's text: 10 a block the library refuses, 35 a
-// file that could not be written.
+// cancelled the file dialog, or was told by the library which chosen file
+// could not be written and why); any other value is a result code the
+// plug-in shows with the device library's text: 10 a block the library
+// refuses, 35 a file that could not be written without anyone to tell.
 using SetReport = uint8_t(TReportMeter* report);
 
 inline constexpr ExportName<SetReport> kSetReport{"_SetReport"};

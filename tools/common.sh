@@ -5,7 +5,7 @@ VARKELL_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
-  libjpeg-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
+  libjpeg-dev libsodium-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   fonts-dejavu-core
   qt6-translations-l10n
 )

@@ -8,18 +8,50 @@
 #include <QPainter>
 #include <QPen>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::report {
 
 namespace {
 
 QString qt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A text broken into the lines it takes in a width: between words where it
+// can, anywhere inside a word wider than the width. Nothing is cut off.
+class WrappedText {
+public:
+    WrappedText(const QString& text, const QFont& font, QPaintDevice& device, double width)
+        : layout_(text, font, &device) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        layout_.setCacheEnabled(true);
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height_));
+            height_ += line.height();
+        }
+        layout_.endLayout();
+    }
+
+    double height() const { return height_; }
+    int lineCount() const { return layout_.lineCount(); }
+    void draw(QPainter& painter, QPointF topLeft) const { layout_.draw(&painter, topLeft); }
+
+private:
+    QTextLayout layout_;
+    double height_ = 0;
+};
 
 class PageWriter {
 public:
@@ -32,13 +64,13 @@ public:
         heading_.setPointSizeF(14);
     }
 
+    // A text across the page, on as many lines as it needs.
     void line(const QString& text, const QFont& font) {
-        const QFontMetricsF metrics(font, &device_);
-        room(metrics.lineSpacing());
+        const WrappedText wrapped(text, font, device_, width_);
+        room(wrapped.height());
         painter_.setFont(font);
-        painter_.drawText(QRectF(0, y_, width_, metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(text, Qt::ElideRight, width_));
-        y_ += metrics.lineSpacing();
+        wrapped.draw(painter_, QPointF(0, y_));
+        y_ += wrapped.height();
     }
 
     void gap() { y_ += QFontMetricsF(body_, &device_).lineSpacing() / 2; }
@@ -46,15 +78,33 @@ public:
     void table(const ReportTable& table) {
         const std::size_t columns = table.headers.size();
         if (columns == 0) return;
-        const double rowHeight = QFontMetricsF(body_, &device_).lineSpacing() * 1.3;
-        // The caption and the header row never stand alone at the bottom of
-        // a page: they go with the first row (or with nothing, when there is none).
-        const double captionHeight = table.caption.empty() ? 0.0 : QFontMetricsF(bold_, &device_).lineSpacing();
-        room(captionHeight + rowHeight * (table.rows.empty() ? 1 : 2));
-        if (!table.caption.empty()) line(qt(table.caption), bold_);
         const std::vector<double> widths = columnWidths(table);
         const double pad = padding();
         const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
+        const double lineSpacing = QFontMetricsF(body_, &device_).lineSpacing();
+        // Room above and below the text of a row: a one-line row is 1.3 lines high.
+        const double rowMargin = lineSpacing * 0.3;
+        // A cell wider than its column takes more lines; the row is as high
+        // as its tallest cell.
+        const auto rowHeight = [&](const std::vector<std::string>& cells, const QFont& font) {
+            const QFontMetricsF metrics(font, &device_);
+            double height = metrics.lineSpacing();
+            for (std::size_t c = 0; c < columns && c < cells.size(); ++c) {
+                if (cells[c].empty()) continue;
+                const QString text = qt(cells[c]);
+                const double room = textRoom(widths[c]);
+                if (metrics.horizontalAdvance(text) <= room) continue;
+                height = std::max(height, WrappedText(text, font, device_, room).height());
+            }
+            return height + rowMargin;
+        };
+        const double headerHeight = rowHeight(table.headers, bold_);
+        // The caption and the header row never stand alone at the bottom of
+        // a page: they go with the first row (or with nothing, when there is none).
+        const double captionHeight =
+            table.caption.empty() ? 0.0 : WrappedText(qt(table.caption), bold_, device_, width_).height();
+        room(captionHeight + headerHeight + (table.rows.empty() ? 0.0 : rowHeight(table.rows.front(), body_)));
+        if (!table.caption.empty()) line(qt(table.caption), bold_);
         // The grid as lines: one under each row, and per page the verticals
         // and the top line of the part of the table on that page.
         double segmentTop = 0;
@@ -67,33 +117,37 @@ public:
                 painter_.drawLine(QPointF(x, segmentTop), QPointF(x, y_));
             }
         };
-        const auto drawRow = [&](const std::vector<std::string>& cells, const QFont& font) {
+        const auto drawRow = [&](const std::vector<std::string>& cells, const QFont& font, double height) {
             painter_.setFont(font);
             const QFontMetricsF metrics(font, &device_);
-            const double baseline = y_ + (rowHeight - metrics.height()) / 2 + metrics.ascent();
+            const double top = y_ + rowMargin / 2;
             double x = 0;
             for (std::size_t c = 0; c < columns; ++c) {
                 if (c < cells.size() && !cells[c].empty()) {
-                    const double room = widths[c] - 2 * pad;
-                    QString text = qt(cells[c]);
-                    if (metrics.horizontalAdvance(text) > room) text = metrics.elidedText(text, Qt::ElideRight, room);
-                    painter_.drawText(QPointF(x + pad, baseline), text);
+                    const double room = textRoom(widths[c]);
+                    const QString text = qt(cells[c]);
+                    if (metrics.horizontalAdvance(text) <= room) {
+                        painter_.drawText(QPointF(x + pad, top + metrics.ascent()), text);
+                    } else {
+                        WrappedText(text, font, device_, room).draw(painter_, QPointF(x + pad, top));
+                    }
                 }
                 x += widths[c];
             }
-            y_ += rowHeight;
+            y_ += height;
             painter_.drawLine(QPointF(0, y_), QPointF(tableWidth, y_));
         };
         segmentTop = y_;
-        drawRow(table.headers, bold_);
+        drawRow(table.headers, bold_, headerHeight);
         for (const std::vector<std::string>& row : table.rows) {
-            if (y_ + rowHeight > height_) {
+            const double height = rowHeight(row, body_);
+            if (y_ + height > height_) {
                 closeSegment();
                 newPage();
                 segmentTop = y_;
-                drawRow(table.headers, bold_);
+                drawRow(table.headers, bold_, headerHeight);
             }
-            drawRow(row, body_);
+            drawRow(row, body_, height);
         }
         closeSegment();
     }
@@ -104,6 +158,9 @@ public:
 
 private:
     double padding() const { return QFontMetricsF(body_, &device_).averageCharWidth() / 2; }
+    // The width a column leaves its text: at least a character, however many
+    // columns share the page.
+    double textRoom(double columnWidth) const { return std::max(columnWidth - 2 * padding(), 2 * padding()); }
 
     void room(double height) {
         if (y_ > 0 && y_ + height > height_) newPage();
@@ -114,7 +171,9 @@ private:
         y_ = 0;
     }
 
-    // Each column as wide as its widest text, shrunk together to the page.
+    // Each column as wide as its widest text while the page has room. When
+    // it has not, the narrow columns (dates, times, values) keep their width
+    // and the wide ones share what is left, their texts taking more lines.
     std::vector<double> columnWidths(const ReportTable& table) const {
         const QFontMetricsF metrics(body_, &device_);
         const QFontMetricsF boldMetrics(bold_, &device_);
@@ -126,9 +185,29 @@ private:
             }
         }
         for (double& width : widths) width += 3 * padding();
-        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-        if (total > width_) {
-            for (double& width : widths) width *= width_ / total;
+        return fitToPage(std::move(widths));
+    }
+
+    std::vector<double> fitToPage(std::vector<double> widths) const {
+        std::vector<bool> kept(widths.size(), false);
+        double keptWidth = 0;
+        for (bool settled = false; !settled;) {
+            settled = true;
+            const std::size_t shared = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), false));
+            if (shared == 0) return widths;
+            const double share = (width_ - keptWidth) / static_cast<double>(shared);
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                if (!kept[c] && widths[c] <= share) {
+                    kept[c] = true;
+                    keptWidth += widths[c];
+                    settled = false;
+                }
+            }
+            if (settled) {
+                for (std::size_t c = 0; c < widths.size(); ++c) {
+                    if (!kept[c]) widths[c] = share;
+                }
+            }
         }
         return widths;
     }
@@ -185,7 +264,7 @@ bool writePdf(const ReportContent& content, const std::string& path, const QPage
     }
     // QPdfWriter reports nothing; no bytes means nothing was written.
     if (bytes.isEmpty()) {
-        if (error) *error = "cannot write the PDF file";
+        if (error) *error = platform::fileProblemText(platform::FileUse::Write, path, EIO);
         return false;
     }
     return platform::saveChosenFile(path, bytes.toStdString(), error);

@@ -77,9 +77,23 @@ std::vector<ColumnKind> listKinds(ReportKind kind, int columns) {
     return kindLook(kind).kinds;
 }
 
+// Oldest to newest, whichever end the page's list starts with (the maxima
+// lists start with the newest month). The profile's period is what the
+// page's pickers show, to the minute.
 std::string periodText(const ReportInput& input) {
     if (input.periodFrom == 0.0 && input.periodTo == 0.0) return {};
-    return "с " + dateTimeText(input.periodFrom) + " по " + dateTimeText(input.periodTo);
+    const DateTime from = std::min(input.periodFrom, input.periodTo);
+    const DateTime to = std::max(input.periodFrom, input.periodTo);
+    const auto text = input.kind == ReportKind::EnergyProfile ? &dateMinuteText : &dateTimeText;
+    return "с " + text(from) + " по " + text(to);
+}
+
+// The meter address a JX meter answers at is the low byte of its address
+// word; the bits above it hold the divider coefficient, or the subnet and
+// the flags of the last address write. The NR address is the whole value.
+std::string addressText(const ReportInput& input) {
+    const bool jx = input.family == kFamilyJx6 || input.family == kFamilyJx4;
+    return std::to_string(jx ? input.address & 0xFFu : input.address);
 }
 
 std::string yesNo(uint8_t value) { return value ? "Да" : "Нет"; }
@@ -106,11 +120,12 @@ std::string intervalText(uint8_t code) {
 ReportTable configurationTable(const ReportInput& input) {
     ReportTable table{"Конфигурация", {"Параметр", "Значение"}, {}, {T, V}};
     table.rows.push_back({"Количество тарифов", std::to_string(tariffCount(input))});
-    if (!isNrMeter(input)) return table;
+    // The switches every configuration page shows, at the same bytes.
     const auto& c = input.config;
     table.rows.push_back({"Автоматический переход на летнее время", yesNo(c[1])});
     table.rows.push_back({"Внешняя тарификация", yesNo(c[2])});
     table.rows.push_back({"Тарификация выходных дней", yesNo(c[5])});
+    if (!isNrMeter(input)) return table;
     table.rows.push_back({"Интервал профиля мощности", intervalText(c[6])});
     table.rows.push_back({"Время индикации", std::to_string(c[7])});
     table.rows.push_back({"Блокировка после трех неверных паролей", yesNo(c[12])});
@@ -194,14 +209,25 @@ std::string dateTimeText(DateTime value) {
     return (visual::dateText(value) + QStringLiteral(" ") + visual::timeText(value)).toStdString();
 }
 
+std::string dateMinuteText(DateTime value) {
+    if (value == 0.0) return {};
+    return visual::toQDateTime(value).toString(QStringLiteral("dd.MM.yyyy hh:mm")).toStdString();
+}
+
 ReportContent buildContent(ReportInput&& input) {
     ReportContent content;
     content.heading = std::string(kindLook(input.kind).heading);
-    content.subtitle = input.title;
+    // A title that says what the heading says, and perhaps more, stands in
+    // its place: the daily report would otherwise print its name twice.
+    if (input.title.rfind(content.heading, 0) == 0) {
+        content.heading = std::move(input.title);
+    } else {
+        content.subtitle = std::move(input.title);
+    }
     addFact(content, "Счетчик", input.designation);
     addFact(content, "Заводской номер", input.factoryNumber);
     addFact(content, "Абонентский номер", input.subscriberNumber);
-    addFact(content, "Адрес", std::to_string(input.address));
+    addFact(content, "Адрес", addressText(input));
     if (input.kt != 0) addFact(content, "Коэффициент трансформации", std::to_string(input.kt));
     addFact(content, "Период", periodText(input));
     if (input.isSettingsReport()) {

@@ -39,5 +39,7 @@ ReportContent buildContent(ReportInput&& input);
 
 // "dd.MM.yyyy hh:mm:ss" of a date-time; empty for 0.
 std::string dateTimeText(DateTime value);
+// "dd.MM.yyyy hh:mm" of a date-time; empty for 0.
+std::string dateMinuteText(DateTime value);
 
 }  // namespace varkell::report

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -52,10 +53,23 @@ bool hasUserInterface() {
     return application != nullptr && QThread::currentThread() == application->thread();
 }
 
+// Why the report did not reach `path`, told at once, while the user still
+// knows which file they chose.
+void tellNotSaved(const std::string& error) {
+    platform::showMessage(cp1251("Ошибка!"), platform::utf8ToCp1251Lossy("Отчет не сохранен.\n" + error),
+                          VarkellIconError);
+}
+
 uint8_t saveAndOpen(const ReportContent& content, const FileKind& kind) {
     const std::string path = askFileName(kind);
     if (path.empty()) return kResultOk;
-    if (!kind.write(content, path, nullptr)) return report_api::kWriteFailed;
+    std::string error;
+    if (!kind.write(content, path, &error)) {
+        // The user has been told everything there is to know; the plug-in's
+        // own message for a failed result would only repeat it less precisely.
+        tellNotSaved(error);
+        return kResultOk;
+    }
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     platform::tellFileSaved("", path, !opened);
     return kResultOk;
@@ -68,23 +82,23 @@ uint8_t printPreview(const ReportContent& content) {
     preview.setWindowTitle(QString::fromUtf8(content.heading.c_str()));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
                      [&content](QPrinter* target) { paintReport(content, *target); });
-    uint8_t result = kResultOk;
     if (auto* toolbar = preview.findChild<QToolBar*>()) {
         QAction* save = toolbar->addAction(QStringLiteral("Сохранить в PDF"));
         save->setObjectName(QStringLiteral("SavePdfAction"));
-        QObject::connect(save, &QAction::triggered, &preview, [&content, &result, &printer] {
+        QObject::connect(save, &QAction::triggered, &preview, [&content, &printer] {
             const std::string path = askFileName(kPdf);
             if (path.empty()) return;
             // The pages the preview shows, also after the user changed the page setup.
-            if (!writePdf(content, path, printer.pageLayout(), nullptr)) {
-                result = report_api::kWriteFailed;
+            std::string error;
+            if (!writePdf(content, path, printer.pageLayout(), &error)) {
+                tellNotSaved(error);  // the preview stays open: another folder may do
                 return;
             }
             platform::tellFileSaved("", path);
         });
     }
     preview.exec();
-    return result;
+    return kResultOk;
 }
 
 const FileKind& fileKind(ReportTarget target) {
@@ -110,7 +124,10 @@ uint8_t deliverReport(const ReportContent& content, ReportTarget target) {
     const FileKind& kind = fileKind(target);
     if (const char* folder = std::getenv(kTestFolderVariable); folder != nullptr && *folder != '\0') {
         const std::string path = (std::filesystem::path(folder) / (std::string("report") + kind.extension)).string();
-        return kind.write(content, path, nullptr) ? kResultOk : report_api::kWriteFailed;
+        std::string error;
+        if (kind.write(content, path, &error)) return kResultOk;
+        std::fprintf(stderr, "Report: %s\n", error.c_str());
+        return report_api::kWriteFailed;
     }
     if (!hasUserInterface()) return report_api::kWriteFailed;
     if (target == ReportTarget::Print) return printPreview(content);

@@ -18,8 +18,10 @@ namespace varkell::report {
 
 inline constexpr const char* kTestFolderVariable = "VARKELL_REPORT_OUT";
 
-// 255 when the report was produced or the user cancelled; kWriteFailed when
-// the file could not be written or no user interface runs in this process.
+// 255 when the report was produced, the user cancelled, or the user was
+// told (naming the file and the reason) why the chosen file could not be
+// written; kWriteFailed when no user interface runs in this process, or a
+// file of the test mode could not be written.
 uint8_t deliverReport(const ReportContent& content, ReportTarget target);
 
 // The print preview's printer set to the page of the saved PDF, so that the

@@ -10,7 +10,10 @@
 #include <QTextTable>
 #include <QTextTableFormat>
 
+#include <cerrno>
+
 #include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::report {
 
@@ -91,7 +94,7 @@ bool writeOpenDocument(const ReportContent& content, const std::string& path, st
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
     if (!writer.write(&document)) {
-        if (error) *error = "cannot write the OpenDocument text";
+        if (error) *error = platform::fileProblemText(platform::FileUse::Write, path, EIO);
         return false;
     }
     buffer.close();

@@ -5,10 +5,13 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "outside/report/workbook_numbers.h"
 #include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::report {
 
@@ -31,6 +34,9 @@ public:
     void value(lxw_col_t column, const std::string& value) {
         if (const std::optional<SheetNumber> number = sheetNumber(value)) {
             worksheet_write_number(sheet_, row_, column, number->value, decimals(number->decimals));
+            std::array<char, 32> reference{};
+            lxw_rowcol_to_cell(reference.data(), row_, column);
+            numbers_.emplace(reference.data(), exactNumberText(number->value));
         } else {
             text(column, value);
         }
@@ -47,6 +53,7 @@ public:
         ++row_;
     }
     void skip() { ++row_; }
+    const SheetNumberTexts& numbers() const { return numbers_; }
 
 private:
     // The number format that shows `count` decimals ("0", "0.0000"); the
@@ -66,9 +73,11 @@ private:
     lxw_format* bold_;
     std::array<lxw_format*, kMostDigits + 1> decimals_{};
     lxw_row_t row_ = 0;
+    SheetNumberTexts numbers_;
 };
 
-void fillSheet(lxw_workbook* book, const ReportContent& content) {
+// The numbers written, by cell, as the sheet is to keep them.
+SheetNumberTexts fillSheet(lxw_workbook* book, const ReportContent& content) {
     lxw_worksheet* worksheet = workbook_add_worksheet(book, "Отчет");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -86,6 +95,12 @@ void fillSheet(lxw_workbook* book, const ReportContent& content) {
         sheet.line(table.headers, true);
         for (const std::vector<std::string>& row : table.rows) sheet.row(table, row);
     }
+    return sheet.numbers();
+}
+
+bool failed(std::string* error, const std::string& path) {
+    if (error) *error = platform::fileProblemText(platform::FileUse::Write, path, errno != 0 ? errno : EIO);
+    return false;
 }
 
 }  // namespace
@@ -125,12 +140,11 @@ bool writeWorkbook(const ReportContent& content, const std::string& path, std::s
     // The library writes to a path of its own choosing: a folder only this
     // process can enter holds the workbook and the library's scratch files;
     // the finished workbook then replaces the chosen file like any other.
+    errno = 0;
     QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        if (error) *error = "cannot create a folder for the workbook";
-        return false;
-    }
-    const std::string built = scratch.filePath(QStringLiteral("report.xlsx")).toStdString();
+    if (!scratch.isValid()) return failed(error, path);
+    const std::string built = scratch.filePath(QStringLiteral("built.xlsx")).toStdString();
+    const std::string exact = scratch.filePath(QStringLiteral("report.xlsx")).toStdString();
     std::string tmpdir = scratch.path().toStdString();
     // Rows are written in order, so the library may flush each row to its
     // scratch file at once: a profile of 18,001 rows stays small in memory.
@@ -138,19 +152,15 @@ bool writeWorkbook(const ReportContent& content, const std::string& path, std::s
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir.data();
     lxw_workbook* book = workbook_new_opt(built.c_str(), &options);
-    if (book == nullptr) {
-        if (error) *error = "cannot create the workbook";
-        return false;
-    }
-    fillSheet(book, content);
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        if (error) *error = lxw_strerror(result);
-        return false;
-    }
+    if (book == nullptr) return failed(error, path);
+    const SheetNumberTexts numbers = fillSheet(book, content);
+    if (workbook_close(book) != LXW_NO_ERROR) return failed(error, path);
+    if (!copyWithExactNumbers(built, exact, "xl/worksheets/sheet1.xml", numbers)) return failed(error, path);
+    std::string readError;
     const std::optional<std::string> bytes =
-        platform::readWholeFile(built, kLargestWorkbook, nullptr, error, /*followLinks=*/false);
-    return bytes && platform::saveChosenFile(path, *bytes, error);
+        platform::readWholeFile(exact, kLargestWorkbook, nullptr, &readError, /*followLinks=*/false);
+    if (!bytes) return failed(error, path);
+    return platform::saveChosenFile(path, *bytes, error);
 }
 
 }  // namespace varkell::report

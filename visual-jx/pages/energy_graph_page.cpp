@@ -230,7 +230,8 @@ void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
     }
 }
 
-// The period of the pickers, to the second.
+// The period of the pickers as they show it and the read uses it: to the
+// minute (the time pickers also hold the seconds of the clock they were set from).
 void EnergyGraphPage::runReport(ReportTarget target) {
     const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
     const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
@@ -239,8 +240,8 @@ void EnergyGraphPage::runReport(ReportTarget target) {
     report.kind = ReportKind::EnergyProfile;
     report.list = listView3_;
     report.columns = 4;
-    report.periodFrom = visual::fromQDateTime(from);
-    report.periodTo = visual::fromQDateTime(to);
+    report.periodFrom = visual::fromCivilMinutes(visual::civilMinutes(from.date(), from.time()));
+    report.periodTo = visual::fromCivilMinutes(visual::civilMinutes(to.date(), to.time()));
     runListReport(plugin(), report, target);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -62,6 +63,17 @@ bool sheetHolds(const std::string& sheet, double kilowattHours) {
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     return sheet.find(">" + text.toStdString() + "<") != std::string::npos;
+}
+
+// The text of the cell right of the cell holding `caption` in a sheet's XML
+// (a fact of the report: "Адрес", "Период"); empty when there is none.
+std::string factInSheet(const std::string& sheet, const std::string& caption) {
+    const std::size_t at = sheet.find("<t>" + caption + "</t>");
+    if (at == std::string::npos) return {};
+    const std::size_t start = sheet.find("<t>", at + 3);
+    const std::size_t end = sheet.find("</t>", start);
+    if (start == std::string::npos || end == std::string::npos) return {};
+    return sheet.substr(start + 3, end - start - 3);
 }
 
 TEST(JxReportsInTheProgram, Jx4SettingsReportCarriesTheJournalAndGoesOnPastAFailedRegister) {
@@ -195,6 +207,11 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
     ASSERT_TRUE(sheet.has_value()) << "no report";
     const auto registers = sim::registersAt(kMeterNow, meter.household());
     for (int t = 0; t < 4; ++t) EXPECT_TRUE(sheetHolds(*sheet, registers[t] / 1000.0)) << t;
+    // The address the meter answers at, not its address word with the divider above it.
+    EXPECT_EQ(factInSheet(*sheet, "Адрес"), "1");
+    // The switches of the configuration page.
+    EXPECT_NE(factInSheet(*sheet, "Автоматический переход на летнее время"), "");
+    EXPECT_NE(factInSheet(*sheet, "Тарификация выходных дней"), "");
     // The whole-program read inside the report ends as the program page's read does.
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"Чтение произведено успешно!"});
     window->tick();
@@ -208,6 +225,18 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
     const auto february = sim::monthMaximum(sys_days{year{2024} / February / 1}, kMeterNow, meter.household());
     EXPECT_EQ(maxima->topLevelItem(0)->text(1), visual::numberText(february.wattHours / 1000.0 * 2));
     EXPECT_GT(february.wattHours, 0u);
+    // Its report's period reads from the oldest month to the newest, though the list starts with the newest.
+    exportToExcel(*window, "PopupMenu4", "MSExcel4");
+    const std::optional<std::string> maximaSheet = report::testing::readZipMember(
+        output.filePath(QStringLiteral("report.xlsx")).toStdString(), "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(maximaSheet.has_value()) << "no maxima report";
+    const QStringList period = QString::fromStdString(factInSheet(*maximaSheet, "Период")).split(QLatin1Char(' '));
+    ASSERT_EQ(period.size(), 6) << period.join(QLatin1Char(' ')).toStdString();
+    const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+    const QDateTime from = QDateTime::fromString(period[1] + QLatin1Char(' ') + period[2], format);
+    const QDateTime to = QDateTime::fromString(period[4] + QLatin1Char(' ') + period[5], format);
+    ASSERT_TRUE(from.isValid() && to.isValid()) << period.join(QLatin1Char(' ')).toStdString();
+    EXPECT_LT(from, to);
 
     // 1000 kWh does not fit six digits of thousandths: refused before anything is sent.
     ASSERT_EQ(openPage(*window, "Лимиты"), kResultOk);

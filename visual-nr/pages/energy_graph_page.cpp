@@ -311,7 +311,10 @@ std::optional<std::pair<DateTime, DateTime>> EnergyGraphPage::reportPeriod() con
     const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
     const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
     if (!from.isValid() || !to.isValid()) return std::nullopt;
-    return std::pair{visual::fromQDateTime(from), visual::fromQDateTime(to)};
+    // To the minute, as the pickers show it and the read uses it: the time
+    // pickers also hold the seconds of the clock they were set from.
+    const auto [start, end] = period();
+    return std::pair{visual::fromCivilMinutes(start), visual::fromCivilMinutes(end)};
 }
 
 void EnergyGraphPage::printProfile(ReportTarget target) {

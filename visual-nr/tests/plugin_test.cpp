@@ -877,6 +877,39 @@ TEST_F(VisualNrPageEntry, EnergyGraphPeriodFollowsTheInterval) {
     EXPECT_EQ(formControl<QLabel>(*host_, "Label61")->text().toStdString(), " За период: ");
 }
 
+// The profile report's period is the one the page shows and reads by: whole
+// minutes, although the time pickers keep the seconds of the clock.
+TEST_F(VisualNrPageEntry, ProfileReportPeriodIsToTheMinute) {
+    connectMeter(describe({2, 1, 3}));
+    ASSERT_EQ(host_->open("Графики энергии"), kResultOk);
+    const std::string library = folder_->copy(REPORT_RECORDER, "Reports", "Report.so");
+    ASSERT_FALSE(library.empty());
+    const std::string record = folder_->path("", "profile.bin");
+    setenv("VARKELL_REPORT_RECORD", record.c_str(), 1);
+    auto* list = control<QTreeWidget>("ListView3");
+    auto* menu = control<QMenu>("PopupMenu4");
+    ASSERT_TRUE(list && menu);
+    new QTreeWidgetItem(list, QStringList{"15.03.2024", "10:00-10:30", "1.5", ""});
+    formControl<visual::RadioGroup>(*host_, "RadioGroup13")->setItemIndex(1);
+    formControl<QDateTimeEdit>(*host_, "DateTimePicker4")->setDate(QDate(2024, 3, 14));
+    formControl<QDateTimeEdit>(*host_, "DateTimePicker3")->setTime(QTime(7, 28, 23));
+    formControl<QDateTimeEdit>(*host_, "DateTimePicker6")->setDate(QDate(2024, 3, 15));
+    formControl<QDateTimeEdit>(*host_, "DateTimePicker5")->setTime(QTime(0, 0, 18));
+    emit menu->aboutToShow();
+    menu->findChild<QAction*>(QStringLiteral("MSExcel4"))->trigger();
+    unsetenv("VARKELL_REPORT_RECORD");
+    std::filesystem::remove(library);
+
+    const auto reports = report::testing::readRecordedReports(record);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].block->ReportKind, 0);
+    // 14.03.2024 07:28 and 15.03.2024 00:00, to the millisecond.
+    EXPECT_NEAR(reports[0].block->PeriodFrom, 45'365.0 + (7 * 60 + 28) / 1440.0, 1e-8);
+    EXPECT_NEAR(reports[0].block->PeriodTo, 45'366.0, 1e-8);
+    std::filesystem::remove(record);
+    list->clear();
+}
+
 TEST_F(VisualNrPageEntry, ConfigurationFollowsTheDescription) {
     MeterDescriptionNr meter = describe({2, 3, 3, 0, 1, 0, 1});
     meter.Identity.CodeBytes[0] = 2;

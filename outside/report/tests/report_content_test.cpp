@@ -192,5 +192,128 @@ TEST(ReportContent, TariffCountIsBoundedAndJxSendsTheCode) {
     EXPECT_EQ(energyRows(kFamilyJx4, 3, ReportKind::SettingsJx4), 4u);
 }
 
+std::string factOf(const ReportContent& content, const std::string& caption) {
+    for (const auto& [name, value] : content.facts) {
+        if (name == caption) return value;
+    }
+    return "(none)";
+}
+
+// The meter address a report prints: a JX meter answers at the low byte of
+// its address word; the bits above hold its divider or the subnet and flags.
+TEST(ReportContent, PrintsTheAddressTheMeterAnswersAt) {
+    struct Case {
+        uint8_t family;
+        uint32_t word;
+        const char* printed;
+    };
+    const std::vector<Case> cases = {
+        {1, 145, "145"},
+        {2, 65'534, "65534"},
+        {kFamilyJx6, 257, "1"},        // divider 1, address 1
+        {kFamilyJx6, 40 * 256 + 254, "254"},
+        {kFamilyJx4, 65'537, "1"},     // "address only" written on the address-and-subnet page
+        {kFamilyJx4, 5 + 3 * 256, "5"},  // address 5 in subnet 3
+        {kFamilyJx4, 7, "7"},
+    };
+    for (const Case& c : cases) {
+        for (const ReportKind kind : {ReportKind::MonthEnergy, ReportKind::Settings}) {
+            BlockWithCells block(kind, ReportTarget::Print, 0, 0);
+            block.block->MeterFamily = c.family;
+            block.block->Address = c.word;
+            auto input = readReportBlock(block.block.get(), nullptr);
+            EXPECT_EQ(factOf(buildContent(std::move(*input)), "Адрес"), c.printed)
+                << int{c.family} << " " << c.word;
+        }
+    }
+}
+
+// 2026-11-27 20:00:00 and 2025-11-22 19:30:00 as the pages store them.
+constexpr DateTime kNewest = 46'353.0 + 20.0 / 24.0;
+constexpr DateTime kOldest = 45'983.0 + 19.5 / 24.0;
+// 2026-11-27 07:28:23 and 2026-11-28 00:00:18.
+constexpr DateTime kPickedFrom = 46'353.0 + (7 * 3600 + 28 * 60 + 23) / 86'400.0;
+constexpr DateTime kPickedTo = 46'354.0 + 18 / 86'400.0;
+
+TEST(ReportContent, PeriodReadsFromOldestToNewest) {
+    visual::testing::application();
+    struct Case {
+        const char* what;
+        ReportKind kind;
+        int columns;
+        DateTime from, to;
+        const char* period;
+    };
+    const std::vector<Case> cases = {
+        {"13 months of maxima, newest row first", ReportKind::PowerMaxima, 4, kNewest, kOldest,
+         "с 22.11.2025 19:30:00 по 27.11.2026 20:00:00"},
+        {"JX6 maxima", ReportKind::PowerMaxima, 2, kNewest, kOldest, "с 22.11.2025 19:30:00 по 27.11.2026 20:00:00"},
+        {"month energy, oldest first", ReportKind::MonthEnergy, 2, kOldest, kNewest,
+         "с 22.11.2025 19:30:00 по 27.11.2026 20:00:00"},
+        // The profile's pickers show hours and minutes, and the read uses no more.
+        {"profile period", ReportKind::EnergyProfile, 4, kPickedFrom, kPickedTo, "с 27.11.2026 07:28 по 28.11.2026 00:00"},
+        {"one-day profile", ReportKind::EnergyProfile, 4, 46'353.0, 46'354.0, "с 27.11.2026 00:00 по 28.11.2026 00:00"},
+    };
+    for (const Case& c : cases) {
+        BlockWithCells block(c.kind, ReportTarget::Print, 1, c.columns);
+        block.block->PeriodFrom = c.from;
+        block.block->PeriodTo = c.to;
+        auto input = readReportBlock(block.block.get(), nullptr);
+        EXPECT_EQ(factOf(buildContent(std::move(*input)), "Период"), c.period) << c.what;
+    }
+}
+
+// The block's title is printed once: where it names what the heading names
+// (and perhaps more), it stands in the heading's place.
+TEST(ReportContent, TitleIsPrintedOnce) {
+    struct Case {
+        ReportKind kind;
+        const char* title;
+        const char* heading;
+        const char* subtitle;
+    };
+    const std::vector<Case> cases = {
+        {ReportKind::DailyEnergy, "Суточные значения энергии", "Суточные значения энергии", ""},
+        {ReportKind::PowerMaxima, "Максимумы получасовых мощностей за прошедшие 13 месяцев",
+         "Максимумы получасовых мощностей за прошедшие 13 месяцев", ""},
+        {ReportKind::MonthEnergy, "Показание энергии по месяцам", "Энергия за месяц", "Показание энергии по месяцам"},
+        {ReportKind::MeterJournal, "(Журнал программирования)", "Журнал счетчика", "(Журнал программирования)"},
+        {ReportKind::EventJournal, "", "Журнал событий", ""},
+    };
+    for (const Case& c : cases) {
+        BlockWithCells block(c.kind, ReportTarget::Print, 1, 3);
+        block.title(c.title);
+        auto input = readReportBlock(block.block.get(), nullptr);
+        const ReportContent content = buildContent(std::move(*input));
+        EXPECT_EQ(content.heading, c.heading) << c.title;
+        EXPECT_EQ(content.subtitle, c.subtitle) << c.title;
+    }
+}
+
+// Every settings report lists the switches its configuration page shows.
+TEST(ReportContent, SettingsReportListsTheConfigurationSwitches) {
+    visual::testing::application();
+    for (const auto& [family, kind] : {std::pair{uint8_t{1}, ReportKind::Settings},
+                                       std::pair{kFamilyJx6, ReportKind::Settings},
+                                       std::pair{kFamilyJx4, ReportKind::SettingsJx4}}) {
+        BlockWithCells block(kind, ReportTarget::Print, 0, 0);
+        block.block->MeterFamily = family;
+        block.block->ConfigCopy[0] = family == 1 ? 4 : 3;  // four tariffs: the JX plug-ins send the code
+        block.block->ConfigCopy[1] = 1;
+        block.block->ConfigCopy[2] = 0;
+        block.block->ConfigCopy[5] = 1;
+        auto input = readReportBlock(block.block.get(), nullptr);
+        const ReportTable configuration = buildContent(std::move(*input)).tables.at(0);
+        ASSERT_EQ(configuration.caption, "Конфигурация");
+        const std::vector<std::vector<std::string>> first(configuration.rows.begin(),
+                                                          configuration.rows.begin() + std::min<std::size_t>(4, configuration.rows.size()));
+        EXPECT_EQ(first, (std::vector<std::vector<std::string>>{{"Количество тарифов", "4"},
+                                                                {"Автоматический переход на летнее время", "Да"},
+                                                                {"Внешняя тарификация", "Нет"},
+                                                                {"Тарификация выходных дней", "Да"}}))
+            << int{family};
+    }
+}
+
 }  // namespace
 }  // namespace varkell::report

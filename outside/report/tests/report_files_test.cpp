@@ -12,6 +12,7 @@
 #include <QPdfSelection>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -111,6 +112,33 @@ TEST_F(ReportFiles, WorkbookKeepsNumbersOnlyWhereTheyShowTheSameText) {
     }
 }
 
+// A number cell holds the shortest text that reads back as the value shown,
+// not the value with 16 digits of binary noise (942.3200000000001).
+TEST_F(ReportFiles, WorkbookNumbersHoldTheirShortestExactText) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"942.32", "942.32"}, {"12.5000", "12.5"},  {"0.1", "0.1"},       {"0,3", "0.3"},
+        {"-3.3", "-3.3"},     {"1234567.891", "1234567.891"},             {"0.0000", "0"},
+        {"99999999.99", "99999999.99"},             {"4.35", "4.35"},     {"1000", "1000"},
+    };
+    ReportTable table{{}, {"Дата", "Значение"}, {}, {ColumnKind::Text, ColumnKind::Value}};
+    for (const auto& [shown, stored] : cases) table.rows.push_back({"12.11", shown});
+    ReportContent content{"Энергия за месяц", {}, {}, {table}};
+    std::string error;
+    ASSERT_TRUE(writeWorkbook(content, at("book.xlsx").string(), &error)) << error;
+    const auto sheet = testing::readZipMember(at("book.xlsx").string(), "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(sheet);
+    const std::map<std::string, std::string> cells = testing::worksheetCells(*sheet);
+    const int header = 2;  // the heading, an empty row, the header row
+    ASSERT_EQ(cells.at(testing::cellReference(header, 1)), "Значение");
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        EXPECT_EQ(cells.at(testing::cellReference(header + 1 + static_cast<int>(r), 1)), cases[r].second)
+            << cases[r].first;
+    }
+    // The other members of the workbook came through the copy unchanged enough to read.
+    EXPECT_TRUE(testing::readZipMember(at("book.xlsx").string(), "xl/styles.xml"));
+    EXPECT_TRUE(testing::readZipMember(at("book.xlsx").string(), "[Content_Types].xml"));
+}
+
 // --- Pages -------------------------------------------------------------------
 
 ReportContent profileOf(int rows) {
@@ -175,6 +203,35 @@ TEST_F(ReportFiles, ATableHeaderNeverEndsAPage) {
                 << filler << " rows before: page " << page + 1 << " ends with " << text.right(30).toStdString();
         }
     }
+}
+
+// Nothing the page shows is lost on paper: a text wider than its column
+// (or than the page) goes on in more lines of the same cell.
+TEST_F(ReportFiles, LongTextsWrapInsteadOfBeingCut) {
+    const varkell::testing::QtOwnLeaks qtPdf;
+    const std::string event =
+        "Изменение параметров реле управления нагрузкой (пароль 3, уровень доступа 2, канал связи RS-485, "
+        "интерфейс оптопорт) записано в журнал программирования счетчика";
+    const std::string designation = "NR 210  S6  145  AR1S " + std::string(60, 'W') + " конец обозначения";
+    ReportTable journal{{}, {"Дата", "Время", "Событие"}, {}, {}};
+    for (int r = 0; r < 3; ++r) journal.rows.push_back({"27.11.2026", "20:00:00", event + " " + std::to_string(r)});
+    const ReportContent content{"Журнал событий", {}, {{"Счетчик", designation}}, {journal}};
+    std::string error;
+    ASSERT_TRUE(writePdf(content, at("journal.pdf").string(), &error)) << error;
+    QBuffer buffer;
+    const auto pdf = pdfOf(at("journal.pdf"), buffer);
+    ASSERT_EQ(pdf->status(), QPdfDocument::Status::Ready);
+    QString text;
+    for (int page = 0; page < pdf->pageCount(); ++page) text += pdf->getAllText(page).text();
+    const auto squeezed = [](QString value) { return value.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString all = squeezed(text);
+    EXPECT_FALSE(all.contains(QChar(0x2026))) << "a text was cut";
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(all.contains(squeezed(QString::fromStdString(event + " " + std::to_string(r))))) << r;
+    }
+    EXPECT_TRUE(all.contains(squeezed(QString::fromStdString(designation))));
+    // The narrow columns keep their one line.
+    EXPECT_TRUE(text.contains(QStringLiteral("27.11.2026"))) << text.toStdString();
 }
 
 // --- The OpenDocument text -----------------------------------------------------

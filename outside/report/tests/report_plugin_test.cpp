@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -198,7 +202,7 @@ TEST_F(ReportLibrary, WordTargetWritesAnOpenDocumentText) {
     EXPECT_EQ(*mime, "application/vnd.oasis.opendocument.text");
     const std::optional<std::string> text = testing::readZipMember(output("report.odt"), "content.xml");
     ASSERT_TRUE(text.has_value());
-    for (const char* expected : {"Графики энергии", "Энергия, кВт*ч", "12.5000", "Нет данных", "с 31.01.2024 00:00:00 по 01.02.2024 00:00:00"}) {
+    for (const char* expected : {"Графики энергии", "Энергия, кВт*ч", "12.5000", "Нет данных", "с 31.01.2024 00:00 по 01.02.2024 00:00"}) {
         EXPECT_NE(text->find(expected), std::string::npos) << expected;
     }
     // Each value in its own cell, under its column's header; a reader shows
@@ -330,6 +334,65 @@ TEST_F(ReportLibrary, ASavedReportSaysWhereItIsAndWhetherAProgramOpenedIt) {
     ASSERT_EQ(setReport_(block.block.get()), kResultOk);
     EXPECT_EQ(shownTexts, std::vector<std::string>{"Файл сохранен:\n" + folder +
                                                    "/лето.xlsx\nПрограмма для открытия файлов этого типа не найдена."});
+    chosenName.clear();
+}
+
+// A report that cannot be saved where the user chose says so at once, with
+// the file and the reason, in one message; nothing is opened.
+TEST_F(ReportLibrary, AFileThatCannotBeSavedIsToldWithItsNameAndReason) {
+    unsetenv(kTestFolderVariable);
+    const std::string missing = folder_.path().toStdString() + "/нет такой папки/отчет.odt";
+    chosenName = platform::utf8ToCp1251Lossy(missing);
+    DesktopOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const varkell::testing::QtOwnLeaks odfWriter;
+    for (const ReportTarget target : {ReportTarget::Word, ReportTarget::Excel}) {
+        BlockWithCells block = profileBlock(target);
+        chosenName = platform::utf8ToCp1251Lossy(target == ReportTarget::Word ? missing : missing + ".xlsx");
+        shownTexts.clear();
+        // Told here, so the plug-in has no second, vaguer message to show.
+        EXPECT_EQ(setReport_(block.block.get()), kResultOk);
+        ASSERT_EQ(shownTexts.size(), 1u);
+        EXPECT_NE(shownTexts[0].find(platform::cp1251ToUtf8(chosenName)), std::string::npos) << shownTexts[0];
+        EXPECT_NE(shownTexts[0].find("файл или папка не найдены"), std::string::npos) << shownTexts[0];
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(opener.opened.empty());
+    chosenName.clear();
+}
+
+// "Сохранить в PDF" in the print preview tells a failed save while the
+// preview is still open, not after it closes.
+TEST_F(ReportLibrary, APdfThePreviewCannotSaveIsToldAtOnce) {
+    unsetenv(kTestFolderVariable);
+    const std::string missing = folder_.path().toStdString() + "/нет такой папки/отчет.pdf";
+    chosenName = platform::utf8ToCp1251Lossy(missing);
+    shownTexts.clear();
+    const varkell::testing::QtOwnLeaks qtPdf;
+    bool previewOpenWhenTold = false;
+    bool saved = false;
+    // Waits for the preview, saves from it, then closes it.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (preview == nullptr) return;
+        if (!saved) {
+            auto* save = preview->findChild<QAction*>(QStringLiteral("SavePdfAction"));
+            ASSERT_NE(save, nullptr);
+            saved = true;
+            save->trigger();
+            previewOpenWhenTold = !shownTexts.empty() && preview->isVisible();
+        }
+        preview->reject();
+    });
+    driver.start(50);
+    BlockWithCells block = profileBlock(ReportTarget::Print);
+    EXPECT_EQ(setReport_(block.block.get()), kResultOk);
+    driver.stop();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(previewOpenWhenTold);
+    ASSERT_EQ(shownTexts.size(), 1u);
+    EXPECT_NE(shownTexts[0].find(missing), std::string::npos) << shownTexts[0];
     chosenName.clear();
 }
 
