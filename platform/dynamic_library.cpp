@@ -1,5 +1,6 @@
 #include "platform/dynamic_library.h"
 
+#include "interfaces/library_lifetime.h"
 #include "platform/library_place.h"
 
 #include <dlfcn.h>
@@ -16,6 +17,29 @@ namespace {
 
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// A library that needs Qt stays mapped for the rest of the process once
+// loaded: Qt keeps pointers into the libraries that used it (types they
+// registered, meta-objects, Qt Charts loaded for them), and a later load at
+// another address would leave those pointing into unmapped memory. Its
+// "free" runs no destructors; `_LibraryAttach` at each open and
+// `_LibraryDetach` at each close tell it when its last holder let it go.
+
+// Whether Qt Core is among the library's dependencies: a handle's lookup
+// searches the library and everything it needs, and only Qt Core defines
+// qVersion.
+bool needsQt(void* handle) { return dlsym(handle, "qVersion") != nullptr; }
+
+// Marks the loaded library never to be unmapped. Opening it again with
+// RTLD_NODELETE sets the mark; that second reference is dropped at once.
+void keepMapped(const std::string& path) {
+    if (void* again = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(again);
+}
+
+template <typename Fn>
+void callIfExported(void* handle, ExportName<Fn> exportName) {
+    if (auto* function = reinterpret_cast<Fn*>(dlsym(handle, exportName.name))) function();
 }
 
 }  // namespace
@@ -44,6 +68,8 @@ std::optional<DynamicLibrary> DynamicLibrary::open(const std::string& absolutePa
         setError(error, text ? text : "cannot load " + absolutePath);
         return std::nullopt;
     }
+    if (needsQt(handle)) keepMapped(absolutePath);
+    callIfExported(handle, library_api::kLibraryAttach);
     return DynamicLibrary(handle, absolutePath);
 }
 
@@ -70,7 +96,10 @@ void* DynamicLibrary::symbol(const char* name) const {
 }
 
 void DynamicLibrary::close() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr) {
+        callIfExported(handle_, library_api::kLibraryDetach);
+        dlclose(handle_);
+    }
     handle_ = nullptr;
     path_.clear();
 }

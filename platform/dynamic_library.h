@@ -8,14 +8,14 @@
 
 namespace varkell::platform {
 
-// One dlopen'ed library. Loading a path that is already loaded gives the same
-// instance (the system relies on that); closing this object drops one
-// reference. Move-only.
+// One dlopen'ed library; a path already loaded gives the same instance (the
+// system relies on that). A library that needs Qt stays mapped for the rest of
+// the process (dynamic_library.cpp tells why). Move-only.
 class DynamicLibrary {
 public:
     DynamicLibrary() = default;
-    // dlopen(path, RTLD_NOW | RTLD_LOCAL). Refuses a relative path or an empty
-    // one. On failure returns nullopt and, when given, fills `error`.
+    // dlopen(path, RTLD_NOW | RTLD_LOCAL), then `_LibraryAttach` when exported.
+    // Refuses a relative or empty path. On failure nullopt, `error` filled.
     static std::optional<DynamicLibrary> open(const std::string& absolutePath,
                                               std::string* error = nullptr);
     ~DynamicLibrary();
@@ -35,9 +35,9 @@ public:
         return reinterpret_cast<Fn*>(symbol(exportName.name));
     }
 
-    // Unloads now (dlclose); the object becomes empty.
+    // `_LibraryDetach` when exported, then dlclose; the object becomes empty.
     void close();
-    // Keeps the library loaded for the rest of the process; the object becomes empty.
+    // Keeps the library loaded for good, without `_LibraryDetach`; the object becomes empty.
     void release();
 
 private:

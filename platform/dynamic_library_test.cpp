@@ -1,6 +1,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/library_place.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,50 @@ TEST(DynamicLibrary, SecondLoadIsTheSameInstance) {
     EXPECT_FALSE(second->isLoaded());
     EXPECT_EQ(second->resolve(kCountCall), nullptr);
     EXPECT_EQ(first->resolve(kCountCall)(), calls + 2);
+}
+
+constexpr ExportName<int()> kAttached{"platform_test_attached"};
+constexpr ExportName<int()> kDetached{"platform_test_detached"};
+
+bool stillMapped(const char* path) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);
+    return true;
+}
+
+// Qt keeps pointers into the libraries that used it, so such a library is
+// never unmapped; it hears each open and close instead of its unload.
+TEST(DynamicLibrary, ALibraryThatNeedsQtStaysMappedAndHearsEveryOpenAndClose) {
+    auto first = DynamicLibrary::open(PLATFORM_TEST_QT_MODULE);
+    ASSERT_TRUE(first);
+    int (*attached)() = first->resolve(kAttached);
+    int (*detached)() = first->resolve(kDetached);
+    ASSERT_TRUE(attached && detached);
+    const int attachedBefore = attached();
+    const int detachedBefore = detached();
+
+    auto second = DynamicLibrary::open(PLATFORM_TEST_QT_MODULE);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(attached(), attachedBefore + 1);
+    second->close();
+    first->close();
+    EXPECT_EQ(detached(), detachedBefore + 2);
+    EXPECT_TRUE(stillMapped(PLATFORM_TEST_QT_MODULE));
+
+    auto kept = DynamicLibrary::open(PLATFORM_TEST_QT_MODULE);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(attached(), attachedBefore + 2);
+    kept->release();  // kept for good: no detach
+    EXPECT_EQ(detached(), detachedBefore + 2);
+}
+
+TEST(DynamicLibrary, ALibraryWithoutQtIsUnmappedByItsLastClose) {
+    auto library = DynamicLibrary::open(PLATFORM_TEST_MODULE);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(stillMapped(PLATFORM_TEST_MODULE));
+    library->close();
+    EXPECT_FALSE(stillMapped(PLATFORM_TEST_MODULE));
 }
 
 TEST(DynamicLibrary, RefusesRelativeEmptyAndMissingPaths) {
