@@ -264,6 +264,7 @@ TEST_F(BurnletTest, AFullDayOfATwelvePointMeterDropsThePointsPastTwelve) {
     ASSERT_TRUE(shownMessages().empty()) << shownTexts().front();
 
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    widget<QTabBar>("TabControl1")->setCurrentIndex(0);
     // The list shows the day as the file keeps it, all 16 points.
     const std::vector<std::string> opened = rows();
     ASSERT_EQ(opened.size(), 16u);
@@ -464,7 +465,8 @@ TEST_F(BurnletTest, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
 
     answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима"));
     click("WriteButton45");
-    EXPECT_TRUE(shownMessages().empty());
+    // The user is told where the template went.
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Файл сохранен:\n" + folder + "зима.tp"});
     EXPECT_EQ(readFile(folder + "зима.tp"), original);
 }
 

@@ -863,8 +863,11 @@ TEST_P(JxPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
     shownMessages.clear();
     nextFileName = platform::utf8ToCp1251Lossy(folder + "зима");
     press(jx6() ? "Button120" : "Button100");
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages[0].text;
+    // The user is told where the template went.
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Файл сохранен:\n" + folder + "зима.tp");
     ASSERT_TRUE(std::filesystem::exists(folder + "зима.tp"));
+    shownMessages.clear();
 
     press(jx6() ? "Button67" : "Button49");
     nextFileName = platform::utf8ToCp1251Lossy(folder + "зима.tp");
