@@ -9,9 +9,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -126,10 +127,15 @@ protected:
         view->setCurrentItem(view->topLevelItem(row));
     }
 
-    // The user chooses the day and the month; the year is the picker's own.
+    // The user selects the whole date and types the day and the month.
+    void typeDate(const QString& keys) {
+        auto* picker = widget<QLineEdit>("DateTimePicker7");
+        picker->setFocus();
+        picker->selectAll();
+        QTest::keyClicks(picker, keys);
+    }
     void addDate(int month, int day, int program) {
-        auto* picker = widget<QDateTimeEdit>("DateTimePicker7");
-        picker->setDate(QDate(picker->date().year(), month, day));
+        typeDate(QStringLiteral("%1.%2").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')));
         widget<QComboBox>("ComboBox25")->setCurrentIndex(program);
         click("Button35");
     }
@@ -258,7 +264,20 @@ TEST_F(BurnletTest, AFullDayOfATwelvePointMeterDropsThePointsPastTwelve) {
     ASSERT_TRUE(shownMessages().empty()) << shownTexts().front();
 
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
-    ASSERT_EQ(rows().size(), 12u);
+    widget<QTabBar>("TabControl1")->setCurrentIndex(0);
+    // The list shows the day as the file keeps it, all 16 points.
+    const std::vector<std::string> opened = rows();
+    ASSERT_EQ(opened.size(), 16u);
+    EXPECT_EQ(opened.front(), "00:00/1");
+    EXPECT_EQ(opened.back(), "15:00/2");
+    // A point past the twelfth is deleted like any other listed point
+    // (14:00/1 then repeats 12:00/1 and goes too).
+    selectRow("ListView4", 13);
+    click("Button48");
+    const std::vector<std::string> deleted = rows();
+    EXPECT_EQ(deleted.size(), 14u);
+    EXPECT_EQ(std::count(deleted.begin(), deleted.end(), "13:00/2"), 0);
+    EXPECT_EQ(std::count(deleted.begin(), deleted.end(), "14:00/1"), 0);
     clearDialogs();
     addPoint("23:30", "3");
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только 12 точек переключения тарифа!"});
@@ -376,6 +395,27 @@ TEST_F(BurnletTest, YearDatesAreOrderedAndStoredIn2000) {
     EXPECT_TRUE(rows("ListView6").empty());
 }
 
+// A day a month lacks is refused as typed, never stored as another day.
+TEST_F(BurnletTest, ATypedDayTheMonthLacksIsRefused) {
+    chooseGroup(3);
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    addDate(3, 31, 0);
+    EXPECT_EQ(rows("ListView6"), std::vector<std::string>{"31/Рабочая"});
+    widget<QTabBar>("TabControl2")->setCurrentIndex(3);
+    EXPECT_EQ(widget<QLineEdit>("DateTimePicker7")->text(), "31.04");
+    clearDialogs();
+    click("Button35");
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
+    EXPECT_EQ(shownMessages()[0].text,
+              "\"31.04\" не является датой. Введите день и месяц в виде ДД.ММ, например 25.12.");
+    EXPECT_TRUE(rows("ListView6").empty());
+    widget<QTabBar>("TabControl2")->setCurrentIndex(1);
+    typeDate("29.02");
+    click("Button35");
+    EXPECT_EQ(rows("ListView6"), std::vector<std::string>{"29/Рабочая"});
+}
+
 TEST_F(BurnletTest, YearListHolds32Dates) {
     ASSERT_EQ(host().open("Особые даты"), kResultOk);
     for (int k = 0; k < 32; ++k) addDate(1 + k / 28, 1 + k % 28, 1);
@@ -425,7 +465,8 @@ TEST_F(BurnletTest, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
 
     answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима"));
     click("WriteButton45");
-    EXPECT_TRUE(shownMessages().empty());
+    // The user is told where the template went.
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Файл сохранен:\n" + folder + "зима.tp"});
     EXPECT_EQ(readFile(folder + "зима.tp"), original);
 }
 

@@ -21,10 +21,6 @@ constexpr std::array<const char*, 12> kMonthShort = {"Янв", "Фев", "Мар
                                                      "Июл", "Авг", "Сен", "Окт", "Нояб", "Дек"};
 constexpr std::array<const char*, 4> kDayPrograms = {"Особая", "Рабочая", "Субботняя", "Воскресная"};
 
-// The picker shows the day and the month only; its year is the one the dates
-// are stored in, a leap year, so every date a meter keeps can be chosen.
-constexpr int kPickerYear = 2000;
-
 }  // namespace
 
 QString specialDateCaption(DateTime date) {
@@ -34,21 +30,27 @@ QString specialDateCaption(DateTime date) {
            QString::fromUtf8(kMonthShort[static_cast<std::size_t>(day.month() - 1)]);
 }
 
+std::string datesOutsideYearListNotice(const std::vector<DateTime>& dates) {
+    QStringList named;
+    for (DateTime date : dates) named << specialDateCaption(date);
+    return "Шаблон содержит особые даты, записанные по месяцам, как их хранят счетчики JX: " +
+           named.join(QStringLiteral(", ")).toStdString() +
+           ". Этот счетчик хранит особые даты года одним списком и этих дат не получит. Нужные даты "
+           "добавьте на странице \"Особые даты\".";
+}
+
 SpecialDatesEditor::SpecialDatesEditor(QWidget* parent)
     : QWidget(parent),
       layout_(new QGridLayout(this)),
       tabControl2_(new QTabBar(this)),
       listView6_(makeListView(this, "ListView6", {QStringLiteral("Дата"), QStringLiteral("Программа")})),
-      dateTimePicker7_(new QDateTimeEdit(this)),
+      dateTimePicker7_(new DayMonthEdit(this, "DateTimePicker7")),
       comboBox25_(makeDateList(this, "ComboBox25")),
       button35_(makeButton(this, "Button35", QStringLiteral("<< Добавить"))),
       button36_(makeButton(this, "Button36", QStringLiteral("Удалить "))),
       button43_(makeButton(this, "Button43", QStringLiteral("Удалить все"))) {
     tabControl2_->setObjectName(QStringLiteral("TabControl2"));
     addMonthTabs(tabControl2_);
-    dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
-    dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM"));
-    dateTimePicker7_->setDateRange(QDate(kPickerYear, 1, 1), QDate(kPickerYear, 12, 31));
 
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(tabControl2_, 0, 0, 1, 3);
@@ -83,7 +85,7 @@ void SpecialDatesEditor::prepare() {
                                QStringLiteral("Субботний день"), QStringLiteral("Воскресный день")});
     }
     comboBox25_->setCurrentIndex(0);
-    dateTimePicker7_->setDate(QDate(kPickerYear, 1, 1));
+    dateTimePicker7_->setDayMonth({1, 1});
     showDates();
 }
 
@@ -118,13 +120,15 @@ void SpecialDatesEditor::edited() {
 
 void SpecialDatesEditor::addDate() {
     if (image_ == nullptr) return;
-    const QDate picked = dateTimePicker7_->date();
-    const std::optional<DateTime> date = specialDate(picked.month(), picked.day());
     const int dayType = chosenDayType();
-    if (!date || dayType < 0) return;
+    if (dayType < 0) return;
+    const std::optional<DayMonth> picked = dateTimePicker7_->takeDayMonth();
+    if (!picked) return;
+    const std::optional<DateTime> date = specialDate(picked->month, picked->day);
+    if (!date) return;
     {
         const QSignalBlocker quiet(tabControl2_);
-        tabControl2_->setCurrentIndex(monthly() ? picked.month() - 1 : 0);
+        tabControl2_->setCurrentIndex(monthly() ? picked->month - 1 : 0);
     }
     const int block = dateBlockFor(*date, rules_);
     switch (addSpecialDate(*image_, block, *date, static_cast<uint8_t>(dayType), rules_)) {
@@ -172,16 +176,13 @@ void SpecialDatesEditor::selectRow() {
     if (row < 0 || row >= static_cast<int>(kSpecialDatesPerMonth)) return;
     const SpecialDateEntry& entry = datesOf(*image_, shownMonth())[row];
     const QDate stored = toQDateTime(entry.Date).date();
-    const QDate inYear(kPickerYear, stored.month(), stored.day());
-    if (stored.isValid() && inYear.isValid()) dateTimePicker7_->setDate(inYear);
+    if (stored.isValid()) dateTimePicker7_->setDayMonth({stored.day(), stored.month()});
     const int dayType = entry.DayType;
     comboBox25_->setCurrentIndex(monthly() ? std::max(dayType - 1, 0) : (dayType < 4 ? dayType : 0));
 }
 
 void SpecialDatesEditor::changeMonth(int tab) {
-    const QDate picked = dateTimePicker7_->date();
-    const QDate moved(picked.year(), tab + 1, picked.day());
-    if (moved.isValid()) dateTimePicker7_->setDate(moved);
+    dateTimePicker7_->moveToMonth(tab + 1);
     showDates();
 }
 

@@ -3,11 +3,10 @@
 // shared by every tariff page: one list for the whole year (day types 0..3)
 // or one list per month chosen on the tabs (day types 1..3), whichever the
 // meter group keeps; add, delete and delete all. Dates carry the year 2000,
-// the year the meters store, and the picker offers the days of that year: a
+// the year the meters store; the date is typed as day and month, any day of a
 // leap year, so 29 February can be chosen.
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QTabBar>
@@ -15,8 +14,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "interfaces/tariff_image.h"
+#include "visual-common/controls/day_month_edit.h"
 #include "visual-common/tariff/tariff_rules.h"
 
 namespace varkell::visual {
@@ -64,7 +66,7 @@ private:
     QGridLayout* layout_;
     QTabBar* tabControl2_;
     QTreeWidget* listView6_;
-    QDateTimeEdit* dateTimePicker7_;
+    DayMonthEdit* dateTimePicker7_;
     QComboBox* comboBox25_;
     QPushButton* button35_;
     QPushButton* button36_;
@@ -73,5 +75,8 @@ private:
 
 // "7 Янв": the day without a leading zero and the month's abbreviation.
 QString specialDateCaption(DateTime date);
+// Why `dates`, kept month by month in a template, never reach a meter that
+// keeps the year's dates in one list, naming them (UTF-8).
+std::string datesOutsideYearListNotice(const std::vector<DateTime>& dates);
 
 }  // namespace varkell::visual

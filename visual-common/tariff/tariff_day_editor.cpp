@@ -99,13 +99,16 @@ void TariffDayEditor::showSchedule(int month, DayType dayType) {
     showTariffSteps(chart2_, TariffSteps{});
     if (image_ == nullptr || month < 1 || month > static_cast<int>(kTariffMonths)) return;
     const DaySchedule& day = scheduleOf(*image_, month, dayType);
-    for (const ScheduleRow& row : scheduleRows(day, rules_.pointsPerDay)) {
+    // Every point the day holds, also past the group's limit (a template made
+    // for 16 points opened for a 12-point meter): the list is the day the file
+    // keeps, and such points can be seen and deleted.
+    for (const ScheduleRow& row : scheduleRows(day, kPointsPerDay)) {
         auto* item = new QTreeWidgetItem(listView4_);
         item->setText(0, QString::number(row.number));
         item->setText(1, row.time);
         item->setText(2, QString::number(row.tariff));
     }
-    showTariffSteps(chart2_, scheduleSteps(day, rules_.pointsPerDay));
+    showTariffSteps(chart2_, scheduleSteps(day, kPointsPerDay));
 }
 
 void TariffDayEditor::showCurrent() { showSchedule(month(), dayType_); }

@@ -186,7 +186,8 @@ PointEdit addPoint(DaySchedule& day, int minute, uint8_t tariff, const TariffRul
 }
 
 bool deletePoint(DaySchedule& day, std::size_t row, const TariffRules& rules) {
-    if (row >= listedPoints(day, pointLimit(rules))) return false;
+    // Any listed row: the lists show a day whole, points past the limit too.
+    if (row >= listedPoints(day, kPointsPerDay)) return false;
     TarifPoint& point = day.Points[row];
     if (rules.midnightKept && minuteOfDay(point.Time) == 0) return false;
     emptySlot(point);
@@ -337,6 +338,16 @@ bool programFits(const TarifTemplateFile& image, const TariffRules& rules) {
         if ((yearList ? month == 1 : true) && !blockFits(datesOf(image, month), month, rules)) return false;
     }
     return true;
+}
+
+std::vector<DateTime> datesOutsideYearList(const TarifTemplateFile& image) {
+    std::vector<DateTime> dates;
+    for (int month = 2; month <= static_cast<int>(kTariffMonths); ++month) {
+        for (const SpecialDateEntry& entry : datesOf(image, month)) {
+            if (!isFree(entry)) dates.push_back(entry.Date);
+        }
+    }
+    return dates;
 }
 
 std::vector<ProgramStep> programSteps(const TariffRules& rules) {

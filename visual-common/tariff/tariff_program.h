@@ -125,6 +125,9 @@ void clearProgram(TarifTemplateFile& image, ClearMode mode, const TariffRules& r
 // every date stands in its month's block with day type 1..3. A template made
 // for another meter group is refused before anything is written.
 bool programFits(const TarifTemplateFile& image, const TariffRules& rules);
+// The used dates in the blocks of months 2..12, in block order: a meter that
+// keeps the year's dates in block 1 is never sent them.
+std::vector<DateTime> datesOutsideYearList(const TarifTemplateFile& image);
 
 // The schedules and date blocks a whole program consists of, in the order
 // they are read from and written to a meter: the year's list has the single

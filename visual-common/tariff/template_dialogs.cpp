@@ -5,6 +5,8 @@
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "visual-common/controls/page_messages.h"
+#include "visual-common/tariff/special_dates_editor.h"
+#include "visual-common/tariff/tariff_program.h"
 #include "visual-common/tariff/tariff_template_file.h"
 
 namespace varkell::visual {
@@ -46,7 +48,16 @@ bool saveTemplateWithDialog(const TarifTemplateFile& image) {
         showFileError(error);
         return false;
     }
+    // As every file the user asks for: where it went.
+    platform::tellFileSaved("", path);
     return true;
+}
+
+void tellDatesOutsideYearList(const TarifTemplateFile& image) {
+    const std::vector<DateTime> dates = datesOutsideYearList(image);
+    if (dates.empty()) return;
+    platform::showMessage(platform::cp1251Literal("Внимание!"), platform::utf8ToCp1251Lossy(datesOutsideYearListNotice(dates)),
+                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
 }
 
 }  // namespace varkell::visual

@@ -13,7 +13,12 @@ namespace varkell::visual {
 // was replaced (false also when the user cancelled). With `rules`, a program
 // that meter group cannot hold is refused too.
 bool openTemplateWithDialog(TarifTemplateFile& image, const TariffRules* rules = nullptr);
-// Asks for a file name and writes `image` there; true when it was written.
+// Asks for a file name and writes `image` there; true when it was written,
+// and then the user is told where.
 bool saveTemplateWithDialog(const TarifTemplateFile& image);
+// For a meter that keeps the year's special dates in one list: warns, when
+// `image` (an opened template) keeps dates month by month as JX templates do,
+// which dates that meter is never sent.
+void tellDatesOutsideYearList(const TarifTemplateFile& image);
 
 }  // namespace varkell::visual

@@ -9,24 +9,11 @@
 #include "platform/user_dialogs.h"
 #include "visual-common/device/device_result.h"
 #include "visual-common/frame/progress.h"
+#include "visual-common/tests/recorded_messages.h"
 
 namespace {
-struct ShownMessage {
-    std::string caption;
-    std::string text;
-    int32_t icon;
-};
-std::vector<ShownMessage> shown;
+std::vector<varkell::visual::testing::RecordedMessage>& shown = varkell::visual::testing::recordedMessages();
 }  // namespace
-
-extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
-    const VarkellDialogRequest* request) {
-    if (request->kind == VarkellMessageBox) {
-        shown.push_back({request->caption ? request->caption : "", request->text ? request->text : "",
-                         request->icon});
-    }
-    return request->defaultAnswer;
-}
 
 namespace varkell::visual {
 namespace {

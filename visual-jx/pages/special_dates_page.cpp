@@ -1,6 +1,5 @@
 #include "visual-jx/pages/special_dates_page.h"
 
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -26,12 +25,6 @@ constexpr double kMonthStep = 9.0;
 // The day program a date follows, by day type 1..3.
 constexpr std::array<const char*, 4> kPrograms = {nullptr, "Рабочая", "Субботняя", "Воскресная"};
 
-// `date` moved into `month`; a day the month lacks becomes its last day.
-QDate inMonth(const QDate& date, int month) {
-    const QDate first(date.year(), month, 1);
-    return first.addDays(std::min(date.day(), first.daysInMonth()) - 1);
-}
-
 }  // namespace
 
 SpecialDatesPage::SpecialDatesPage(VisualJx& plugin)
@@ -39,10 +32,8 @@ SpecialDatesPage::SpecialDatesPage(VisualJx& plugin)
       link_(plugin),
       tabControl2_(visual::makeMonthTabs(this, "TabControl2")),
       listView5_(visual::makeListView(this, "ListView5", {QStringLiteral("Дата"), QStringLiteral("Программа")})),
-      dateTimePicker7_(new QDateTimeEdit(this)),
+      dateTimePicker7_(new visual::DayMonthEdit(this, "DateTimePicker7")),
       comboBox8_(visual::makeDateList(this, "ComboBox8")) {
-    dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
-    dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     comboBox8_->installEventFilter(new visual::CharacterFilter({}, comboBox8_));
     QPushButton* add = visual::makeButton(this, "Button35", QStringLiteral("<< Добавить"));
     QPushButton* remove = visual::makeButton(this, "Button37", QStringLiteral("Удалить "));
@@ -81,7 +72,7 @@ void SpecialDatesPage::prepare() {
     comboBox8_->addItems(
         {QStringLiteral("Рабочего дня"), QStringLiteral("Субботнего дня"), QStringLiteral("Воскресного дня")});
     comboBox8_->setCurrentIndex(0);
-    dateTimePicker7_->setDate(QDate(QDate::currentDate().year(), 1, 1));
+    dateTimePicker7_->setDayMonth({1, 1});
     showDates();
 }
 
@@ -101,17 +92,18 @@ void SpecialDatesPage::showDates() {
 }
 
 void SpecialDatesPage::changeMonth() {
-    dateTimePicker7_->setDate(inMonth(dateTimePicker7_->date(), month()));
+    dateTimePicker7_->moveToMonth(month());
     showDates();
 }
 
 void SpecialDatesPage::addDate() {
-    const QDate picked = dateTimePicker7_->date();
+    const std::optional<visual::DayMonth> picked = dateTimePicker7_->takeDayMonth();
+    if (!picked) return;
     {
         const QSignalBlocker quiet(tabControl2_);
-        tabControl2_->setCurrentIndex(picked.month() - 1);
+        tabControl2_->setCurrentIndex(picked->month - 1);
     }
-    const std::optional<DateTime> date = visual::specialDate(picked.month(), picked.day());
+    const std::optional<DateTime> date = visual::specialDate(picked->month, picked->day);
     if (!date) return;
     const auto dayType = static_cast<uint8_t>(comboBox8_->currentIndex() + 1);
     if (visual::addSpecialDate(plugin().store().Tariff, month(), *date, dayType, link_.rules()) ==

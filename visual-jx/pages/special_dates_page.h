@@ -4,10 +4,10 @@
 // and the reads and writes of one month's or every month's dates.
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "visual-common/controls/day_month_edit.h"
 #include "visual-jx/pages/jx_page.h"
 #include "visual-jx/tariff_link.h"
 
@@ -36,7 +36,7 @@ private:
     TariffLink link_;
     QTabBar* tabControl2_;
     QTreeWidget* listView5_;
-    QDateTimeEdit* dateTimePicker7_;
+    visual::DayMonthEdit* dateTimePicker7_;
     QComboBox* comboBox8_;
 };
 

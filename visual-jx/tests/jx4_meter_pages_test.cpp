@@ -7,12 +7,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -206,7 +206,8 @@ TEST_F(Jx4MeterInTheProgram, SettingsPagesWriteIntoTheMeterAndReadItBack) {
 
     // A special date of May goes to the meter's May.
     open("Особые даты");
-    on<QDateTimeEdit>("DateTimePicker7")->setDate(QDate(2024, 5, 9));
+    on<QLineEdit>("DateTimePicker7")->selectAll();
+    QTest::keyClicks(on<QLineEdit>("DateTimePicker7"), QStringLiteral("09.05"));
     on<QComboBox>("ComboBox8")->setCurrentIndex(2);
     press("Button35");
     press("WriteButton40");

@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -762,10 +763,17 @@ TEST_P(JxPages, WholeProgramGoesAsConfigurationThirtySixDaysTwelveMonthsAndReloa
 TEST_P(JxPages, SpecialDatesAreLimitedPerMonthAndListedInDayOrder) {
     ASSERT_EQ(connectMeter({}), kResultOk);
     ASSERT_EQ(host().open("Особые даты"), kResultOk);
-    auto* picker = onPage<QDateTimeEdit>("DateTimePicker7");
+    auto* picker = onPage<QLineEdit>("DateTimePicker7");
+    // The user selects the whole date and types another.
+    const auto typeDate = [picker](const QString& keys) {
+        picker->setFocus();
+        picker->selectAll();
+        QTest::keyClicks(picker, keys);
+    };
+    EXPECT_EQ(picker->text(), "01.01");
     const int limit = jx6() ? 8 : 4;
     for (int day = limit; day >= 1; --day) {
-        picker->setDate(QDate(2024, 3, day * 2));
+        typeDate(QStringLiteral("%1.03").arg(day * 2));
         press("Button35");
     }
     auto* list = onPage<QTreeWidget>("ListView5");
@@ -774,21 +782,35 @@ TEST_P(JxPages, SpecialDatesAreLimitedPerMonthAndListedInDayOrder) {
     EXPECT_EQ(list->topLevelItem(0)->text(1), "Рабочая");
     EXPECT_EQ(onPage<QTabBar>("TabControl2")->currentIndex(), 2);
     shownMessages.clear();
-    picker->setDate(QDate(2024, 3, 31));
+    typeDate("31.03");
     press("Button35");
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].text, "Счетчик имеет только по " + std::to_string(limit) + " особых дат в месяце!");
     EXPECT_EQ(list->topLevelItemCount(), limit);
     // An existing date changes only its day program; the 29th of February is a date.
     onPage<QComboBox>("ComboBox8")->setCurrentIndex(2);
-    picker->setDate(QDate(2024, 3, 2));
+    typeDate("02.03");
     press("Button35");
     EXPECT_EQ(list->topLevelItem(0)->text(1), "Воскресная");
-    picker->setDate(QDate(2024, 2, 29));
+    typeDate("29.02");
     press("Button35");
+    EXPECT_EQ(onPage<QTabBar>("TabControl2")->currentIndex(), 1);
     EXPECT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "29");
+    // A typed day that is no date is refused, and no other day is added.
+    shownMessages.clear();
+    typeDate("30.02");
+    press("Button35");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+    EXPECT_EQ(shownMessages[0].text,
+              "\"30.02\" не является датой. Введите день и месяц в виде ДД.ММ, например 25.12.");
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    // A month tab keeps the typed day.
+    onPage<QTabBar>("TabControl2")->setCurrentIndex(11);
+    EXPECT_EQ(picker->text(), "30.12");
     // The month's dates to the meter and back.
+    onPage<QTabBar>("TabControl2")->setCurrentIndex(1);
     press("WriteButton40");
     EXPECT_EQ(log(), "_SaveSpecialDates(2);_ReLoadTarifProgram();");
     press("Button38");
@@ -853,8 +875,11 @@ TEST_P(JxPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
     shownMessages.clear();
     nextFileName = platform::utf8ToCp1251Lossy(folder + "зима");
     press(jx6() ? "Button120" : "Button100");
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages[0].text;
+    // The user is told where the template went.
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "Файл сохранен:\n" + folder + "зима.tp");
     ASSERT_TRUE(std::filesystem::exists(folder + "зима.tp"));
+    shownMessages.clear();
 
     press(jx6() ? "Button67" : "Button49");
     nextFileName = platform::utf8ToCp1251Lossy(folder + "зима.tp");

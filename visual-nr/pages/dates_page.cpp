@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "platform/date_time.h"
 #include "visual-common/values/qt_date_time.h"
+#include "visual-common/tariff/special_dates_editor.h"
 #include "visual-common/tariff/tariff_day_view.h"
 #include "visual-common/tariff/tariff_program.h"
 #include "visual-common/tariff/tariff_rules.h"
@@ -20,18 +20,8 @@ namespace varkell::nr_visual {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonthShort = {"Янв", "Фев", "Мар", "Апр", "Май", "Июн",
-                                                     "Июл", "Авг", "Сен", "Окт", "Нояб", "Дек"};
 constexpr std::array<const char*, 4> kDayPrograms = {"Особая", "Рабочая", "Субботняя", "Воскресная"};
 constexpr int kYearBlock = 1;
-
-// "7 Янв": the day without a leading zero and the month's abbreviation.
-QString dateCaption(DateTime date) {
-    const QDate day = visual::toQDateTime(date).date();
-    if (!day.isValid()) return QString();
-    return QString::number(day.day()) + QLatin1Char(' ') +
-           QString::fromUtf8(kMonthShort[static_cast<std::size_t>(day.month() - 1)]);
-}
 
 }  // namespace
 
@@ -39,7 +29,7 @@ SpecialDatesPage::SpecialDatesPage(QWidget* parent)
     : NrPage(kSpecialDatesPage, "SpecialDatesPage", parent),
       tabControl2_(visual::makeMonthTabs(this, "TabControl2")),
       listView6_(makeListView(this, "ListView6", {QStringLiteral("Дата"), QStringLiteral("Программа")})),
-      dateTimePicker7_(new QDateTimeEdit(this)),
+      dateTimePicker7_(new visual::DayMonthEdit(this, "DateTimePicker7")),
       comboBox25_(makeDateList(this, "ComboBox25")),
       button35_(makeButton(this, "Button35", QStringLiteral("<< Добавить"))),
       button36_(makeButton(this, "Button36", QStringLiteral("Удалить "))),
@@ -48,8 +38,6 @@ SpecialDatesPage::SpecialDatesPage(QWidget* parent)
       writeButton40_(makeButton(this, "WriteButton40", QStringLiteral("Записать точки"))),
       button106_(makeButton(this, "Button106", QStringLiteral("Считать за все месяцы"))),
       writeButton47_(makeButton(this, "WriteButton47", QStringLiteral("Записать за все месяцы"))) {
-    dateTimePicker7_->setObjectName(QStringLiteral("DateTimePicker7"));
-    dateTimePicker7_->setDisplayFormat(QStringLiteral("dd.MM"));
     QGroupBox* meter = makeGroupBox(this, "GroupBoxDatesMeter", QStringLiteral("Работа со счетчиком"),
                                     {button105_, writeButton40_, button106_, writeButton47_});
 
@@ -75,7 +63,6 @@ SpecialDatesPage::SpecialDatesPage(QWidget* parent)
 }
 
 void SpecialDatesPage::prepare(const PageContext& context) {
-    meterYear_ = platform::splitDateTime(context.meterClock).year;
     {
         const QSignalBlocker quiet(tabControl2_);
         tabControl2_->setCurrentIndex(0);
@@ -85,7 +72,7 @@ void SpecialDatesPage::prepare(const PageContext& context) {
     comboBox25_->addItems({QStringLiteral("Особый день"), QStringLiteral("Рабочий день"),
                            QStringLiteral("Субботний день"), QStringLiteral("Воскресный день")});
     comboBox25_->setCurrentIndex(0);
-    dateTimePicker7_->setDate(QDate(QDate::currentDate().year(), 1, 1));
+    dateTimePicker7_->setDayMonth({1, 1});
     // The meter keeps the year's dates in one list: no month by month reads.
     button106_->hide();
     writeButton47_->hide();
@@ -98,7 +85,7 @@ void SpecialDatesPage::showDates(visual::TarifTemplateFile& image) {
     for (const SpecialDateEntry& entry : image.Dates[0]) {
         if (entry.Date == 0.0) break;
         auto* row = new QTreeWidgetItem(listView6_);
-        row->setText(0, dateCaption(entry.Date));
+        row->setText(0, visual::specialDateCaption(entry.Date));
         if (entry.DayType < kDayPrograms.size()) row->setText(1, QString::fromUtf8(kDayPrograms[entry.DayType]));
     }
 }
@@ -117,10 +104,12 @@ void SpecialDatesPage::addDate() {
         const QSignalBlocker quiet(tabControl2_);
         tabControl2_->setCurrentIndex(0);
     }
-    const QDate picked = dateTimePicker7_->date();
-    const std::optional<DateTime> date = visual::specialDate(picked.month(), picked.day());
     const int dayType = comboBox25_->currentIndex();
-    if (!date || dayType < 0) return;
+    if (dayType < 0) return;
+    const std::optional<visual::DayMonth> picked = dateTimePicker7_->takeDayMonth();
+    if (!picked) return;
+    const std::optional<DateTime> date = visual::specialDate(picked->month, picked->day);
+    if (!date) return;
     const visual::DateEdit result =
         visual::addSpecialDate(*image(), kYearBlock, *date, static_cast<uint8_t>(dayType), visual::kNrRules);
     if (result == visual::DateEdit::ListFull) {
@@ -145,8 +134,8 @@ void SpecialDatesPage::clearDates() {
     showCurrent();
 }
 
-// The picker takes the row's day and month in the year of the meter clock,
-// when that day exists then; the day program takes the row's.
+// The date edit takes the row's day and month (it keeps no year, so 29.02
+// too); the day program takes the row's.
 void SpecialDatesPage::selectRow() {
     QTreeWidgetItem* selected = listView6_->currentItem();
     if (image() == nullptr || selected == nullptr) return;
@@ -154,15 +143,12 @@ void SpecialDatesPage::selectRow() {
     if (row < 0 || row >= static_cast<int>(visual::kSpecialDatesPerMonth)) return;
     const SpecialDateEntry& entry = visual::datesOf(*image(), kYearBlock)[row];
     const QDate stored = visual::toQDateTime(entry.Date).date();
-    const QDate inMeterYear(meterYear_, stored.month(), stored.day());
-    if (stored.isValid() && inMeterYear.isValid()) dateTimePicker7_->setDate(inMeterYear);
+    if (stored.isValid()) dateTimePicker7_->setDayMonth({stored.day(), stored.month()});
     comboBox25_->setCurrentIndex(entry.DayType < kDayPrograms.size() ? entry.DayType : 0);
 }
 
 void SpecialDatesPage::changeMonth(int tab) {
-    const QDate picked = dateTimePicker7_->date();
-    const QDate moved(picked.year(), tab + 1, picked.day());
-    if (moved.isValid()) dateTimePicker7_->setDate(moved);
+    dateTimePicker7_->moveToMonth(tab + 1);
     showCurrent();
 }
 

@@ -3,12 +3,12 @@
 // date editor, and the read and write of the year's dates.
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
 
 #include "interfaces/tariff_image.h"
+#include "visual-common/controls/day_month_edit.h"
 #include "visual-nr/pages/nr_page.h"
 
 namespace varkell::nr_visual {
@@ -33,10 +33,9 @@ private:
     void readDates();
     void writeDates();
 
-    int meterYear_ = 2000;
     QTabBar* tabControl2_;
     QTreeWidget* listView6_;
-    QDateTimeEdit* dateTimePicker7_;
+    visual::DayMonthEdit* dateTimePicker7_;
     QComboBox* comboBox25_;
     QPushButton* button35_;
     QPushButton* button36_;

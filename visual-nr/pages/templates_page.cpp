@@ -58,9 +58,11 @@ visual::TarifTemplateFile* TemplatesPage::image() const {
     return services() != nullptr ? &services()->store().Tariff : nullptr;
 }
 
-// Only a whole, sound template replaces the program being edited.
+// Only a whole, sound template replaces the program being edited. Dates a
+// JX template keeps month by month stay in the image as the file had them,
+// but the meter is sent only the year's list, so the user is told.
 void TemplatesPage::openTemplate() {
-    if (image() != nullptr) visual::openTemplateWithDialog(*image());
+    if (image() != nullptr && visual::openTemplateWithDialog(*image())) visual::tellDatesOutsideYearList(*image());
 }
 
 void TemplatesPage::saveTemplate() {

@@ -392,7 +392,7 @@ TEST_F(VisualNrTariffEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
     testing::answerFileDialogsWith(readBack);
     click("Button120");
     EXPECT_EQ(testing::shownTexts(), (std::vector<std::string>{"Запись произведена успешно!", "Очистка произведена успешно!",
-                                                      "Чтение произведено успешно!"}));
+                                                      "Чтение произведено успешно!", "Файл сохранен:\n" + readBack}));
 
     visual::TarifTemplateFile sent{}, received{};
     ASSERT_EQ(visual::readTemplateFile(written, sent), visual::TemplateFault::None);

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -55,6 +56,18 @@ protected:
         choose("ComboBox19", QString::fromLatin1(time));
         choose("ComboBox20", QString::number(tariff));
         click("Button44");
+    }
+    // The user selects the whole date field and types.
+    void typeDate(const QString& keys) {
+        auto* edit = control<QLineEdit>("DateTimePicker7");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+    }
+    void addDate(const QString& keys) {
+        typeDate(keys);
+        click("Button35");
     }
     void selectRow(const char* list, int row) {
         auto* view = control<QTreeWidget>(list);
@@ -108,12 +121,11 @@ TEST_F(TariffPages, PointsAreAddedChangedRefusedAndDeletedAsTheListShowsThem) {
 TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
     connectMeter({2, 1, 8, 1});
     ASSERT_TRUE(open("Особые даты"));
-    auto* picker = control<QDateTimeEdit>("DateTimePicker7");
-    picker->setDate(QDate(2023, 2, 28));
+    auto* picker = control<QLineEdit>("DateTimePicker7");
+    EXPECT_EQ(picker->text(), "01.01");
     choose("ComboBox25", QStringLiteral("Субботний день"));
-    click("Button35");
-    picker->setDate(QDate(2024, 1, 7));
-    click("Button35");
+    addDate("28.02");
+    addDate("07.01");
     EXPECT_EQ(rows("ListView6"), (Rows{"7 Янв|Субботняя", "28 Фев|Субботняя"}));
     choose("ComboBox25", QStringLiteral("Особый день"));
     click("Button35");
@@ -121,23 +133,69 @@ TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
 
     selectRow("ListView6", 1);
     control<QTreeWidget>("ListView6")->itemClicked(control<QTreeWidget>("ListView6")->currentItem(), 0);
-    EXPECT_EQ(picker->date(), QDate(2024, 2, 28));  // the meter clock's year
+    EXPECT_EQ(picker->text(), "28.02");
     EXPECT_EQ(control<QComboBox>("ComboBox25")->currentIndex(), 2);
     click("Button36");
     EXPECT_EQ(rows("ListView6"), Rows{"7 Янв|Особая"});
 
-    for (int d = 1; d <= 31; ++d) {
-        picker->setDate(QDate(2024, 3, d));
-        click("Button35");
-    }
+    for (int d = 1; d <= 31; ++d) addDate(QStringLiteral("%1.03").arg(d));
     EXPECT_EQ(rows("ListView6").size(), 32u);
     EXPECT_TRUE(shownMessages().empty());
-    picker->setDate(QDate(2024, 4, 1));
-    click("Button35");
+    addDate("01.04");
     EXPECT_EQ(rows("ListView6").size(), 32u);
     EXPECT_EQ(texts(), std::vector<std::string>{"Счетчик имеет только 32 особых даты!"});
     click("Button43");
     EXPECT_TRUE(rows("ListView6").empty());
+}
+
+// What the user types is the date that goes into the program and to the
+// meter, or it is refused and the program keeps what it had.
+TEST_F(TariffPages, ATypedSpecialDateIsTakenAsTypedOrRefused) {
+    connectMeter({2, 1, 8, 1});
+    ASSERT_TRUE(open("Особые даты"));
+    struct Case {
+        const char* keys;
+        const char* row;  // nullptr: refused
+        int day;
+        int month;
+    };
+    const Case cases[] = {
+        {"31.12", "31 Дек|Особая", 31, 12}, {"25.12", "25 Дек|Особая", 25, 12}, {"15.06", "15 Июн|Особая", 15, 6},
+        {"29.02", "29 Фев|Особая", 29, 2},  {"19.03", "19 Мар|Особая", 19, 3},  {"30.02", nullptr, 0, 0},
+        {"32.12", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        click("Button43");
+        shownMessages().clear();
+        if (std::string(c.keys) == "19.03") {
+            // Backspace first, as a user clears the field before typing.
+            typeDate("");
+            QTest::keyClick(control<QLineEdit>("DateTimePicker7"), Qt::Key_Backspace);
+            QTest::keyClicks(control<QLineEdit>("DateTimePicker7"), QString::fromLatin1(c.keys));
+            click("Button35");
+        } else {
+            addDate(QString::fromLatin1(c.keys));
+        }
+        if (c.row == nullptr) {
+            EXPECT_TRUE(rows("ListView6").empty()) << c.keys;
+            ASSERT_EQ(shownMessages().size(), 1u) << c.keys;
+            EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
+            EXPECT_EQ(shownMessages()[0].text, "\"" + std::string(c.keys) +
+                                                   "\" не является датой. Введите день и месяц в виде ДД.ММ, "
+                                                   "например 25.12.");
+            continue;
+        }
+        EXPECT_TRUE(shownMessages().empty()) << c.keys;
+        EXPECT_EQ(rows("ListView6"), Rows{c.row}) << c.keys;
+        EXPECT_EQ(image().Dates[0][0].Date, *visual::specialDate(c.month, c.day)) << c.keys;
+    }
+    // The year's list goes to the meter as it stands and comes back alike.
+    addDate("29.02");
+    click("WriteButton40");
+    EXPECT_EQ(tariffCalls(), "SD 1;R;");
+    click("Button43");
+    click("Button105");
+    EXPECT_EQ(rows("ListView6"), Rows{"29 Фев|Особая"});
 }
 
 TEST_F(TariffPages, TheWholeProgramTravelsInItsOrderAndComesBackEqual) {
@@ -221,6 +279,9 @@ TEST_F(TariffPages, TemplateFilesRoundTripAndABadFileKeepsTheProgram) {
     click("Button120");
     ASSERT_TRUE(fs::exists(folder_.root() + "program.tp"));
     EXPECT_EQ(fs::file_size(folder_.root() + "program.tp"), visual::kTemplateFileSize);
+    // The user is told where the template went.
+    EXPECT_EQ(texts(), std::vector<std::string>{"Файл сохранен:\n" + folder_.root() + "program.tp"});
+    shownMessages().clear();
 
     {
         std::ofstream shortFile(folder_.root() + "short.tp", std::ios::binary);
@@ -255,14 +316,52 @@ TEST_F(TariffPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
 
     testing::answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима"));
     click("Button120");
-    EXPECT_TRUE(shownMessages().empty()) << shownMessages()[0].text;
+    EXPECT_EQ(texts(), std::vector<std::string>{"Файл сохранен:\n" + folder + "зима.tp"});
     ASSERT_TRUE(fs::exists(folder + "зима.tp"));
+    shownMessages().clear();
 
     click("Button41");
     testing::answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима.tp"));
     click("Button34");
     EXPECT_EQ(std::memcmp(&image(), &edited, sizeof edited), 0);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Очистка произведена успешно!"}));
+}
+
+// A JX template keeps its dates month by month; the NR meter is sent only
+// the year's list, so the user learns which dates it will not get.
+TEST_F(TariffPages, AMonthlyTemplateNamesTheDatesTheMeterDoesNotTake) {
+    connectMeter({2, 1, 8, 1});
+    ASSERT_TRUE(open("Шаблоны"));
+    visual::TarifTemplateFile monthly{};
+    visual::datesOf(monthly, 1)[0] = {*visual::specialDate(1, 7), 1, {}};
+    visual::datesOf(monthly, 2)[0] = {*visual::specialDate(2, 29), 2, {}};
+    visual::datesOf(monthly, 3)[0] = {*visual::specialDate(3, 8), 3, {}};
+    visual::TarifTemplateFile yearly{};
+    visual::datesOf(yearly, 1)[0] = {*visual::specialDate(1, 7), 1, {}};
+    visual::datesOf(yearly, 1)[1] = {*visual::specialDate(2, 29), 2, {}};
+    struct Case {
+        const char* file;
+        const visual::TarifTemplateFile* image;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"monthly.tp", &monthly,
+         {"Шаблон содержит особые даты, записанные по месяцам, как их хранят счетчики JX: 29 Фев, 8 Мар. "
+          "Этот счетчик хранит особые даты года одним списком и этих дат не получит. Нужные даты добавьте "
+          "на странице \"Особые даты\"."}},
+        {"yearly.tp", &yearly, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder_.root() + c.file;
+        std::ofstream(path, std::ios::binary) << visual::imageBytes(*c.image);
+        shownMessages().clear();
+        testing::answerFileDialogsWith(path);
+        click("Button34");
+        EXPECT_EQ(texts(), c.told) << c.file;
+        if (!c.told.empty()) EXPECT_EQ(shownMessages()[0].caption, "Внимание!");
+        // The file is opened as it is either way.
+        EXPECT_EQ(std::memcmp(&image(), c.image, sizeof *c.image), 0) << c.file;
+    }
 }
 
 JournalEntry line(DateTime time, const char* text) {
