@@ -65,10 +65,10 @@ uint8_t saveAndOpen(const ReportContent& content, const FileKind& kind) {
     if (path.empty()) return kResultOk;
     std::string error;
     if (!kind.write(content, path, &error)) {
-        // The user has been told everything there is to know; the plug-in's
-        // own message for a failed result would only repeat it less precisely.
+        // The plug-in still hears of the failure (its journal keeps it);
+        // only this message can name the file and the reason.
         tellNotSaved(error);
-        return kResultOk;
+        return report_api::kWriteFailed;
     }
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     platform::tellFileSaved("", path, !opened);
@@ -80,25 +80,29 @@ uint8_t printPreview(const ReportContent& content) {
     preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
     preview.setWindowTitle(QString::fromUtf8(content.heading.c_str()));
+    // Failed while the last save from the preview failed.
+    uint8_t result = kResultOk;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
                      [&content](QPrinter* target) { paintReport(content, *target); });
     if (auto* toolbar = preview.findChild<QToolBar*>()) {
         QAction* save = toolbar->addAction(QStringLiteral("Сохранить в PDF"));
         save->setObjectName(QStringLiteral("SavePdfAction"));
-        QObject::connect(save, &QAction::triggered, &preview, [&content, &printer] {
+        QObject::connect(save, &QAction::triggered, &preview, [&content, &printer, &result] {
             const std::string path = askFileName(kPdf);
             if (path.empty()) return;
             // The pages the preview shows, also after the user changed the page setup.
             std::string error;
             if (!writePdf(content, path, printer.pageLayout(), &error)) {
                 tellNotSaved(error);  // the preview stays open: another folder may do
+                result = report_api::kWriteFailed;
                 return;
             }
+            result = kResultOk;
             platform::tellFileSaved("", path);
         });
     }
     preview.exec();
-    return kResultOk;
+    return result;
 }
 
 const FileKind& fileKind(ReportTarget target) {

@@ -350,8 +350,8 @@ TEST_F(ReportLibrary, AFileThatCannotBeSavedIsToldWithItsNameAndReason) {
         BlockWithCells block = profileBlock(target);
         chosenName = platform::utf8ToCp1251Lossy(target == ReportTarget::Word ? missing : missing + ".xlsx");
         shownTexts.clear();
-        // Told here, so the plug-in has no second, vaguer message to show.
-        EXPECT_EQ(setReport_(block.block.get()), kResultOk);
+        // Told here with the name and the reason; the plug-in still hears of the failure.
+        EXPECT_EQ(setReport_(block.block.get()), report_api::kWriteFailed);
         ASSERT_EQ(shownTexts.size(), 1u);
         EXPECT_NE(shownTexts[0].find(platform::cp1251ToUtf8(chosenName)), std::string::npos) << shownTexts[0];
         EXPECT_NE(shownTexts[0].find("файл или папка не найдены"), std::string::npos) << shownTexts[0];
@@ -387,7 +387,7 @@ TEST_F(ReportLibrary, APdfThePreviewCannotSaveIsToldAtOnce) {
     });
     driver.start(50);
     BlockWithCells block = profileBlock(ReportTarget::Print);
-    EXPECT_EQ(setReport_(block.block.get()), kResultOk);
+    EXPECT_EQ(setReport_(block.block.get()), report_api::kWriteFailed);
     driver.stop();
     ASSERT_TRUE(saved);
     EXPECT_TRUE(previewOpenWhenTold);
