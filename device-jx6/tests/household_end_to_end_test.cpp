@@ -75,14 +75,18 @@ std::string pointsOf(const DaySchedule& schedule) {
 }
 
 TEST_F(HouseholdJx6, JanuaryDaySchedulesHoldTheZonesWithMidnightLast) {
+    // Working days have the peaks; weekends and holidays a program of their own.
+    const char* const expected[] = {
+        "07:00/2,10:00/3,17:00/2,21:00/4,23:00/1,00:00/1,00:00/0,00:00/0,"
+        "00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,",
+        "09:00/3,21:00/4,23:00/1,00:00/1,00:00/0,00:00/0,00:00/0,00:00/0,"
+        "00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,",
+    };
     for (uint8_t dayType = 1; dayType <= 3; ++dayType) {
         DaySchedule schedule{};
         ASSERT_EQ(get(api::kLoadTarifProgram)(1, dayType, &schedule), 255);
         // The list ends after the 00:00 point; the rest stays cleared.
-        EXPECT_EQ(pointsOf(schedule),
-                  "07:00/2,10:00/3,17:00/2,21:00/4,23:00/1,00:00/1,00:00/0,00:00/0,"
-                  "00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,00:00/0,")
-            << int(dayType);
+        EXPECT_EQ(pointsOf(schedule), expected[dayType == 1 ? 0 : 1]) << int(dayType);
     }
 }
 

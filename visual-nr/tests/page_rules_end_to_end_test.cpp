@@ -149,7 +149,7 @@ protected:
 
 // One test: the bars are read back through a property whose list type a
 // second copy of the plug-in in the same process would register anew.
-TEST_F(EnergyGraph, SwitchingTheViewOrEnteringThePageLeavesOnlyTheZeroPoint) {
+TEST_F(EnergyGraph, SwitchingTheViewLeavesOnlyTheZeroPointAndEnteringThePageShowsTheListsRead) {
     ASSERT_NO_FATAL_FAILURE(hostWithADayOfProfile());
     ASSERT_NO_FATAL_FAILURE(readDay());
     switchView(1);
@@ -165,11 +165,12 @@ TEST_F(EnergyGraph, SwitchingTheViewOrEnteringThePageLeavesOnlyTheZeroPoint) {
     EXPECT_TRUE(bars().isEmpty());
     EXPECT_EQ(series1().size(), 1);
 
+    // Entered again, the chart shows what the list still holds.
     ASSERT_NO_FATAL_FAILURE(readDay());
     open("Информация");
     open("Графики энергии");
-    EXPECT_TRUE(bars().isEmpty());
-    EXPECT_EQ(series1().size(), 1);
+    EXPECT_EQ(bars().size(), 48);
+    EXPECT_EQ(control<QTreeWidget>("ListView3")->topLevelItemCount(), 48);
 }
 
 // --- The settings report reads through the pages' own "Считать"
