@@ -48,6 +48,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
+#include "tests/support/page_menu_captions.h"
 #include "sim/endpoint.h"
 #include "sim/jx4/jx4_meter.h"
 #include "sim/jx4/jx4_peer.h"
@@ -73,6 +74,7 @@ const QSize kMaximised(1280, 800 - 32);
 const QSize kFirstStart(640, 480);
 
 using visual::testing::shownMessages;
+using varkell::testing::menuCaptions;
 using visual::testing::SupervisorGate;
 
 void settle() {
@@ -135,17 +137,6 @@ std::pair<QWidget*, QScrollArea*> shownPage(host::TForm1& window) {
     auto* scroll = pages != nullptr ? qobject_cast<QScrollArea*>(pages->currentWidget()) : nullptr;
     if (scroll == nullptr) return {pages != nullptr ? pages->currentWidget() : nullptr, nullptr};
     return {scroll->widget(), scroll};
-}
-
-std::vector<std::string> menuCaptions(host::TForm1& window) {
-    std::vector<std::string> captions;
-    host::PageMenu* menu = window.pageMenu();
-    for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
-        for (int row = 0; items != nullptr && row < items->count(); ++row)
-            captions.push_back(platform::toCp1251(items->item(row)->text()).toStdString());
-    }
-    return captions;
 }
 
 // Every item caption of every panel of the page menu shows whole: wrapped

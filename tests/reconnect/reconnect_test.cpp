@@ -36,6 +36,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
+#include "tests/support/page_menu_captions.h"
 #include "sim/endpoint.h"
 #include "sim/jx4/jx4_meter.h"
 #include "sim/jx4/jx4_peer.h"
@@ -55,23 +56,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using visual::testing::shownMessages;
+using varkell::testing::menuCaptions;
 using Libraries = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int kConnections = 3;
 
 void settle() {
     for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-}
-
-std::vector<std::string> menuCaptions(host::TForm1& window) {
-    std::vector<std::string> captions;
-    host::PageMenu* menu = window.pageMenu();
-    for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
-        for (int row = 0; items != nullptr && row < items->count(); ++row)
-            captions.push_back(platform::toCp1251(items->item(row)->text()).toStdString());
-    }
-    return captions;
 }
 
 QList<QWidget*> forms(host::TForm1& window) { return window.findChildren<QWidget*>(QStringLiteral("FormVisual")); }
