@@ -121,19 +121,23 @@ TEST_P(ProfileReadCancel, CancelAtAThirdStopsBeforeTheNextExchangeAndKeepsWhatWa
     auto* list = on<QTreeWidget>("ListView3");
     ASSERT_TRUE(read && cancel && list);
 
-    // The answers the meter had given when the click was taken.
+    // What the meter had been asked when the click was taken. Between two
+    // exchanges every request sent has been answered, so the meter has read
+    // it all (a count of answers could still lag behind the meter's thread).
     int taken = 0;
-    uint64_t answersWhenTaken = 0;
+    std::size_t askedWhenTaken = 0;
     QObject::connect(cancel, &QPushButton::clicked, [&] {
         ++taken;
-        answersWhenTaken = endpoint->answersWritten();
+        askedWhenTaken = endpoint->receivedBytes().size();
     });
-    // From a third of the read on, a click every 50 ms until one is taken.
+    // One click, posted once the read runs (its button greyed: the bar may
+    // still show the last operation before that) and a third of it is done.
+    // A busy machine may deliver it one exchange later, never not at all.
     QTimer clicker;
     clicker.setInterval(50);
     int posted = 0;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (taken > 0 || progress() < 30) return;
+        if (posted > 0 || read->isEnabled() || progress() < 30) return;
         ++posted;
         postClick(cancel);
     });
@@ -149,7 +153,7 @@ TEST_P(ProfileReadCancel, CancelAtAThirdStopsBeforeTheNextExchangeAndKeepsWhatWa
     // The first click was taken, and the meter was not asked again.
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(posted, 1);
-    EXPECT_EQ(endpoint->answersWritten(), answersWhenTaken);
+    EXPECT_EQ(endpoint->receivedBytes().size(), askedWhenTaken);
     // What was read stays, in the list and the chart alike.
     const int rows = list->topLevelItemCount();
     EXPECT_GT(rows, kRecords / 5);
