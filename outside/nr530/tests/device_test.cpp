@@ -183,17 +183,19 @@ TEST_F(DeviceOnConverter, TheSessionFollowsAnAppliedAddress) {
 // An answer that comes after its request gave up is passed over: the next
 // request gets its own answer, not the late one.
 TEST_F(DeviceOnConverter, ALateAnswerIsNotTakenForTheNextRequests) {
+    constexpr int kLateBy = 350;
     ASSERT_EQ(authorize(1, "12345678"), 255);
     converter_.setNumber(Register::NetworkAdres, 42);
-    // The line's time-out is 300 ms: each late answer comes while the next
-    // request waits for its own.
-    line_->endpoint().faults().push({sim::Fault::Delay, 450});
+    // The line's time-out is 300 ms: each late answer comes soon after the
+    // next request has begun to wait for its own (or, on a slow machine, just
+    // before it is sent), which leaves that request most of its time-out.
+    line_->endpoint().faults().push({sim::Fault::Delay, kLateBy});
     uint8_t value = 0;
     EXPECT_EQ(device().resolve(codes::kReadNetworkAdres)(&value), codes::kNoAnswer);
     EXPECT_EQ(device().resolve(codes::kReadTimeOut)(&value), 255);
     EXPECT_EQ(value, 30);
 
-    line_->endpoint().faults().push({sim::Fault::Delay, 450});
+    line_->endpoint().faults().push({sim::Fault::Delay, kLateBy});
     EXPECT_EQ(device().resolve(codes::kWriteRS232Baud)(7), codes::kNoAnswer);
     EXPECT_EQ(device().resolve(codes::kWriteRS485Baud)(3), 255);
     EXPECT_EQ(device().resolve(codes::kReadRS485Baud)(&value), 255);
