@@ -20,8 +20,9 @@ namespace {
 
 // The bars of one date fill this share of its room: a gap parts the dates.
 constexpr qreal kFilledShare = 0.8;
-// Below this the axis titles and the turned month labels are cut short.
-constexpr QSize kReadableSize(420, 300);
+// Below this the axis titles and the turned month labels are cut short; no
+// wider, so that a chart fits the page area of a 640 x 480 window.
+constexpr QSize kReadableSize(360, 300);
 
 QDateTimeAxis* dateAxisOf(QChart* chart) { return qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0)); }
 

@@ -362,7 +362,10 @@ TEST(DateChart, KeepsAReadableSize) {
     chart->appendBar(0, QPointF(chartX(dayAt(2026, 3, 1, 12.0)), 1.25));
     chart->appendBar(0, QPointF(chartX(dayAt(2026, 3, 9, 12.0)), 0.5));
     EXPECT_GE(chart->minimumSize().height(), 250);
-    EXPECT_GE(chart->minimumSize().width(), 400);
+    // Wide enough for its labels, narrow enough for the page area of a
+    // 640 x 480 window (about 400 pixels beside the page menu).
+    EXPECT_GE(chart->minimumSize().width(), 340);
+    EXPECT_LE(chart->minimumSize().width(), 380);
     showAt(chart, chart->minimumSize());
     for (const std::string& text : testing::shownTexts(chart)) EXPECT_FALSE(cutShort(text)) << text;
 }
