@@ -165,7 +165,9 @@ TEST_F(ScreenFitTest, TheFirstWindowFitsTheScreenWithItsStatusBar) {
     window->action("DefaultView")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(room().contains(window->frameGeometry())) << text(window->frameGeometry());
-    if (roomy) EXPECT_EQ(window->size(), QSize(640, 480));
+    if (roomy) {
+        EXPECT_EQ(window->size(), QSize(640, 480));
+    }
 }
 
 TEST_F(ScreenFitTest, TheFullScreenMarkFollowsTheWindowsState) {
