@@ -65,7 +65,9 @@ DateTimePage::DateTimePage(QWidget* parent)
     layout->addWidget(edit1_, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("Время компьютера"), this), 1, 0);
     layout->addWidget(edit2_, 1, 1);
-    layout->addWidget(writeButton2, 1, 2);
+    // Over both button columns: the page fits the narrow area of a 640 x 480
+    // window, its buttons as wide as their captions need.
+    layout->addWidget(writeButton2, 1, 2, 1, 2);
     layout->addWidget(dateTimePicker1_, 2, 1);
     layout->addWidget(button3, 2, 2);
     layout->addWidget(writeButton4, 2, 3);
