@@ -191,9 +191,8 @@ const QSet<QString> kWiderThanTheFirstStart = {
     QStringLiteral("Лимиты"),              QStringLiteral("Пароль счетчика"),
 };
 
-// The NR210 pages that still need a side scroll bar there: a group title
-// longer than the page area is wide.
-const QSet<QString> kNr210WiderThanTheFirstStart = {QStringLiteral("Мгновенная мощность")};
+// Every page of the NR210 family fits the width of the first start.
+const QSet<QString> kNr210WiderThanTheFirstStart = {};
 
 // Opens every page of the menu and checks it; answers how many pages scroll.
 // Where the page area is wide (the maximised window), no page needs a side
