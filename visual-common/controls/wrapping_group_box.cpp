@@ -90,16 +90,18 @@ void WrappingGroupBox::paintEvent(QPaintEvent* event) {
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    // The frame and the last line where the style draws a one-line title,
-    // lowered by the lines above it.
+    // Where the style puts a one-line title; the last line goes there,
+    // lowered by the lines above it, and so does the frame below it.
+    const QRect oneLine = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     option.rect.setTop(option.rect.top() + above_);
     option.text = lines.last();
+    option.subControls &= ~QStyle::SC_GroupBoxLabel;
     painter.drawComplexControl(QStyle::CC_GroupBox, option);
-    const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     const int lineHeight = fontMetrics().height();
-    for (int line = 0; line + 1 < lines.size(); ++line) {
-        const QRect shown(label.left(), label.top() - (static_cast<int>(lines.size()) - 1 - line) * lineHeight,
-                          width() - label.left(), label.height());
+    const int count = static_cast<int>(lines.size());
+    for (int line = 0; line < count; ++line) {
+        const QRect shown(oneLine.left(), oneLine.top() + above_ - (count - 1 - line) * lineHeight,
+                          width() - oneLine.left(), oneLine.height());
         style()->drawItemText(&painter, shown, kTextFlags, palette(), isEnabled(), lines[line],
                               QPalette::WindowText);
     }

@@ -60,10 +60,20 @@ DateTimePage::DateTimePage(QWidget* parent)
     connect(writeButton4, &QPushButton::clicked, this, [this] { writeTime(); });
     connect(writeButton6, &QPushButton::clicked, this, [this] { writeDate(); });
 
+    // The clocks whole in their edits; on a narrow page area the captions
+    // wrap to make room for them.
+    const QMargins frame = edit1_->textMargins() + QMargins(8, 0, 8, 0);
+    const int clockWidth = edit1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00  00.00.0000"));
+    for (QLineEdit* edit : {edit1_, edit2_}) edit->setMinimumWidth(clockWidth + frame.left() + frame.right());
+    const auto caption = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Время счетчика"), this), 0, 0);
+    layout->addWidget(caption(QStringLiteral("Время счетчика")), 0, 0);
     layout->addWidget(edit1_, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Время компьютера"), this), 1, 0);
+    layout->addWidget(caption(QStringLiteral("Время компьютера")), 1, 0);
     layout->addWidget(edit2_, 1, 1);
     // Over both button columns: the page fits the narrow area of a 640 x 480
     // window, its buttons as wide as their captions need.
