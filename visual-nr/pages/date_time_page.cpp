@@ -19,6 +19,20 @@ constexpr uint8_t kDateOnly = 1;
 constexpr uint8_t kTimeOnly = 2;
 constexpr uint8_t kDateAndTime = 3;
 
+// A caption on one line where the page has room for it, wrapped at its
+// words where it has not (a word-wrapped label alone would prefer two short
+// lines even on a wide page).
+class WrappingCaption final : public QLabel {
+public:
+    WrappingCaption(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+    QSize sizeHint() const override {
+        const QSize oneLine = fontMetrics().size(0, text());
+        const QMargins around = contentsMargins();
+        return {oneLine.width() + around.left() + around.right() + 2 * margin(),
+                oneLine.height() + around.top() + around.bottom() + 2 * margin()};
+    }
+};
+
 DateTime timeOfDay(const QTime& time) {
     return visual::fromQDateTime(QDateTime(QDate(1899, 12, 30), time));
 }
@@ -65,11 +79,7 @@ DateTimePage::DateTimePage(QWidget* parent)
     const QMargins frame = edit1_->textMargins() + QMargins(8, 0, 8, 0);
     const int clockWidth = edit1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00  00.00.0000"));
     for (QLineEdit* edit : {edit1_, edit2_}) edit->setMinimumWidth(clockWidth + frame.left() + frame.right());
-    const auto caption = [this](const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setWordWrap(true);
-        return label;
-    };
+    const auto caption = [this](const QString& text) { return new WrappingCaption(text, this); };
     auto* layout = new QGridLayout(this);
     layout->addWidget(caption(QStringLiteral("Время счетчика")), 0, 0);
     layout->addWidget(edit1_, 0, 1);
