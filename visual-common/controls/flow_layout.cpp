@@ -70,10 +70,15 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int columnWidth = 0;
     if (evenColumns_) {
         int widest = 0;
+        int shown = 0;
         for (const QLayoutItem* item : items_) {
-            if (!item->isEmpty()) widest = std::max(widest, item->sizeHint().width());
+            if (item->isEmpty()) continue;
+            widest = std::max(widest, item->sizeHint().width());
+            ++shown;
         }
-        const int columns = std::max(1, (area.width() + spacing) / std::max(1, widest + spacing));
+        int columns = std::max(1, (area.width() + spacing) / std::max(1, widest + spacing));
+        // Limited columns are a grid's: fewer boxes than columns share the row.
+        if (maximumColumns_ > 0) columns = std::max(1, std::min({columns, maximumColumns_, shown}));
         columnWidth = std::max(widest, (area.width() - (columns - 1) * spacing) / columns);
     }
     const auto sizeOf = [&area, columnWidth](const QLayoutItem* item) {

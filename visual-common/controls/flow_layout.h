@@ -21,6 +21,10 @@ public:
     // Boxes of one kind (the tariff registers) in even columns: as many as
     // the widest box allows, all of one width, filling the row.
     void setEvenColumns(bool even) { evenColumns_ = even; }
+    // At most this many even columns, however wide the area (0: no limit),
+    // and no more than there are boxes shown: a page keeps the columns it
+    // was designed with on a wide screen.
+    void setMaximumColumns(int columns) { maximumColumns_ = columns; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }
@@ -45,6 +49,7 @@ private:
 
     QList<QLayoutItem*> items_;
     bool evenColumns_ = false;
+    int maximumColumns_ = 0;
 };
 
 }  // namespace varkell::visual

@@ -19,6 +19,20 @@ constexpr uint8_t kDateOnly = 1;
 constexpr uint8_t kTimeOnly = 2;
 constexpr uint8_t kDateAndTime = 3;
 
+// A caption on one line where the page has room for it, wrapped at its
+// words where it has not (a word-wrapped label alone would prefer two short
+// lines even on a wide page).
+class WrappingCaption final : public QLabel {
+public:
+    WrappingCaption(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+    QSize sizeHint() const override {
+        const QSize oneLine = fontMetrics().size(0, text());
+        const QMargins around = contentsMargins();
+        return {oneLine.width() + around.left() + around.right() + 2 * margin(),
+                oneLine.height() + around.top() + around.bottom() + 2 * margin()};
+    }
+};
+
 DateTime timeOfDay(const QTime& time) {
     return visual::fromQDateTime(QDateTime(QDate(1899, 12, 30), time));
 }
@@ -60,12 +74,20 @@ DateTimePage::DateTimePage(QWidget* parent)
     connect(writeButton4, &QPushButton::clicked, this, [this] { writeTime(); });
     connect(writeButton6, &QPushButton::clicked, this, [this] { writeDate(); });
 
+    // The clocks whole in their edits; on a narrow page area the captions
+    // wrap to make room for them.
+    const QMargins frame = edit1_->textMargins() + QMargins(8, 0, 8, 0);
+    const int clockWidth = edit1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00  00.00.0000"));
+    for (QLineEdit* edit : {edit1_, edit2_}) edit->setMinimumWidth(clockWidth + frame.left() + frame.right());
+    const auto caption = [this](const QString& text) { return new WrappingCaption(text, this); };
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Время счетчика"), this), 0, 0);
+    layout->addWidget(caption(QStringLiteral("Время счетчика")), 0, 0);
     layout->addWidget(edit1_, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Время компьютера"), this), 1, 0);
+    layout->addWidget(caption(QStringLiteral("Время компьютера")), 1, 0);
     layout->addWidget(edit2_, 1, 1);
-    layout->addWidget(writeButton2, 1, 2);
+    // Over both button columns: the page fits the narrow area of a 640 x 480
+    // window, its buttons as wide as their captions need.
+    layout->addWidget(writeButton2, 1, 2, 1, 2);
     layout->addWidget(dateTimePicker1_, 2, 1);
     layout->addWidget(button3, 2, 2);
     layout->addWidget(writeButton4, 2, 3);

@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/beside_or_below.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/profile/profile_export.h"
@@ -89,20 +91,21 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
     period->addWidget(dateTimePicker6_, 2, 2);
     auto* day = new QVBoxLayout(groupBox60_);
     day->addWidget(dateTimePicker8_);
-    auto* buttons = new QHBoxLayout;
+    // The buttons in one row, wrapping to the next where the page is narrow.
+    auto* buttons = new visual::FlowLayout(nullptr);
     for (QPushButton* button : {button57_, button58_, button59_, button69_}) buttons->addWidget(button);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(radioGroup13_);
     layout->addWidget(groupBox59_);
     layout->addWidget(groupBox60_);
     layout->addLayout(buttons);
-    // The list beside the chart rather than under it: below the period and
-    // the buttons both get the page's height, and the list shows many rows.
-    auto* shown = new QHBoxLayout;
+    // The list beside the chart rather than under it where the page area is
+    // wide: below the period and the buttons both get the page's height, and
+    // the list shows many rows. A narrow area shows it under the chart.
+    auto* shown = new visual::BesideOrBelow(this);
     shown->addWidget(chart1_, 1);
-    shown->addWidget(listView3_);
-    layout->addLayout(shown, 1);
+    shown->addList(listView3_);
+    layout->addWidget(shown, 1);
     visual::addReportButton(this, layout, listView3_,
                             {"PopupMenu4", "N6", "Export4", "MSWord4", "MSExcel4", "ASKP1"}, "BitBtn5",
                             [this](ReportTarget target) { printProfile(target); }, [this] { askp1Click(); });

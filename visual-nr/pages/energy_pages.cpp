@@ -9,6 +9,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/wrapping_group_box.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/report/report_menu.h"
 #include "visual-nr/nr_reports.h"
@@ -106,6 +107,13 @@ QLineEdit* powerEdit(QGroupBox* box, const char* edit, const char* buttonName, F
     layout->addWidget(read);
     QObject::connect(read, &QPushButton::clicked, receiver, onClick);
     return value;
+}
+
+// A box whose long title wraps where the page area is narrow.
+QGroupBox* titledBox(QWidget* parent, const char* name, const QString& title) {
+    auto* box = new visual::WrappingGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
 }
 
 }  // namespace
@@ -404,10 +412,10 @@ void MonthEnergyPage::button29Click() {
 
 InstantPowerPage::InstantPowerPage(QWidget* parent)
     : NrPage(kInstantPowerPage, "InstantPowerPage", parent),
-      groupBox34_(makeGroupBox(this, "GroupBox34", QStringLiteral(" Мощность, усредненная за 30 минутный интервал "))),
-      groupBox39_(makeGroupBox(this, "GroupBox39",
-                               QStringLiteral(" Мгновенная мощность, раcсчитанная за минутный интервал "))),
-      groupBox41_(makeGroupBox(this, "GroupBox41", QStringLiteral(" Мощность, усредненная за 3-х минутный интервал "))),
+      groupBox34_(titledBox(this, "GroupBox34", QStringLiteral(" Мощность, усредненная за 30 минутный интервал "))),
+      groupBox39_(titledBox(this, "GroupBox39",
+                            QStringLiteral(" Мгновенная мощность, раcсчитанная за минутный интервал "))),
+      groupBox41_(titledBox(this, "GroupBox41", QStringLiteral(" Мощность, усредненная за 3-х минутный интервал "))),
       edit15_(powerEdit(groupBox34_, "Edit15", "Button31", [this] { button31Click(); }, this)),
       edit4_(powerEdit(groupBox39_, "Edit4", "Button32", [this] { button32Click(); }, this)),
       edit9_(powerEdit(groupBox41_, "Edit9", "Button33", [this] { button33Click(); }, this)) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/beside_or_below.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
@@ -19,6 +20,22 @@ namespace varkell::nr_visual {
 
 namespace dev = device_api;
 
+namespace {
+
+// One limit: its caption over the edit, the tick before it, the unit after it.
+QWidget* limitHalf(QWidget* parent, const QString& caption, QCheckBox* tick, QLineEdit* edit) {
+    auto* half = new QWidget(parent);
+    auto* grid = new QGridLayout(half);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel(caption, half), 0, 1);
+    grid->addWidget(tick, 1, 0);
+    grid->addWidget(edit, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("кВт*ч"), half), 1, 2);
+    return half;
+}
+
+}  // namespace
+
 EnergySumLimitPage::EnergySumLimitPage(QWidget* parent)
     : NrPage(kEnergySumLimitPage, "EnergySumLimitPage", parent) {
     QGroupBox* limits = makeGroupBox(this, "GroupBox66", QStringLiteral("Лимиты"));
@@ -30,15 +47,13 @@ EnergySumLimitPage::EnergySumLimitPage(QWidget* parent)
     checkBox6_ = new QCheckBox(limits);
     checkBox6_->setObjectName(QStringLiteral("CheckBox6"));
     edit43_ = makeLimitEdit(limits, "Edit43");
-    auto* grid = new QGridLayout(limits);
-    grid->addWidget(new QLabel(QStringLiteral("Текущий остаток лимита"), limits), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Начальное значение на месяц"), limits), 0, 4);
-    grid->addWidget(checkBox2_, 1, 0);
-    grid->addWidget(edit21_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("кВт*ч"), limits), 1, 2);
-    grid->addWidget(checkBox6_, 1, 3);
-    grid->addWidget(edit43_, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("кВт*ч"), limits), 1, 5);
+    // The two limits side by side, or one under the other where the page
+    // area is narrow.
+    auto* halves = new visual::BesideOrBelow(limits);
+    halves->addWidget(limitHalf(limits, QStringLiteral("Текущий остаток лимита"), checkBox2_, edit21_), 1);
+    halves->addWidget(limitHalf(limits, QStringLiteral("Начальное значение на месяц"), checkBox6_, edit43_), 1);
+    auto* inside = new QVBoxLayout(limits);
+    inside->addWidget(halves);
     QGroupBox* buttons = makeGroupBox(this, "GroupBox67", QString());
     QPushButton* read = makeButton(buttons, "Button73", QStringLiteral("Считать"));
     QPushButton* write = makeButton(buttons, "WriteButton130", QStringLiteral("Записать"));

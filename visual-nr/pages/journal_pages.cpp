@@ -11,6 +11,7 @@
 #include "visual-common/journal/event_journal_view.h"
 #include "visual-common/values/qt_date_time.h"
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/report/report_menu.h"
 #include "visual-nr/nr_reports.h"
@@ -46,9 +47,9 @@ MeterJournalPage::MeterJournalPage(QWidget* parent)
     pageControl2_->addTab(radioGroup8_, QStringLiteral("Журнал программирования"));
     pageControl2_->addTab(radioGroup9_, QStringLiteral("Журнал состояния сети"));
     for (visual::RadioGroup* group : {radioGroup7_, radioGroup8_, radioGroup9_}) group->setItemIndex(0);
-    auto* buttons = new QHBoxLayout;
+    // The buttons in one row, wrapping to the next where the page is narrow.
+    auto* buttons = new visual::FlowLayout(nullptr);
     for (QPushButton* button : {button55, button70, button84}) buttons->addWidget(button);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl2_);
     layout->addLayout(buttons);

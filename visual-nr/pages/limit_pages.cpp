@@ -4,12 +4,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/wrapping_buttons.h"
 #include "visual-nr/limit_plan.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
@@ -76,15 +79,21 @@ QLineEdit* makeLimitEdit(QWidget* parent, const char* name) {
 
 LimitBoxesPage::LimitBoxesPage(int index, const char* objectName, const LimitBoxNames& names, QWidget* parent)
     : NrPage(index, objectName, parent), allBox_(makeGroupBox(this, names.all, QString())) {
-    auto* layout = new QGridLayout(this);
+    // The tariffs in two even columns where the page area allows, one under
+    // the other on a narrow one; the box for all tariffs below them.
+    auto* layout = new QVBoxLayout(this);
+    auto* columns = new visual::FlowLayout(nullptr);
+    columns->setEvenColumns(true);
+    columns->setMaximumColumns(2);
     for (int n = 0; n < 8; ++n) {
         QGroupBox* box = makeGroupBox(this, names.tariffs[static_cast<std::size_t>(n)],
                                       QStringLiteral(" Тариф %1 ").arg(n + 1));
         tariffBoxes_[static_cast<std::size_t>(n)] = box;
-        layout->addWidget(box, n / 2, n % 2);
+        columns->addWidget(box);
     }
-    layout->addWidget(allBox_, 4, 0, 1, 2);
-    layout->setRowStretch(5, 1);
+    layout->addLayout(columns);
+    layout->addWidget(allBox_);
+    layout->addStretch();
 }
 
 void LimitBoxesPage::prepare(const PageContext& context) {
@@ -104,11 +113,11 @@ EnergyLimitsPage::EnergyLimitsPage(QWidget* parent)
         const EnergyRowNames& names = kEnergyRows[static_cast<std::size_t>(n - 1)];
         QGroupBox* box = tariffBox(n);
         Row& shown = rows_[static_cast<std::size_t>(n - 1)];
-        shown.current = new QCheckBox(QStringLiteral("Текущие значения"), box);
+        shown.current = new visual::WrappingCheckBox(QStringLiteral("Текущие значения"), box);
         shown.current->setObjectName(QString::fromLatin1(names.currentBox));
         shown.current->setChecked(true);
         shown.currentEdit = makeLimitEdit(box, names.currentEdit);
-        shown.initial = new QCheckBox(QStringLiteral("Начальные на месяц"), box);
+        shown.initial = new visual::WrappingCheckBox(QStringLiteral("Начальные на месяц"), box);
         shown.initial->setObjectName(QString::fromLatin1(names.initialBox));
         shown.initialEdit = makeLimitEdit(box, names.initialEdit);
         QPushButton* read = makeButton(box, names.read, QStringLiteral("Считать"));

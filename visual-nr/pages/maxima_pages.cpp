@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_menu.h"
@@ -44,6 +45,22 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     return layout;
 }
 
+// Widgets that stay on one line together when their row wraps.
+QWidget* together(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* group = new QWidget(parent);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets) layout->addWidget(widget);
+    return group;
+}
+
+// A row that wraps to the next line where the page area is narrow.
+visual::FlowLayout* wrappingRow(std::initializer_list<QWidget*> widgets) {
+    auto* layout = new visual::FlowLayout(nullptr);
+    for (QWidget* widget : widgets) layout->addWidget(widget);
+    return layout;
+}
+
 DateTime itemDate(const QComboBox* list, int index) { return list->itemData(index).toDouble(); }
 
 }  // namespace
@@ -60,11 +77,15 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
     QPushButton* button62 = makeButton(this, "Button62", QStringLiteral("Считать"));
     QPushButton* button63 = makeButton(this, "Button63", QStringLiteral("Очистить"));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row({makeCaption(this, QStringLiteral("Максимумы получасовых мощностей  "), comboBox21_),
-                           comboBox21_, button60, button61}));
-    layout->addLayout(row({new QLabel(QStringLiteral("Максимумы получасовых мощностей  за период "), this),
-                           makeCaption(this, QStringLiteral("с"), comboBox22_), comboBox22_,
-                           makeCaption(this, QStringLiteral("по"), comboBox23_), comboBox23_, button62, button63}));
+    layout->addLayout(wrappingRow(
+        {together(this, {makeCaption(this, QStringLiteral("Максимумы получасовых мощностей  "), comboBox21_),
+                         comboBox21_}),
+         button60, button61}));
+    layout->addLayout(
+        wrappingRow({new QLabel(QStringLiteral("Максимумы получасовых мощностей  за период "), this),
+                     together(this, {makeCaption(this, QStringLiteral("с"), comboBox22_), comboBox22_}),
+                     together(this, {makeCaption(this, QStringLiteral("по"), comboBox23_), comboBox23_}),
+                     button62, button63}));
     layout->addWidget(listView8_, 1);
     visual::addReportButton(this, layout, listView8_, {"PopupMenu5", "N8", "Export5", "MSWord5", "MSExcel5"},
                             "BitBtn3", [this](ReportTarget target) {
