@@ -181,9 +181,9 @@ void authorizeAtTheConverter(host::TForm1& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The pages that still need a side scroll bar in the page area of the
+// The NR210 pages that still need a side scroll bar in the page area of the
 // 640 x 480 first start (a chart's minimum width, a row of value, unit and
-// buttons); every other page fits its width there.
+// buttons); every other page of every family fits its width there.
 const QSet<QString> kWiderThanTheFirstStart = {
     QStringLiteral("Дата/время"),          QStringLiteral("Мгновенная мощность"),
     QStringLiteral("Графики энергии"),     QStringLiteral("Максимумы за месяцы"),
@@ -195,8 +195,8 @@ const QSet<QString> kWiderThanTheFirstStart = {
 
 // Opens every page of the menu and checks it; answers how many pages scroll.
 // Where the page area is wide (the maximised window), no page needs a side
-// scroll bar.
-int expectEveryPageReadable(host::TForm1& window) {
+// scroll bar, and where it is not, only the pages `wider` names.
+int expectEveryPageReadable(host::TForm1& window, const QSet<QString>& wider = {}) {
     const bool wide = window.width() >= kMaximised.width();
     const std::vector<std::string> captions = menuCaptions(window);
     EXPECT_FALSE(captions.empty());
@@ -219,7 +219,7 @@ int expectEveryPageReadable(host::TForm1& window) {
         const bool tooWide = page->width() > scroll->viewport()->width();
         if (tooHigh) EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
         if (tooWide) EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
-        if (wide || !kWiderThanTheFirstStart.contains(QString::fromStdString(name)))
+        if (wide || !wider.contains(QString::fromStdString(name)))
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
         // Nothing lies under the vertical scroll bar: the page is never wider
         // than what the viewport shows without a side scroll.
@@ -281,7 +281,7 @@ using Libraries = std::vector<std::pair<std::string, std::string>>;
 // line in a window of this size; every page it offers is then checked, and
 // so is its page menu. Answers how many pages scroll.
 int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* address, const char* password,
-                             QSize size) {
+                             QSize size, const QSet<QString>& wider = {}) {
     libraries.insert(libraries.end(), {{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
     ProgramOnALine program(libraries);
     EXPECT_TRUE(program.ready);
@@ -291,7 +291,7 @@ int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* a
     EXPECT_TRUE(window && window->isMeterConnected());
     if (!window || !window->isMeterConnected()) return 0;
     expectMenuCaptionsWhole(*window);
-    const int scrolling = expectEveryPageReadable(*window);
+    const int scrolling = expectEveryPageReadable(*window, wider);
     window->closePort();
     endpoint.stop();
     return scrolling;
@@ -331,7 +331,8 @@ protected:
 TEST_P(PagesOfEveryFamily, Nr210) {
     sim::Nr210Meter meter;
     sim::Nr210Peer peer(meter);
-    checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam());
+    checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam(),
+                             kWiderThanTheFirstStart);
 }
 
 TEST_P(PagesOfEveryFamily, Jx6) {
