@@ -95,9 +95,16 @@ int SideBySideLayout::arrange(const QRect& rect) {
         const int secondWidth = secondGrows_ ? area.width() - between - first->sizeHint().width()
                                              : second->sizeHint().width();
         const int firstWidth = area.width() - between - secondWidth;
-        const int height = std::max(heightAt(first, firstWidth), heightAt(second, secondWidth));
-        first->setGeometry(QRect(area.x(), area.y(), firstWidth, area.height()));
-        second->setGeometry(QRect(area.right() + 1 - secondWidth, area.y(), secondWidth, area.height()));
+        const int firstHeight = heightAt(first, firstWidth);
+        const int secondHeight = heightAt(second, secondWidth);
+        // Both at the top; a part that grows downwards is as high as the row.
+        const auto rowHeight = [&area](const QLayoutItem* item, int height) {
+            return item->expandingDirections() & Qt::Vertical ? area.height() : std::min(area.height(), height);
+        };
+        first->setGeometry(QRect(area.x(), area.y(), firstWidth, rowHeight(first, firstHeight)));
+        second->setGeometry(
+            QRect(area.right() + 1 - secondWidth, area.y(), secondWidth, rowHeight(second, secondHeight)));
+        const int height = std::max(firstHeight, secondHeight);
         return height + margins.top() + margins.bottom();
     }
     const int firstHeight = heightAt(first, area.width());

@@ -5,7 +5,8 @@
 // the first start, instead of a side scroll bar there. Side by side, one
 // part keeps its preferred width and the other (the first, unless told
 // otherwise) takes the rest; one under the other, each is as wide as the
-// area and as high as it needs at that width.
+// area and as high as it needs at that width. Side by side, both start at
+// the top; a part that grows downwards (a list) is as high as the row.
 //
 // The layout asks for the height of the arrangement it last laid out as its
 // minimum rather than answering a height for every width: a page in a
