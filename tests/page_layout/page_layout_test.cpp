@@ -181,24 +181,10 @@ void authorizeAtTheConverter(host::TForm1& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The pages of the other families that still need a side scroll bar in the
-// page area of the 640 x 480 first start (a chart's minimum width, a row of
-// value, unit and buttons); every other page fits its width there.
-const QSet<QString> kWiderThanTheFirstStart = {
-    QStringLiteral("Дата/время"),          QStringLiteral("Мгновенная мощность"),
-    QStringLiteral("Графики энергии"),     QStringLiteral("Журнал счетчика"),
-    QStringLiteral("Коэффициент деления"), QStringLiteral("Максимумы мощностей"),
-    QStringLiteral("Лимиты"),              QStringLiteral("Пароль счетчика"),
-};
-
-// Every page of the NR210 family fits the width of the first start.
-const QSet<QString> kNr210WiderThanTheFirstStart = {};
-
 // Opens every page of the menu and checks it; answers how many pages scroll.
-// Where the page area is wide (the maximised window), no page needs a side
-// scroll bar; at the first start only the `wider` pages may.
-int expectEveryPageReadable(host::TForm1& window, const QSet<QString>& wider = kWiderThanTheFirstStart) {
-    const bool wide = window.width() >= kMaximised.width();
+// No page needs a side scroll bar, in the maximised window or in the page
+// area of the 640 x 480 first start.
+int expectEveryPageReadable(host::TForm1& window) {
     const std::vector<std::string> captions = menuCaptions(window);
     EXPECT_FALSE(captions.empty());
     int scrolling = 0;
@@ -220,8 +206,7 @@ int expectEveryPageReadable(host::TForm1& window, const QSet<QString>& wider = k
         const bool tooWide = page->width() > scroll->viewport()->width();
         if (tooHigh) EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
         if (tooWide) EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
-        if (wide || !wider.contains(QString::fromStdString(name)))
-            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
         // Nothing lies under the vertical scroll bar: the page is never wider
         // than what the viewport shows without a side scroll.
         if (!tooWide) EXPECT_LE(page->width(), scroll->viewport()->width()) << name;
@@ -282,7 +267,7 @@ using Libraries = std::vector<std::pair<std::string, std::string>>;
 // line in a window of this size; every page it offers is then checked, and
 // so is its page menu. Answers how many pages scroll.
 int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* address, const char* password,
-                             QSize size, const QSet<QString>& wider = kWiderThanTheFirstStart) {
+                             QSize size) {
     libraries.insert(libraries.end(), {{"COMM", "Cablink.so"}, {"Protocol", "NRp.so"}, {"Journal", "Audit.so"}});
     ProgramOnALine program(libraries);
     EXPECT_TRUE(program.ready);
@@ -292,7 +277,7 @@ int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* a
     EXPECT_TRUE(window && window->isMeterConnected());
     if (!window || !window->isMeterConnected()) return 0;
     expectMenuCaptionsWhole(*window);
-    const int scrolling = expectEveryPageReadable(*window, wider);
+    const int scrolling = expectEveryPageReadable(*window);
     window->closePort();
     endpoint.stop();
     return scrolling;
@@ -332,8 +317,7 @@ protected:
 TEST_P(PagesOfEveryFamily, Nr210) {
     sim::Nr210Meter meter;
     sim::Nr210Peer peer(meter);
-    checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam(),
-                             kNr210WiderThanTheFirstStart);
+    checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam());
 }
 
 TEST_P(PagesOfEveryFamily, Jx6) {

@@ -32,8 +32,11 @@ CoefficientPage::CoefficientPage(const CoefficientPageLayout& layout, VisualJx& 
     edit_->setMaxLength(3);
     auto* read = visual::makeButton(this, layout.readButton, QStringLiteral("Считать"));
     auto* write = visual::makeButton(this, layout.writeButton, QStringLiteral("Записать"));
+    // The note wraps where the page area is too narrow for its line.
+    auto* note = new QLabel(QString::fromUtf8(layout.note), this);
+    note->setWordWrap(true);
     auto* form = new QFormLayout;
-    form->addRow(new QLabel(QString::fromUtf8(layout.note), this));
+    form->addRow(note);
     form->addRow(QString(), edit_);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);

@@ -15,6 +15,8 @@
 #include "visual-common/controls/page_charts.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/controls/side_by_side_layout.h"
+#include "visual-common/controls/wrapping_label.h"
 #include "visual-common/profile/profile_list.h"
 #include "visual-common/profile/profile_plan.h"
 #include "visual-common/values/qt_date_time.h"
@@ -62,7 +64,7 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
       dateTimePicker4_(visual::makePicker(this, "DateTimePicker4", QStringLiteral("dd.MM.yyyy"))),
       dateTimePicker5_(visual::makePicker(this, "DateTimePicker5", QStringLiteral("HH:mm"))),
       dateTimePicker6_(visual::makePicker(this, "DateTimePicker6", QStringLiteral("dd.MM.yyyy"))),
-      label45_(visual::makeLabel(this, "Label45", QString())),
+      label45_(new visual::WrappingLabel(QString(), this)),
       button23_(visual::makeButton(this, "Button23", QStringLiteral("Считать"))),
       chart1_(visual::makeDateBarChart(this, "Chart1",
                                        {{{QString(), Qt::red}},
@@ -73,37 +75,55 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
                                         QString(),
                                         false})),
       listView3_(visual::makeProfileList(this, "ListView3")) {
+    label45_->setObjectName(QStringLiteral("Label45"));
+    // The list spans the page, so a wide page shows its columns whole; on a
+    // narrow one (the 640 x 480 window of the first start) they scroll
+    // inside the list instead of the page scrolling sideways.
+    listView3_->setMinimumWidth(0);
     QPushButton* cancel = visual::makeButton(this, "Button24", QStringLiteral("Отмена"));
     QPushButton* clear = visual::makeButton(this, "Button25", QStringLiteral("Очистить"));
     QPushButton* saved = visual::makeButton(this, "Button26", QStringLiteral("Дополнительно"));
     QGroupBox* period =
         visual::makeGroupBox(this, "GroupBox17", QStringLiteral(" Энергия усредненная на 30 минутном интервале "));
-    auto* periodLayout = new QGridLayout(period);
-    periodLayout->addWidget(new QLabel(QStringLiteral("С"), period), 0, 0);
-    periodLayout->addWidget(dateTimePicker4_, 0, 1);
-    periodLayout->addWidget(dateTimePicker3_, 0, 2);
-    periodLayout->addWidget(new QLabel(QStringLiteral("По"), period), 1, 0);
-    periodLayout->addWidget(dateTimePicker6_, 1, 1);
-    periodLayout->addWidget(dateTimePicker5_, 1, 2);
-    periodLayout->addWidget(label45_, 2, 0, 1, 3);
-    periodLayout->addWidget(button23_, 0, 3);
-    periodLayout->addWidget(cancel, 1, 3);
+    // The period beside its buttons, and the period box beside the page's
+    // buttons; each pair one under the other where the page area is too
+    // narrow for it (the 640 x 480 window of the first start).
+    auto* pickers = new QGridLayout;
+    pickers->addWidget(new QLabel(QStringLiteral("С"), period), 0, 0);
+    pickers->addWidget(dateTimePicker4_, 0, 1);
+    pickers->addWidget(dateTimePicker3_, 0, 2);
+    pickers->addWidget(new QLabel(QStringLiteral("По"), period), 1, 0);
+    pickers->addWidget(dateTimePicker6_, 1, 1);
+    pickers->addWidget(dateTimePicker5_, 1, 2);
+    auto* dates = new QVBoxLayout;
+    dates->addLayout(pickers);
+    dates->addWidget(label45_);
+    auto* readButtons = new QVBoxLayout;
+    readButtons->addWidget(button23_);
+    readButtons->addWidget(cancel);
+    readButtons->addStretch();
+    auto* periodLayout = new visual::SideBySideLayout(period);
+    periodLayout->addLayout(dates);
+    periodLayout->addLayout(readButtons);
+    auto* pageButtons = new QHBoxLayout;
+    pageButtons->addWidget(clear, 0, Qt::AlignTop);
+    pageButtons->addWidget(saved, 0, Qt::AlignTop);
+    auto* top = new visual::SideBySideLayout;
+    top->setSecondGrows(true);
+    top->addWidget(period);
+    top->addLayout(pageButtons);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(period, 0, 0);
-    layout->addWidget(clear, 0, 1, Qt::AlignTop);
-    layout->addWidget(saved, 0, 2, Qt::AlignTop);
-    layout->addWidget(chart1_, 1, 0, 1, 3);
-    layout->addWidget(listView3_, 2, 0, 1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(chart1_, 1);
+    layout->addWidget(listView3_, 1);
     const bool jx6 = plugin.generation().isJx6();
     QMenu* menu = visual::makeReportMenu(
         this, listView3_,
         {"PopupMenu2", "N2", "Export2", jx6 ? "MSWord2" : "MSWord1", jx6 ? "MSExcel2" : "MSExcel1", "ASKP1"},
         [this](ReportTarget target) { runReport(target); },
         [this] { exportProfile(this->plugin(), isReading()); });
-    layout->addWidget(visual::makeReportButton(this, "BitBtn4", menu), 3, 0, Qt::AlignLeft);
-    layout->setRowStretch(1, 1);
-    layout->setRowStretch(2, 1);
+    layout->addWidget(visual::makeReportButton(this, "BitBtn4", menu), 0, Qt::AlignLeft);
 
     connect(button23_, &QPushButton::clicked, this, [this] { startRead(); });
     connect(cancel, &QPushButton::clicked, this, [this] {

@@ -14,6 +14,8 @@
 #include "visual-common/controls/page_charts.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/controls/side_by_side_layout.h"
+#include "visual-common/controls/wrapping_label.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_menu.h"
 #include "visual-common/values/typed_number.h"
@@ -64,19 +66,25 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
          visual::makeCaption(this, QStringLiteral("По"), comboBox14_), comboBox14_, period});
     QMenu* menu = visual::makeReportMenu(this, listView8_, {"PopupMenu4", "N6", "Export4", "MSWord4", "MSExcel4"},
                                          [this](ReportTarget target) { runReport(target); });
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(listView8_, 0, 0, 3, 1);
-    layout->addWidget(monthBox, 0, 1);
-    layout->addWidget(periodBox, 1, 1);
-    layout->addWidget(clearButton, 2, 1, Qt::AlignTop);
-    layout->addWidget(chart3_, 3, 0, 1, 2);
+    // The list beside the read boxes, or above them where the page area is
+    // too narrow for both (the 640 x 480 window of the first start).
+    auto* boxes = new QVBoxLayout;
+    boxes->addWidget(monthBox);
+    boxes->addWidget(periodBox);
+    boxes->addWidget(clearButton);
+    boxes->addStretch();
+    auto* readings = new visual::SideBySideLayout;
+    readings->addWidget(listView8_);
+    readings->addLayout(boxes);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(readings);
+    layout->addWidget(chart3_, 1);
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);
     background.setColorAt(0, Qt::white);
     background.setColorAt(1, QColor(214, 228, 245));
     chart3_->chart()->setBackgroundBrush(background);
-    layout->addWidget(visual::makeReportButton(this, "BitBtn2", menu), 4, 0, Qt::AlignLeft);
-    layout->setRowStretch(3, 1);
+    layout->addWidget(visual::makeReportButton(this, "BitBtn2", menu), 0, Qt::AlignLeft);
 
     connect(one, &QPushButton::clicked, this, [this] { readOne(); });
     connect(all, &QPushButton::clicked, this, [this] { readAll(); });
@@ -204,7 +212,8 @@ LimitsPage::LimitsPage(VisualJx& plugin)
     int line = 0;
     std::array<QPushButton*, 6> buttons{};
     for (const auto& row : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), line, 0);
+        // A caption wraps where the page area is too narrow for the row.
+        grid->addWidget(new visual::WrappingLabel(QString::fromUtf8(row.caption), box), line, 0);
         grid->addWidget(row.value, line, 1);
         buttons[line * 2] = visual::makeButton(box, row.read, QStringLiteral("Считать"));
         buttons[line * 2 + 1] = visual::makeButton(box, row.write, QStringLiteral("Установить"));

@@ -50,8 +50,11 @@ PasswordPage::PasswordPage(VisualJx& plugin) : JxPage(PageId::Password, "Passwor
     const Generation& generation = plugin.generation();
     auto* layout = new QVBoxLayout(this);
     if (!generation.isJx6()) {
-        layout->addWidget(new QLabel(
-            QStringLiteral("Пароль счётчика задаётся числом  и должен находиться в пределах [0-255]."), this));
+        // The note wraps where the page area is too narrow for its line.
+        auto* note = new QLabel(
+            QStringLiteral("Пароль счётчика задаётся числом  и должен находиться в пределах [0-255]."), this);
+        note->setWordWrap(true);
+        layout->addWidget(note);
     }
     std::vector<RowLayout> rows(kJx6Rows.begin(), kJx6Rows.end());
     if (!generation.isJx6()) rows.assign(kJx4Rows.begin(), kJx4Rows.end());

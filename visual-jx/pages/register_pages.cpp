@@ -97,7 +97,12 @@ InstantPowerPage::InstantPowerPage(VisualJx& plugin)
     row->addWidget(edit15_, 1);
     row->addWidget(new QLabel(QStringLiteral(", кВт"), box));
     row->addWidget(button);
+    // The box's title takes nearly the whole page area of a 640 x 480
+    // window: the box runs to the page's sides so that the page needs no
+    // side scroll bar there.
     auto* layout = new QVBoxLayout(this);
+    QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(box);
     layout->addStretch();
     connect(button, &QPushButton::clicked, this, [this] { read(); });
