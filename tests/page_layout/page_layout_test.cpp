@@ -73,6 +73,14 @@ const std::string kStage = VARKELL_STAGE;
 const QSize kMaximised(1280, 800 - 32);
 const QSize kFirstStart(640, 480);
 
+// The application on a desktop of 1280 x 800, so that the maximised window is
+// as wide as there (the offscreen platform's own screen is 800 x 600).
+QApplication& desktopApplication() {
+    if (QApplication::instance() == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" DESKTOP_SCREEN_CONFIG, 1);
+    return visual::testing::application();
+}
+
 using visual::testing::shownMessages;
 using varkell::testing::menuCaptions;
 using visual::testing::SupervisorGate;
@@ -236,6 +244,8 @@ public:
         window->resize(size);
         window->show();
         if (!window->startUp()) return nullptr;
+        // The size asked for fits the desktop, so the window keeps it.
+        EXPECT_EQ(window->size(), size);
         return window;
     }
 
@@ -288,7 +298,7 @@ int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* a
 // Qt a dangling container meta-type (the bar chart's QList<QPointF>
 // properties), on which the editor's chart view then crashes.
 TEST(TheTariffTemplateEditor, ShowsEveryPageWholeMaximisedAndAtTheFirstStart) {
-    visual::testing::application();
+    desktopApplication();
     for (const QSize size : {kMaximised, kFirstStart}) {
         SCOPED_TRACE(size.width());
         shownMessages().clear();
@@ -309,7 +319,7 @@ TEST(TheTariffTemplateEditor, ShowsEveryPageWholeMaximisedAndAtTheFirstStart) {
 class PagesOfEveryFamily : public ::testing::TestWithParam<QSize> {
 protected:
     void SetUp() override {
-        visual::testing::application();
+        desktopApplication();
         shownMessages().clear();
     }
 };
@@ -364,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(MaximisedAndFirstStart, PagesOfEveryFamily, ::testing::
 class WindowsOfTheProgram : public ::testing::TestWithParam<QSize> {
 protected:
     void SetUp() override {
-        visual::testing::application();
+        desktopApplication();
         shownMessages().clear();
     }
 
