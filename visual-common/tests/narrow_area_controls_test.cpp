@@ -17,6 +17,7 @@
 #include "visual-common/controls/beside_or_below.h"
 #include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/wrapping_group_box.h"
+#include "visual-common/controls/wrapping_label.h"
 #include "visual-common/tests/qt_application.h"
 
 namespace varkell::visual {
@@ -144,6 +145,17 @@ TEST(WrappingGroupBox, WrapsALongTitleWhereTheAreaIsNarrowAndKeepsItWhole) {
 
     shown.settleAt(1000);
     EXPECT_EQ(value->y(), wideTop);
+}
+
+TEST(WrappingLabel, KeepsItsLineWhereThereIsRoomAndWrapsWhereThereIsNot) {
+    testing::application();
+    WrappingLabel label(QStringLiteral("Лимит мощности, кВт"));
+    QLabel line(label.text());
+    EXPECT_EQ(label.sizeHint().width(), line.sizeHint().width());
+    EXPECT_EQ(label.sizeHint().height(), line.sizeHint().height());
+    EXPECT_LT(label.minimumSizeHint().width(), line.minimumSizeHint().width());
+    EXPECT_GT(label.heightForWidth(label.minimumSizeHint().width()), line.sizeHint().height());
+    EXPECT_EQ(label.text(), QStringLiteral("Лимит мощности, кВт"));
 }
 
 }  // namespace

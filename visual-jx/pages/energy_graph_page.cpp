@@ -15,7 +15,7 @@
 #include "visual-common/controls/page_charts.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
-#include "visual-common/controls/side_by_side_layout.h"
+#include "visual-common/controls/beside_or_below.h"
 #include "visual-common/controls/wrapping_label.h"
 #include "visual-common/profile/profile_list.h"
 #include "visual-common/profile/profile_plan.h"
@@ -95,26 +95,33 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
     pickers->addWidget(new QLabel(QStringLiteral("По"), period), 1, 0);
     pickers->addWidget(dateTimePicker6_, 1, 1);
     pickers->addWidget(dateTimePicker5_, 1, 2);
-    auto* dates = new QVBoxLayout;
-    dates->addLayout(pickers);
-    dates->addWidget(label45_);
-    auto* readButtons = new QVBoxLayout;
-    readButtons->addWidget(button23_);
-    readButtons->addWidget(cancel);
-    readButtons->addStretch();
-    auto* periodLayout = new visual::SideBySideLayout(period);
-    periodLayout->addLayout(dates);
-    periodLayout->addLayout(readButtons);
-    auto* pageButtons = new QHBoxLayout;
-    pageButtons->addWidget(clear, 0, Qt::AlignTop);
-    pageButtons->addWidget(saved, 0, Qt::AlignTop);
-    auto* top = new visual::SideBySideLayout;
-    top->setSecondGrows(true);
+    auto* dates = new QWidget(period);
+    auto* datesLayout = new QVBoxLayout(dates);
+    datesLayout->setContentsMargins(0, 0, 0, 0);
+    datesLayout->addLayout(pickers);
+    datesLayout->addWidget(label45_);
+    auto* readButtons = new QWidget(period);
+    auto* readButtonsLayout = new QVBoxLayout(readButtons);
+    readButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    readButtonsLayout->addWidget(button23_);
+    readButtonsLayout->addWidget(cancel);
+    readButtonsLayout->addStretch();
+    auto* periodParts = new visual::BesideOrBelow(period);
+    periodParts->addWidget(dates, 1);
+    periodParts->addWidget(readButtons);
+    (new QVBoxLayout(period))->addWidget(periodParts);
+    auto* pageButtons = new QWidget(this);
+    auto* pageButtonsLayout = new QHBoxLayout(pageButtons);
+    pageButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    pageButtonsLayout->addWidget(clear, 0, Qt::AlignTop);
+    pageButtonsLayout->addWidget(saved, 0, Qt::AlignTop);
+    pageButtonsLayout->addStretch();
+    auto* top = new visual::BesideOrBelow(this);
     top->addWidget(period);
-    top->addLayout(pageButtons);
+    top->addWidget(pageButtons, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addWidget(top);
     layout->addWidget(chart1_, 1);
     layout->addWidget(listView3_, 1);
     const bool jx6 = plugin.generation().isJx6();

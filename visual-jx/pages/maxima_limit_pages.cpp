@@ -14,7 +14,7 @@
 #include "visual-common/controls/page_charts.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
-#include "visual-common/controls/side_by_side_layout.h"
+#include "visual-common/controls/beside_or_below.h"
 #include "visual-common/controls/wrapping_label.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/report/report_menu.h"
@@ -68,16 +68,20 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
                                          [this](ReportTarget target) { runReport(target); });
     // The list beside the read boxes, or above them where the page area is
     // too narrow for both (the 640 x 480 window of the first start).
-    auto* boxes = new QVBoxLayout;
-    boxes->addWidget(monthBox);
-    boxes->addWidget(periodBox);
-    boxes->addWidget(clearButton);
-    boxes->addStretch();
-    auto* readings = new visual::SideBySideLayout;
-    readings->addWidget(listView8_);
-    readings->addLayout(boxes);
+    auto* boxes = new QWidget(this);
+    auto* boxesLayout = new QVBoxLayout(boxes);
+    boxesLayout->setContentsMargins(0, 0, 0, 0);
+    boxesLayout->addWidget(monthBox);
+    boxesLayout->addWidget(periodBox);
+    boxesLayout->addWidget(clearButton);
+    boxesLayout->addStretch();
+    // Under the boxes the list still shows rows.
+    listView8_->setMinimumHeight(listView8_->sizeHint().height());
+    auto* readings = new visual::BesideOrBelow(this);
+    readings->addWidget(listView8_, 1);
+    readings->addWidget(boxes);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(readings);
+    layout->addWidget(readings);
     layout->addWidget(chart3_, 1);
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);

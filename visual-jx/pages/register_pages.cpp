@@ -7,6 +7,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/controls/wrapping_group_box.h"
 
 namespace varkell::jx_visual {
 
@@ -89,20 +90,18 @@ InstantPowerPage::InstantPowerPage(VisualJx& plugin)
     : JxPage(PageId::InstantPower, "InstantPowerPage", plugin), edit15_(new QLineEdit(this)) {
     edit15_->setObjectName(QStringLiteral("Edit15"));
     edit15_->setReadOnly(!plugin.generation().isJx6());
-    QGroupBox* box = visual::makeGroupBox(this, "GroupBox14",
-                                          QStringLiteral(" Мгновенная мощность, рассчитанная за минутный интервал "));
+    // The title alone is about as wide as the page area of a 640 x 480
+    // window: there it wraps rather than widen the page.
+    QGroupBox* box =
+        new visual::WrappingGroupBox(QStringLiteral(" Мгновенная мощность, рассчитанная за минутный интервал "), this);
+    box->setObjectName(QStringLiteral("GroupBox14"));
     QPushButton* button = visual::makeButton(box, "Button22", QStringLiteral("Считать"));
     auto* row = new QHBoxLayout(box);
     row->addWidget(new QLabel(QStringLiteral("Значение мощности"), box));
     row->addWidget(edit15_, 1);
     row->addWidget(new QLabel(QStringLiteral(", кВт"), box));
     row->addWidget(button);
-    // The box's title takes nearly the whole page area of a 640 x 480
-    // window: the box runs to the page's sides so that the page needs no
-    // side scroll bar there.
     auto* layout = new QVBoxLayout(this);
-    QMargins margins = layout->contentsMargins();
-    layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(box);
     layout->addStretch();
     connect(button, &QPushButton::clicked, this, [this] { read(); });

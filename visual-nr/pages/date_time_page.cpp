@@ -5,6 +5,7 @@
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
+#include "visual-common/controls/wrapping_label.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -18,20 +19,6 @@ namespace {
 constexpr uint8_t kDateOnly = 1;
 constexpr uint8_t kTimeOnly = 2;
 constexpr uint8_t kDateAndTime = 3;
-
-// A caption on one line where the page has room for it, wrapped at its
-// words where it has not (a word-wrapped label alone would prefer two short
-// lines even on a wide page).
-class WrappingCaption final : public QLabel {
-public:
-    WrappingCaption(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
-    QSize sizeHint() const override {
-        const QSize oneLine = fontMetrics().size(0, text());
-        const QMargins around = contentsMargins();
-        return {oneLine.width() + around.left() + around.right() + 2 * margin(),
-                oneLine.height() + around.top() + around.bottom() + 2 * margin()};
-    }
-};
 
 DateTime timeOfDay(const QTime& time) {
     return visual::fromQDateTime(QDateTime(QDate(1899, 12, 30), time));
@@ -79,7 +66,7 @@ DateTimePage::DateTimePage(QWidget* parent)
     const QMargins frame = edit1_->textMargins() + QMargins(8, 0, 8, 0);
     const int clockWidth = edit1_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00  00.00.0000"));
     for (QLineEdit* edit : {edit1_, edit2_}) edit->setMinimumWidth(clockWidth + frame.left() + frame.right());
-    const auto caption = [this](const QString& text) { return new WrappingCaption(text, this); };
+    const auto caption = [this](const QString& text) { return new visual::WrappingLabel(text, this); };
     auto* layout = new QGridLayout(this);
     layout->addWidget(caption(QStringLiteral("Время счетчика")), 0, 0);
     layout->addWidget(edit1_, 0, 1);
