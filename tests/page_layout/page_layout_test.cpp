@@ -49,6 +49,7 @@
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
 #include "tests/support/page_menu_captions.h"
+#include "tests/support/staged_program.h"
 #include "sim/endpoint.h"
 #include "sim/jx4/jx4_meter.h"
 #include "sim/jx4/jx4_peer.h"
@@ -64,9 +65,6 @@
 
 namespace varkell {
 namespace {
-
-namespace fs = std::filesystem;
-const std::string kStage = VARKELL_STAGE;
 
 // A maximised window on a 1280 x 800 desktop, less its title bar, and the
 // window of the first start on a 640 x 480 screen.
@@ -212,12 +210,18 @@ int expectEveryPageReadable(host::TForm1& window) {
         EXPECT_GE(page->height(), need.height()) << name;
         const bool tooHigh = page->height() > scroll->viewport()->height();
         const bool tooWide = page->width() > scroll->viewport()->width();
-        if (tooHigh) EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
-        if (tooWide) EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
+        if (tooHigh) {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << name;
+        }
+        if (tooWide) {
+            EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << name;
+        }
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << name << ": needs side scrolling";
         // Nothing lies under the vertical scroll bar: the page is never wider
         // than what the viewport shows without a side scroll.
-        if (!tooWide) EXPECT_LE(page->width(), scroll->viewport()->width()) << name;
+        if (!tooWide) {
+            EXPECT_LE(page->width(), scroll->viewport()->width()) << name;
+        }
         if (tooHigh || tooWide) ++scrolling;
     }
     return scrolling;
@@ -225,27 +229,16 @@ int expectEveryPageReadable(host::TForm1& window) {
 
 // The program in a fresh folder with these libraries; its COM1 is the
 // simulator's line.
-class ProgramOnALine {
+class ProgramOnALine : public testing::StagedProgram {
 public:
-    explicit ProgramOnALine(const std::vector<std::pair<std::string, std::string>>& libraries) {
-        for (const auto& [sub, name] : libraries)
-            ready = ready && !folder.copy(kStage + "/" + sub + "/" + name, sub, name).empty();
-        folder.write("", "config.ini", "[Programm]\r\nSplash=1\r\n[Settings]\r\nWaitTime=400\r\n");
-        const std::string runtime = folder.root() + "runtime";
-        fs::create_directories(runtime);
-        setenv("VARKELL_PORT_MAP", (folder.root() + "ports").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    ~ProgramOnALine() { unsetenv("VARKELL_PORT_MAP"); }
+    using StagedProgram::StagedProgram;
 
     std::unique_ptr<host::TForm1> start(QSize size = kMaximised) {
-        auto window = std::make_unique<host::TForm1>(folder.root());
-        window->setUserGate(std::make_unique<SupervisorGate>());
-        window->resize(size);
-        window->show();
-        if (!window->startUp()) return nullptr;
+        auto window = StagedProgram::start(size);
         // The size asked for fits the desktop, so the window keeps it.
-        EXPECT_EQ(window->size(), size);
+        if (window) {
+            EXPECT_EQ(window->size(), size);
+        }
         return window;
     }
 
@@ -266,12 +259,9 @@ public:
         settle();
         return window;
     }
-
-    visual::testing::ProgramFolder folder;
-    bool ready = true;
 };
 
-using Libraries = std::vector<std::pair<std::string, std::string>>;
+using Libraries = testing::StagedLibraries;
 
 // The program with this family's libraries finds the simulated meter on its
 // line in a window of this size; every page it offers is then checked, and
@@ -513,7 +503,9 @@ void expectInformationValuesInView(host::TForm1& window) {
     QHeaderView* header = list->header();
     const QAbstractItemView* view = list;
     // Values too long for the area wrap; the others are whole on one line.
-    if (!list->wordWrap()) EXPECT_GE(header->sectionSize(1), view->sizeHintForColumn(1));
+    if (!list->wordWrap()) {
+        EXPECT_GE(header->sectionSize(1), view->sizeHintForColumn(1));
+    }
     const int valuesRight = header->sectionViewportPosition(1) + header->sectionSize(1);
     EXPECT_LE(valuesRight, list->viewport()->width());
     EXPECT_LE(list->viewport()->mapTo(scroll->viewport(), QPoint(valuesRight, 0)).x(), scroll->viewport()->width());
@@ -530,7 +522,9 @@ void expectInformationValuesInView(host::TForm1& window) {
             const QRect shown = list->visualRect(index);
             const std::string text = index.data().toString().toStdString();
             EXPECT_GE(shown.height(), need.height()) << text;
-            if (!list->wordWrap()) EXPECT_GE(shown.width(), need.width()) << text;
+            if (!list->wordWrap()) {
+                EXPECT_GE(shown.width(), need.width()) << text;
+            }
         }
     }
 }

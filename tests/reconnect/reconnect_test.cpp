@@ -37,6 +37,7 @@
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
 #include "tests/support/page_menu_captions.h"
+#include "tests/support/staged_program.h"
 #include "sim/endpoint.h"
 #include "sim/jx4/jx4_meter.h"
 #include "sim/jx4/jx4_peer.h"
@@ -54,10 +55,9 @@
 namespace varkell {
 namespace {
 
-namespace fs = std::filesystem;
 using visual::testing::shownMessages;
 using varkell::testing::menuCaptions;
-using Libraries = std::vector<std::pair<std::string, std::string>>;
+using Libraries = testing::StagedLibraries;
 
 constexpr int kConnections = 3;
 
@@ -92,34 +92,7 @@ struct FirstPage {
 // converter's authorization); nothing for the meters.
 using Preparation = std::function<void(host::TForm1&)>;
 
-// The program in a fresh folder with these libraries; its COM1 is the
-// simulator's line.
-class Program {
-public:
-    explicit Program(const Libraries& libraries) {
-        const std::string stage = VARKELL_STAGE;
-        for (const auto& [sub, name] : libraries)
-            ready = ready && !folder.copy(stage + "/" + sub + "/" + name, sub, name).empty();
-        folder.write("", "config.ini", "[Programm]\r\nSplash=1\r\n[Settings]\r\nWaitTime=400\r\n");
-        const std::string runtime = folder.root() + "runtime";
-        fs::create_directories(runtime);
-        setenv("VARKELL_PORT_MAP", (folder.root() + "ports").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    ~Program() { unsetenv("VARKELL_PORT_MAP"); }
-
-    std::unique_ptr<host::TForm1> start() {
-        auto window = std::make_unique<host::TForm1>(folder.root());
-        window->setUserGate(std::make_unique<visual::testing::SupervisorGate>());
-        window->resize(1280, 768);
-        window->show();
-        if (!window->startUp()) return nullptr;
-        return window;
-    }
-
-    visual::testing::ProgramFolder folder;
-    bool ready = true;
-};
+using Program = testing::StagedProgram;
 
 // "Подключиться" with this address and password in the connection dialog.
 void connectWith(host::TForm1& window, const char* address, const char* password) {
@@ -183,7 +156,7 @@ void reconnectAndUse(Libraries libraries, sim::Peer& peer, const char* address, 
     ASSERT_TRUE(endpoint.start());
     std::string error;
     ASSERT_TRUE(platform::mapSerialPort(1, endpoint.slavePath(), &error)) << error;
-    auto window = program.start();
+    auto window = program.start(QSize(1280, 768));
     ASSERT_TRUE(window);
     window->openPort();
     ASSERT_TRUE(window->isPortOpen());
@@ -290,7 +263,7 @@ TEST(ConnectingAgain, TariffTemplateEditor) {
     shownMessages().clear();
     Program program(Libraries{{"Visual", "Burnlet.so"}});
     ASSERT_TRUE(program.ready);
-    auto window = program.start();
+    auto window = program.start(QSize(1280, 768));
     ASSERT_TRUE(window);
     QAction* editor = window->action("TarifProgram");
     FirstPage first;
