@@ -58,10 +58,7 @@ protected:
         test::shownMessages().clear();
         test::setMessageAnswer(VarkellAnswerOk);
         unsetenv("VARKELL_FAKE_COMM_REFUSE");
-        folder_.addFake("FakeComm", "COMM", "Cablink.so");
-        folder_.addFake("QuietDev", "Device", "QuietDev.so");
-        folder_.addFake("AlphaProto", "Protocol", "AlphaProto.so");
-        folder_.addFake("FakeVisual", "Visual", "FakeVisual.so");
+        folder_.addQuietLibraries();
         // QuietDev asks for no address, so it is checked only by [DllCheck].
         platform::IniFile ini;
         ini.loadFromText(

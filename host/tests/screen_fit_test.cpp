@@ -62,10 +62,7 @@ protected:
         test::shownMessages().clear();
         test::setMessageAnswer(VarkellAnswerOk);
         unsetenv("VARKELL_FAKE_COMM_REFUSE");
-        folder_.addFake("FakeComm", "COMM", "Cablink.so");
-        folder_.addFake("QuietDev", "Device", "QuietDev.so");
-        folder_.addFake("AlphaProto", "Protocol", "AlphaProto.so");
-        folder_.addFake("FakeVisual", "Visual", "FakeVisual.so");
+        folder_.addQuietLibraries();
     }
 
     void writeConfig(const std::string& programm) {
@@ -128,7 +125,9 @@ TEST_F(ScreenFitTest, TheStoredSizeAndPlaceAreHeldToTheScreen) {
         const QSize stored(c.width, c.height);
         const QSize most = room().size().shrunkBy(QMargins(2, 2, 2, 2));
         const bool fits = stored.boundedTo(most) == stored && stored.expandedTo(window->minimumSize()) == stored;
-        if (fits) EXPECT_EQ(window->size(), stored) << c.what;
+        if (fits) {
+            EXPECT_EQ(window->size(), stored) << c.what;
+        }
 
         // The file keeps what the user had until the user changes the window.
         window->close();
@@ -159,7 +158,9 @@ TEST_F(ScreenFitTest, TheFirstWindowFitsTheScreenWithItsStatusBar) {
     expectStatusBarOnScreen(*window, "first start");
     // 640 x 480 where the screen has room for it and its frame.
     const bool roomy = room().width() >= 644 && room().height() >= 484;
-    if (roomy) EXPECT_EQ(window->size(), QSize(640, 480));
+    if (roomy) {
+        EXPECT_EQ(window->size(), QSize(640, 480));
+    }
     // "По умолчанию" gives the same window.
     window->resize(300, 200);
     window->action("DefaultView")->trigger();

@@ -68,10 +68,7 @@ protected:
         test::ensureApplication();
         test::shownMessages().clear();
         test::setMessageAnswer(VarkellAnswerOk);
-        folder_.addFake("FakeComm", "COMM", "Cablink.so");
-        folder_.addFake("QuietDev", "Device", "QuietDev.so");
-        folder_.addFake("AlphaProto", "Protocol", "AlphaProto.so");
-        folder_.addFake("FakeVisual", "Visual", "FakeVisual.so");
+        folder_.addQuietLibraries();
         writeConfig("");
     }
 

@@ -45,6 +45,13 @@ void ProgramFolder::addFake(const std::string& fake, const std::string& subFolde
     addFile(std::string(HOST_FAKES_DIR) + "/" + fake + ".so", subFolder, name);
 }
 
+void ProgramFolder::addQuietLibraries() {
+    addFake("FakeComm", "COMM", "Cablink.so");
+    addFake("QuietDev", "Device", "QuietDev.so");
+    addFake("AlphaProto", "Protocol", "AlphaProto.so");
+    addFake("FakeVisual", "Visual", "FakeVisual.so");
+}
+
 void ProgramFolder::addFile(const std::string& source, const std::string& subFolder,
                             const std::string& name) {
     std::filesystem::copy_file(source, file(subFolder, name),

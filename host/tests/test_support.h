@@ -26,6 +26,9 @@ public:
     const std::string& path() const { return path_; }
     // Copies fake `fake` (file name without .so) to <folder>/<subFolder>/<name>.
     void addFake(const std::string& fake, const std::string& subFolder, const std::string& name);
+    // The fake channel, a device that asks for no address, a protocol and a
+    // plug-in: a program that starts and connects without asking anything.
+    void addQuietLibraries();
     // Copies any file into the folder.
     void addFile(const std::string& source, const std::string& subFolder, const std::string& name);
     std::string file(const std::string& subFolder, const std::string& name) const;
