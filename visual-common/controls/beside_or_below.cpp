@@ -15,6 +15,13 @@ void BesideOrBelow::addWidget(QWidget* widget, int stretch) {
     updateGeometry();
 }
 
+void BesideOrBelow::addLayout(QLayout* layout, int stretch) {
+    auto* part = new QWidget(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    part->setLayout(layout);
+    addWidget(part, stretch);
+}
+
 void BesideOrBelow::addList(QWidget* list, int stretch) {
     parts_.append({list, list->minimumWidth()});
     layout_->addWidget(list, stretch);

@@ -16,6 +16,8 @@ public:
     explicit BesideOrBelow(QWidget* parent);
 
     void addWidget(QWidget* widget, int stretch = 0);
+    // A part made of a layout of its own (held by a plain widget without margins).
+    void addLayout(QLayout* layout, int stretch = 0);
     // A list whose own minimum width shows its columns whole beside the
     // others; under them it takes the width there is, scrolls its columns
     // inside itself and is as high as it would like to be, showing rows.

@@ -68,18 +68,16 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
                                          [this](ReportTarget target) { runReport(target); });
     // The list beside the read boxes, or above them where the page area is
     // too narrow for both (the 640 x 480 window of the first start).
-    auto* boxes = new QWidget(this);
-    auto* boxesLayout = new QVBoxLayout(boxes);
-    boxesLayout->setContentsMargins(0, 0, 0, 0);
-    boxesLayout->addWidget(monthBox);
-    boxesLayout->addWidget(periodBox);
-    boxesLayout->addWidget(clearButton);
-    boxesLayout->addStretch();
+    auto* boxes = new QVBoxLayout;
+    boxes->addWidget(monthBox);
+    boxes->addWidget(periodBox);
+    boxes->addWidget(clearButton);
+    boxes->addStretch();
     // Under the boxes the list still shows rows.
     listView8_->setMinimumHeight(listView8_->sizeHint().height());
     auto* readings = new visual::BesideOrBelow(this);
     readings->addWidget(listView8_, 1);
-    readings->addWidget(boxes);
+    readings->addLayout(boxes);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(readings);
     layout->addWidget(chart3_, 1);
