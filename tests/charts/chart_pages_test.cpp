@@ -361,31 +361,43 @@ TEST_F(NrCharts, ChartsStayReadableInASmallWindow) {
     }
 }
 
-TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
-    visual::testing::application();
-    shownMessages().clear();
-    platform::MonotonicClock monotonic;
-    sim::Jx4Meter meter(monotonic);
-    meter.setVersion(1);
-    meter.setModel(32, 3);
-    sim::Jx4Peer peer(meter);
-    HostedMeter hosted(peer, kJx4);
-    ASSERT_TRUE(hosted.start());
-    ASSERT_TRUE(hosted.open("Графики энергии"));
+// A JX4 meter hosted with its plug-in, on its "Графики энергии" page.
+class JxCharts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        visual::testing::application();
+        shownMessages().clear();
+        meter_.setVersion(1);
+        meter_.setModel(32, 3);
+        ASSERT_TRUE(hosted_.start());
+        ASSERT_TRUE(hosted_.open("Графики энергии"));
+    }
+    // Reads the profile of this period through the page's own controls;
+    // false when the read never ended.
+    bool readProfile(const QDateTime& from, const QDateTime& to) {
+        hosted_.control<QDateTimeEdit>("DateTimePicker4")->setDate(from.date());
+        hosted_.control<QDateTimeEdit>("DateTimePicker3")->setTime(from.time());
+        hosted_.control<QDateTimeEdit>("DateTimePicker6")->setDate(to.date());
+        hosted_.control<QDateTimeEdit>("DateTimePicker5")->setTime(to.time());
+        auto* read = hosted_.control<QPushButton>("Button23");
+        read->click();
+        return HostedMeter::waitUntilEnabled(read);
+    }
+    platform::MonotonicClock monotonic_;
+    sim::Jx4Meter meter_{monotonic_};
+    sim::Jx4Peer peer_{meter_};
+    HostedMeter hosted_{peer_, kJx4};
+};
+
+TEST_F(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     const QDateTime clock = visual::toQDateTime(visual::fromQDate(QDate(2024, 1, 1)));
     const QDateTime from = clock.addDays(-3);
-    hosted.control<QDateTimeEdit>("DateTimePicker4")->setDate(from.date());
-    hosted.control<QDateTimeEdit>("DateTimePicker3")->setTime(from.time());
-    hosted.control<QDateTimeEdit>("DateTimePicker6")->setDate(clock.date());
-    hosted.control<QDateTimeEdit>("DateTimePicker5")->setTime(clock.time());
-    auto* read = hosted.control<QPushButton>("Button23");
-    read->click();
-    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    ASSERT_TRUE(readProfile(from, clock));
     EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
 
-    auto* list = hosted.control<QTreeWidget>("ListView3");
+    auto* list = hosted_.control<QTreeWidget>("ListView3");
     ASSERT_EQ(list->topLevelItemCount(), 144);
-    auto* chart = hosted.control<QChartView>("Chart1");
+    auto* chart = hosted_.control<QChartView>("Chart1");
     const QList<QPointF> points = chartBars(chart, 0);
     ASSERT_FALSE(points.isEmpty());
     for (const QPointF& point : points) {
@@ -394,7 +406,7 @@ TEST(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     }
     const std::vector<double> energies = columnValues(list, 2);
     expectAxesFit(chart, xsOf(points), *std::max_element(energies.begin(), energies.end()));
-    EXPECT_EQ(hosted.control<QLabel>("Label45")->text(),
+    EXPECT_EQ(hosted_.control<QLabel>("Label45")->text(),
               QStringLiteral(" За период: (00:00:00  29.12.2023)-(00:00:00  01.01.2024)"));
 }
 
@@ -413,28 +425,13 @@ TEST_F(NrCharts, TheProfileListShowsManyRowsAtTheUsualWindowSize) {
     expectColumnsWhole(list);
 }
 
-TEST(JxCharts, AOneDayProfileIsLabelledByTheHour) {
-    visual::testing::application();
-    shownMessages().clear();
-    platform::MonotonicClock monotonic;
-    sim::Jx4Meter meter(monotonic);
-    meter.setVersion(1);
-    meter.setModel(32, 3);
-    sim::Jx4Peer peer(meter);
-    HostedMeter hosted(peer, kJx4);
-    ASSERT_TRUE(hosted.start());
-    ASSERT_TRUE(hosted.open("Графики энергии"));
-    hosted.control<QDateTimeEdit>("DateTimePicker4")->setDate(QDate(2023, 12, 30));
-    hosted.control<QDateTimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
-    hosted.control<QDateTimeEdit>("DateTimePicker6")->setDate(QDate(2023, 12, 31));
-    hosted.control<QDateTimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
-    auto* read = hosted.control<QPushButton>("Button23");
-    read->click();
-    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+TEST_F(JxCharts, AOneDayProfileIsLabelledByTheHour) {
+    const QDateTime dayEnd(QDate(2023, 12, 31), QTime(0, 0));
+    ASSERT_TRUE(readProfile(dayEnd.addDays(-1), dayEnd));
     EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
-    ASSERT_EQ(hosted.control<QTreeWidget>("ListView3")->topLevelItemCount(), 48);
+    ASSERT_EQ(hosted_.control<QTreeWidget>("ListView3")->topLevelItemCount(), 48);
 
-    auto* chart = hosted.control<QChartView>("Chart1");
+    auto* chart = hosted_.control<QChartView>("Chart1");
     const QStringList labels = visual::chartDateLabels(chart);
     ASSERT_GE(labels.size(), 5);
     for (const QString& label : labels) {
@@ -443,12 +440,10 @@ TEST(JxCharts, AOneDayProfileIsLabelledByTheHour) {
     QDateTimeAxis* axis = dateAxis(chart);
     EXPECT_EQ(axis->min(), QDateTime(QDate(2023, 12, 30), QTime(0, 0)));
     EXPECT_EQ(axis->max(), QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
-    expectColumnsWhole(hosted.control<QTreeWidget>("ListView3"));
+    expectColumnsWhole(hosted_.control<QTreeWidget>("ListView3"));
 
     // A longer period is labelled by the day again.
-    hosted.control<QDateTimeEdit>("DateTimePicker4")->setDate(QDate(2023, 12, 28));
-    read->click();
-    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    ASSERT_TRUE(readProfile(dayEnd.addDays(-3), dayEnd));
     for (const QString& label : visual::chartDateLabels(chart)) {
         EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$")))) << label.toStdString();
     }
