@@ -108,53 +108,40 @@ TEST(QtUserDialogs, MessageBoxShowsTheRequestAndAnswersWithTheButton) {
     EXPECT_TRUE(noWasDefault);
 }
 
-TEST(QtUserDialogs, AShortMessageKeepsItsCaptionWhole) {
-    application();
-    const QString caption = QString::fromUtf16(u"Сообщение канала связи");
-    int width = 0;
-    QFont bold;
-    whenShown<QMessageBox>([&](QMessageBox* box) {
-        width = box->width();
-        bold = box->font();
-        box->button(QMessageBox::Ok)->click();
-    });
-    VarkellDialogRequest request{};
-    request.kind = VarkellMessageBox;
-    request.icon = VarkellIconError;
-    request.buttons = VarkellButtonsOk;
-    request.defaultAnswer = VarkellAnswerOk;
-    const QByteArray captionBytes = toCp1251(caption);
-    request.caption = captionBytes.constData();
-    request.text = "COM9?";
-    showQtUserDialog(&request);
-    bold.setBold(true);
-    // The caption in a bold title font, beside the title bar's buttons.
-    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100);
-}
-
-// A box without a caption shows the program's name in its title bar: it is
-// kept wide enough for that name too.
-TEST(QtUserDialogs, ABoxWithoutCaptionKeepsTheProgramsNameWhole) {
+// A short box keeps its title whole: its caption, or the program's name
+// where it has none, in a bold title font beside the title bar's buttons.
+TEST(QtUserDialogs, AShortMessageKeepsItsTitleWhole) {
     application();
     const QString previous = QApplication::applicationName();
     QApplication::setApplicationName(QStringLiteral("Varkell Professional"));
-    int width = 0;
-    QFont bold;
-    whenShown<QMessageBox>([&](QMessageBox* box) {
-        width = box->width();
-        bold = box->font();
-        box->button(QMessageBox::Ok)->click();
-    });
-    VarkellDialogRequest request{};
-    request.kind = VarkellMessageBox;
-    request.buttons = VarkellButtonsOk;
-    request.defaultAnswer = VarkellAnswerOk;
-    request.caption = "";
-    request.text = "OK";
-    showQtUserDialog(&request);
+    const struct {
+        QString caption;
+        QString title;
+    } cases[] = {
+        {QString::fromUtf16(u"Сообщение канала связи"), QString::fromUtf16(u"Сообщение канала связи")},
+        {QString(), QStringLiteral("Varkell Professional")},
+    };
+    for (const auto& c : cases) {
+        int width = 0;
+        QFont bold;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            width = box->width();
+            bold = box->font();
+            box->button(QMessageBox::Ok)->click();
+        });
+        VarkellDialogRequest request{};
+        request.kind = VarkellMessageBox;
+        request.icon = VarkellIconError;
+        request.buttons = VarkellButtonsOk;
+        request.defaultAnswer = VarkellAnswerOk;
+        const QByteArray captionBytes = toCp1251(c.caption);
+        request.caption = captionBytes.constData();
+        request.text = "COM9?";
+        showQtUserDialog(&request);
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(c.title) + 100) << c.title.toStdString();
+    }
     QApplication::setApplicationName(previous);
-    bold.setBold(true);
-    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Varkell Professional")) + 100);
 }
 
 // A message too long for the screen (twenty places and more) keeps its
