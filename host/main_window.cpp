@@ -569,6 +569,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The template editor's user may keep unsaved work it could not save:
+    // then the program keeps running, and nothing of the close is done.
+    if (!closeTariffEditor()) {
+        event->ignore();
+        return;
+    }
     // Only a run with a logged-in user saves its settings: after a refused
     // login nothing of this run may reach the settings file.
     std::string error;
@@ -623,12 +629,8 @@ void TForm1::setSearchRunning(bool running) {
 
 void TForm1::connectMeter() {
     if (!cells_.startupFinished || isSearching() || meterConnected_) return;
-    if (action("TarifProgram")->isChecked()) {
-        pageHost_->unhostPlugin();
-        hidePages();
-        pageMenu_->removeAllPanels();
-        action("TarifProgram")->setChecked(false);
-    }
+    // No search while the template editor keeps work its user chose to keep.
+    if (!closeTariffEditor()) return;
     if (!channel_.isOpen()) {
         // The question offers the step the user asked for: Enter takes it.
         if (showHostMessage(kCaptionAttention, "Не открыт канал связи! Открыть?", VarkellIconQuestion,
@@ -701,7 +703,7 @@ void TForm1::toggleTarifProgram() {
         return;
     }
     if (!act->isChecked()) {
-        disconnectMeter();
+        closeTariffEditor();
         return;
     }
     const std::string path = platform::joinPath(programFolder_, "Visual", kTariffEditorFile);
@@ -716,6 +718,27 @@ void TForm1::toggleTarifProgram() {
         showHostMessage(kCaptionError, "Библиотека редактора тарифных шаблонов " + path +
                                            " не загружена!", VarkellIconError);
     }
+}
+
+bool TForm1::closeTariffEditor() {
+    QAction* act = action("TarifProgram");
+    if (meterConnected_ || !dlls_.VisualHandle.isLoaded()) {
+        act->setChecked(false);
+        return true;
+    }
+    if (!pageHost_->releasePlugin()) {
+        // Still shown, with its work: the check mark says so.
+        act->setChecked(true);
+        return false;
+    }
+    pageTitle_->clear();
+    openPage_.clear();
+    hidePages();
+    pageMenu_->removeAllPanels();
+    cells_.progressPercent = 0;
+    showProgress();
+    act->setChecked(false);
+    return true;
 }
 
 void TForm1::reportMeter() {

@@ -81,6 +81,9 @@ public:
     void connectMeter();
     void disconnectMeter();
     void toggleTarifProgram();
+    // Ends the template editor when it is shown. False when it stays: its
+    // user kept unsaved work that could not be saved.
+    bool closeTariffEditor();
     void reportMeter();
     void deviceHelp();
     void showChannelDialog(int page);

@@ -75,6 +75,19 @@ void PageHost::unhostPlugin() {
     if (!dlls_.VisualHandle.isLoaded()) return;
     if (auto* disconnect = dlls_.VisualHandle.resolve(visual_api::kDisconnectVisualDll))
         disconnect();
+    freePlugin();
+}
+
+bool PageHost::releasePlugin() {
+    if (!dlls_.VisualHandle.isLoaded()) return true;
+    if (auto* disconnect = dlls_.VisualHandle.resolve(visual_api::kDisconnectVisualDll)) {
+        if (disconnect() == visual_api::kKeepPluginLoaded) return false;
+    }
+    freePlugin();
+    return true;
+}
+
+void PageHost::freePlugin() {
     forgetEntries();
     images_.clear();
     dlls_.VisualHandle.close();

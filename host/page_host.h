@@ -68,8 +68,13 @@ public:
     // sizes it, builds its menu and shows the pages. False, with the plug-in
     // freed again, when any of that fails.
     bool hostPlugin(const std::string& fileName) override;
-    // _DisconnectVisualDll when exported, then frees the plug-in.
+    // _DisconnectVisualDll when exported, then frees the plug-in, whatever
+    // it answered: the meter it showed is already disconnected.
     void unhostPlugin() override;
+    // For the plug-in hosted without a meter (the template editor): the same,
+    // but an answer of kKeepPluginLoaded leaves it loaded and shown. True when
+    // no plug-in is hosted any more.
+    bool releasePlugin();
     bool isBound() const { return loadVisualMenu_ != nullptr; }
 
     // A fresh menu load: clears the image list, zeroes the table and asks
@@ -90,6 +95,7 @@ public:
 
 private:
     void forgetEntries();
+    void freePlugin();
 
     TDllConnect& dlls_;
     std::string programFolder_;

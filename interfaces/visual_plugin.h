@@ -128,8 +128,12 @@ using WindowResize = int32_t(int32_t height, int32_t width);
 using LoadVisualMenu = int32_t(uint8_t userLevel, VisualMenuTable* table, PageImageList* images);
 // The caption of the chosen menu item. 255 opened; 0 no such page.
 using OpenMenuPage = int32_t(const char* caption);
-// Optional (not in the template editor). 255.
+// Optional. 255: the plug-in may be unloaded. kKeepPluginLoaded: a plug-in
+// hosted without a meter (the template editor) keeps working, because its
+// user chose to keep unsaved work it could not save; the host then leaves it
+// loaded and shown. Any other answer unloads it as 255 does.
 using DisconnectVisualDll = uint8_t();
+inline constexpr uint8_t kKeepPluginLoaded = 1;
 // Optional (not in the template editor). Copies the help topic's base name
 // into a buffer of kLibraryNameSize bytes; 255, or 35 when the meter has none.
 using GetHelpFile = uint8_t(char* buffer);

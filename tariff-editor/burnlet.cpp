@@ -91,8 +91,20 @@ int32_t Burnlet::openMenuPage(const char* caption) {
 }
 
 uint8_t Burnlet::disconnectVisualDll() {
-    if (unsaved_ && userAgrees("Шаблон тарифной программы изменен. Записать его в файл?")) saveTemplate();
-    return kResultOk;
+    if (!unsaved_) return kResultOk;
+    switch (platform::showMessage(platform::cp1251Literal("Внимание!"),
+                                  platform::cp1251Literal("Шаблон тарифной программы изменен. Записать его в файл?"),
+                                  VarkellIconQuestion, VarkellButtonsYesNoCancel, VarkellAnswerYes)) {
+    case VarkellAnswerNo:
+        return kResultOk;
+    case VarkellAnswerYes:
+        // A save that failed or was cancelled keeps the editor and its template:
+        // the user may save elsewhere or close again and answer "Нет".
+        saveTemplate();
+        return unsaved_ ? visual_api::kKeepPluginLoaded : kResultOk;
+    default:
+        return visual_api::kKeepPluginLoaded;
+    }
 }
 
 bool Burnlet::changeMeterGroup(int group) {

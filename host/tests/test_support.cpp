@@ -23,6 +23,7 @@ namespace {
 int messageAnswer = VarkellAnswerOk;
 std::string fileAnswer;
 bool nextMessageForReal = false;
+bool dialogsForReal = false;
 
 }  // namespace
 
@@ -93,6 +94,7 @@ std::vector<ShownMessage>& shownMessages() {
 void setMessageAnswer(int answer) { messageAnswer = answer; }
 void setFileAnswer(std::string path) { fileAnswer = std::move(path); }
 void showNextMessageForReal() { nextMessageForReal = true; }
+void showDialogsForReal(bool real) { dialogsForReal = real; }
 
 const std::string& safeUsersFile() {
     // A plain array: it outlives every static object, so the clean-up at
@@ -146,6 +148,7 @@ extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_ho
     varkell::host::test::shownMessages().push_back(
         {cp1251ToUtf8(request->caption ? request->caption : ""),
          cp1251ToUtf8(request->text ? request->text : "")});
+    if (varkell::host::test::dialogsForReal) return varkell::platform::showQtUserDialog(request);
     if (request->kind == VarkellMessageBox && varkell::host::test::nextMessageForReal) {
         varkell::host::test::nextMessageForReal = false;
         return varkell::platform::showQtUserDialog(request);

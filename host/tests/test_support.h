@@ -60,6 +60,9 @@ void setFileAnswer(std::string path);
 // The next message box is the program's real one (recorded all the same);
 // the test answers it with the widgets.
 void showNextMessageForReal();
+// While set, every message box and file dialog is the program's real one
+// (recorded all the same), for tests that answer them with the widgets.
+void showDialogsForReal(bool real);
 
 // Makes sure a QApplication exists (offscreen), and points the account store
 // at a temporary file, so that no test ever reaches the real one.

@@ -439,7 +439,7 @@ std::string soundTemplate() {
 
 TEST_F(BurnletTest, TemplateFilesRoundTripByteForByte) {
     const std::string original = soundTemplate();
-    writeFile(folder_ + "/in.tp", original + "trailing record bytes");
+    writeFile(folder_ + "/in.tp", original);
     answerFileDialogsWith(folder_ + "/in.tp");
     ASSERT_EQ(host().open("Шаблоны"), kResultOk);
     click("Button34");
@@ -478,6 +478,7 @@ TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
     std::string tariffNine = soundTemplate();
     tariffNine[visual::scheduleOffset(1, 1) + 8] = 9;
     const std::string tooShort = "\" слишком короткий для шаблона тарифной программы: шаблон занимает 18448 байт.";
+    const std::string tooLong = "\" слишком длинный для шаблона тарифной программы: шаблон занимает 18448 байт.";
     const struct {
         std::string bytes;
         std::string file;
@@ -485,6 +486,7 @@ TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
     } cases[] = {
         {soundTemplate().substr(0, 18'447), "/плохой.tp", tooShort},
         {std::string(), "/empty.tp", tooShort},
+        {soundTemplate() + "trailing record bytes", "/long.tp", tooLong},
         {tariffNine, "/nine.tp",
          "\" не является шаблоном тарифной программы: в нем есть значения, которые не являются временем, "
          "датой или номером тарифа."},
@@ -499,10 +501,21 @@ TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
         EXPECT_EQ(shownTexts(), std::vector<std::string>{"Файл \"" + folder_ + c.file + c.reason});
         EXPECT_EQ(savedTemplate(), before);
     }
-    clearDialogs();
-    answerFileDialogsWith(folder_ + "/missing.tp");
-    click("Button34");
-    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Файл \"" + folder_ + "/missing.tp\" не удалось прочитать."});
+    // What the system says about a file that cannot be read, with the reason.
+    const struct {
+        std::string file;
+        std::string reason;
+    } unreadable[] = {
+        {folder_ + "/missing.tp", "файл или папка не найдены. Проверьте путь к файлу. (No such file or directory)"},
+        {"/dev/zero", "это не обычный файл (устройство, канал или сокет). Выберите обычный файл. (Invalid argument)"},
+    };
+    for (const auto& c : unreadable) {
+        clearDialogs();
+        answerFileDialogsWith(c.file);
+        click("Button34");
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{"Не удается прочитать файл " + c.file + ": " + c.reason});
+        EXPECT_EQ(savedTemplate(), before);
+    }
 }
 
 TEST_F(BurnletTest, UnsavedEditsAreNotDroppedWithoutAsking) {
@@ -515,15 +528,43 @@ TEST_F(BurnletTest, UnsavedEditsAreNotDroppedWithoutAsking) {
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
     EXPECT_EQ(rows(), std::vector<std::string>{"10:00/3"});
 
-    // Before the host unloads the editor, it offers to save the template.
+    // Before the host unloads the editor, it offers to save the template. A
+    // save that fails or is cancelled, or the question cancelled, keeps the
+    // editor and its template; only "Нет" or a saved template lets it go.
+    const auto disconnect = host().plugin().resolve(visual_api::kDisconnectVisualDll);
+    const struct {
+        int32_t answer;
+        std::string file;
+    } kept[] = {
+        {VarkellAnswerYes, folder_ + "/no-such-folder/kept.tp"},
+        {VarkellAnswerYes, ""},
+        {VarkellAnswerCancel, folder_ + "/kept.tp"},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(c.file);
+        clearDialogs();
+        answerQuestionsWith(c.answer);
+        answerFileDialogsWith(c.file);
+        EXPECT_EQ(disconnect(), visual_api::kKeepPluginLoaded);
+        EXPECT_EQ(shownMessages().front().text, "Шаблон тарифной программы изменен. Записать его в файл?");
+        EXPECT_NE(host().form(), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(folder_ + "/kept.tp"));
+        ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+        EXPECT_EQ(rows(), std::vector<std::string>{"10:00/3"});
+    }
+    clearDialogs();
+    answerQuestionsWith(VarkellAnswerNo);
+    EXPECT_EQ(disconnect(), kResultOk);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/kept.tp"));
+
     clearDialogs();
     answerQuestionsWith(VarkellAnswerYes);
     answerFileDialogsWith(folder_ + "/kept.tp");
-    EXPECT_EQ(host().plugin().resolve(visual_api::kDisconnectVisualDll)(), kResultOk);
+    EXPECT_EQ(disconnect(), kResultOk);
     EXPECT_EQ(readFile(folder_ + "/kept.tp").size(), visual::kTemplateFileSize);
     // Saved: nothing more to ask.
     clearDialogs();
-    host().plugin().resolve(visual_api::kDisconnectVisualDll)();
+    EXPECT_EQ(disconnect(), kResultOk);
     EXPECT_TRUE(shownMessages().empty());
 }
 
