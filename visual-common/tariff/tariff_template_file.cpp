@@ -1,6 +1,7 @@
 #include "visual-common/tariff/tariff_template_file.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -41,6 +42,7 @@ bool holdsSoundValues(const TarifTemplateFile& image) {
 
 TemplateFault imageFromBytes(std::string_view bytes, TarifTemplateFile& image) {
     if (bytes.size() < kTemplateFileSize) return TemplateFault::TooShort;
+    if (bytes.size() > kTemplateFileSize) return TemplateFault::TooLong;
     TarifTemplateFile read;
     std::memcpy(&read, bytes.data(), kTemplateFileSize);
     if (!holdsSoundValues(read)) return TemplateFault::BadValues;
@@ -52,17 +54,23 @@ std::string imageBytes(const TarifTemplateFile& image) {
     return std::string(reinterpret_cast<const char*>(&image), kTemplateFileSize);
 }
 
-TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image) {
-    // Only the first record is read, however long the file is; a pipe or a
-    // device chosen in the dialog is refused without waiting for it.
-    const std::optional<std::string> bytes = platform::readFileStart(path, kTemplateFileSize, nullptr);
-    if (!bytes) return TemplateFault::Unreadable;
+TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image, std::string* readProblem) {
+    std::string problem;
+    const std::optional<std::string> bytes =
+        platform::readWholeFile(path, kTemplateFileSize, nullptr, &problem);
+    if (!bytes) {
+        // A larger file is refused from its size, before anything is read.
+        if (errno == EFBIG) return TemplateFault::TooLong;
+        if (readProblem) *readProblem = problem;
+        return TemplateFault::Unreadable;
+    }
     return imageFromBytes(*bytes, image);
 }
 
-TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image, const TariffRules& rules) {
+TemplateFault readTemplateFile(const std::string& path, TarifTemplateFile& image, const TariffRules& rules,
+                               std::string* readProblem) {
     TarifTemplateFile read{};
-    const TemplateFault fault = readTemplateFile(path, read);
+    const TemplateFault fault = readTemplateFile(path, read, readProblem);
     if (fault != TemplateFault::None) return fault;
     if (!programFits(read, rules)) return TemplateFault::NotForMeter;
     image = read;
@@ -79,16 +87,18 @@ std::string shownName(const std::string& path) {
 
 }  // namespace
 
-std::string templateRefusal(TemplateFault fault, const std::string& path) {
+std::string templateRefusal(TemplateFault fault, const std::string& path, const std::string& readProblem) {
     const std::string file = "Файл \"" + shownName(path) + "\" ";
+    const std::string size = "шаблон занимает " + std::to_string(kTemplateFileSize) + " байт.";
     switch (fault) {
     case TemplateFault::None:
         return {};
     case TemplateFault::Unreadable:
-        return file + "не удалось прочитать.";
+        return readProblem.empty() ? file + "не удалось прочитать." : readProblem;
     case TemplateFault::TooShort:
-        return file + "слишком короткий для шаблона тарифной программы: шаблон занимает " +
-               std::to_string(kTemplateFileSize) + " байт.";
+        return file + "слишком короткий для шаблона тарифной программы: " + size;
+    case TemplateFault::TooLong:
+        return file + "слишком длинный для шаблона тарифной программы: " + size;
     case TemplateFault::BadValues:
         return file + "не является шаблоном тарифной программы: в нем есть значения, которые не "
                       "являются временем, датой или номером тарифа.";

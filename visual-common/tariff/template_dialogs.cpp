@@ -22,9 +22,11 @@ bool openTemplateWithDialog(TarifTemplateFile& image, const TariffRules* rules) 
     const std::string path = platform::askOpenFilePath("", platform::cp1251Literal(kTemplateFilter));
     if (path.empty()) return false;
     TarifTemplateFile read{};
-    const TemplateFault fault = rules ? readTemplateFile(path, read, *rules) : readTemplateFile(path, read);
+    std::string readProblem;
+    const TemplateFault fault =
+        rules ? readTemplateFile(path, read, *rules, &readProblem) : readTemplateFile(path, read, &readProblem);
     if (fault != TemplateFault::None) {
-        showFileError(templateRefusal(fault, path));
+        showFileError(templateRefusal(fault, path, readProblem));
         return false;
     }
     image = read;

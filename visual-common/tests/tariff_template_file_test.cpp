@@ -91,6 +91,8 @@ TEST_F(TemplateFileTest, OnlyAWholeSoundRecordReplacesTheImage) {
     const Case cases[] = {
         {"one byte short", good.substr(0, kTemplateFileSize - 1), TemplateFault::TooShort},
         {"empty", "", TemplateFault::TooShort},
+        {"one byte long", good + '\0', TemplateFault::TooLong},
+        {"a record and more", good + std::string(20'000 - kTemplateFileSize, '\x7f'), TemplateFault::TooLong},
         {"NaN time", withDouble(scheduleOffset(4, 2), std::nan("")), TemplateFault::BadValues},
         {"infinite time", withDouble(scheduleOffset(1, 0) + 16, INFINITY), TemplateFault::BadValues},
         {"time past the day", withDouble(scheduleOffset(1, 3), 1.5), TemplateFault::BadValues},
@@ -109,10 +111,27 @@ TEST_F(TemplateFileTest, OnlyAWholeSoundRecordReplacesTheImage) {
     TarifTemplateFile image{};
     EXPECT_EQ(readTemplateFile(path("missing.tp"), image), TemplateFault::Unreadable);
     EXPECT_NE(readTemplateFile(folder_.string(), image), TemplateFault::None);
+}
 
-    writeBytes(path("long.tp"), good + std::string(20'000 - kTemplateFileSize, '\x7f'));
-    ASSERT_EQ(readTemplateFile(path("long.tp"), image), TemplateFault::None);
-    EXPECT_EQ(imageBytes(image), good);
+// A file of zeros as large as a disk image is no empty template: it is
+// refused from its size, without reading it; /dev/zero, which never ends, is
+// no file at all.
+TEST_F(TemplateFileTest, AHugeFileOrADeviceIsRefusedWithoutReadingIt) {
+    {
+        std::ofstream sparse(path("zeros.tp"), std::ios::binary);
+    }
+    fs::resize_file(path("zeros.tp"), 100u << 20);
+    TarifTemplateFile image = program();
+    std::string problem;
+    EXPECT_EQ(readTemplateFile(path("zeros.tp"), image, &problem), TemplateFault::TooLong);
+    EXPECT_EQ(templateRefusal(TemplateFault::TooLong, path("zeros.tp")),
+              "Файл \"" + path("zeros.tp") +
+                  "\" слишком длинный для шаблона тарифной программы: шаблон занимает 18448 байт.");
+    EXPECT_EQ(readTemplateFile("/dev/zero", image, &problem), TemplateFault::Unreadable);
+    EXPECT_EQ(templateRefusal(TemplateFault::Unreadable, "/dev/zero", problem),
+              "Не удается прочитать файл /dev/zero: это не обычный файл (устройство, канал или сокет). "
+              "Выберите обычный файл. (Invalid argument)");
+    EXPECT_EQ(imageBytes(image), imageBytes(program()));
 }
 
 // A refused file is named, and the refusal says what is wrong with it.
@@ -176,12 +195,17 @@ TEST_F(TemplateFileTest, AFailedSaveLeavesTheOldFileWhole) {
 TEST_F(TemplateFileTest, APipeIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(path("pipe.tp").c_str(), 0600), 0);
     TarifTemplateFile image = program();
-    auto read = std::async(std::launch::async, [&] { return readTemplateFile(path("pipe.tp"), image); });
+    std::string problem;
+    auto read = std::async(std::launch::async, [&] { return readTemplateFile(path("pipe.tp"), image, &problem); });
     const bool answered = read.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
     // Lets a reader that waits for a writer go, so the test ends either way.
     if (!answered) ::close(::open(path("pipe.tp").c_str(), O_WRONLY | O_NONBLOCK));
     EXPECT_TRUE(answered);
     EXPECT_EQ(read.get(), TemplateFault::Unreadable);
+    // The refusal says why, as every file message does.
+    EXPECT_NE(templateRefusal(TemplateFault::Unreadable, path("pipe.tp"), problem)
+                  .find(path("pipe.tp") + ": это не обычный файл (устройство, канал или сокет)"),
+              std::string::npos);
     EXPECT_EQ(imageBytes(image), imageBytes(program()));
 }
 
