@@ -4,9 +4,16 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace varkell::platform {
 namespace {
@@ -70,6 +77,60 @@ void showColumnsInProgramLocale(QFileDialog& dialog) {
     static auto* const types = new ProgramLocaleTypes;
     dialog.setIconProvider(types);
     dialog.setProxyModel(new ProgramLocaleColumns(&dialog));
+}
+
+namespace {
+
+// Each detail column as wide as its widest value among the rows shown and
+// its title; never narrower than it is, so a column the user widened stays.
+// Then the dialog grows, as far as the screen allows, until the columns fit
+// beside the names without scrolling sideways; on a screen too narrow for
+// that the names give up the rest, down to kNarrowestNamesPercent of their width
+// (a long name is shown shortened in the middle, and whole once chosen).
+constexpr int kNarrowestNamesPercent = 60;
+
+void fitDetailColumns(QFileDialog& dialog, QTreeView& view) {
+    QHeaderView* header = view.header();
+    for (const int column : {kSize, kType, kDate}) {
+        if (header->isSectionHidden(column)) continue;
+        const int wanted =
+            std::max(static_cast<QAbstractItemView&>(view).sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+    }
+    int missing = header->length() - view.viewport()->width();
+    if (missing <= 0) return;
+    if (const QScreen* screen = dialog.screen() != nullptr ? dialog.screen() : QGuiApplication::primaryScreen()) {
+        const int frame = dialog.frameGeometry().width() - dialog.width();
+        const int widest = screen->availableGeometry().width() - frame;
+        const int width = std::max(dialog.width(), std::min(dialog.width() + missing, widest));
+        // The view takes what the dialog gains once its layout runs.
+        missing -= width - dialog.width();
+        dialog.resize(width, dialog.height());
+    }
+    if (missing <= 0) return;
+    const int names = header->sectionSize(kName);
+    header->resizeSection(kName, std::max(names - missing, names * kNarrowestNamesPercent / 100));
+}
+
+}  // namespace
+
+void showColumnsWhole(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr || view->model() == nullptr) return;
+    // Rows and their details come from the folder-reading thread in bursts:
+    // the columns are fitted once a burst has been shown.
+    auto* fit = new QTimer(view);
+    fit->setSingleShot(true);
+    fit->setInterval(0);
+    QObject::connect(fit, &QTimer::timeout, view, [&dialog, view] { fitDetailColumns(dialog, *view); });
+    QAbstractItemModel* model = view->model();
+    const auto refit = [fit] { fit->start(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, refit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, fit, refit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, fit, refit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, fit, refit);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, fit, refit);
+    fit->start();
 }
 
 }  // namespace varkell::platform

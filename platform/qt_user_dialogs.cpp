@@ -210,6 +210,7 @@ int32_t showFileDialog(const VarkellDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), fromCp1251(request.caption), startFolder(kind),
                        qtFileFilter(request.filter));
     showColumnsInProgramLocale(dialog);
+    showColumnsWhole(dialog);
     if (request.kind == VarkellSaveFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -61,6 +64,15 @@ void whenShown(std::function<void(T*)> act) {
         }
     });
     timer->start(10);
+}
+
+// The user writes the whole path into the name box. QFileDialog::selectFile
+// leaves that box as it is once it has the focus, which the dialog gives it
+// at some moment after it is shown: the name would then be the folder's.
+void typeFileName(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
 }
 
 TEST(QtFileFilter, ConvertsWindowsFilters) {
@@ -262,6 +274,10 @@ protected:
         char pattern[] = "/tmp/qt-dialog-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
+        // Qt's file dialog keeps its column widths and history in the user's
+        // settings: each test starts from none, and leaves the user's alone.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((folder_ / "settings").string()));
     }
     void TearDown() override { fs::remove_all(folder_); }
 
@@ -269,7 +285,7 @@ protected:
         QString filters;
         whenShown<QFileDialog>([&filters, chosen](QFileDialog* dialog) {
             filters = dialog->nameFilters().join(";;");
-            dialog->selectFile(QString::fromStdString(chosen.string()));
+            typeFileName(dialog, QString::fromStdString(chosen.string()));
             static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
         });
         const int32_t answer =
@@ -346,7 +362,7 @@ TEST_F(QtFileDialogTest, StartsInTheDocumentsAndThenWhereTheKindWasLastChosen) {
         whenShown<QFileDialog>([&startedIn, chosen](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             if (chosen.empty()) return dialog->reject();
-            dialog->selectFile(QString::fromStdString(chosen.string()));
+            typeFileName(dialog, QString::fromStdString(chosen.string()));
             static_cast<QDialog*>(dialog)->accept();
         });
         char name[512] = "";
@@ -408,6 +424,69 @@ TEST_F(QtFileDialogTest, ColumnsAreInTheProgramsLanguage) {
     EXPECT_EQ(type, QStringLiteral("Папка"));
     EXPECT_FALSE(date.isEmpty());
     EXPECT_EQ(date, expectedDate);
+}
+
+// Qt sizes the size, type and date columns for short English samples
+// ("128.88 GB", "mp3Folder"); the program's values ("22,46 KiB", "Документ
+// PDF", "Электронная таблица Excel 2007", "14.12.2026 14:27") are shown
+// whole at the dialog's default size, which grows for them within the
+// screen, without scrolling sideways.
+TEST_F(QtFileDialogTest, DetailColumnsShowTheirValuesWhole) {
+    ASSERT_TRUE(installRussianInterface());
+    fs::create_directories(folder_ / "Шаблоны тарифных программ");
+    std::ofstream(folder_ / "Отчет о настройках счетчика.pdf", std::ios::binary) << std::string(23'000, 'x');
+    std::ofstream(folder_ / "a.pdf", std::ios::binary) << "%PDF";
+    std::ofstream(folder_ / "Профиль.xlsx", std::ios::binary) << "PK";
+    struct Cut {
+        QString value;
+        int shown;
+        int needed;
+    };
+    std::vector<Cut> cut;
+    int rows = 0;
+    int nameColumn = 0;
+    int nameColumnBefore = 0;
+    int scrollsSideways = -1;
+    bool withinScreen = false;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        nameColumnBefore = view->header()->sectionSize(0);
+        dialog->setDirectory(QString::fromStdString(folder_.string()));
+        QAbstractItemModel* model = view->model();
+        // Cells cut, and cells whose type has not come yet.
+        const auto cells = [&] {
+            std::vector<Cut> found;
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                for (int column = 1; column <= 3; ++column) {
+                    const QModelIndex index = model->index(r, column, view->rootIndex());
+                    const QString value = index.data().toString();
+                    const int needed = view->sizeHintForIndex(index).width();
+                    const int shown = view->header()->sectionSize(column);
+                    if ((value.isEmpty() && column == 2) || (!value.isEmpty() && shown < needed))
+                        found.push_back({value, shown, needed});
+                }
+            }
+            return found;
+        };
+        // The rows and their details come from the folder-reading thread.
+        QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 4 && cells().empty(); }, 5000);
+        QTest::qWait(50);
+        rows = model->rowCount(view->rootIndex());
+        cut = cells();
+        nameColumn = view->header()->sectionSize(0);
+        scrollsSideways = view->header()->length() > view->viewport()->width() ? 1 : 0;
+        withinScreen = dialog->screen()->availableGeometry().width() >= dialog->frameGeometry().width();
+        dialog->reject();
+    });
+    char name[512] = "";
+    showFileDialog(VarkellOpenFileDialog, "R|*.pdf;*.xlsx", name, sizeof name);
+    EXPECT_EQ(rows, 4);
+    for (const Cut& c : cut) ADD_FAILURE() << c.value.toStdString() << ": " << c.shown << " < " << c.needed;
+    // The test's screen is 800 pixels wide: the names give up a little.
+    EXPECT_GE(nameColumn, nameColumnBefore * 3 / 5);
+    EXPECT_EQ(scrollsSideways, 0);
+    EXPECT_TRUE(withinScreen);
 }
 
 }  // namespace
