@@ -46,31 +46,91 @@ QRect freeScreenArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
-// A text too long for the screen (a list of twenty places on 800 pixels)
-// would push the buttons out of reach: it is shown in a scrolling area of
-// the box instead of its label, which keeps the whole text (text()).
-void keepWithinScreen(QMessageBox& box) {
+// Where a word wider than `width` (a path, a long file name) may break:
+// after each separator, and where a piece between them is still too wide,
+// after every character. U+200B marks the place and shows nothing.
+QString withBreaksInLongWords(const QString& text, const QFontMetrics& metrics, int width) {
+    static const QChar kBreak(0x200B);
+    static const QString kSeparators = QStringLiteral("/\\_-.,;");
+    QString shown;
+    QString word;
+    const auto flushWord = [&] {
+        if (metrics.horizontalAdvance(word) <= width) {
+            shown += word;
+        } else {
+            QString piece;
+            const auto flushPiece = [&] {
+                if (metrics.horizontalAdvance(piece) <= width) {
+                    shown += piece;
+                } else {
+                    for (const QChar c : piece) shown += QString(c) + kBreak;
+                }
+                piece.clear();
+            };
+            for (const QChar c : word) {
+                piece += c;
+                if (kSeparators.contains(c)) {
+                    flushPiece();
+                    shown += kBreak;
+                }
+            }
+            flushPiece();
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flushWord();
+            shown += c;
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    return shown;
+}
+
+// Qt lays a message out in one label that breaks lines between words only:
+// a long file name ("Файл сохранен:" and the path) ran past the box's edge
+// and was cut. Such a text is shown in a label of ours that may break it
+// within its long words; a text too long for the screen (a list of twenty
+// places on 800 pixels) would push the buttons out of reach, and is shown
+// in a scrolling area of the box. Either keeps the whole text (text(), and
+// Ctrl+C copies it as it is).
+void placeText(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (grid == nullptr || label == nullptr) return;
     const QRect area = freeScreenArea();
     const int width = std::max(200, std::min(kLongTextWidth, area.width() - kScreenMargin - 120));
     const int highest = std::max(100, area.height() - kScreenMargin - kBoxRoomBesideText);
-    QLabel measure(box.text());
+    const QString shownText = withBreaksInLongWords(box.text(), QFontMetrics(label->font()), width);
+    QLabel measure(shownText);
     measure.setFont(label->font());
     measure.setWordWrap(true);
     const int needed = measure.heightForWidth(width);
-    if (needed <= highest) return;
+    const bool tooTall = needed > highest;
+    if (!tooTall && shownText == box.text()) return;
     const int index = grid->indexOf(label);
     if (index < 0) return;
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(index, &row, &column, &rows, &columns);
     label->hide();
-    auto* text = new QLabel(box.text());
-    text->setObjectName(QStringLiteral("varkellLongMessageText"));
+    auto* text = new QLabel(shownText);
     text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A selection would carry the invisible break marks along.
+    if (shownText == box.text()) text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (!tooTall) {
+        text->setObjectName(QStringLiteral("varkellWrappedMessageText"));
+        int widest = 0;
+        for (const QString& line : box.text().split(QLatin1Char('\n')))
+            widest = std::max(widest, QFontMetrics(label->font()).horizontalAdvance(line));
+        text->setMinimumWidth(std::min(width, widest));
+        grid->addWidget(text, row, column, rows, columns);
+        return;
+    }
+    text->setObjectName(QStringLiteral("varkellLongMessageText"));
     auto* scroll = new QScrollArea(&box);
     scroll->setObjectName(QStringLiteral("varkellLongMessage"));
     scroll->setWidgetResizable(true);
@@ -151,7 +211,7 @@ int32_t showMessageBox(const VarkellDialogRequest& request) {
         if (entry.answer == dismissed) box.setEscapeButton(button);
     }
     keepTitleWhole(box);
-    keepWithinScreen(box);
+    placeText(box);
     // Enter always answers with the default button (the first one when the
     // request names none of its buttons), whichever button has the focus.
     box.setDefaultButton(defaultButton);
@@ -198,7 +258,7 @@ void tellNameRefused(const QString& path, bool noWindows1251Form) {
                         .arg(path, reason),
                     QMessageBox::Ok, QApplication::activeWindow());
     keepTitleWhole(box);
-    keepWithinScreen(box);
+    placeText(box);
     box.exec();
 }
 

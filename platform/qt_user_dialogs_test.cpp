@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -189,6 +190,61 @@ TEST(QtUserDialogs, ALongMessageStaysWithinTheScreenAndScrolls) {
     EXPECT_EQ(shownText, text);
     EXPECT_LE(box.height(), screen.height()) << box.height() << " on " << screen.height();
     EXPECT_TRUE(screen.contains(okButton)) << okButton.y() << " on " << screen.height();
+}
+
+// A long file name is broken where it must, inside the box, and shown
+// whole: Qt breaks lines only between words and cut it at the box's edge.
+TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
+    application();
+    const QString path = QStringLiteral("/home/engineer/Документы/") +
+                         QString::fromUtf16(u"Шаблон_тарифной_программы_для_счетчиков_группы_один_")
+                             .repeated(3) +
+                         QStringLiteral("зима.tp");
+    const QString text = QString::fromUtf16(u"Файл сохранен:\n") + path;
+    const QChar kBreak(0x200B);
+    struct Shown {
+        QString text;      // as the user reads it
+        QRect place;       // within the box
+        int lines = 0;
+        int widest = 0;    // of its lines as laid out
+        int height = 0;
+        int needed = 0;
+    };
+    Shown shown;
+    QRect box, screen;
+    QString boxText;
+    whenShown<QMessageBox>([&](QMessageBox* message) {
+        box = message->frameGeometry();
+        screen = message->screen()->availableGeometry();
+        boxText = message->text();
+        for (QLabel* label : message->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().remove(kBreak) != text) continue;
+            shown.text = label->text().remove(kBreak);
+            shown.place = QRect(label->mapTo(message, QPoint(0, 0)), label->size());
+            const QRect laid = label->fontMetrics().boundingRect(QRect(0, 0, label->contentsRect().width(), 100000),
+                                                                 Qt::TextWordWrap, label->text());
+            shown.widest = laid.width() - label->contentsRect().width();
+            shown.lines = laid.height() / label->fontMetrics().lineSpacing();
+            shown.height = label->contentsRect().height();
+            shown.needed = laid.height();
+        }
+        message->button(QMessageBox::Ok)->click();
+    });
+    VarkellDialogRequest request{};
+    request.kind = VarkellMessageBox;
+    request.buttons = VarkellButtonsOk;
+    request.defaultAnswer = VarkellAnswerOk;
+    request.caption = "";
+    const QByteArray bytes = toCp1251(text);
+    request.text = bytes.constData();
+    EXPECT_EQ(showQtUserDialog(&request), VarkellAnswerOk);
+    EXPECT_EQ(boxText, text);
+    ASSERT_EQ(shown.text, text) << "no label shows the whole text";
+    EXPECT_LE(shown.widest, 0) << "a line runs past the label by " << shown.widest;
+    EXPECT_GE(shown.lines, 4);
+    EXPECT_GE(shown.height, shown.needed);
+    EXPECT_LE(shown.place.right(), box.width());
+    EXPECT_LE(box.width(), screen.width());
 }
 
 // Qt's own button texts come from its Russian translations, and Enter
