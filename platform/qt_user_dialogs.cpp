@@ -15,9 +15,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -46,57 +49,22 @@ QRect freeScreenArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
-// Where a word wider than `width` (a path, a long file name) may break:
-// after each separator, and where a piece between them is still too wide,
-// after every character. U+200B marks the place and shows nothing.
-QString withBreaksInLongWords(const QString& text, const QFontMetrics& metrics, int width) {
-    static const QChar kBreak(0x200B);
-    static const QString kSeparators = QStringLiteral("/\\_-.,;");
-    QString shown;
-    QString word;
-    const auto flushWord = [&] {
-        if (metrics.horizontalAdvance(word) <= width) {
-            shown += word;
-        } else {
-            QString piece;
-            const auto flushPiece = [&] {
-                if (metrics.horizontalAdvance(piece) <= width) {
-                    shown += piece;
-                } else {
-                    for (const QChar c : piece) shown += QString(c) + kBreak;
-                }
-                piece.clear();
-            };
-            for (const QChar c : word) {
-                piece += c;
-                if (kSeparators.contains(c)) {
-                    flushPiece();
-                    shown += kBreak;
-                }
-            }
-            flushPiece();
-        }
-        word.clear();
-    };
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            flushWord();
-            shown += c;
-        } else {
-            word += c;
+bool hasWordWiderThan(const QString& text, const QFontMetrics& metrics, int width) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > width) return true;
         }
     }
-    flushWord();
-    return shown;
+    return false;
 }
 
 // Qt lays a message out in one label that breaks lines between words only:
 // a long file name ("Файл сохранен:" and the path) ran past the box's edge
-// and was cut. Such a text is shown in a label of ours that may break it
-// within its long words; a text too long for the screen (a list of twenty
-// places on 800 pixels) would push the buttons out of reach, and is shown
-// in a scrolling area of the box. Either keeps the whole text (text(), and
-// Ctrl+C copies it as it is).
+// and was cut. Such a text is shown in a read-only text view of the label's
+// look that breaks a word where it must. A text too long for the screen (a
+// list of twenty places on 800 pixels) would push the buttons out of reach:
+// it is shown in a scrolling area of the box instead. Either keeps the
+// whole text (text()), selectable and copied as it is.
 void placeText(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -104,33 +72,48 @@ void placeText(QMessageBox& box) {
     const QRect area = freeScreenArea();
     const int width = std::max(200, std::min(kLongTextWidth, area.width() - kScreenMargin - 120));
     const int highest = std::max(100, area.height() - kScreenMargin - kBoxRoomBesideText);
-    const QString shownText = withBreaksInLongWords(box.text(), QFontMetrics(label->font()), width);
-    QLabel measure(shownText);
+    const QFontMetrics metrics(label->font());
+    QLabel measure(box.text());
     measure.setFont(label->font());
     measure.setWordWrap(true);
-    const int needed = measure.heightForWidth(width);
-    const bool tooTall = needed > highest;
-    if (!tooTall && shownText == box.text()) return;
+    const bool tooTall = measure.heightForWidth(width) > highest;
+    if (!tooTall && !hasWordWiderThan(box.text(), metrics, width)) return;
     const int index = grid->indexOf(label);
     if (index < 0) return;
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(index, &row, &column, &rows, &columns);
     label->hide();
-    auto* text = new QLabel(shownText);
-    text->setWordWrap(true);
-    // A selection would carry the invisible break marks along.
-    if (shownText == box.text()) text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!tooTall) {
+        auto* text = new QTextEdit(&box);
         text->setObjectName(QStringLiteral("varkellWrappedMessageText"));
+        text->setFont(label->font());
+        text->setPlainText(box.text());
+        text->setReadOnly(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text->setFrameShape(QFrame::NoFrame);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setFocusPolicy(Qt::NoFocus);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::Base, box.palette().color(QPalette::Window));
+        text->setPalette(palette);
+        QTextDocument* document = text->document();
+        document->setDocumentMargin(0);
         int widest = 0;
         for (const QString& line : box.text().split(QLatin1Char('\n')))
-            widest = std::max(widest, QFontMetrics(label->font()).horizontalAdvance(line));
-        text->setMinimumWidth(std::min(width, widest));
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const int shownWidth = std::min(width, widest + 1);
+        document->setTextWidth(shownWidth);
+        text->setFixedSize(shownWidth, static_cast<int>(std::ceil(document->size().height())));
         grid->addWidget(text, row, column, rows, columns);
         return;
     }
+    auto* text = new QLabel(box.text());
     text->setObjectName(QStringLiteral("varkellLongMessageText"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = new QScrollArea(&box);
     scroll->setObjectName(QStringLiteral("varkellLongMessage"));
     scroll->setWidgetResizable(true);

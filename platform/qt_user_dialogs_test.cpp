@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -20,6 +21,8 @@
 #include <QSettings>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -194,6 +197,7 @@ TEST(QtUserDialogs, ALongMessageStaysWithinTheScreenAndScrolls) {
 
 // A long file name is broken where it must, inside the box, and shown
 // whole: Qt breaks lines only between words and cut it at the box's edge.
+// The user may still select it and copy it as it is.
 TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
     application();
     const QString path = QStringLiteral("/home/engineer/Документы/") +
@@ -201,14 +205,12 @@ TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
                              .repeated(3) +
                          QStringLiteral("зима.tp");
     const QString text = QString::fromUtf16(u"Файл сохранен:\n") + path;
-    const QChar kBreak(0x200B);
     struct Shown {
-        QString text;      // as the user reads it
-        QRect place;       // within the box
+        QString text;  // as the user reads it
+        QRect place;   // within the box
         int lines = 0;
-        int widest = 0;    // of its lines as laid out
-        int height = 0;
-        int needed = 0;
+        int overflow = 0;  // what runs past its right or bottom edge
+        QString copied;
     };
     Shown shown;
     QRect box, screen;
@@ -218,15 +220,26 @@ TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
         screen = message->screen()->availableGeometry();
         boxText = message->text();
         for (QLabel* label : message->findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->text().remove(kBreak) != text) continue;
-            shown.text = label->text().remove(kBreak);
+            if (!label->isVisible() || label->text() != text) continue;
+            shown.text = label->text();
             shown.place = QRect(label->mapTo(message, QPoint(0, 0)), label->size());
             const QRect laid = label->fontMetrics().boundingRect(QRect(0, 0, label->contentsRect().width(), 100000),
                                                                  Qt::TextWordWrap, label->text());
-            shown.widest = laid.width() - label->contentsRect().width();
+            shown.overflow = std::max(laid.width() - label->contentsRect().width(),
+                                      laid.height() - label->contentsRect().height());
             shown.lines = laid.height() / label->fontMetrics().lineSpacing();
-            shown.height = label->contentsRect().height();
-            shown.needed = laid.height();
+        }
+        for (QTextEdit* view : message->findChildren<QTextEdit*>()) {
+            if (!view->isVisible() || view->toPlainText() != text) continue;
+            shown.text = view->toPlainText();
+            shown.place = QRect(view->mapTo(message, QPoint(0, 0)), view->size());
+            const QSizeF laid = view->document()->size();
+            shown.overflow = std::max(static_cast<int>(std::ceil(laid.width())) - view->viewport()->width(),
+                                      static_cast<int>(std::ceil(laid.height())) - view->viewport()->height());
+            shown.lines = static_cast<int>(laid.height()) / view->fontMetrics().lineSpacing();
+            view->selectAll();
+            view->copy();
+            shown.copied = QGuiApplication::clipboard()->text();
         }
         message->button(QMessageBox::Ok)->click();
     });
@@ -240,11 +253,11 @@ TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
     EXPECT_EQ(showQtUserDialog(&request), VarkellAnswerOk);
     EXPECT_EQ(boxText, text);
     ASSERT_EQ(shown.text, text) << "no label shows the whole text";
-    EXPECT_LE(shown.widest, 0) << "a line runs past the label by " << shown.widest;
+    EXPECT_LE(shown.overflow, 0) << "the text runs past its place by " << shown.overflow;
     EXPECT_GE(shown.lines, 4);
-    EXPECT_GE(shown.height, shown.needed);
     EXPECT_LE(shown.place.right(), box.width());
     EXPECT_LE(box.width(), screen.width());
+    EXPECT_EQ(shown.copied, text);
 }
 
 // Qt's own button texts come from its Russian translations, and Enter
