@@ -98,14 +98,21 @@ void placeText(QMessageBox& box) {
         QPalette palette = text->palette();
         palette.setColor(QPalette::Base, box.palette().color(QPalette::Window));
         text->setPalette(palette);
-        QTextDocument* document = text->document();
-        document->setDocumentMargin(0);
+        text->document()->setDocumentMargin(0);
         int widest = 0;
         for (const QString& line : box.text().split(QLatin1Char('\n')))
             widest = std::max(widest, metrics.horizontalAdvance(line));
         const int shownWidth = std::min(width, widest + 1);
-        document->setTextWidth(shownWidth);
-        text->setFixedSize(shownWidth, static_cast<int>(std::ceil(document->size().height())));
+        // Measured apart: the view lays its own document out again at every resize.
+        QTextDocument measured;
+        measured.setDefaultFont(label->font());
+        measured.setDocumentMargin(0);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        measured.setDefaultTextOption(wrapping);
+        measured.setPlainText(box.text());
+        measured.setTextWidth(shownWidth);
+        text->setFixedSize(shownWidth, static_cast<int>(std::ceil(measured.size().height())));
         grid->addWidget(text, row, column, rows, columns);
         return;
     }

@@ -210,6 +210,7 @@ TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
         QRect place;   // within the box
         int lines = 0;
         int overflow = 0;  // what runs past its right or bottom edge
+        int spareLines = 0;  // empty lines below it
         QString copied;
     };
     Shown shown;
@@ -237,6 +238,8 @@ TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
             shown.overflow = std::max(static_cast<int>(std::ceil(laid.width())) - view->viewport()->width(),
                                       static_cast<int>(std::ceil(laid.height())) - view->viewport()->height());
             shown.lines = static_cast<int>(laid.height()) / view->fontMetrics().lineSpacing();
+            shown.spareLines = (view->viewport()->height() - static_cast<int>(std::ceil(laid.height()))) /
+                               view->fontMetrics().lineSpacing();
             view->selectAll();
             view->copy();
             shown.copied = QGuiApplication::clipboard()->text();
@@ -255,6 +258,7 @@ TEST(QtUserDialogs, ALongFileNameWrapsWhole) {
     ASSERT_EQ(shown.text, text) << "no label shows the whole text";
     EXPECT_LE(shown.overflow, 0) << "the text runs past its place by " << shown.overflow;
     EXPECT_GE(shown.lines, 4);
+    EXPECT_EQ(shown.spareLines, 0);
     EXPECT_LE(shown.place.right(), box.width());
     EXPECT_LE(box.width(), screen.width());
     EXPECT_EQ(shown.copied, text);
