@@ -11,7 +11,8 @@
 // _OpenMenuPage per menu click, _WindowResize per resize, _LoadVisualMenu after
 // a change of user and whenever the plug-in set the menu-changed flag,
 // _GetHelpFile and _FillOtchetMeter on demand; _DisconnectVisualDll at
-// disconnect, then the library is unloaded.
+// disconnect, then the library is unloaded (the template editor may ask to
+// stay, below).
 
 #include <cstddef>
 #include <cstdint>

@@ -85,11 +85,11 @@ namespace {
 // its title; never narrower than it is, so a column the user widened stays.
 // Then the dialog grows, as far as the screen allows, until the columns fit
 // beside the names without scrolling sideways; on a screen too narrow for
-// that the names give up the rest, down to kNarrowestNamesPercent of their width
-// (a long name is shown shortened in the middle, and whole once chosen).
+// that the names give up the rest, down to `narrowestNames` (a long name is
+// shown shortened in the middle, and whole once chosen).
 constexpr int kNarrowestNamesPercent = 60;
 
-void fitDetailColumns(QFileDialog& dialog, QTreeView& view) {
+void fitDetailColumns(QFileDialog& dialog, QTreeView& view, int narrowestNames) {
     QHeaderView* header = view.header();
     for (const int column : {kSize, kType, kDate}) {
         if (header->isSectionHidden(column)) continue;
@@ -109,7 +109,7 @@ void fitDetailColumns(QFileDialog& dialog, QTreeView& view) {
     }
     if (missing <= 0) return;
     const int names = header->sectionSize(kName);
-    header->resizeSection(kName, std::max(names - missing, names * kNarrowestNamesPercent / 100));
+    if (names > narrowestNames) header->resizeSection(kName, std::max(names - missing, narrowestNames));
 }
 
 }  // namespace
@@ -122,7 +122,9 @@ void showColumnsWhole(QFileDialog& dialog) {
     auto* fit = new QTimer(view);
     fit->setSingleShot(true);
     fit->setInterval(0);
-    QObject::connect(fit, &QTimer::timeout, view, [&dialog, view] { fitDetailColumns(dialog, *view); });
+    const int narrowestNames = view->header()->sectionSize(kName) * kNarrowestNamesPercent / 100;
+    QObject::connect(fit, &QTimer::timeout, view,
+                     [&dialog, view, narrowestNames] { fitDetailColumns(dialog, *view, narrowestNames); });
     QAbstractItemModel* model = view->model();
     const auto refit = [fit] { fit->start(); };
     QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, refit);

@@ -32,7 +32,9 @@ public:
     int32_t windowResize(int32_t height, int32_t width);
     int32_t loadVisualMenu(uint8_t userLevel, VisualMenuTable* table, const PageImageList* images);
     int32_t openMenuPage(const char* caption);
-    // Before the host unloads the editor: unsaved edits are offered for saving.
+    // Before the host unloads the editor: unsaved edits are offered for
+    // saving. kKeepPluginLoaded when the user cancelled, or chose to save and
+    // the save failed or was cancelled: the editor and its template stay.
     uint8_t disconnectVisualDll();
     static bool operationRunning() { return false; }
 
