@@ -486,9 +486,12 @@ void TForm1::changeUser() {
     if (!level) return;  // the level and the caption stay
     takeUserLevel(*level);
     if (meterConnected_) {
-        // The pages the new level allows, from the first page again.
+        // The pages the new level allows, from the first page again, in the
+        // menu as wide as it was: the page area does not move under the user.
+        const QList<int> sizes = splitter_->sizes();
         pageMenu_->removeAllPanels();
         refreshMenu();
+        splitter_->setSizes(sizes);
     }
 }
 

@@ -915,8 +915,10 @@ TEST_F(MainWindowTest, ExitDuringASearchClosesOnceTheSearchEnds) {
 }
 
 // A change of user rebuilds the menu for the new level and leaves its width
-// and the page area where they were.
+// and the page area where they were, though the new level's pages have
+// other captions.
 TEST_F(MainWindowTest, AChangeOfUserKeepsTheMenuWidth) {
+    setenv("VARKELL_FAKE_WIDE_ITEM_LEVEL", "3", 1);
     const std::pair<int, int> sizes[] = {{640, 480}, {1280, 800}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width));
@@ -938,8 +940,10 @@ TEST_F(MainWindowTest, AChangeOfUserKeepsTheMenuWidth) {
             EXPECT_EQ(splitter->sizes().value(0), menuWidth) << int(level);
             EXPECT_EQ(pageArea->mapTo(window.get(), QPoint(0, 0)).x(), pageLeft) << int(level);
         }
+        EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A1");
         window->disconnectMeter();
     }
+    unsetenv("VARKELL_FAKE_WIDE_ITEM_LEVEL");
 }
 
 // The check marks are saved into config.ini; when it cannot be read or
