@@ -20,9 +20,22 @@ bool ProgramShortcuts::eventFilter(QObject* watched, QEvent* event) {
     if (widget->window() != window_) return false;  // a dialog's fields keep their keys
     auto* key = static_cast<QKeyEvent*>(event);
     if (!isProgramShortcut(*key)) return false;
+    // Copying, pasting and undoing in a text field stay the field's: Ctrl+C
+    // would otherwise start a search (and close the tariff-template editor)
+    // instead of copying the text.
+    if (widget->testAttribute(Qt::WA_InputMethodEnabled) && isClipboardKey(*key)) return false;
     // Not accepted: no widget takes the key, and the shortcut runs.
     key->ignore();
     return true;
+}
+
+bool ProgramShortcuts::isClipboardKey(const QKeyEvent& key) {
+    for (const QKeySequence::StandardKey standard :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+          QKeySequence::Redo, QKeySequence::SelectAll}) {
+        if (key.matches(standard)) return true;
+    }
+    return false;
 }
 
 bool ProgramShortcuts::isProgramShortcut(const QKeyEvent& key) const {

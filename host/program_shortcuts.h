@@ -2,7 +2,8 @@
 // The program's shortcuts win over a text field's own key bindings: with the
 // cursor in a field of the main window (a page's address field, say), Ctrl+E
 // still ends the program instead of moving the cursor to the end of the line,
-// as the desktop's key scheme would have it.
+// as the desktop's key scheme would have it. Only copying, cutting, pasting,
+// undoing and selecting all stay the field's own.
 
 #include <QObject>
 
@@ -22,6 +23,7 @@ protected:
 
 private:
     bool isProgramShortcut(const QKeyEvent& key) const;
+    static bool isClipboardKey(const QKeyEvent& key);
 
     QWidget* window_;
 };

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QLabel>
@@ -859,6 +860,25 @@ TEST_F(MainWindowTest, TheProgramsShortcutsWinOverAPagesTextField) {
         EXPECT_EQ(field->endOfLineKeys, 0);
         EXPECT_EQ(field->cursorPosition(), 1);
         EXPECT_EQ(field->text(), QStringLiteral("12345"));
+    }
+
+    // Copying stays the field's: Ctrl+C copies rather than starts a search.
+    {
+        auto window = makeWindow();
+        window->openPort();
+        ASSERT_TRUE(window->action("ConnectMeter")->isEnabled());
+        auto* field = new QLineEdit(window->findChild<QWidget*>(QStringLiteral("PanelVIsual")));
+        field->show();
+        QApplication::setActiveWindow(window.get());
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClicks(field, QStringLiteral("12345"));
+        field->setSelection(1, 3);
+        QApplication::clipboard()->clear();
+        QTest::keySequence(field, QKeySequence(QKeySequence::Copy));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("234"));
+        EXPECT_FALSE(window->isMeterConnected());
+        EXPECT_TRUE(folder_.logLines("QuietDev:ConnectToDevice").empty());
     }
 
     // In a dialog over the window, the field keeps the key.
