@@ -1,6 +1,7 @@
 #include "host/channel_texts.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace varkell::host {
 
@@ -14,15 +15,16 @@ std::string portStatusText(const PortSettings& port) {
     return text;
 }
 
-bool isDiallingNumber(const std::string& number) {
-    if (number.empty()) return false;
-    for (char c : number) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool sign = c == '+' || c == '*' || c == '#' || c == ',';
-        const bool letter = c == 'W' || c == 'w' || c == 'P' || c == 'p' || c == 'T' || c == 't';
-        if (!digit && !sign && !letter) return false;
+std::optional<std::string> dialledNumber(const std::string& typed) {
+    std::string dialled;
+    bool digit = false;
+    for (char c : typed) {
+        const bool isDigit = c >= '0' && c <= '9';
+        if (isDigit || std::strchr("+*#,WwPpTt", c) != nullptr) dialled += c;
+        digit = digit || isDigit;
     }
-    return true;
+    if (!digit) return std::nullopt;
+    return dialled;
 }
 
 std::optional<std::string> modemParameters(const ModemSettings& modem, std::string* errorUtf8) {
@@ -31,13 +33,12 @@ std::optional<std::string> modemParameters(const ModemSettings& modem, std::stri
         if (errorUtf8) *errorUtf8 = "Не выбран номер телефона для дозвона!";
         return std::nullopt;
     }
-    const std::string& number = modem.numbers[static_cast<std::size_t>(modem.numberIndex)];
-    if (!isDiallingNumber(number)) {
-        if (errorUtf8)
-            *errorUtf8 = "Номер телефона может содержать только цифры и символы + * # , W P T!";
+    const auto number = dialledNumber(modem.numbers[static_cast<std::size_t>(modem.numberIndex)]);
+    if (!number) {
+        if (errorUtf8) *errorUtf8 = kNothingToDialText;
         return std::nullopt;
     }
-    return "0|" + number + "|" + std::to_string(modem.tipNabora) + "|" +
+    return "0|" + *number + "|" + std::to_string(modem.tipNabora) + "|" +
            std::to_string(modem.numPovtor) + "|" + std::to_string(modem.waitTimeNextCall) + "|" +
            std::to_string(modem.waitTimeNoCall) + "|";
 }

@@ -14,16 +14,21 @@ namespace varkell::host {
 // "Порт: COM1 2400 8N2" (UTF-8).
 std::string portStatusText(const PortSettings& port);
 
-// A phone number may hold only dialling characters: digits, "+*#," and the
-// pause/tone/pulse letters W, P, T. Anything else ("|", control characters)
-// would shift the fields of the parameter text or reach the modem as a
-// command of its own.
-bool isDiallingNumber(const std::string& number);
+// What the modem dials of a phone number as the user typed it: its digits
+// and the characters of the dial command, "+*#," and the wait, pulse and
+// tone letters W, P, T, in their order. Blanks, dashes, brackets and any
+// other character are left out: they are the user's way of writing the
+// number, and anything else ("|", control characters) would shift the
+// fields of the parameter text or reach the modem as a command of its own.
+// nullopt when the text holds no digit: there is nothing to dial.
+std::optional<std::string> dialledNumber(const std::string& typed);
+inline constexpr const char* kNothingToDialText =
+    "В номере телефона нет цифр для набора. Введите номер, например +7 495 123-45-67.";
 
 // "0|" + number + "|" + dialling type + "|" + redials + "|" + seconds before
 // the next call + "|" + seconds to wait for an answer + "|", from the number
-// in slot NumberIndex. nullopt with `errorUtf8` when no number is chosen or
-// the number holds other than dialling characters.
+// in slot NumberIndex as the modem dials it. nullopt with `errorUtf8` when no
+// number is chosen or the number holds nothing to dial.
 std::optional<std::string> modemParameters(const ModemSettings& modem, std::string* errorUtf8);
 
 // The echo flag text of the direct kinds: "0|" or "1|".

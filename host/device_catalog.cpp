@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "host/config_file.h"
 #include "interfaces/device_library.h"
+#include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
 
 namespace varkell::host {
@@ -70,8 +74,14 @@ void applyDllCheck(const platform::IniFile& ini, std::vector<DeviceRow>& rows) {
 }
 
 std::string getFileVersion(const std::string& path) {
-    (void)path;
-    return {};
+    struct stat status {};
+    struct tm local {};
+    if (path.empty() || stat(path.c_str(), &status) != 0 || localtime_r(&status.st_mtime, &local) == nullptr)
+        return platform::cp1251Literal(kNoVersionData);
+    char date[64];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return platform::cp1251Literal(kFileDatedPrefix) + std::string(date);
 }
 
 }  // namespace varkell::host

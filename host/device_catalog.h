@@ -13,7 +13,7 @@ struct DeviceRow {
     std::string caption;        // DllDescription caption, cp1251; empty without the export
     std::string deviceFile;     // file name in Device/
     std::string protocolFile;   // DllDescription protocol file, cp1251; empty without the export
-    std::string version;        // file version text; empty when the file has none
+    std::string version;        // cp1251, as getFileVersion gives it
     bool connectDialog = false; // ask address and password before a search that includes it
     bool checked = false;       // takes part in a meter search
 };
@@ -29,8 +29,13 @@ std::vector<DeviceRow> fillDllData(const std::string& programFolder);
 // program ([FileIni] Version 1).
 void applyDllCheck(const platform::IniFile& ini, std::vector<DeviceRow>& rows);
 
-// The version text of a library file. Our libraries carry no version block,
-// so this is empty unless the file is missing.
+// What the "Версия" column says of a library file, in Windows-1251. A Linux
+// library carries no version block and our libraries export no version, so
+// the one thing the system knows of which build it is, is when the file was
+// last changed: "файл от 14.12.2026 16:40" (local time). "нет данных" when
+// not even that can be read.
+inline constexpr const char* kFileDatedPrefix = "файл от ";
+inline constexpr const char* kNoVersionData = "нет данных";
 std::string getFileVersion(const std::string& path);
 
 }  // namespace varkell::host

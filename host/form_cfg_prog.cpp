@@ -40,6 +40,8 @@ TFormCFGProg::TFormCFGProg(std::vector<DeviceRow>& rows, std::string configPath,
     list_->setColumnCount(3);
     list_->setHeaderLabels({QStringLiteral("Название"), QStringLiteral("Файл"),
                             QStringLiteral("Версия")});
+    list_->headerItem()->setToolTip(
+        2, QStringLiteral("Библиотеки Linux не несут номера версии: показана дата изменения файла"));
     list_->setRootIsDecorated(false);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -386,13 +386,20 @@ bool TFormConfig::takeInto(ConnectionSettings& s) {
     }
     ModemSettings modem = s.modem;
     const int listed = numberBox_->currentIndex();
-    const QString typed = numberBox_->currentText().trimmed();
+    // Kept as typed, blanks and dashes included; the modem gets only what it
+    // dials (dialledNumber).
+    const QString typed = numberBox_->currentText();
     if (listed >= 0 && numberBox_->itemText(listed) == typed) {
         modem.numberIndex = numberSlots_[static_cast<std::size_t>(listed)];
-    } else if (!typed.isEmpty()) {
+    } else if (!typed.trimmed().isEmpty()) {
+        if (const QString foreign = platform::charactersWithoutCp1251Form(typed); !foreign.isEmpty()) {
+            showInputError("В номере телефона есть символы, которые программа не может сохранить: " +
+                           foreign.toStdString());
+            return false;
+        }
         const std::string number = platform::toCp1251(typed).toStdString();
-        if (!isDiallingNumber(number)) {
-            showInputError("Номер телефона может содержать только цифры и символы + * # , W P T!");
+        if (!dialledNumber(number)) {
+            showInputError(kNothingToDialText);
             return false;
         }
         storeTypedNumber(modem, number);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -29,6 +30,7 @@
 #include "host/messages.h"
 #include "host/page_menu.h"
 #include "host/plugin_places.h"
+#include "host/program_shortcuts.h"
 #include "host/splash/form_start.h"
 #include "host/time_sync.h"
 #include "host/time_text.h"
@@ -89,10 +91,12 @@ const ActionEntry kActions[] = {
 
 // Actions that must not run while a search pumps messages: they would close
 // or unload what the search is still using, or start a second search.
+// "Выход" is not among them: like the window's close button, it closes the
+// window once the search has ended.
 const char* const kHeldDuringSearch[] = {
     "OpenPort", "ClosePort", "ConnectMeter", "DisconnectMeter", "TarifProgram", "SyncTime",
     "PortSettings", "ConnectKind", "Timings", "Dialling", "ProgramSettings", "ChangeUser",
-    "UserSettings", "Exit",
+    "UserSettings",
 };
 
 }  // namespace
@@ -109,6 +113,10 @@ TForm1::TForm1(std::string programFolder, QWidget* parent)
     buildToolBars();
     buildCentralArea();
     buildStatusBar();
+    // Nothing of the page area shows behind the splash and the login: it
+    // appears with the first hosted plug-in.
+    hidePages();
+    new ProgramShortcuts(this);
 
     formConfig_ = new TFormConfig(this);
     form2_ = new TForm2(this);
@@ -478,9 +486,12 @@ void TForm1::changeUser() {
     if (!level) return;  // the level and the caption stay
     takeUserLevel(*level);
     if (meterConnected_) {
-        // The pages the new level allows, from the first page again.
+        // The pages the new level allows, from the first page again, in the
+        // menu as wide as it was: the page area does not move under the user.
+        const QList<int> sizes = splitter_->sizes();
         pageMenu_->removeAllPanels();
         refreshMenu();
+        splitter_->setSizes(sizes);
     }
 }
 
@@ -505,12 +516,10 @@ void TForm1::syncTime() {
 }
 
 ProtocolSettings TForm1::broadcastSettings() const {
-    // Before any search the configured answer time-out stands in for the
-    // search's: a time-out of 0 would leave a protocol library unable to wait.
-    const uint16_t time = search_->protocolSettings().Time != 0
-                              ? search_->protocolSettings().Time
-                              : static_cast<uint16_t>(settings_.exchange.waitTime);
-    return {time, 1, nullptr};
+    // The answer time-out of the last search, one attempt. Before any search
+    // the time-out is 0, which a protocol library refuses: it then keeps the
+    // time-out and attempts of its own settings store.
+    return {search_->protocolSettings().Time, 1, nullptr};
 }
 
 void TForm1::loadConfig() {
@@ -879,6 +888,17 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::processMessages() { QCoreApplication::processEvents(); }
+
+void TForm1::runKeepingMessages(const std::function<void()>& call) {
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create(call));
+    // Queued to this thread: a call that ends before the loop runs still
+    // ends it.
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+}
 
 void TForm1::waitForTick() {
     cells_.tickFlag = false;

@@ -141,6 +141,7 @@ private:
     // SearchHooks
     void processMessages() override;
     void waitForTick() override;
+    void runKeepingMessages(const std::function<void()>& call) override;
 
     std::string programFolder_;
     ConfigPlace configPlace_;  // where config.ini lives for this user

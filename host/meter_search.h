@@ -4,6 +4,7 @@
 // whose visualization plug-in accepts the meter is kept.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ public:
     virtual void processMessages() = 0;
     // Returns once the 100 ms timer has ticked (so the progress shows).
     virtual void waitForTick() = 0;
+    // Runs a call that blocks for as long as a library waits on the line
+    // and returns when it has ended; the window may go on meanwhile. The
+    // call must not touch the user interface.
+    virtual void runKeepingMessages(const std::function<void()>& call) { call(); }
 };
 
 // Hosting of the plug-in a device library names.

@@ -28,17 +28,20 @@ void BroadcastTimeSync::syncMeter(const std::string& deviceFile, const std::stri
     auto protocol = platform::DynamicLibrary::open(protocolPath);
     if (!protocol) return;  // the device library goes with `device`
 
-    [&] {
-        auto* setSetting = protocol->resolve(protocol_api::kSetSetting);
-        auto* setProtocol = device->resolve(device_api::kSetProtocol);
-        auto* setCommunications = device->resolve(device_api::kSetCommunications);
-        auto* timeSync = device->resolve(device_api::kBCTimeSync);
-        if (!setSetting || !setProtocol || !setCommunications || !timeSync) return;
-        setSetting(settings);
-        if (setProtocol(protocolPath.c_str()) == 0) return;
-        if (setCommunications(commPath.c_str()) == 0) return;
-        timeSync();
-    }();
+    auto* setSetting = protocol->resolve(protocol_api::kSetSetting);
+    auto* setProtocol = device->resolve(device_api::kSetProtocol);
+    auto* setCommunications = device->resolve(device_api::kSetCommunications);
+    auto* timeSync = device->resolve(device_api::kBCTimeSync);
+    if (setSetting && setProtocol && setCommunications && timeSync) {
+        // No meter answers a broadcast, so the library waits out its whole
+        // answer time-out: the window must not stand still that long.
+        hooks_.runKeepingMessages([&] {
+            setSetting(settings);
+            if (setProtocol(protocolPath.c_str()) == 0) return;
+            if (setCommunications(commPath.c_str()) == 0) return;
+            timeSync();
+        });
+    }
     device->close();
     protocol->close();
 }

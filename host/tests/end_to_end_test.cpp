@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "host/form_connect.h"
+#include "host/form_prog_message.h"
 #include "host/main_window.h"
 #include "host/page_menu.h"
 #include "host/tests/test_support.h"
+#include "platform/date_time.h"
 #include "platform/ini_file.h"
 #include "platform/serial_ports.h"
 #include "platform/user_dialogs.h"
@@ -134,6 +138,41 @@ TEST_F(EndToEndTest, ModemLineSearchConnectsTheNr210) {
     EXPECT_FALSE(window->isMeterConnected());
     EXPECT_TRUE(modem.hungUp());
     EXPECT_EQ(modem.commands().back(), "ATH0");
+}
+
+// Before any search the NR protocol library broadcasts with the answer
+// time-out of its own store (500 ms when new), not with the 9999 ms of the
+// settings, which would hold the line and the dialog for ten seconds.
+TEST_F(EndToEndTest, ABroadcastBeforeAnySearchWaitsTheProtocolLibrarysOwnTime) {
+    const std::string runtime = folder_.path() + "runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    sim::Endpoint endpoint(meterPeer_);
+    startLine(endpoint);
+    platform::IniFile ini;
+    ini.loadFromText("[Settings]\r\nWaitTime=9999\r\n[Programm]\r\nSplash=1\r\n");
+    ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
+    auto window = std::make_unique<TForm1>(folder_.path());
+    test::installUserGate(*window);
+    window->show();
+    ASSERT_TRUE(window->startUp());
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    for (DeviceRow& row : window->deviceRows()) row.checked = true;
+
+    TProgMessage* dialog = window->timeSyncDialog();
+    dialog->setClock([] { return *platform::makeDateTime({2026, 12, 14, 17, 0, 30, 0}); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    dialog->beginWaiting();
+    dialog->tick();
+    const qint64 took = elapsed.elapsed();
+    unsetenv("XDG_RUNTIME_DIR");
+
+    EXPECT_EQ(meter_.requestsWithCommand(0x003).size(), 1u);  // the time sync, to every meter
+    EXPECT_LT(took, 4000);
+    EXPECT_EQ(window->cells().progressPercent, 100);
+    window->closePort();
 }
 
 #ifdef DEMO_METER_PROGRAM

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QLabel>
@@ -25,17 +26,23 @@
 #include <filesystem>
 #include <QTextBrowser>
 #include <QtTest/QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "host/form_connect.h"
 
+#include "host/channel_texts.h"
+#include "host/device_catalog.h"
 #include "host/form_cfg_prog.h"
 #include "host/form_config.h"
 #include "host/main_window.h"
 #include "host/page_menu.h"
 #include "host/tests/test_support.h"
+#include "platform/cp1251.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
@@ -49,6 +56,16 @@ using test::ProgramFolder;
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Types as a user does, Russian letters too (QTest::keyClicks takes Latin-1 only).
+void typeInto(QWidget* field, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(field, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -122,24 +139,43 @@ TEST_F(MainWindowTest, ARefusedOpeningShowsThePluginTextAndFreesIt) {
     unsetenv("VARKELL_FAKE_COMM_REFUSE");
 }
 
+// The number is kept as typed; the modem gets what it dials of it, and a
+// number with nothing to dial opens nothing.
 TEST_F(MainWindowTest, AModemKindSendsTheDiallingText) {
     folder_.addFake("FakeComm", "COMM", "Dialmod.so");
     auto window = makeWindow();
     window->settings().exchange.connectTip = 5;
-    window->settings().modem.numbers[0] = "555";
-    window->settings().modem.numberIndex = 0;
-    window->openPort();
-    ASSERT_TRUE(window->isPortOpen());
-    EXPECT_EQ(folder_.log().front(), "Comm:SetSetting 1,2400,4,2,0,1,0|555|0|3|10|60|");
-    EXPECT_EQ(window->libraries().CommPath, folder_.file("COMM", "Dialmod.so"));
-    window->closePort();
-
-    window->settings().modem.numbers[0] = "5|5";
-    folder_.clearLog();
-    window->openPort();
-    EXPECT_FALSE(window->isPortOpen());
-    EXPECT_TRUE(folder_.logLines("Comm:SetSetting").empty());
-    EXPECT_FALSE(test::shownMessages().empty());
+    struct Case {
+        const char* stored;
+        const char* sent;  // nullptr: refused with a message
+    };
+    const Case cases[] = {
+        {"555", "Comm:SetSetting 1,2400,4,2,0,1,0|555|0|3|10|60|"},
+        {"+7 495 123-45-67", "Comm:SetSetting 1,2400,4,2,0,1,0|+74951234567|0|3|10|60|"},
+        {"8 (495) 123 45 67, W 12", "Comm:SetSetting 1,2400,4,2,0,1,0|84951234567,W12|0|3|10|60|"},
+        {"5|5", "Comm:SetSetting 1,2400,4,2,0,1,0|55|0|3|10|60|"},
+        {"(---)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        window->settings().modem.numbers[0] = c.stored;
+        window->settings().modem.numberIndex = 0;
+        folder_.clearLog();
+        test::shownMessages().clear();
+        window->openPort();
+        if (c.sent == nullptr) {
+            EXPECT_FALSE(window->isPortOpen());
+            EXPECT_TRUE(folder_.logLines("Comm:SetSetting").empty());
+            ASSERT_EQ(test::shownMessages().size(), 1u);
+            EXPECT_EQ(test::shownMessages()[0].text, kNothingToDialText);
+            continue;
+        }
+        ASSERT_TRUE(window->isPortOpen());
+        EXPECT_EQ(folder_.log().front(), c.sent);
+        EXPECT_EQ(window->libraries().CommPath, folder_.file("COMM", "Dialmod.so"));
+        EXPECT_EQ(window->settings().modem.numbers[0], c.stored);  // the text stays as it was
+        window->closePort();
+    }
 }
 
 // The question offers to open the port: Enter takes that offer, and the
@@ -638,14 +674,49 @@ TEST_F(MainWindowTest, ARefusedNumberKeepsTheDialogOpen) {
     auto window = makeWindow();
     TFormConfig* dialog = window->formConfig();
     QTimer::singleShot(0, dialog, [dialog] {
-        dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"))->setEditText(QStringLiteral("5|5"));
+        typeInto(dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"))->lineEdit(),
+                 QStringLiteral("доб. (---)"));
         dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         dialog->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     });
     window->showChannelDialog(TFormConfig::DiallingPage);
     EXPECT_EQ(window->settings().modem.numberIndex, -1);
     EXPECT_TRUE(window->settings().modem.numbers[0].empty());
-    EXPECT_EQ(test::shownMessages().size(), 1u);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].text, kNothingToDialText);
+}
+
+// A number typed the way people write it is stored as typed, to the last
+// blank, and becomes the number to dial.
+TEST_F(MainWindowTest, ATypedNumberIsKeptAsTyped) {
+    const QString typed[] = {
+        QStringLiteral("+7 495 123-45-67"),
+        QStringLiteral("8 (495) 123-45-67 доб. 2"),
+        QStringLiteral(" 8495 "),
+        QStringLiteral("555,W,T12#"),
+    };
+    for (const QString& number : typed) {
+        SCOPED_TRACE(number.toStdString());
+        auto window = makeWindow();
+        TFormConfig* dialog = window->formConfig();
+        QTimer::singleShot(0, dialog, [dialog, number] {
+            typeInto(dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"))->lineEdit(), number);
+            dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        window->showChannelDialog(TFormConfig::DiallingPage);
+        EXPECT_TRUE(test::shownMessages().empty());
+        EXPECT_EQ(window->settings().modem.numberIndex, 0);
+        EXPECT_EQ(platform::fromCp1251(window->settings().modem.numbers[0]), number);
+
+        // Shown again as it was typed, and chosen as it is.
+        QTimer::singleShot(0, dialog, [dialog, number] {
+            EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"))->currentText(), number);
+            dialog->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        window->showChannelDialog(TFormConfig::DiallingPage);
+        EXPECT_EQ(window->settings().modem.numberIndex, 0);
+        EXPECT_TRUE(window->settings().modem.numbers[1].empty());
+    }
 }
 
 TEST_F(MainWindowTest, ProgramSettingsMarksAreLiveAndWrittenOnOk) {
@@ -674,6 +745,225 @@ TEST_F(MainWindowTest, ProgramSettingsMarksAreLiveAndWrittenOnOk) {
     window->close();
     ASSERT_TRUE(ini.load(folder_.file("", "config.ini")));
     EXPECT_TRUE(ini.readBool("Programm", "Splash", false));
+}
+
+// A Linux library has no version block: the column tells when the file was
+// last changed, never nothing.
+TEST_F(MainWindowTest, TheVersionColumnSaysWhenEachLibraryFileWasChanged) {
+    folder_.addFake("AlphaDev", "Device", "AlphaDev.so");
+    struct Case {
+        const char* file;
+        int year, month, day, hour, minute;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"AlphaDev.so", 2026, 3, 5, 7, 8, "файл от 05.03.2026 07:08"},
+        {"QuietDev.so", 2025, 12, 31, 23, 59, "файл от 31.12.2025 23:59"},
+    };
+    for (const Case& c : cases) {
+        struct tm local {};
+        local.tm_year = c.year - 1900;
+        local.tm_mon = c.month - 1;
+        local.tm_mday = c.day;
+        local.tm_hour = c.hour;
+        local.tm_min = c.minute;
+        local.tm_isdst = -1;
+        const time_t when = mktime(&local);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, folder_.file("Device", c.file).c_str(), times, 0), 0);
+    }
+    auto window = makeWindow();
+    QDialog* dialog = window->programSettingsDialog();
+    std::vector<std::pair<QString, QString>> shown;
+    QString header;
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->findChild<QTabWidget*>()->setCurrentIndex(1);
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+        header = list->headerItem()->text(2);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            shown.emplace_back(list->topLevelItem(row)->text(1), list->topLevelItem(row)->text(2));
+        dialog->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    window->showProgramSettings();
+    EXPECT_EQ(header, QStringLiteral("Версия"));
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].first, QString::fromUtf8(cases[i].file));
+        EXPECT_EQ(shown[i].second, QString::fromUtf8(cases[i].shown));
+    }
+    EXPECT_EQ(platform::cp1251ToUtf8(getFileVersion(folder_.file("Device", "Gone.so"))), "нет данных");
+}
+
+// A field that takes Ctrl+E as "end of line", as the desktop's key scheme
+// has its text fields do.
+class EndOfLineField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && isEndOfLine(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isEndOfLine(*event)) {
+            end(false);
+            ++endOfLineKeys;
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+public:
+    int endOfLineKeys = 0;
+
+private:
+    static bool isEndOfLine(const QKeyEvent& key) {
+        return key.key() == Qt::Key_E && key.modifiers() == Qt::ControlModifier;
+    }
+};
+
+// With the cursor in a text field of a page, the program's shortcuts win
+// over the field's own keys; a dialog's fields keep theirs.
+TEST_F(MainWindowTest, TheProgramsShortcutsWinOverAPagesTextField) {
+    struct Case {
+        const char* keys;
+        bool connected;  // what the shortcut finds
+        std::function<bool(TForm1&)> done;
+    };
+    const Case cases[] = {
+        {"Ctrl+E", false, [](TForm1& w) { return !w.isVisible(); }},
+        {"Ctrl+D", true, [](TForm1& w) { return !w.isMeterConnected(); }},
+        {"F6", false, [](TForm1& w) { return !w.isPortOpen(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto window = makeWindow();
+        window->openPort();
+        if (c.connected) {
+            window->connectMeter();
+            ASSERT_TRUE(window->isMeterConnected());
+        }
+        auto* field = new EndOfLineField(window->findChild<QWidget*>(QStringLiteral("PanelVIsual")));
+        field->show();
+        QApplication::setActiveWindow(window.get());
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClicks(field, QStringLiteral("12345"));
+        field->setCursorPosition(1);
+        const QKeySequence keys(QString::fromLatin1(c.keys));
+        QTest::keySequence(field, keys);
+        EXPECT_TRUE(c.done(*window));
+        EXPECT_EQ(field->endOfLineKeys, 0);
+        EXPECT_EQ(field->cursorPosition(), 1);
+        EXPECT_EQ(field->text(), QStringLiteral("12345"));
+    }
+
+    // Copying stays the field's: Ctrl+C copies rather than starts a search.
+    {
+        auto window = makeWindow();
+        window->openPort();
+        ASSERT_TRUE(window->action("ConnectMeter")->isEnabled());
+        auto* field = new QLineEdit(window->findChild<QWidget*>(QStringLiteral("PanelVIsual")));
+        field->show();
+        QApplication::setActiveWindow(window.get());
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClicks(field, QStringLiteral("12345"));
+        field->setSelection(1, 3);
+        QApplication::clipboard()->clear();
+        QTest::keySequence(field, QKeySequence(QKeySequence::Copy));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("234"));
+        EXPECT_FALSE(window->isMeterConnected());
+        EXPECT_TRUE(folder_.logLines("QuietDev:ConnectToDevice").empty());
+    }
+
+    // In a dialog over the window, the field keeps the key.
+    auto window = makeWindow();
+    QDialog dialog(window.get());
+    auto* field = new EndOfLineField(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(field, QStringLiteral("12345"));
+    field->setCursorPosition(1);
+    QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+E")));
+    EXPECT_EQ(field->endOfLineKeys, 1);
+    EXPECT_EQ(field->cursorPosition(), 5);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// "Выход" during a search is not forgotten: like the close button, it closes
+// the window once the search has ended, whether chosen by its key or its menu.
+TEST_F(MainWindowTest, ExitDuringASearchClosesOnceTheSearchEnds) {
+    struct Case {
+        const char* how;
+        std::function<void(TForm1&)> exit;
+    };
+    const Case cases[] = {
+        {"Ctrl+E", [](TForm1& w) { QTest::keySequence(&w, QKeySequence(QStringLiteral("Ctrl+E"))); }},
+        {"menu", [](TForm1& w) { w.action("Exit")->trigger(); }},
+        {"close button", [](TForm1& w) { w.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto window = makeWindow();
+        window->openPort();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        bool exitEnabledDuringSearch = false;
+        bool visibleRightAfter = false;
+        // Runs while the search waits for the timer tick, as the user's key would.
+        QTimer::singleShot(0, window.get(), [&] {
+            ASSERT_TRUE(window->isSearching());
+            exitEnabledDuringSearch = window->action("Exit")->isEnabled();
+            c.exit(*window);
+            visibleRightAfter = window->isVisible();
+        });
+        window->connectMeter();
+        EXPECT_TRUE(exitEnabledDuringSearch);
+        EXPECT_TRUE(visibleRightAfter);  // the search still ran
+        EXPECT_EQ(folder_.logLines("QuietDev:ConnectToDevice").size(), 1u);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->isPortOpen());
+        folder_.clearLog();
+    }
+}
+
+// A change of user rebuilds the menu for the new level and leaves its width
+// and the page area where they were, though the new level's pages have
+// other captions.
+TEST_F(MainWindowTest, AChangeOfUserKeepsTheMenuWidth) {
+    setenv("VARKELL_FAKE_WIDE_ITEM_LEVEL", "3", 1);
+    const std::pair<int, int> sizes[] = {{640, 480}, {1280, 800}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width));
+        auto window = makeWindow();
+        window->resize(width, height);
+        QApplication::processEvents();
+        window->openPort();
+        window->connectMeter();
+        ASSERT_TRUE(window->isMeterConnected());
+        QApplication::processEvents();
+        auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+        auto* pageArea = window->findChild<QWidget*>(QStringLiteral("Panel1"));
+        const int menuWidth = splitter->sizes().value(0);
+        const int pageLeft = pageArea->mapTo(window.get(), QPoint(0, 0)).x();
+        for (uint8_t level : {kLevelUser, kLevelSupervisor}) {
+            gate_->level = level;
+            window->action("ChangeUser")->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(splitter->sizes().value(0), menuWidth) << int(level);
+            EXPECT_EQ(pageArea->mapTo(window.get(), QPoint(0, 0)).x(), pageLeft) << int(level);
+        }
+        EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A1");
+        window->disconnectMeter();
+    }
+    unsetenv("VARKELL_FAKE_WIDE_ITEM_LEVEL");
 }
 
 // The check marks are saved into config.ini; when it cannot be read or

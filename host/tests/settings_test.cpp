@@ -224,15 +224,34 @@ TEST(ChannelTexts, ModemParameterText) {
     ASSERT_TRUE(storeTypedNumber(modem, "555"));
     EXPECT_EQ(modem.numberIndex, 0);
     EXPECT_EQ(modemParameters(modem, nullptr), "0|555|0|3|10|60|");
-    modem.numbers[0] = "5|5";
-    EXPECT_FALSE(modemParameters(modem, nullptr));
-    modem.numbers[0] = "555\rATZ";
-    EXPECT_FALSE(modemParameters(modem, nullptr));
-    modem.numbers[0] = "+7(495)";
-    EXPECT_FALSE(modemParameters(modem, nullptr));
-    modem.numbers[0] = "8,W495*12#P3t";
     modem.tipNabora = 1;
-    EXPECT_EQ(modemParameters(modem, nullptr), "0|8,W495*12#P3t|1|3|10|60|");
+    // Only what the modem dials reaches it: nothing can shift the fields or
+    // end the dial command.
+    struct Case {
+        const char* stored;
+        const char* text;  // nullptr: refused, nothing to dial
+    };
+    const Case cases[] = {
+        {"8,W495*12#P3t", "0|8,W495*12#P3t|1|3|10|60|"},
+        {"+7 (495) 123-45-67", "0|+74951234567|1|3|10|60|"},
+        {"5|5", "0|55|1|3|10|60|"},
+        {"555\r;ATH", "0|555T|1|3|10|60|"},  // T: tone, the one letter a modem takes
+        {"\xE4\xEE\xE1. 12", "0|12|1|3|10|60|"},  // "доб. 12"
+        {"+-()", nullptr},
+        {"   ", nullptr},
+        {"W,P", nullptr},
+    };
+    for (const Case& c : cases) {
+        modem.numbers[0] = c.stored;
+        error.clear();
+        const auto text = modemParameters(modem, &error);
+        if (c.text == nullptr) {
+            EXPECT_FALSE(text) << c.stored;
+            EXPECT_EQ(error, kNothingToDialText);
+        } else {
+            EXPECT_EQ(text, c.text) << c.stored;
+        }
+    }
 }
 
 TEST(ChannelTexts, TypedNumbersFillTheFirstEmptySlot) {

@@ -178,6 +178,41 @@ TEST_F(StartUpTest, AChangeOfUserWithAMeterRebuildsThePagesFromTheFirst) {
     window->disconnectMeter();
 }
 
+// Behind the splash and the login the window shows its bars only: the page
+// title strip, the page menu and the splitter appear with the first plug-in.
+TEST_F(StartUpTest, ThePageAreaWaitsForThePlugIn) {
+    platform::IniFile ini;
+    ini.loadFromText("[FileIni]\r\nVersion=1\r\n[DllCheck]\r\nQuietDev.so=1\r\n[Programm]\r\nSplash=0\r\n");
+    ASSERT_TRUE(ini.save(configPath()));
+    auto window = std::make_unique<TForm1>(folder_.path());
+    gate_ = test::installUserGate(*window);
+    const char* const parts[] = {"Splitter1", "InspectorBar1", "Label3", "Panel1"};
+    auto shownParts = [&window, &parts] {
+        std::vector<std::string> shown;
+        for (const char* name : parts)
+            if (window->findChild<QWidget*>(QString::fromLatin1(name))->isVisible()) shown.push_back(name);
+        return shown;
+    };
+    std::vector<std::string> behindSplash{"not shown"};
+    std::vector<std::string> behindLogin{"not shown"};
+    whenModalShows([&](QWidget* splash) {
+        behindSplash = shownParts();
+        QTest::mouseClick(splash, Qt::LeftButton);
+    });
+    gate_->onLogin = [&] { behindLogin = shownParts(); };
+    window->show();
+    ASSERT_TRUE(window->startUp());
+    EXPECT_EQ(behindSplash, std::vector<std::string>{});
+    EXPECT_EQ(behindLogin, std::vector<std::string>{});
+    EXPECT_EQ(shownParts(), std::vector<std::string>{});
+
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    EXPECT_EQ(shownParts(), (std::vector<std::string>{std::begin(parts), std::end(parts)}));
+    window->disconnectMeter();
+}
+
 // The device libraries get the level of the start-up login with every
 // search; a change of user changes the pages, not that level.
 TEST_F(StartUpTest, TheSearchPassesTheLevelOfTheStartUpLogin) {

@@ -126,6 +126,7 @@ void ensureApplication() {
 
 int32_t FakeUserGate::accessDialogBox(void*, const char* title, UserAccess* access) {
     ++logins;
+    if (onLogin) onLogin();
     lastTitle = title ? title : "";
     lastAccess = *access;
     if (result == kAccessAccepted) access->Level = level;

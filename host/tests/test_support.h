@@ -3,6 +3,7 @@
 // libraries, the call log they write, and the answered message boxes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ public:
     int settingsShown = 0;
     std::string lastTitle;
     UserAccess lastAccess{};  // as the host filled it
+    std::function<void()> onLogin;  // runs while the login "shows"
 };
 
 // Puts a fake gate into the window; it lives as long as the window.

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
 
 #include "host/form_prog_message.h"
 #include "host/main_window.h"
@@ -109,13 +112,14 @@ TEST_F(TimeSyncTest, OpenedAtSecond31ItBroadcastsAbout59SecondsLater) {
 
     // Each checked library in list order; MuteDev lacks the export and is
     // skipped; BetaDev is not checked.
+    // Before any search the time-out is 0: each protocol library keeps its own.
     const std::string comm = folder_.file("COMM", "Cablink.so");
     EXPECT_EQ(folder_.log(), (std::vector<std::string>{
-                                 "AlphaProto:SetSetting 500,1",
+                                 "AlphaProto:SetSetting 0,1",
                                  "AlphaDev:SetProtocol " + folder_.file("Protocol", "AlphaProto.so"),
                                  "AlphaDev:SetCommunications " + comm,
                                  "AlphaDev:BCTimeSync",
-                                 "AlphaProto:SetSetting 500,1",
+                                 "AlphaProto:SetSetting 0,1",
                                  "QuietDev:SetProtocol " + folder_.file("Protocol", "AlphaProto.so"),
                                  "QuietDev:SetCommunications " + comm,
                                  "QuietDev:BCTimeSync",
@@ -130,14 +134,97 @@ TEST_F(TimeSyncTest, OpenedAtSecond31ItBroadcastsAbout59SecondsLater) {
 
 TEST_F(TimeSyncTest, OpenedAtSecond30ItBroadcastsAtTheFirstTick) {
     auto window = startWindow();
-    window->settings().exchange.waitTime = 800;
     TProgMessage* dialog = window->timeSyncDialog();
     clock_.set(23, 59, 30);
     dialog->beginWaiting();
     dialog->tick();
     EXPECT_FALSE(dialog->isWaiting());
     EXPECT_EQ(folder_.logLines("AlphaDev:BCTimeSync").size(), 1u);
-    EXPECT_EQ(folder_.logLines("AlphaProto:SetSetting").front(), "AlphaProto:SetSetting 800,1");
+}
+
+// The broadcast waits with the answer time-out of the last search; before
+// any search it passes 0, and each protocol library keeps the time-out of
+// its own store rather than the configured one (9999 ms would hold the line
+// that long for every library).
+TEST_F(TimeSyncTest, TheBroadcastTakesTheTimeOutOfTheLastSearch) {
+    struct Case {
+        bool searchFirst;
+        int32_t waitTime;
+        const char* passed;
+    };
+    const Case cases[] = {
+        {false, 9999, "AlphaProto:SetSetting 0,1"},
+        {true, 800, "AlphaProto:SetSetting 800,1"},
+        {true, 9999, "AlphaProto:SetSetting 9999,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.waitTime) + (c.searchFirst ? " after a search" : " before any"));
+        auto window = startWindow();
+        window->settings().exchange.waitTime = c.waitTime;
+        if (c.searchFirst) {
+            std::vector<DeviceRow>& rows = window->deviceRows();
+            const std::vector<DeviceRow> marks = rows;
+            for (DeviceRow& row : rows) row.checked = row.deviceFile == "QuietDev.so";
+            window->connectMeter();
+            ASSERT_TRUE(window->isMeterConnected());
+            window->disconnectMeter();
+            rows = marks;
+        }
+        folder_.clearLog();
+        TProgMessage* dialog = window->timeSyncDialog();
+        clock_.set(9, 0, 30);
+        dialog->beginWaiting();
+        dialog->tick();
+        EXPECT_EQ(folder_.logLines("AlphaProto:SetSetting"),
+                  (std::vector<std::string>{c.passed, c.passed}));
+        EXPECT_EQ(folder_.logLines("QuietDev:BCTimeSync").size(), 1u);
+    }
+}
+
+// A broadcast blocks for as long as the library waits on the line; the
+// window goes on meanwhile: its 100 ms timer ticks and other timers run,
+// and only a timer of the user-interface thread lets the broadcast end.
+TEST_F(TimeSyncTest, TheWindowGoesOnWhileALibraryBroadcasts) {
+    folder_.addFake("SlowDev", "Device", "SlowDev.so");
+    const std::string release = folder_.file("", "release");
+    setenv("VARKELL_FAKE_RELEASE", release.c_str(), 1);
+    auto window = startWindow();
+    for (DeviceRow& row : window->deviceRows()) row.checked = row.deviceFile == "SlowDev.so";
+    clock_.set(14, 20, 30);
+    TProgMessage* dialog = window->timeSyncDialog();
+
+    bool broadcastSeen = false;
+    bool tickedDuringBroadcast = false;
+    bool buttonEnabledDuringBroadcast = true;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!broadcastSeen && !folder_.logLines("SlowDev:BCTimeSync").empty()) {
+            broadcastSeen = true;
+            window->cells().tickFlag = false;
+            buttonEnabledDuringBroadcast = button(dialog)->isEnabled();
+            return;
+        }
+        if (broadcastSeen && !tickedDuringBroadcast && window->cells().tickFlag) {
+            tickedDuringBroadcast = true;
+            std::ofstream(release).put('1');
+        }
+        if (!folder_.logLines("SlowDev:BCTimeSync ").empty() && button(dialog)->isEnabled())
+            button(dialog)->click();
+    });
+    watcher.start();
+    window->action("SyncTime")->trigger();  // modal until the watcher clicks "OK"
+    watcher.stop();
+    unsetenv("VARKELL_FAKE_RELEASE");
+
+    EXPECT_TRUE(broadcastSeen);
+    EXPECT_TRUE(tickedDuringBroadcast);
+    EXPECT_FALSE(buttonEnabledDuringBroadcast);
+    EXPECT_EQ(folder_.logLines("SlowDev:BCTimeSync "),
+              std::vector<std::string>{"SlowDev:BCTimeSync released"});
+    EXPECT_EQ(window->cells().progressPercent, 100);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(test::isLoaded(folder_.file("Device", "SlowDev.so")));
 }
 
 TEST_F(TimeSyncTest, CancelBeforeSecond30BroadcastsNothing) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "interfaces/users.h"
@@ -48,10 +49,13 @@ UserSettingsDialog::UserSettingsDialog(UserDirectory& directory, std::string act
     editUserName_->setMaxLength(static_cast<int>(kMaxUserName));
     comboLevel_ = new QComboBox(this);
     comboLevel_->setObjectName("comboLevel");
-    // Only the levels this user may grant are offered.
+    // Every level is listed, so that a selected account shows its own; only
+    // the levels this user may grant can be chosen.
     const uint8_t ownLevel = directory_.levelOf(actor_).value_or(kLevelUser);
-    for (uint8_t level = kLevelUser; level <= ownLevel && level <= kLevelSupervisor; ++level) {
+    auto* levels = qobject_cast<QStandardItemModel*>(comboLevel_->model());
+    for (uint8_t level = kLevelUser; level <= kLevelSupervisor; ++level) {
         comboLevel_->addItem(uiText(texts::levelName(level)), level);
+        if (level > ownLevel && levels != nullptr) levels->item(level)->setEnabled(false);
     }
     editPassword_ = passwordEdit("editPassword", this);
     editPasswordConfirm_ = passwordEdit("editPasswordConfirm", this);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -477,7 +478,9 @@ TEST_F(UsersDialogTest, AnAdministratorAddsAndRemovesUsersUpToTheirOwnLevel) {
     QStringList offeredLevels;
     whenShown([&](QWidget* dialog) {
         auto* levels = child<QComboBox>(dialog, "comboLevel");
-        for (int i = 0; i < levels->count(); ++i) offeredLevels << levels->itemText(i);
+        const auto* model = qobject_cast<QStandardItemModel*>(levels->model());
+        for (int i = 0; i < levels->count(); ++i)
+            if (model->item(i)->isEnabled()) offeredLevels << levels->itemText(i);
         EXPECT_EQ(child<QListWidget>(dialog, "listUsers")->count(), 3);
 
         type(dialog, "editUserName", "deputy");
@@ -511,6 +514,63 @@ TEST_F(UsersDialogTest, AnAdministratorAddsAndRemovesUsersUpToTheirOwnLevel) {
     ASSERT_EQ(shownMessages.size(), 2u);
     EXPECT_EQ(shownMessages[0].text, "Нельзя изменить учетную запись с уровнем выше собственного");
     EXPECT_EQ(shownMessages[1].caption, "Внимание!");
+}
+
+// Each account shows its own level when selected, a supervisor's too for an
+// administrator, who can neither choose that level nor give it.
+TEST_F(UsersDialogTest, ASelectedAccountShowsItsOwnLevel) {
+    struct Case {
+        const char* actor;
+        std::vector<QString> shown;  // for boss, admin, operator in the list's order
+    };
+    const QString supervisor = QString::fromUtf8("Супервизор");
+    const QString administrator = QString::fromUtf8("Администратор");
+    const QString operatorLevel = QString::fromUtf8("Оператор");
+    const Case cases[] = {
+        {"admin", {supervisor, administrator, operatorLevel}},
+        {"boss", {supervisor, administrator, operatorLevel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actor);
+        writeTeam();
+        shownMessages.clear();
+        whenShown([&](QWidget* dialog) { logIn(dialog, c.actor, kGoodPassword); });
+        UserAccess access = accessWithLevel(0);
+        ASSERT_EQ(accessDialog(access), kAccessAccepted);
+
+        std::vector<QString> shown;
+        bool supervisorChoosable = true;
+        whenShown([&](QWidget* dialog) {
+            auto* list = child<QListWidget>(dialog, "listUsers");
+            auto* levels = child<QComboBox>(dialog, "comboLevel");
+            for (int row = 0; row < list->count(); ++row) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(row)).center());
+                shown.push_back(levels->currentText());
+            }
+            // A boss selected last: the box shows "Супервизор" whoever looks.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+            const auto* model = qobject_cast<QStandardItemModel*>(levels->model());
+            supervisorChoosable = model->item(levels->findData(kLevelSupervisor))->isEnabled();
+            // What an administrator cannot give stays refused.
+            click(dialog, "buttonSetLevel");
+            click(dialog, "buttonClose");
+        });
+        _ShowSetting(&application(), nullptr);
+
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(supervisorChoosable, std::string(c.actor) == "boss");
+        UserDirectory directory(store_.string());
+        directory.refresh();
+        EXPECT_EQ(directory.levelOf("boss"), kLevelSupervisor);
+        if (std::string(c.actor) == "admin") {
+            ASSERT_EQ(shownMessages.size(), 1u);
+            EXPECT_EQ(shownMessages[0].text, "Нельзя назначить уровень выше собственного");
+        } else {
+            EXPECT_TRUE(shownMessages.empty());
+        }
+    }
 }
 
 }  // namespace

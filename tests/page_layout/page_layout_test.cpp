@@ -152,10 +152,12 @@ void expectMenuCaptionsWhole(host::TForm1& window) {
     host::PageMenu* menu = window.pageMenu();
     const int shownPanel = menu->currentIndex();
     for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
-        if (items == nullptr) continue;
         menu->setCurrentIndex(panel);
         settle();
+        // Taken after settling: a menu rebuild at a tick of the host's timer
+        // meanwhile replaces every panel's list.
+        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
+        if (items == nullptr) continue;
         const QStyle* style = items->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, items) + 1;
         for (int row = 0; row < items->count(); ++row) {

@@ -1,6 +1,10 @@
 // A device library for the host's tests, shaped by compile definitions.
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 #include <string>
 
 #include "host/tests/fakes/fake_log.h"
@@ -82,6 +86,17 @@ VARKELL_CHECK_EXPORT(varkell::device_api::kDisconnectFromDevice, _DisconnectFrom
 #ifndef FAKE_NO_BCTIMESYNC
 VARKELL_EXPORT uint8_t _BCTimeSync() {
     fakeLog(name("BCTimeSync"));
+#ifdef FAKE_BC_WAITS_FOR_RELEASE
+    // Blocks as a broadcast on a real line does, until the test creates the
+    // file named by $VARKELL_FAKE_RELEASE (at most five seconds).
+    const char* release = std::getenv("VARKELL_FAKE_RELEASE");
+    bool released = false;
+    for (int i = 0; release != nullptr && i < 500 && !released; ++i) {
+        released = std::filesystem::exists(release);
+        if (!released) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fakeLog(name(released ? "BCTimeSync released" : "BCTimeSync never released"));
+#endif
     return 255;
 }
 VARKELL_CHECK_EXPORT(varkell::device_api::kBCTimeSync, _BCTimeSync);

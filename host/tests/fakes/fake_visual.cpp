@@ -1,6 +1,7 @@
 // A visualization plug-in for the host's tests: two groups of three pages,
 // one icon per page, and the menu-changed flag set at every menu load.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -63,6 +64,13 @@ VARKELL_EXPORT int32_t _LoadVisualMenu(uint8_t level, varkell::VisualMenuTable* 
             table->Groups[g].Items[i].ImageIndex = images->Append(images->Owner, kIcon, sizeof kIcon);
             ++index;
         }
+    }
+    // A page only the higher levels see, with a longer caption than the
+    // others: from the level $VARKELL_FAKE_WIDE_ITEM_LEVEL names.
+    if (const char* wideFrom = std::getenv("VARKELL_FAKE_WIDE_ITEM_LEVEL");
+        wideFrom != nullptr && level >= std::atoi(wideFrom)) {
+        setCaption(table->Groups[1].Items[3].Caption, "B4 for the supervisor only");
+        table->Groups[1].Items[3].ImageIndex = images->Append(images->Owner, kIcon, sizeof kIcon);
     }
     if (block != nullptr) *block->MenuChangedFlag = varkell::kMenuRebuild;
     return 255;
