@@ -76,6 +76,10 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
                                         false})),
       listView3_(visual::makeProfileList(this, "ListView3")) {
     label45_->setObjectName(QStringLiteral("Label45"));
+    // A bar stands at the end of its half-hour and is drawn over it, so the
+    // half-hour that ends at midnight shows whole at the end of a day.
+    chart1_->setDateRoom(visual::chartX(static_cast<double>(kIntervalMinutes) / kMinutesPerDay) - visual::chartX(0.0));
+    chart1_->setBarsEndTheirIntervals(true);
     // The list spans the page, so a wide page shows its columns whole; on a
     // narrow one (the 640 x 480 window of the first start) they scroll
     // inside the list instead of the page scrolling sideways.
