@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -54,10 +55,9 @@ QWidget* rowOf(QWidget* page, std::initializer_list<QWidget*> content) {
     auto* row = new QWidget(page);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* widget : content) {
-        const bool button = qobject_cast<QPushButton*>(widget) != nullptr;
-        layout->addWidget(widget, button && qobject_cast<QPushButton*>(*content.begin()) == nullptr ? 0 : 1);
-    }
+    const auto isButton = [](QWidget* widget) { return qobject_cast<QPushButton*>(widget) != nullptr; };
+    const bool buttonsOnly = std::all_of(content.begin(), content.end(), isButton);
+    for (QWidget* widget : content) layout->addWidget(widget, buttonsOnly || !isButton(widget) ? 1 : 0);
     return row;
 }
 
