@@ -293,16 +293,25 @@ uint8_t Jx4Device::saveDates(uint8_t month, const SpecialDateEntry* entries) {
 
 uint8_t Jx4Device::loadJournal(JournalEntry* lines) {
     std::fill_n(lines, kJournalLines, JournalEntry{});
-    for (uint8_t entry = 0; entry < jx4wire::kJournalEntries; ++entry) {
-        const uint8_t data[] = {entry};
+    // The meter answers its newest event first. The lines hold its newest
+    // events, as many as a journal page lists (the last line stays free and
+    // ends the list), oldest first, as every other journal of the program.
+    constexpr std::size_t kListed = std::min<std::size_t>(kJournalLines - 1, jx4wire::kJournalEntries);
+    std::size_t count = 0;
+    for (; count < kListed; ++count) {
+        const uint8_t data[] = {static_cast<uint8_t>(count)};
         const Exchange read = exchange(Command::ReadJournal, data, jx4wire::kClockSize + 1, result::kReadFailed);
-        if (!read.ok()) return read.result;
+        if (!read.ok()) {
+            std::fill_n(lines, kJournalLines, JournalEntry{});
+            return read.result;
+        }
         const auto time = clockOf(read.data);
         if (!time) break;  // a zero entry ends the journal
-        lines[entry].Time = *time;
-        platform::copyToField(lines[entry].Text, kJournalTextSize,
+        lines[count].Time = *time;
+        platform::copyToField(lines[count].Text, kJournalTextSize,
                               platform::cp1251Literal(journalEventText(read.data[jx4wire::kClockSize])));
     }
+    std::reverse(lines, lines + count);
     return result::kOk;
 }
 

@@ -161,8 +161,12 @@ ReportTable scheduleTable(const ReportInput& input) {
     constexpr std::array<std::size_t, 4> kOrder = {1, 2, 3, 0};
     for (std::size_t month = 0; month < visual::kTariffMonths; ++month) {
         for (std::size_t type : kOrder) {
+            // A day reads from its first time of day, whatever the order the
+            // meter stores its points in (the JX meters keep 00:00 last).
+            DaySchedule day = input.tariff.Days[month][type];
+            visual::sortByTime(day);
             std::string points;
-            for (const visual::ScheduleRow& row : visual::scheduleRows(input.tariff.Days[month][type], kPointsPerDay)) {
+            for (const visual::ScheduleRow& row : visual::scheduleRows(day, kPointsPerDay)) {
                 if (!points.empty()) points += "; ";
                 points += row.time.toStdString() + " Т" + std::to_string(row.tariff);
             }

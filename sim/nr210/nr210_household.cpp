@@ -169,19 +169,31 @@ sys_days lastOctoberSunday(year y) {
 
 }  // namespace
 
-bool powerWasOff(sys_seconds start) {
+seconds poweredSeconds(sys_seconds start) {
     const sys_days day = floor<days>(start);
-    return hasPowerCut(day) && start >= day + kCutStart && start + HalfHours{1} <= day + kCutEnd;
+    const seconds whole = HalfHours{1};
+    if (!hasPowerCut(day)) return whole;
+    const sys_seconds from = std::max(start, day + kCutStart);
+    const sys_seconds to = std::min(start + whole, day + kCutEnd);
+    return to > from ? whole - (to - from) : whole;
+}
+
+bool powerWasOff(sys_seconds start) { return poweredSeconds(start) == seconds{0}; }
+
+bool powerWasOffAt(sys_seconds at) {
+    const sys_days day = floor<days>(at);
+    return hasPowerCut(day) && at >= day + kCutStart && at < day + kCutEnd;
 }
 
 uint32_t halfHourEnergy(sys_seconds start) {
-    if (powerWasOff(start)) return 0;
-    // The load in the middle of the half-hour for half an hour.
-    return static_cast<uint32_t>(std::lround(loadKw(start + minutes{15}) * 0.5 * 100.0));
+    // The load in the middle of the half-hour, for the part of it the meter
+    // had power: a half-hour the cut began or ended in counts less.
+    const double powered = duration<double>(poweredSeconds(start)).count() / duration<double>(HalfHours{1}).count();
+    return static_cast<uint32_t>(std::lround(loadKw(start + minutes{15}) * 0.5 * 100.0 * powered));
 }
 
 uint32_t loadAt(sys_seconds at) {
-    if (powerWasOff(floor<HalfHours>(at))) return 0;
+    if (powerWasOffAt(at)) return 0;
     return static_cast<uint32_t>(std::lround(loadKw(at) * 100.0));
 }
 
@@ -228,7 +240,9 @@ void measureUpToClock(Nr210State& state, sys_days installed) {
             const uint8_t tariff = tariffAt(state, start);
             total[tariff] += energy;
             total[0] += energy;
-            if (day >= profileFrom && !powerWasOff(start)) state.profile[start] = energy;
+            // The meter fills the half-hours it missed without power with 0
+            // when the power comes back, so a cut reads as no consumption.
+            if (day >= profileFrom) state.profile[start] = energy;
             const auto halfHour = static_cast<uint8_t>(halfHourOfDay(start));
             if (monthsBack >= 1 && monthsBack <= kMaximaMonths) {
                 auto& maximum = monthly[{static_cast<uint8_t>(monthsBack), static_cast<uint8_t>(tariff - 1)}];

@@ -21,11 +21,17 @@ using HalfHours = std::chrono::duration<int64_t, std::ratio<1800>>;
 inline constexpr std::chrono::days kProfileDays{62};
 
 // The energy of the half-hour that starts at `start`, in the household
-// meter's units (hundredths of a kWh); 0 while the power was off.
+// meter's units (hundredths of a kWh): only what was counted while the meter
+// had power, 0 for a half-hour wholly without it.
 uint32_t halfHourEnergy(std::chrono::sys_seconds start);
+// How long the meter had power in the half-hour that starts at `start`.
+std::chrono::seconds poweredSeconds(std::chrono::sys_seconds start);
 // Whether the meter was without power for the whole half-hour.
 bool powerWasOff(std::chrono::sys_seconds start);
-// The load at a moment, in the meter's units of power (hundredths of a kW).
+// Whether the meter was without power at a moment (the journal's cuts).
+bool powerWasOffAt(std::chrono::sys_seconds at);
+// The load at a moment, in the meter's units of power (hundredths of a kW);
+// 0 while the power is off.
 uint32_t loadAt(std::chrono::sys_seconds at);
 
 // The tariff (1..8) in force for the half-hour starting at `start` by the

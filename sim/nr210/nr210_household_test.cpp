@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 #include "sim/nr210/nr210_household.h"
 
@@ -38,17 +39,19 @@ TEST_F(Household, TheProfileCoversTheLastWeeksUpToTheHalfHourUnderWayWithAPowerC
     ASSERT_FALSE(state.profile.empty());
     EXPECT_EQ(state.profile.begin()->first, sys_seconds{today - household::kProfileDays});
     EXPECT_EQ(state.profile.rbegin()->first, sys_seconds{today + hours{9} + minutes{30}});
-    // The half-hours without power have no value: 13:30-14:00 of a day with a cut.
+    // Every half-hour has its value; those wholly without power hold 0
+    // (13:30-14:00 of a day with a cut), as the meter fills them when the
+    // power comes back.
     int cut = 0;
     for (sys_seconds s = today - household::kProfileDays; s < today + hours{10}; s += HalfHours{1}) {
-        if (state.profile.contains(s)) continue;
+        ASSERT_TRUE(state.profile.contains(s));
+        if (state.profile.at(s) != 0) continue;
         ++cut;
         EXPECT_EQ(s - floor<days>(s), hours{13} + minutes{30});
     }
     EXPECT_GE(cut, 2);
     for (const auto& [start, energy] : state.profile) {
         EXPECT_EQ(energy, household::halfHourEnergy(start));
-        EXPECT_GT(energy, 0u);
         EXPECT_LT(energy, 500u);  // under 10 kW
     }
     // A daily shape: the evening draws more than the small hours, day after day.
@@ -154,6 +157,47 @@ TEST_F(Household, MaximaAreTheLargestHalfHoursOfTheirTariff) {
     const sys_seconds at = sys_days{year{2026} / 2 / february.day} + HalfHours{february.halfHour};
     EXPECT_EQ(household::halfHourEnergy(at), february.energy);
     EXPECT_EQ(household::tariffAt(state, at), 1);
+}
+
+// The moment of a journal record (seconds, minutes, hours, N, day, month, year in BCD).
+sys_seconds journalMoment(const Nr210State::JournalRecord& record) {
+    const auto bcd = [](uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); };
+    const sys_days day = year{2000 + bcd(record[6])} / bcd(record[5]) / bcd(record[4]);
+    return day + hours{bcd(record[2])} + minutes{bcd(record[1])} + seconds{bcd(record[0])};
+}
+
+// A cut the power journal names shows in every record: the profile holds
+// nothing for the half-hours wholly in it and, for the half-hours it began
+// and ended in, only what was counted while the meter had power; the power
+// read during a cut is 0.
+TEST_F(Household, APowerCutOfTheJournalShowsInTheProfile) {
+    const auto& power = state.journals[11];
+    int cuts = 0;
+    for (std::size_t i = 0; i + 1 < power.size() && power[i][7] == 0xD0; i += 2) {
+        ASSERT_EQ(power[i + 1][7], 0xD1);
+        const sys_seconds off = journalMoment(power[i]);
+        const sys_seconds on = journalMoment(power[i + 1]);
+        SCOPED_TRACE(std::to_string(off.time_since_epoch().count()));
+        ASSERT_LT(off, on);
+        if (off < sys_seconds{today - household::kProfileDays} + days{7}) continue;
+        ++cuts;
+        EXPECT_EQ(household::loadAt(off + (on - off) / 2), 0u);
+        for (sys_seconds s = floor<HalfHours>(off); s < on; s += HalfHours{1}) {
+            ASSERT_TRUE(state.profile.contains(s));
+            const uint32_t energy = state.profile.at(s);
+            const seconds powered = std::max(off - s, seconds{0}) + std::max(s + HalfHours{1} - on, seconds{0});
+            EXPECT_EQ(household::poweredSeconds(s), powered);
+            if (powered == seconds{0}) {
+                EXPECT_EQ(energy, 0u);
+                continue;
+            }
+            // The same half-hour a week before, with power all the time, drew
+            // about as much in a whole half-hour as this one could in part.
+            const uint32_t weekBefore = state.profile.at(s - days{7});
+            EXPECT_LE(energy, weekBefore * 3 / 10 + 1) << "the meter had power for " << powered.count() << " s";
+        }
+    }
+    EXPECT_GE(cuts, 2);
 }
 
 TEST_F(Household, JournalsHoldEventsBeforeTheClockAndARelayIsFitted) {

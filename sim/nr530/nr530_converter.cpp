@@ -47,8 +47,11 @@ Nr530Converter::Nr530Converter() {
     set(Register::NetworkAdres, 1);
     set(Register::NetworkAdresDevice, 1);
     set(Register::TimeOut, 30);
-    set(Register::RS232Baud, 5);      // 9600
+    // Its RS-232 side is the computer's line, set as the program's port
+    // opens by default: 2400 baud, 8 data bits, no parity, 2 stop bits.
+    set(Register::RS232Baud, 3);      // 2400
     set(Register::RS232DataBits, 4);  // 8
+    set(Register::RS232StopBits, 2);  // 2
     set(Register::RS485Baud, 5);
     set(Register::RS485DataBits, 4);
     set(Register::CanBaud, 2);        // 125000

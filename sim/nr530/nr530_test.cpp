@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/connection_settings.h"
 #include "platform/cp1251.h"
 #include "protocol-nr530/link/frame.h"
 #include "sim/nr530/nr530_converter.h"
@@ -136,7 +138,24 @@ TEST(Nr530Converter, ApplyAndPowerUp) {
     EXPECT_EQ(text, s.converter.settingsText());
     EXPECT_EQ(platform::cp1251ToUtf8(text),
               "NR530 1.02\r\nСерийный номер: 00001234\r\nСетевой адрес: 9\r\n"
-              "RS-232: 9600 8N1\r\nRS-485: 9600 8N1\r\nCAN: 125000\r\n");
+              "RS-232: 2400 8N2\r\nRS-485: 9600 8N1\r\nCAN: 125000\r\n");
+}
+
+// The converter keeps its RS-232 side set as the line the program opens by
+// default, so what it says of that line is what the program talks to it at.
+TEST(Nr530Converter, ItsRs232SideIsTheLineTheProgramOpensByDefault) {
+    constexpr uint32_t kSpeeds[] = {300,   600,   1200,  2400,  4800,  9600, 14400,
+                                    19200, 28800, 38400, 57600, 76800, 115200};
+    const PortSettings port = host::ConnectionSettings{}.port;
+    const Nr530Converter converter;
+    const uint8_t speed = converter.number(Register::RS232Baud);
+    ASSERT_LT(speed, std::size(kSpeeds));
+    EXPECT_EQ(kSpeeds[speed], port.BaudRate);
+    // Both count data bits from 4 and stop bits as 1, 1.5, 2; parity none, odd, even.
+    EXPECT_EQ(converter.number(Register::RS232DataBits), port.ByteSize);
+    EXPECT_EQ(converter.number(Register::RS232Parity), port.Parity);
+    EXPECT_EQ(converter.number(Register::RS232StopBits), port.StopBits);
+    EXPECT_NE(platform::cp1251ToUtf8(converter.settingsText()).find("RS-232: 2400 8N2\r\n"), std::string::npos);
 }
 
 TEST(Nr530Converter, FaultsItAppliesItself) {

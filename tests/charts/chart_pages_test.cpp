@@ -449,5 +449,34 @@ TEST_F(JxCharts, AOneDayProfileIsLabelledByTheHour) {
     }
 }
 
+// Each half-hour's bar stands over its own half-hour, inside the day the
+// axis shows: the one that ends at midnight (23:30-00:00) is whole at the
+// right edge, the first one (00:00-00:30) at the left.
+TEST_F(JxCharts, EveryBarOfADayStandsWholeOverItsHalfHour) {
+    const QDateTime dayEnd(QDate(2023, 12, 31), QTime(0, 0));
+    ASSERT_TRUE(readProfile(dayEnd.addDays(-1), dayEnd));
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+    auto* chart = hosted_.control<QChartView>("Chart1");
+    const QList<QPointF> bars = chartBars(chart, 0);
+    const QList<QRectF> areas = visual::chartBarAreas(chart, 0);
+    ASSERT_EQ(bars.size(), 48);
+    ASSERT_EQ(areas.size(), bars.size());
+    QDateTimeAxis* axis = dateAxis(chart);
+    const auto from = static_cast<qreal>(axis->min().toMSecsSinceEpoch());
+    const auto to = static_cast<qreal>(axis->max().toMSecsSinceEpoch());
+    constexpr qreal kHalfHour = 30 * 60 * 1000.0;
+    for (int n = 0; n < bars.size(); ++n) {
+        SCOPED_TRACE(n);
+        // A bar stands at the end of its half-hour and is drawn within it.
+        EXPECT_GE(areas[n].left(), bars[n].x() - kHalfHour);
+        EXPECT_LE(areas[n].right(), bars[n].x());
+        EXPECT_GT(areas[n].width(), kHalfHour / 2);
+        EXPECT_GE(areas[n].left(), from);
+        EXPECT_LE(areas[n].right(), to);
+    }
+    EXPECT_EQ(bars.back().x(), to);  // 23:30-00:00, at the axis' end
+    EXPECT_EQ(bars.front().x(), from + kHalfHour);
+}
+
 }  // namespace
 }  // namespace varkell::charts_testing

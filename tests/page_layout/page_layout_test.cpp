@@ -3,7 +3,9 @@
 // line through the real libraries, each page opened from the page menu. No
 // check box, radio button, button, label or group may be narrower or lower
 // than its text needs, or cut by the box around it, and a page larger than
-// the page area scrolls. The program's dialogs and its page menu are checked
+// the page area scrolls. In the maximised window every button of an NR or
+// JX page and of the template editor shows whole without scrolling, and a
+// page left scrolled down opens at its top when the user comes back to it. The program's dialogs and its page menu are checked
 // the same way at the first-start size (640 x 480) and at 1280 x 768, and so
 // are the information pages' values, which need no side scroll bar.
 
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -29,6 +32,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>
@@ -136,6 +140,29 @@ QStringList cutControls(QWidget* page) {
     return cut;
 }
 
+// The buttons of a shown page that lie wholly or partly outside the part of
+// it the scroll area shows (buttons of lists that scroll themselves left out).
+QStringList buttonsOutOfView(QWidget* page, QScrollArea* scroll) {
+    QStringList hidden;
+    const QRect shown = scroll->viewport()->rect();
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QPushButton*>(button) == nullptr && qobject_cast<QToolButton*>(button) == nullptr) continue;
+        if (!button->isVisibleTo(page) || insideAScrollingView(button, page)) continue;
+        const QRect at(button->mapTo(scroll->viewport(), QPoint()), button->size());
+        if (!shown.contains(at)) {
+            hidden << describe(button, button->text()) +
+                          QStringLiteral(" at %1,%2 %3x%4 outside %5x%6")
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(at.width())
+                              .arg(at.height())
+                              .arg(shown.width())
+                              .arg(shown.height());
+        }
+    }
+    return hidden;
+}
+
 // The page the form shows, and the scroll area it lies in.
 std::pair<QWidget*, QScrollArea*> shownPage(host::TForm1& window) {
     auto* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
@@ -189,13 +216,46 @@ void authorizeAtTheConverter(host::TForm1& window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Whether every button of a page must show without scrolling.
+enum class Buttons { MayScroll, InView };
+
+// A page that was scrolled down and left opens at its top when the user
+// comes back to it from another page.
+void expectPagesReopenAtTheirTop(host::TForm1& window, const std::vector<std::string>& scrolled) {
+    const std::vector<std::string> captions = menuCaptions(window);
+    for (const std::string& caption : scrolled) {
+        const std::string name = platform::cp1251ToUtf8(caption);
+        window.pageMenu()->clickItem(caption);
+        settle();
+        QScrollArea* scroll = shownPage(window).second;
+        if (scroll == nullptr) continue;
+        QWidget* shownBefore = scroll->widget();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_GT(bar->value(), 0) << name;
+        // Away to the first page that is another one, and back.
+        for (const std::string& other : captions) {
+            window.pageMenu()->clickItem(other);
+            settle();
+            if (shownPage(window).first != shownBefore) break;
+        }
+        ASSERT_NE(shownPage(window).first, shownBefore) << name;
+        window.pageMenu()->clickItem(caption);
+        settle();
+        EXPECT_EQ(shownPage(window).second, scroll) << name;
+        EXPECT_EQ(bar->value(), bar->minimum()) << name << ": opens where it was left";
+    }
+}
+
 // Opens every page of the menu and checks it; answers how many pages scroll.
 // No page needs a side scroll bar, in the maximised window or in the page
-// area of the 640 x 480 first start.
-int expectEveryPageReadable(host::TForm1& window) {
+// area of the 640 x 480 first start; with Buttons::InView every button of
+// every page shows whole without scrolling.
+int expectEveryPageReadable(host::TForm1& window, Buttons buttons = Buttons::MayScroll) {
     const std::vector<std::string> captions = menuCaptions(window);
     EXPECT_FALSE(captions.empty());
     int scrolling = 0;
+    std::vector<std::string> scrolled;
     for (const std::string& caption : captions) {
         const std::string name = platform::cp1251ToUtf8(caption);
         window.pageMenu()->clickItem(caption);
@@ -206,6 +266,12 @@ int expectEveryPageReadable(host::TForm1& window) {
         EXPECT_TRUE(cutControls(page).isEmpty()) << name << ": " << cutControls(page).join(QStringLiteral("; ")).toStdString();
         EXPECT_NE(scroll, nullptr) << name << ": the page cannot scroll";
         if (scroll == nullptr) continue;
+        if (buttons == Buttons::InView) {
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << name << ": does not open at its top";
+            const QStringList hidden = buttonsOutOfView(page, scroll);
+            EXPECT_TRUE(hidden.isEmpty()) << name << ": " << hidden.join(QStringLiteral("; ")).toStdString();
+        }
+        if (scroll->verticalScrollBar()->maximum() > 0) scrolled.push_back(caption);
         // Never squeezed below what its controls need; what does not fit scrolls.
         const QSize need = page->minimumSizeHint();
         EXPECT_GE(page->width(), need.width()) << name;
@@ -226,6 +292,7 @@ int expectEveryPageReadable(host::TForm1& window) {
         }
         if (tooHigh || tooWide) ++scrolling;
     }
+    expectPagesReopenAtTheirTop(window, scrolled);
     return scrolling;
 }
 
@@ -279,7 +346,8 @@ int checkEveryPageOfTheMeter(Libraries libraries, sim::Peer& peer, const char* a
     EXPECT_TRUE(window && window->isMeterConnected());
     if (!window || !window->isMeterConnected()) return 0;
     expectMenuCaptionsWhole(*window);
-    const int scrolling = expectEveryPageReadable(*window);
+    // In the maximised window of a 1280 x 800 desktop no button needs scrolling.
+    const int scrolling = expectEveryPageReadable(*window, size == kMaximised ? Buttons::InView : Buttons::MayScroll);
     window->closePort();
     endpoint.stop();
     return scrolling;
@@ -301,7 +369,7 @@ TEST(TheTariffTemplateEditor, ShowsEveryPageWholeMaximisedAndAtTheFirstStart) {
         window->action("TarifProgram")->trigger();
         ASSERT_TRUE(window->action("TarifProgram")->isChecked());
         settle();
-        expectEveryPageReadable(*window);
+        expectEveryPageReadable(*window, size == kMaximised ? Buttons::InView : Buttons::MayScroll);
         window->action("TarifProgram")->trigger();
     }
 }

@@ -159,6 +159,11 @@ void DateBarChartView::setDateRoom(qreal room) {
     barsChanged();
 }
 
+void DateBarChartView::setBarsEndTheirIntervals(bool ending) {
+    barsEndIntervals_ = ending;
+    barsChanged();
+}
+
 void DateBarChartView::barsChanged() {
     setProperty("bars", QVariant::fromValue(bars(0)));
     QVariantList seriesBars, barAreas;
@@ -182,8 +187,12 @@ qreal DateBarChartView::dateRoom() const {
 }
 
 // A month axis labels the middle of each month: the bars of a month (which
-// stand at its last day) are drawn there, under their own month's label.
-qreal DateBarChartView::standingX(qreal x) const { return namesMonths(dateAxisOf(chart())) ? middleOfMonth(x) : x; }
+// stand at its last day) are drawn there, under their own month's label. A
+// bar that ends its interval stands in the middle of that interval.
+qreal DateBarChartView::standingX(qreal x) const {
+    if (namesMonths(dateAxisOf(chart()))) return middleOfMonth(x);
+    return barsEndIntervals_ ? x - dateRoom() / 2 : x;
+}
 
 std::optional<DateExtent> DateBarChartView::barsExtent() const {
     if (!extent_) return extent_;

@@ -43,6 +43,11 @@ public:
     // The room of one date on the date axis (chartX units); 0, as at the
     // start: the narrowest gap between two dates of the bars.
     void setDateRoom(qreal room);
+    // Bars whose date ends the interval they stand for (a profile's
+    // half-hours) are drawn over that interval, before their date, instead
+    // of around it: the interval that ends at the axis' last midnight then
+    // shows whole.
+    void setBarsEndTheirIntervals(bool ending);
     // Where bar `index` of series `series` is drawn, in axis values: x from
     // its left to its right edge, y from 0 to its value.
     QRectF barArea(int series, int index) const;
@@ -77,6 +82,7 @@ private:
     std::vector<QList<QPointF>> bars_;
     std::vector<QColor> colours_;
     qreal fixedRoom_ = 0.0;
+    bool barsEndIntervals_ = false;
     std::set<qreal> dates_;  // every date that has a bar
     qreal narrowestGap_ = 0.0;
     std::optional<DateExtent> extent_;

@@ -88,6 +88,14 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
                                                      : hint.height();
         return QSize(width, height);
     };
+    if (packed_) {
+        QList<std::pair<QLayoutItem*, QSize>> boxes;
+        for (QLayoutItem* item : items_) {
+            if (!item->isEmpty()) boxes.append({item, sizeOf(item)});
+        }
+        if (boxes.isEmpty()) return contentsMargins().top() + contentsMargins().bottom();
+        return pack(area, boxes, apply) - rect.y() + contentsMargins().bottom();
+    }
     // The boxes of one row, placed once the row's height is known.
     QList<std::pair<QLayoutItem*, QSize>> row;
     int x = area.x();
@@ -117,6 +125,47 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     placeRow();
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();
+}
+
+// Each box in turn takes the place where its lower edge is highest, the
+// leftmost of equal ones: at the area's left edge or right of a box already
+// placed, under every placed box it would stand beside too closely.
+int FlowLayout::pack(const QRect& area, const QList<std::pair<QLayoutItem*, QSize>>& boxes, bool apply) const {
+    const int spacing = gap();
+    QList<QRect> placed;
+    int bottom = area.y();
+    for (const auto& [item, wanted] : boxes) {
+        // A box that wraps its texts may also go narrower (and higher) into
+        // a gap its wanted width would not fit.
+        QList<QSize> sizes{wanted};
+        const int narrowest = item->minimumSize().width();
+        if (item->hasHeightForWidth() && narrowest < wanted.width()) {
+            sizes.append(QSize(narrowest, std::max(item->heightForWidth(narrowest), item->minimumSize().height())));
+        }
+        QList<int> lefts{area.x()};
+        for (const QRect& other : placed) lefts.append(other.right() + 1 + spacing);
+        QRect at(area.x(), -1, wanted.width(), wanted.height());
+        for (const QSize& size : sizes) {
+            for (const int left : lefts) {
+                if (left != area.x() && left + size.width() > area.right() + 1) continue;
+                int top = area.y();
+                for (const QRect& other : placed) {
+                    const bool besideTooClosely =
+                        left < other.right() + 1 + spacing && other.left() < left + size.width() + spacing;
+                    if (besideTooClosely) top = std::max(top, other.bottom() + 1 + spacing);
+                }
+                // The lowest bottom wins; of equal ones the leftmost.
+                const int bottomEdge = top + size.height();
+                if (at.y() < 0 || bottomEdge < at.bottom() + 1 || (bottomEdge == at.bottom() + 1 && left < at.x())) {
+                    at = QRect(QPoint(left, top), size);
+                }
+            }
+        }
+        if (apply) item->setGeometry(at);
+        placed.append(at);
+        bottom = std::max(bottom, at.bottom() + 1);
+    }
+    return bottom;
 }
 
 }  // namespace varkell::visual

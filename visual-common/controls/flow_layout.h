@@ -4,10 +4,12 @@
 // three columns on a wide screen and in one on the 640 x 480 screen of the
 // first start, instead of needing a side scroll bar there. The boxes keep
 // their order and their own heights, top-aligned in rows as high as their
-// highest box; hidden boxes take no room.
+// highest box (or packed, see setPacked); hidden boxes take no room.
 
 #include <QLayout>
 #include <QList>
+
+#include <utility>
 
 namespace varkell::visual {
 
@@ -25,6 +27,10 @@ public:
     // and no more than there are boxes shown: a page keeps the columns it
     // was designed with on a wide screen.
     void setMaximumColumns(int columns) { maximumColumns_ = columns; }
+    // Boxes of many heights (a settings page): each box goes as high up as
+    // it fits beside and under the boxes before it, instead of every row
+    // starting under the tallest box of the row before.
+    void setPacked(bool packed) { packed_ = packed; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }
@@ -45,11 +51,15 @@ private:
     // Lays the boxes out in `rect` (or only measures, `apply` false); answers
     // the height they take.
     int arrange(const QRect& rect, bool apply) const;
+    // The packed arrangement of boxes of these sizes in `area`; answers the
+    // lowest edge.
+    int pack(const QRect& area, const QList<std::pair<QLayoutItem*, QSize>>& boxes, bool apply) const;
     int gap() const;
 
     QList<QLayoutItem*> items_;
     bool evenColumns_ = false;
     int maximumColumns_ = 0;
+    bool packed_ = false;
 };
 
 }  // namespace varkell::visual

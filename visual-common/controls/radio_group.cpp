@@ -1,5 +1,7 @@
 #include "visual-common/controls/radio_group.h"
 
+#include <algorithm>
+
 #include "visual-common/controls/wrapping_buttons.h"
 
 namespace varkell::visual {
@@ -31,9 +33,14 @@ void RadioGroup::addItem(const QString& text) {
     arrangeItems();
 }
 
+void RadioGroup::setRowsPerColumn(int rows) {
+    rowsPerColumn_ = std::max(rows, 1);
+    arrangeItems();
+}
+
 void RadioGroup::arrangeItems() {
     const int total = count();
-    const int columns = (total + kRowsPerColumn - 1) / kRowsPerColumn;
+    const int columns = (total + rowsPerColumn_ - 1) / rowsPerColumn_;
     const int rows = columns > 0 ? (total + columns - 1) / columns : 0;
     for (int index = 0; index < total; ++index) {
         QAbstractButton* button = buttons_->button(index);

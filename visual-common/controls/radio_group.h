@@ -32,9 +32,13 @@ public:
 
     // The most items one column holds.
     static constexpr int kRowsPerColumn = 8;
+    // Fewer rows for a group among many boxes of a page: its items in more
+    // columns, the box lower.
+    void setRowsPerColumn(int rows);
 
 private:
     void arrangeItems();
+    int rowsPerColumn_ = kRowsPerColumn;
 
     QGridLayout* layout_;
     QButtonGroup* buttons_;

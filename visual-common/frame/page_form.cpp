@@ -1,6 +1,7 @@
 #include "visual-common/frame/page_form.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -36,7 +37,16 @@ QWidget* PageForm::pageWidget(int index) const {
 int PageForm::activePage() const { return pageControl1_->currentIndex(); }
 
 void PageForm::setActivePage(int index) {
-    if (pageWidget(index) != nullptr) pageControl1_->setCurrentIndex(index);
+    if (pageWidget(index) == nullptr) return;
+    // Another page opens at its top: an offset it kept from the last visit
+    // would put other buttons under the spot the user last clicked.
+    if (index != pageControl1_->currentIndex()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(pageControl1_->widget(index))) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->minimum());
+            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->minimum());
+        }
+    }
+    pageControl1_->setCurrentIndex(index);
 }
 
 void PageForm::resizeArea(int height, int width) {

@@ -16,7 +16,8 @@ public:
     explicit PageForm(QWidget* parent);
 
     int activePage() const;
-    // An index without a page changes nothing.
+    // An index without a page changes nothing. A page other than the one
+    // shown opens scrolled to its top.
     void setActivePage(int index);
     // The page area's height and width.
     void resizeArea(int height, int width);

@@ -76,6 +76,10 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
                                         false})),
       listView3_(visual::makeProfileList(this, "ListView3")) {
     label45_->setObjectName(QStringLiteral("Label45"));
+    // A bar stands at the end of its half-hour and is drawn over it, so the
+    // half-hour that ends at midnight shows whole at the end of a day.
+    chart1_->setDateRoom(visual::chartX(static_cast<double>(kIntervalMinutes) / kMinutesPerDay) - visual::chartX(0.0));
+    chart1_->setBarsEndTheirIntervals(true);
     // The list spans the page, so a wide page shows its columns whole; on a
     // narrow one (the 640 x 480 window of the first start) they scroll
     // inside the list instead of the page scrolling sideways.
@@ -106,9 +110,18 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
     periodParts->addLayout(dates, 1);
     periodParts->addLayout(readButtons);
     (new QVBoxLayout(period))->addWidget(periodParts);
+    const bool jx6 = plugin.generation().isJx6();
+    QMenu* menu = visual::makeReportMenu(
+        this, listView3_,
+        {"PopupMenu2", "N2", "Export2", jx6 ? "MSWord2" : "MSWord1", jx6 ? "MSExcel2" : "MSExcel1", "ASKP1"},
+        [this](ReportTarget target) { runReport(target); },
+        [this] { exportProfile(this->plugin(), isReading()); });
+    // The report button with the page's other buttons, above the chart and
+    // the list: under them it would need scrolling in a maximised window.
     auto* pageButtons = new QHBoxLayout;
     pageButtons->addWidget(clear, 0, Qt::AlignTop);
     pageButtons->addWidget(saved, 0, Qt::AlignTop);
+    pageButtons->addWidget(visual::makeReportButton(this, "BitBtn4", menu), 0, Qt::AlignTop);
     pageButtons->addStretch();
     auto* top = new visual::BesideOrBelow(this);
     top->addWidget(period);
@@ -118,13 +131,6 @@ EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
     layout->addWidget(top);
     layout->addWidget(chart1_, 1);
     layout->addWidget(listView3_, 1);
-    const bool jx6 = plugin.generation().isJx6();
-    QMenu* menu = visual::makeReportMenu(
-        this, listView3_,
-        {"PopupMenu2", "N2", "Export2", jx6 ? "MSWord2" : "MSWord1", jx6 ? "MSExcel2" : "MSExcel1", "ASKP1"},
-        [this](ReportTarget target) { runReport(target); },
-        [this] { exportProfile(this->plugin(), isReading()); });
-    layout->addWidget(visual::makeReportButton(this, "BitBtn4", menu), 0, Qt::AlignLeft);
 
     connect(button23_, &QPushButton::clicked, this, [this] { startRead(); });
     connect(cancel, &QPushButton::clicked, this, [this] {

@@ -68,10 +68,16 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
                                          [this](ReportTarget target) { runReport(target); });
     // The list beside the read boxes, or above them where the page area is
     // too narrow for both (the 640 x 480 window of the first start).
+    // The report button beside "Очистить", where the page's other buttons
+    // are: under the chart it would need scrolling in a maximised window.
+    auto* pageButtons = new QHBoxLayout;
+    pageButtons->addWidget(clearButton);
+    pageButtons->addWidget(visual::makeReportButton(this, "BitBtn2", menu));
+    pageButtons->addStretch();
     auto* boxes = new QVBoxLayout;
     boxes->addWidget(monthBox);
     boxes->addWidget(periodBox);
-    boxes->addWidget(clearButton);
+    boxes->addLayout(pageButtons);
     boxes->addStretch();
     // Under the boxes the list still shows rows.
     listView8_->setMinimumHeight(listView8_->sizeHint().height());
@@ -86,7 +92,6 @@ PowerMaximaPage::PowerMaximaPage(VisualJx& plugin)
     background.setColorAt(0, Qt::white);
     background.setColorAt(1, QColor(214, 228, 245));
     chart3_->chart()->setBackgroundBrush(background);
-    layout->addWidget(visual::makeReportButton(this, "BitBtn2", menu), 0, Qt::AlignLeft);
 
     connect(one, &QPushButton::clicked, this, [this] { readOne(); });
     connect(all, &QPushButton::clicked, this, [this] { readAll(); });

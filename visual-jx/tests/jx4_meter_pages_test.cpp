@@ -250,7 +250,7 @@ TEST_F(Jx4MeterInTheProgram, DataPagesShowWhatTheMeterCounted) {
     EXPECT_EQ(shownMessages().back(), "Операция не поддерживается счетчиком");
     EXPECT_EQ(on<QTreeWidget>("ListView3")->topLevelItemCount(), 0);
 
-    // The meter journal: its events, newest first, with the library's texts.
+    // The meter journal: its events, oldest first, with the library's texts.
     open("Журнал счетчика");
     press("Button43");
     EXPECT_EQ(lastMessage(), "Чтение произведено успешно!");
@@ -258,14 +258,14 @@ TEST_F(Jx4MeterInTheProgram, DataPagesShowWhatTheMeterCounted) {
     const auto events = meter.journal();
     ASSERT_EQ(journal->topLevelItemCount(), static_cast<int>(events.size()));
     ASSERT_GE(events.size(), 9u);
-    EXPECT_EQ(journal->topLevelItem(0)->text(0), "13.03");
-    EXPECT_EQ(journal->topLevelItem(0)->text(1), "09:15");
-    EXPECT_EQ(journal->topLevelItem(0)->text(2), "Неверный пароль");
+    EXPECT_EQ(journal->topLevelItem(0)->text(0), "18.02");
+    EXPECT_EQ(journal->topLevelItem(0)->text(1), "03:12");
+    EXPECT_EQ(journal->topLevelItem(0)->text(2), "Отключение питания");
+    EXPECT_EQ(journal->topLevelItem(3)->text(2), "Сброс состояния пломбы");
     const int last = journal->topLevelItemCount() - 1;
-    EXPECT_EQ(journal->topLevelItem(last)->text(0), "18.02");
-    EXPECT_EQ(journal->topLevelItem(last)->text(1), "03:12");
-    EXPECT_EQ(journal->topLevelItem(last)->text(2), "Отключение питания");
-    EXPECT_EQ(journal->topLevelItem(last - 3)->text(2), "Сброс состояния пломбы");
+    EXPECT_EQ(journal->topLevelItem(last)->text(0), "13.03");
+    EXPECT_EQ(journal->topLevelItem(last)->text(1), "09:15");
+    EXPECT_EQ(journal->topLevelItem(last)->text(2), "Неверный пароль");
 }
 
 }  // namespace

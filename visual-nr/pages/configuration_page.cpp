@@ -1,7 +1,10 @@
 #include "visual-nr/pages/configuration_page.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -46,6 +49,18 @@ QGroupBox* boxOf(QWidget* page, const char* name, const QString& title, std::ini
     return box;
 }
 
+// Widgets side by side in one row of a box, as low as the highest of them;
+// a check box takes the room its button leaves, buttons share it evenly.
+QWidget* rowOf(QWidget* page, std::initializer_list<QWidget*> content) {
+    auto* row = new QWidget(page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto isButton = [](QWidget* widget) { return qobject_cast<QPushButton*>(widget) != nullptr; };
+    const bool buttonsOnly = std::all_of(content.begin(), content.end(), isButton);
+    for (QWidget* widget : content) layout->addWidget(widget, buttonsOnly || !isButton(widget) ? 1 : 0);
+    return row;
+}
+
 }  // namespace
 
 QString tariffsInUseText(int tariffs) {
@@ -84,6 +99,9 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
       writeButton128_(makeButton(this, "WriteButton128", QStringLiteral("Установить"))),
       label56_(makeLabel(this, "Label56", QString())),
       label65_(makeLabel(this, "Label65", QString())) {
+    // Few rows each: the page's many boxes fit a maximised window.
+    for (visual::RadioGroup* group : {radioGroup2_, radioGroup5_}) group->setRowsPerColumn(4);
+    radioGroup6_->setRowsPerColumn(2);
     auto* button37 = makeButton(this, "Button37", QStringLiteral("Считать"));
     connect(button37, &QPushButton::clicked, this, [this] { readCurrentTariff(); });
     connect(writeButton42_, &QPushButton::clicked, this, [this] { writeCurrentTariff(); });
@@ -107,8 +125,11 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
                         {withButton(checkBox5_, "WriteButton38", set, [this] { writeWeekends(); })});
     groupBox91_ = boxOf(this, "GroupBox91", QStringLiteral(" Интерфейс "),
                         {radioGroup6_, withButton(checkBox1_, "WriteButton43", set, [this] { writeInterface(); })});
+    // Each permission beside its button, the page's buttons in pairs: the
+    // boxes stay low enough for a maximised window to show them all.
     groupBox77_ = boxOf(this, "GroupBox77", QStringLiteral(" Управление лимитами "),
-                        {checkBox25_, writeButton124_, checkBox26_, writeButton126_, checkBox27_, writeButton128_});
+                        {rowOf(this, {checkBox25_, writeButton124_}), rowOf(this, {checkBox26_, writeButton126_}),
+                         rowOf(this, {checkBox27_, writeButton128_})});
     groupBox86_ = boxOf(this, "GroupBox86", QStringLiteral(" Внешняя тарификация "),
                         {withButton(checkBox4_, "WriteButton36", set, [this] { writeExternalTariffs(); })});
     auto* button72 = makeButton(this, "Button72", QStringLiteral("Считать"));
@@ -119,14 +140,14 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
     connect(writeButton48, &QPushButton::clicked, this, [this] { writeRelay(0); });
     connect(button78, &QPushButton::clicked, this, [this] { readRelay(1); });
     connect(writeButton49, &QPushButton::clicked, this, [this] { writeRelay(1); });
-    groupBox78_ = boxOf(this, "GroupBox78", QString(), {radioGroup11_, button72, writeButton48});
-    groupBox65_ = boxOf(this, "GroupBox65", QString(), {radioGroup10_, button78, writeButton49});
+    groupBox78_ = boxOf(this, "GroupBox78", QString(), {radioGroup11_, rowOf(this, {button72, writeButton48})});
+    groupBox65_ = boxOf(this, "GroupBox65", QString(), {radioGroup10_, rowOf(this, {button78, writeButton49})});
     auto* writeButton70 = makeButton(this, "WriteButton70", QStringLiteral("Включить"));
     auto* writeButton71 = makeButton(this, "WriteButton71", QStringLiteral("Выключить"));
     connect(writeButton70, &QPushButton::clicked, this, [this] { writePasswordLock(1); });
     connect(writeButton71, &QPushButton::clicked, this, [this] { writePasswordLock(0); });
     groupBox22_ = boxOf(this, "GroupBox22", QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "),
-                        {label65_, writeButton70, writeButton71});
+                        {label65_, rowOf(this, {writeButton70, writeButton71})});
 
     // The boxes side by side as far as the page area allows, so that neither
     // a maximised window nor the small first-start one needs a side scroll.
@@ -135,8 +156,11 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
     auto* boxes = new QWidget(this);
     auto* flow = new visual::FlowLayout(boxes);
     flow->setContentsMargins(0, 0, 0, 0);
+    // Boxes of very different heights: packed, so that a maximised window
+    // shows all of them with their buttons.
+    flow->setPacked(true);
     for (QWidget* box : {groupBox47_, groupBox52_, groupBox54_, groupBox85_, groupBox87_, groupBox86_, groupBox91_,
-                         groupBox77_, groupBox22_, groupBox78_, groupBox65_}) {
+                         groupBox77_, groupBox78_, groupBox65_, groupBox22_}) {
         flow->addWidget(box);
     }
     layout->addWidget(boxes);

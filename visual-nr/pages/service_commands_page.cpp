@@ -130,8 +130,21 @@ QWidget* ServiceCommandsPage::commandsBox() {
 QWidget* ServiceCommandsPage::meterCodeBox() {
     auto* box = new QGroupBox(QStringLiteral(" Код исполнения счетчика "), this);
     auto* layout = new QVBoxLayout(box);
+    // The captioned lists in two columns where the page area is wide enough
+    // (a maximised window shows the whole box and its buttons), one column
+    // on a narrow one.
+    auto* columns = new QWidget(box);
+    auto* flow = new visual::FlowLayout(columns);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = nullptr;
     const std::vector<std::vector<std::string_view>> lists = meterCodeLists();
     for (std::size_t n = 0; n < kMeterCodeLists; ++n) {
+        if (n == 0 || n == (kMeterCodeLists + 1) / 2) {
+            auto* part = new QWidget(columns);
+            column = new QVBoxLayout(part);
+            column->setContentsMargins(0, 0, 0, 0);
+            flow->addWidget(part);
+        }
         auto* list = new QComboBox(box);
         list->setObjectName(QString::fromLatin1(kCodeListNames[n]));
         for (std::string_view text : lists[n]) {
@@ -140,9 +153,11 @@ QWidget* ServiceCommandsPage::meterCodeBox() {
         list->setCurrentIndex(-1);
         codeLists_[n] = list;
         // The caption above its list keeps the box narrow on a small screen.
-        layout->addWidget(makeCaption(box, QString::fromUtf8(kCodeListCaptions[n]), list));
-        layout->addWidget(list);
+        column->addWidget(makeCaption(box, QString::fromUtf8(kCodeListCaptions[n]), list));
+        column->addWidget(list);
     }
+    column->addStretch();
+    layout->addWidget(columns);
     checkListBox1_->setObjectName(QStringLiteral("CheckListBox1"));
     for (std::string_view text : meterOptionTexts()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),

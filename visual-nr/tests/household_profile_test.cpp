@@ -83,7 +83,17 @@ TEST_F(HouseholdProfile, APeriodOverMidnightListsTheMetersHalfHoursAndGoesIntoTh
     for (sys_seconds s = from; s < to; s += HalfHours{1}) expected.push_back(profileRow(state, s));
     ASSERT_EQ(expected.size(), 28u);
     EXPECT_EQ(rows("ListView3"), expected);
-    EXPECT_NE(expected[3].find("Данные недостоверны"), std::string::npos);  // 13:30, no power
+    // The journal's cut, 13:04:12-14:27:40, in every record: nothing counted
+    // in the half-hour wholly without power, only a part of the afternoon's
+    // load in the two half-hours the cut began and ended in.
+    EXPECT_EQ(expected[3], shownDate(kCutDay) + "|13:30-14:00|" + shown(0.0) + "|Достоверно");
+    const auto energyAt = [&state](minutes intoDay) { return state.profile.at(kCutDay + intoDay); };
+    for (const minutes part : {hours{13}, hours{14}}) {
+        for (minutes whole = hours{12}; whole < hours{18}; whole += minutes{30}) {
+            if (whole >= hours{13} && whole < hours{14} + minutes{30}) continue;
+            EXPECT_LT(energyAt(part), energyAt(whole) / 2) << part.count() << " against " << whole.count();
+        }
+    }
     // Pieces of four stop at midnight: the day's 24 half-hours in six pieces,
     // the night's four in one.
     EXPECT_EQ(simulator().requestsWithCommand(kProfileRead).size(), 7u);

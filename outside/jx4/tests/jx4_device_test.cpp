@@ -158,7 +158,14 @@ TEST_F(Jx4DeviceTest, ClockReadsReplaceOnlyTheAskedPart) {
     EXPECT_EQ(device.writeDateTime(3, std::numeric_limits<double>::quiet_NaN()), result::kWriteFailed);
 }
 
-TEST_F(Jx4DeviceTest, TheJournalNamesTheMetersEventsNewestFirst) {
+// The date-time a journal line carries for a moment of the meter's clock.
+DateTime lineTime(std::chrono::sys_seconds at) {
+    return static_cast<double>(at.time_since_epoch().count()) / 86'400.0 + 25'569.0;
+}
+
+// The meter answers its newest event first; the lines list its events
+// oldest first, as every journal of the program.
+TEST_F(Jx4DeviceTest, TheJournalNamesTheMetersEventsOldestFirst) {
     using namespace std::chrono;
     const sys_seconds start = sys_days{year{2024} / March / 15} + hours{12};
     meter.setClock(start);
@@ -174,13 +181,37 @@ TEST_F(Jx4DeviceTest, TheJournalNamesTheMetersEventsNewestFirst) {
     std::size_t listed = 0;
     while (listed < kJournalLines && lines[listed].Time != 0.0) ++listed;
     EXPECT_EQ(listed, journal.size());
-    EXPECT_EQ(platform::cp1251ToUtf8(lines[0].Text), "Неверный пароль");
-    EXPECT_NEAR(lines[0].Time, *platform::makeDateTime({2024, 3, 15, 12, 0, 0, 0}), 5.0 / 86400);
-    // The oldest seeded events: a power cut 26 days before.
-    EXPECT_EQ(platform::cp1251ToUtf8(lines[listed - 1].Text), "Отключение питания");
-    EXPECT_DOUBLE_EQ(lines[listed - 1].Time, *platform::makeDateTime({2024, 2, 18, 3, 12, 0, 0}));
-    EXPECT_EQ(platform::cp1251ToUtf8(lines[listed - 2].Text), "Включение питания");
-    for (std::size_t n = 1; n < listed; ++n) EXPECT_LE(lines[n].Time, lines[n - 1].Time) << n;
+    // The oldest seeded events first: a power cut 26 days before.
+    EXPECT_EQ(platform::cp1251ToUtf8(lines[0].Text), "Отключение питания");
+    EXPECT_DOUBLE_EQ(lines[0].Time, *platform::makeDateTime({2024, 2, 18, 3, 12, 0, 0}));
+    EXPECT_EQ(platform::cp1251ToUtf8(lines[1].Text), "Включение питания");
+    EXPECT_EQ(platform::cp1251ToUtf8(lines[listed - 1].Text), "Неверный пароль");
+    EXPECT_NEAR(lines[listed - 1].Time, *platform::makeDateTime({2024, 3, 15, 12, 0, 0, 0}), 5.0 / 86400);
+    for (std::size_t n = 1; n < listed; ++n) EXPECT_GE(lines[n].Time, lines[n - 1].Time) << n;
+}
+
+// A full journal (51 events) lists its newest 50, as many as a journal page
+// shows, oldest first; the last line stays free and ends the list.
+TEST_F(Jx4DeviceTest, AFullJournalListsItsNewestEventsOldestFirst) {
+    using namespace std::chrono;
+    const sys_seconds start = sys_days{year{2024} / March / 15} + hours{12};
+    for (int n = 0; n < 60; ++n) {
+        meter.setClock(start + minutes{2 * n});
+        meter.logEvent(n % 2 == 0 ? jx4wire::JournalEvent::PowerOff : jx4wire::JournalEvent::PowerOn);
+    }
+    const auto journal = meter.journal();
+    ASSERT_EQ(journal.size(), kJournalLines);
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    JournalEntry lines[kJournalLines]{};
+    ASSERT_EQ(device.loadJournal(lines), result::kOk);
+    EXPECT_EQ(lines[kJournalLines - 1].Time, 0.0);
+    for (std::size_t n = 0; n + 1 < kJournalLines; ++n) {
+        const auto& event = journal[kJournalLines - 2 - n];  // the meter's newest 50, oldest first
+        EXPECT_NEAR(lines[n].Time, lineTime(event.time), 5.0 / 86400) << n;
+        EXPECT_EQ(platform::cp1251ToUtf8(lines[n].Text),
+                  event.event == jx4wire::JournalEvent::PowerOff ? "Отключение питания" : "Включение питания")
+            << n;
+    }
 }
 
 TEST_F(Jx4DeviceTest, ProfileRecordsCarryTheEnergyOfTheirOwnHalfHour) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "outside/report/report_content.h"
 #include "outside/report/report_input.h"
@@ -152,6 +156,42 @@ TEST(ReportContent, SettingsReportShowsTariffsProgramAndDates) {
     bool hasKt = false;
     for (const auto& fact : content.facts) hasKt |= fact == std::pair<std::string, std::string>{"Коэффициент трансформации", "40"};
     EXPECT_TRUE(hasKt);
+}
+
+// A day's zones read from its first time of day in every family's report,
+// whether the meter stores 00:00 first (NR) or last (JX6, JX4).
+TEST(ReportContent, EachDayOfTheProgramStartsAtItsFirstTimeOfDay) {
+    visual::testing::application();
+    struct Case {
+        const char* family;
+        ReportKind kind;
+        uint8_t meterFamily;
+        std::vector<std::pair<double, uint8_t>> stored;  // hours, tariff
+    };
+    const Case cases[] = {
+        {"NR, 00:00 first", ReportKind::Settings, 2, {{0.0, 1}, {7.0, 2}, {23.0, 1}}},
+        {"JX6, 00:00 last", ReportKind::Settings, 3, {{7.0, 2}, {10.0, 3}, {23.0, 1}, {0.0, 1}}},
+        {"JX4, 00:00 last", ReportKind::SettingsJx4, 4, {{7.0, 2}, {10.0, 3}, {23.0, 1}, {0.0, 1}}},
+    };
+    const std::string nr = "00:00 Т1; 07:00 Т2; 23:00 Т1";
+    const std::string jx = "00:00 Т1; 07:00 Т2; 10:00 Т3; 23:00 Т1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        BlockWithCells block(c.kind, ReportTarget::Print, 0, 0);
+        block.block->MeterFamily = c.meterFamily;
+        block.block->ConfigCopy[0] = 3;
+        for (std::size_t i = 0; i < c.stored.size(); ++i) {
+            block.block->TariffImage.Days[5][1].Points[i] = {c.stored[i].first / 24.0, c.stored[i].second, {}};
+        }
+        auto input = readReportBlock(block.block.get(), nullptr);
+        ASSERT_TRUE(input);
+        const ReportContent content = buildContent(std::move(*input));
+        const auto program = std::find_if(content.tables.begin(), content.tables.end(),
+                                          [](const ReportTable& table) { return table.caption == "Тарифная программа"; });
+        ASSERT_NE(program, content.tables.end());
+        EXPECT_EQ(program->rows, (std::vector<std::vector<std::string>>{
+                                     {"Июнь", "Рабочие дни", c.stored.size() == 3 ? nr : jx}}));
+    }
 }
 
 TEST(ReportContent, Jx4SettingsReportListsTheMeterJournalItCarries) {
