@@ -60,10 +60,10 @@ bool keepsRepeatedHour(const Generation& generation, uint8_t versionCode, DateTi
 
 EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
     : JxPage(PageId::EnergyGraph, "EnergyGraphPage", plugin),
-      dateTimePicker3_(visual::makePicker(this, "DateTimePicker3", QStringLiteral("HH:mm"))),
-      dateTimePicker4_(visual::makePicker(this, "DateTimePicker4", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker5_(visual::makePicker(this, "DateTimePicker5", QStringLiteral("HH:mm"))),
-      dateTimePicker6_(visual::makePicker(this, "DateTimePicker6", QStringLiteral("dd.MM.yyyy"))),
+      dateTimePicker3_(new visual::TimeEdit(this, "DateTimePicker3", visual::TimeFields::HoursMinutes)),
+      dateTimePicker4_(new visual::FullDateEdit(this, "DateTimePicker4")),
+      dateTimePicker5_(new visual::TimeEdit(this, "DateTimePicker5", visual::TimeFields::HoursMinutes)),
+      dateTimePicker6_(new visual::FullDateEdit(this, "DateTimePicker6")),
       label45_(new visual::WrappingLabel(QString(), this)),
       button23_(visual::makeButton(this, "Button23", QStringLiteral("Считать"))),
       chart1_(visual::makeDateBarChart(this, "Chart1",
@@ -146,10 +146,10 @@ void EnergyGraphPage::prepare() {
     if (!jx6 && version >= 2) return;
     const QDateTime clock = visual::toQDateTime(plugin().meterClock());
     const QDateTime start = clock.addMonths(!jx6 && version == 0 ? -1 : -2);
-    dateTimePicker3_->setDateTime(start);
-    dateTimePicker4_->setDateTime(start);
-    dateTimePicker5_->setDateTime(clock);
-    dateTimePicker6_->setDateTime(clock);
+    dateTimePicker3_->setTime(start.time());
+    dateTimePicker4_->setDate(start.date());
+    dateTimePicker5_->setTime(clock.time());
+    dateTimePicker6_->setDate(clock.date());
     showPeriod(visual::fromQDateTime(start), plugin().meterClock());
     if (isReading()) return;
     labelDatesFor(chart1_, visual::civilMinutes(start.date(), start.time()),
@@ -160,6 +160,18 @@ void EnergyGraphPage::prepare() {
 void EnergyGraphPage::showPeriod(DateTime from, DateTime to) {
     label45_->setText(QStringLiteral(" За период: (") + visual::clockText(from) + QStringLiteral(")-(") +
                       visual::clockText(to) + QStringLiteral(")"));
+}
+
+std::optional<std::pair<int64_t, int64_t>> EnergyGraphPage::takePeriod() const {
+    const std::optional<QDate> fromDate = dateTimePicker4_->takeDate();
+    if (!fromDate) return std::nullopt;
+    const std::optional<QTime> fromTime = dateTimePicker3_->takeTime();
+    if (!fromTime) return std::nullopt;
+    const std::optional<QDate> toDate = dateTimePicker6_->takeDate();
+    if (!toDate) return std::nullopt;
+    const std::optional<QTime> toTime = dateTimePicker5_->takeTime();
+    if (!toTime) return std::nullopt;
+    return std::pair{visual::civilMinutes(*fromDate, *fromTime), visual::civilMinutes(*toDate, *toTime)};
 }
 
 void EnergyGraphPage::clearShown() {
@@ -174,6 +186,9 @@ void EnergyGraphPage::clearShown() {
 
 void EnergyGraphPage::startRead() {
     if (isReading()) return;
+    // A typed period that names none is refused before the meter is asked anything.
+    const std::optional<std::pair<int64_t, int64_t>> period = takePeriod();
+    if (!period) return;
     clearShown();
     progress(0);
     auto* readDateTime = deviceExport(device_api::kReadDateTime);
@@ -194,8 +209,7 @@ void EnergyGraphPage::startRead() {
             return;
         }
     }
-    const int64_t from = visual::civilMinutes(dateTimePicker4_->date(), dateTimePicker3_->time());
-    const int64_t to = visual::civilMinutes(dateTimePicker6_->date(), dateTimePicker5_->time());
+    const auto [from, to] = *period;
     progress(9);
     if (from >= to) {
         visual::showPlainMessage("Интервал времени задан неверно!");
@@ -251,18 +265,16 @@ void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
     }
 }
 
-// The period of the pickers as they show it and the read uses it: to the
-// minute (the time pickers also hold the seconds of the clock they were set from).
+// The period of the pickers as they show it and the read uses it: to the minute.
 void EnergyGraphPage::runReport(ReportTarget target) {
-    const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
-    const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
-    if (!from.isValid() || !to.isValid()) return;
+    const std::optional<std::pair<int64_t, int64_t>> period = takePeriod();
+    if (!period) return;
     ListReport report;
     report.kind = ReportKind::EnergyProfile;
     report.list = listView3_;
     report.columns = 4;
-    report.periodFrom = visual::fromCivilMinutes(visual::civilMinutes(from.date(), from.time()));
-    report.periodTo = visual::fromCivilMinutes(visual::civilMinutes(to.date(), to.time()));
+    report.periodFrom = visual::fromCivilMinutes(period->first);
+    report.periodTo = visual::fromCivilMinutes(period->second);
     runListReport(plugin(), report, target);
 }
 

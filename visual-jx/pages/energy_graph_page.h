@@ -5,16 +5,19 @@
 // saved intervals of the autumn clock change ("Дополнительно").
 
 #include <QChartView>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
 #include "visual-common/controls/date_bar_chart.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/profile/profile_read.h"
 #include "visual-common/profile/profile_show_queue.h"
 #include "visual-jx/pages/jx_page.h"
@@ -45,13 +48,16 @@ private:
     void runReport(ReportTarget target);
     // The list and the chart emptied, one zero point at the meter clock.
     void clearShown();
+    // The period the pickers name in civil minutes, [from, to); a typed date
+    // or time that names none is refused with a message and nothing is returned.
+    std::optional<std::pair<int64_t, int64_t>> takePeriod() const;
     // " За период: (from)-(to)" in Label45.
     void showPeriod(DateTime from, DateTime to);
 
-    QDateTimeEdit* dateTimePicker3_;  // start time
-    QDateTimeEdit* dateTimePicker4_;  // start date
-    QDateTimeEdit* dateTimePicker5_;  // end time
-    QDateTimeEdit* dateTimePicker6_;  // end date
+    visual::TimeEdit* dateTimePicker3_;  // start time
+    visual::FullDateEdit* dateTimePicker4_;  // start date
+    visual::TimeEdit* dateTimePicker5_;  // end time
+    visual::FullDateEdit* dateTimePicker6_;  // end date
     QLabel* label45_;
     QPushButton* button23_;
     visual::DateBarChartView* chart1_;

@@ -10,20 +10,22 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QCoreApplication>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <QXYSeries>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/cp1251.h"
@@ -132,9 +134,9 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
 
     // The date and then the time of day; each keeps the other part.
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
-    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
+    host.activePage()->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
     ASSERT_TRUE(clickOn(host, "WriteButton6"));
-    host.activePage()->findChild<QTimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
+    host.activePage()->findChild<visual::TimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
     ASSERT_TRUE(clickOn(host, "WriteButton4"));
     using namespace std::chrono;
     EXPECT_EQ(connection->meter.state().clock, sys_days{year{2021} / 6 / 15} + hours{8} + minutes{9} + seconds{10});
@@ -163,9 +165,9 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
 
     // The meter answers at its new address: the date reads back.
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
-    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
+    host.activePage()->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
     ASSERT_TRUE(clickOn(host, "Button5"));
-    EXPECT_EQ(host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
+    EXPECT_EQ(host.activePage()->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
               QDate(2021, 6, 15));
     EXPECT_EQ(host.meterDateTime, visual::fromQDateTime(QDateTime(QDate(2021, 6, 15), QTime(8, 9, 10))));
     for (const std::string& message : testing::shownTexts()) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
@@ -180,6 +182,77 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     }
     EXPECT_TRUE(host.form()->findChild<QWidget*>(QStringLiteral("Button25"))->isEnabled());
 
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// A date or a time typed key by key into the clock page, as a user types
+// it: the meter's clock gets exactly the typed value, or nothing is sent and
+// the refusal is shown under "Ошибка!".
+TEST(VisualNrEndToEnd, ATypedClockValueReachesTheMeterAsTypedOrNotAtAll) {
+    using namespace std::chrono;
+    const sys_seconds before = sys_days{year{2026} / 12 / 14} + hours{10} + minutes{20} + seconds{30};
+    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    struct Case {
+        const char* name;
+        const char* edit;    // DateTimePicker2: the date, DateTimePicker1: the time of day
+        const char* shown;   // the field before the user reaches it
+        int from;            // the selection the user makes: from, length
+        int length;
+        const char* keys;
+        std::optional<sys_seconds> written;  // nothing: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"29.02.2028 over the whole field", "DateTimePicker2", "14.12.2026", 0, 10, "29.02.2028",
+         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
+        {"the keys a picker takes over its day", "DateTimePicker2", "14.12.2026", 0, 2, "29022028",
+         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
+        {"31.12.2026 over a leap day", "DateTimePicker2", "28.02.2028", 0, 2, "31122026",
+         sys_days{year{2026} / 12 / 31} + hours{10} + minutes{20} + seconds{30}, ""},
+        {"29.02 of a common year", "DateTimePicker2", "14.12.2026", 0, 2, "29022027", std::nullopt,
+         "\"29.02.2027\"" + notADate},
+        {"31.11", "DateTimePicker2", "14.12.2026", 0, 10, "31.11.2026", std::nullopt, "\"31.11.2026\"" + notADate},
+        {"a year no meter holds", "DateTimePicker2", "14.12.2026", 0, 10, "01.01.2100", std::nullopt,
+         "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
+        {"a time typed with its colons", "DateTimePicker1", "08:00:00", 0, 8, "12:34:56",
+         sys_days{year{2026} / 12 / 14} + hours{12} + minutes{34} + seconds{56}, ""},
+        {"the keys a picker takes over its hours", "DateTimePicker1", "08:00:00", 0, 2, "235959",
+         sys_days{year{2026} / 12 / 14} + hours{23} + minutes{59} + seconds{59}, ""},
+        {"hour 25", "DateTimePicker1", "08:00:00", 0, 2, "25", std::nullopt,
+         "\"25:00:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
+    };
+
+    visual::testing::application();
+    testing::clearDialogs();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection->meter.update([&before](sim::Nr210State& state) { state.clock = before; });
+        auto* edit = host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.shown));
+        edit->setFocus();
+        edit->setSelection(c.from, c.length);
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        connection->meter.clearLog();
+        testing::clearDialogs();
+        ASSERT_TRUE(clickOn(host, std::string_view(c.edit) == "DateTimePicker2" ? "WriteButton6" : "WriteButton4"));
+        ASSERT_EQ(testing::shownMessages().size(), 1u);
+        if (c.written) {
+            EXPECT_EQ(testing::shownTexts().back(), "Запись произведена успешно!");
+            EXPECT_EQ(connection->meter.state().clock, *c.written);
+            continue;
+        }
+        EXPECT_EQ(testing::shownMessages().back().caption, "Ошибка!");
+        EXPECT_EQ(testing::shownTexts().back(), c.refusal);
+        EXPECT_TRUE(connection->meter.requestLog().empty());
+        EXPECT_EQ(connection->meter.state().clock, before);
+    }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 
@@ -265,7 +338,7 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
     auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
     ASSERT_TRUE(view && read);
     view->buttons()->button(0)->click();
-    form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
+    form->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
     connection->meter.clearLog();
     read->click();
     QElapsedTimer waited;
