@@ -19,10 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "platform/cp1251.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-nr/pages/energy_graph_page.h"
 #include "visual-nr/tests/simulated_line.h"
 #include "visual-nr/visual_nr.h"

@@ -22,8 +22,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "host/form_connect.h"
 #include "host/main_window.h"
 #include "host/page_menu.h"
@@ -42,6 +40,8 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/program_folder.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"

@@ -22,8 +22,6 @@
 #include <memory>
 #include <sstream>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "interfaces/visual_plugin.h"
 #include "outside/report/tests/zip_reader.h"
 #include "platform/cp1251.h"
@@ -34,6 +32,8 @@
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
 #include "tests/support/request_fault_peer.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"

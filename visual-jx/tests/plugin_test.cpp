@@ -35,11 +35,11 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/tariff/tariff_template_file.h"

@@ -16,8 +16,6 @@
 #include <chrono>
 #include <memory>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "interfaces/visual_plugin.h"
 #include "platform/monotonic_clock.h"
 #include "sim/endpoint.h"
@@ -25,7 +23,9 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"

@@ -24,14 +24,14 @@
 #include <string>
 #include <string_view>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tariff/tariff_program.h"
@@ -377,6 +377,81 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
 }
 
 // The plug-in hosted on a connection to the simulated meter.
+// The day or the period of a profile read typed key by key: a typed day is
+// read as typed; one that names no day or time is refused under "Ошибка!"
+// before the meter is asked anything.
+TEST(VisualNrEndToEnd, ATypedProfileDayOrPeriodIsReadAsTypedOrRefused) {
+    struct Case {
+        const char* name;
+        int view;          // 0: one day, 1: a period
+        const char* edit;  // typed over its whole field
+        const char* keys;
+        std::string refusal;  // empty: the read runs
+    };
+    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    const Case cases[] = {
+        {"a day as a picker takes its keys", 0, "DateTimePicker8", "14032010", ""},
+        {"31.11 as the day", 0, "DateTimePicker8", "31112009", "\"31.11.2009\"" + notADate},
+        {"29.02 of a common year as the day", 0, "DateTimePicker8", "29.02.2010", "\"29.02.2010\"" + notADate},
+        {"a period typed with its points", 1, "DateTimePicker4", "14.03.2010", ""},
+        {"a start before the meters' years", 1, "DateTimePicker4", "31121999",
+         "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
+        {"an end at hour 25", 1, "DateTimePicker5", "2500",
+         "\"25:00\" не является временем. Введите время в виде ЧЧ:ММ, например 08:30."},
+    };
+
+    visual::testing::application();
+    testing::clearDialogs();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Графики энергии"), kResultOk);
+    QWidget* form = host.form();
+    auto* view = form->findChild<visual::RadioGroup*>(QStringLiteral("RadioGroup13"));
+    auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
+    ASSERT_TRUE(view && read);
+    const auto field = [form](const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->buttons()->button(c.view)->click();
+        // A day and a period of two hours before the meter's clock, 14.03.2010 12:00.
+        field("DateTimePicker8")->setText(QStringLiteral("13.03.2010"));
+        field("DateTimePicker4")->setText(QStringLiteral("13.03.2010"));
+        field("DateTimePicker3")->setText(QStringLiteral("08:00"));
+        field("DateTimePicker6")->setText(QStringLiteral("14.03.2010"));
+        field("DateTimePicker5")->setText(QStringLiteral("10:00"));
+        QLineEdit* edit = field(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        connection->meter.clearLog();
+        testing::clearDialogs();
+        read->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
+        ASSERT_TRUE(read->isEnabled());
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(testing::shownTexts().empty()) << testing::shownTexts().front();
+            // The typed day, or two hours from the typed start, in half-hour intervals.
+            auto* rows = form->findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->topLevelItemCount(), c.view == 0 ? 48 : 4);
+            EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(), "14.03.2010");
+            EXPECT_EQ(rows->topLevelItem(0)->text(1).toStdString(), c.view == 0 ? "00:00-00:30" : "08:00-08:30");
+            continue;
+        }
+        ASSERT_EQ(testing::shownMessages().size(), 1u);
+        EXPECT_EQ(testing::shownMessages().back().caption, "Ошибка!");
+        EXPECT_EQ(testing::shownTexts().back(), c.refusal);
+        EXPECT_TRUE(connection->meter.requestLog().empty());
+    }
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
 class VisualNrTariffEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override { testing::clearDialogs(); }

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "platform/cp1251.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 

@@ -7,11 +7,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/clock_correction_page.h"

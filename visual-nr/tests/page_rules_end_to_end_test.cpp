@@ -26,9 +26,8 @@
 #include <memory>
 #include <string>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "sim/nr210/nr210_meter.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"

@@ -28,14 +28,14 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "interfaces/audit_journal.h"
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
 #include "outside/report/tests/recorded_report.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 #include "visual-nr/tests/program_folder.h"

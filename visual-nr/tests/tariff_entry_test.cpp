@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "visual-common/controls/full_date_edit.h"
-#include "visual-common/controls/time_edit.h"
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tariff/tariff_display.h"
