@@ -1,6 +1,9 @@
 #include "visual-common/controls/full_date_edit.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <vector>
 
@@ -41,6 +44,26 @@ std::string dateRefusal(const QString& text) {
 FullDateEdit::FullDateEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
     setObjectName(QString::fromLatin1(name));
     keepDigitPlaces(*this, QStringLiteral("00.00.0000"));
+    QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendar->setObjectName(QStringLiteral("Calendar"));
+    calendar->setToolTip(QStringLiteral("Календарь"));
+    connect(calendar, &QAction::triggered, this, [this] { showCalendar(); });
+}
+
+void FullDateEdit::showCalendar() {
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    calendar->setDateRange(kFirstMeterDate, kLastMeterDate);
+    if (const std::optional<QDate> shown = date()) calendar->setSelectedDate(*shown);
+    const auto take = [this, calendar](QDate day) {
+        setDate(day);
+        calendar->close();
+    };
+    connect(calendar, &QCalendarWidget::clicked, this, take);
+    connect(calendar, &QCalendarWidget::activated, this, take);
+    calendar->move(mapToGlobal(rect().bottomLeft()));
+    calendar->show();
 }
 
 void FullDateEdit::setDate(const QDate& date) { setText(date.isValid() ? date.toString(kFormat) : QString()); }

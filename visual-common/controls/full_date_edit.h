@@ -4,7 +4,7 @@
 // types stays exactly as typed, with "29.02.2028" and the keys "29022028"
 // alike (see typed_fields.h); a text that names no day, or a day outside the
 // years a meter's clock holds, is refused with a message when it is used,
-// never taken for another day.
+// never taken for another day. A calendar offers the days a meter holds.
 
 #include <QDate>
 #include <QLineEdit>
@@ -37,6 +37,9 @@ public:
     // The same for a handler that uses the date: any other text is refused
     // under "Ошибка!" and nothing is returned.
     std::optional<QDate> takeDate() const;
+    // The month calendar under the field (its button at the field's end); a
+    // day clicked in it is put into the field whole.
+    void showCalendar();
 };
 
 }  // namespace varkell::visual

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QTest>
 
 #include <optional>
@@ -156,6 +157,24 @@ TEST(FullDateEdit, SetDatesShowInFull) {
     edit.setDate(QDate());
     EXPECT_EQ(edit.displayText().toStdString(), "__.__.____");
     EXPECT_EQ(edit.date(), std::nullopt);
+}
+
+// The calendar under the field puts a clicked day in whole, and offers only
+// the days a meter holds.
+TEST(FullDateEdit, TheCalendarPutsTheClickedDayIn) {
+    testing::application();
+    FullDateEdit edit(nullptr, "DateTimePicker2");
+    edit.setDate(QDate(2026, 12, 14));
+    edit.show();
+    edit.showCalendar();
+    auto* calendar = edit.findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(2099, 12, 31));
+    emit calendar->clicked(QDate(2028, 2, 29));
+    EXPECT_EQ(edit.text().toStdString(), "29.02.2028");
+    EXPECT_FALSE(calendar->isVisible());
 }
 
 }  // namespace
