@@ -16,6 +16,7 @@
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/controls/beside_or_below.h"
+#include "visual-common/controls/typed_period.h"
 #include "visual-common/controls/wrapping_label.h"
 #include "visual-common/profile/profile_list.h"
 #include "visual-common/profile/profile_plan.h"
@@ -162,18 +163,6 @@ void EnergyGraphPage::showPeriod(DateTime from, DateTime to) {
                       visual::clockText(to) + QStringLiteral(")"));
 }
 
-std::optional<std::pair<int64_t, int64_t>> EnergyGraphPage::takePeriod() const {
-    const std::optional<QDate> fromDate = dateTimePicker4_->takeDate();
-    if (!fromDate) return std::nullopt;
-    const std::optional<QTime> fromTime = dateTimePicker3_->takeTime();
-    if (!fromTime) return std::nullopt;
-    const std::optional<QDate> toDate = dateTimePicker6_->takeDate();
-    if (!toDate) return std::nullopt;
-    const std::optional<QTime> toTime = dateTimePicker5_->takeTime();
-    if (!toTime) return std::nullopt;
-    return std::pair{visual::civilMinutes(*fromDate, *fromTime), visual::civilMinutes(*toDate, *toTime)};
-}
-
 void EnergyGraphPage::clearShown() {
     shown_.discard();
     listView3_->clear();
@@ -187,7 +176,8 @@ void EnergyGraphPage::clearShown() {
 void EnergyGraphPage::startRead() {
     if (isReading()) return;
     // A typed period that names none is refused before the meter is asked anything.
-    const std::optional<std::pair<int64_t, int64_t>> period = takePeriod();
+    const std::optional<std::pair<int64_t, int64_t>> period =
+        visual::takeTypedPeriod(*dateTimePicker4_, *dateTimePicker3_, *dateTimePicker6_, *dateTimePicker5_);
     if (!period) return;
     clearShown();
     progress(0);
@@ -267,7 +257,8 @@ void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
 
 // The period of the pickers as they show it and the read uses it: to the minute.
 void EnergyGraphPage::runReport(ReportTarget target) {
-    const std::optional<std::pair<int64_t, int64_t>> period = takePeriod();
+    const std::optional<std::pair<int64_t, int64_t>> period =
+        visual::takeTypedPeriod(*dateTimePicker4_, *dateTimePicker3_, *dateTimePicker6_, *dateTimePicker5_);
     if (!period) return;
     ListReport report;
     report.kind = ReportKind::EnergyProfile;

@@ -10,8 +10,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-#include <optional>
-#include <utility>
 
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
@@ -48,9 +46,6 @@ private:
     void runReport(ReportTarget target);
     // The list and the chart emptied, one zero point at the meter clock.
     void clearShown();
-    // The period the pickers name in civil minutes, [from, to); a typed date
-    // or time that names none is refused with a message and nothing is returned.
-    std::optional<std::pair<int64_t, int64_t>> takePeriod() const;
     // " За период: (from)-(to)" in Label45.
     void showPeriod(DateTime from, DateTime to);
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "interfaces/visual_plugin.h"
 #include "platform/monotonic_clock.h"
@@ -117,6 +118,42 @@ TEST_F(TypedClock, TheMeterGetsTheTypedValueOrNothing) {
         EXPECT_EQ(shownMessages().back(), c.refusal);
         EXPECT_TRUE(endpoint.receivedBytes().empty());
         EXPECT_EQ(floor<days>(meter.clock()), floor<days>(kBefore));
+    }
+}
+
+// The profile period takes its typed fields the same way: one that names no
+// day or time is refused before the meter is asked anything.
+TEST_F(TypedClock, AProfilePeriodThatNamesNoDayIsRefusedBeforeTheMeterIsAsked) {
+    struct Case {
+        const char* edit;
+        const char* keys;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"DateTimePicker4", "29022027", "\"29.02.2027\"" + kNotADate},
+        {"DateTimePicker6", "01.01.2100", "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
+        {"DateTimePicker3", "2460",
+         "\"24:60\" не является временем. Введите время в виде ЧЧ:ММ, например 08:30."},
+    };
+    ASSERT_EQ(openPage(*window, "Графики энергии"), kResultOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // A good period, then the one field typed over.
+        for (const auto& [name, text] : {std::pair{"DateTimePicker4", "13.12.2026"}, std::pair{"DateTimePicker3", "00:00"},
+                                         std::pair{"DateTimePicker6", "14.12.2026"}, std::pair{"DateTimePicker5", "00:00"}}) {
+            onActivePage<QLineEdit>(*window, name)->setText(QString::fromLatin1(text));
+        }
+        auto* edit = onActivePage<QLineEdit>(*window, c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        shownMessages().clear();
+        endpoint.clearReceived();
+        ASSERT_TRUE(pressOnPage(*window, "Button23"));
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages().back(), c.refusal);
+        EXPECT_TRUE(endpoint.receivedBytes().empty());
     }
 }
 

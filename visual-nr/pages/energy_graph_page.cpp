@@ -12,6 +12,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/controls/beside_or_below.h"
 #include "visual-common/controls/flow_layout.h"
+#include "visual-common/controls/typed_period.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/profile/profile_export.h"
@@ -153,15 +154,7 @@ std::optional<std::pair<int64_t, int64_t>> EnergyGraphPage::takePeriod() const {
         const int64_t day = civilMinutes(visual::fromQDate(*date));
         return std::pair{day, day + kMinutesPerDay};
     }
-    const std::optional<QDate> fromDate = dateTimePicker4_->takeDate();
-    if (!fromDate) return std::nullopt;
-    const std::optional<QTime> fromTime = dateTimePicker3_->takeTime();
-    if (!fromTime) return std::nullopt;
-    const std::optional<QDate> toDate = dateTimePicker6_->takeDate();
-    if (!toDate) return std::nullopt;
-    const std::optional<QTime> toTime = dateTimePicker5_->takeTime();
-    if (!toTime) return std::nullopt;
-    return std::pair{visual::civilMinutes(*fromDate, *fromTime), visual::civilMinutes(*toDate, *toTime)};
+    return visual::takeTypedPeriod(*dateTimePicker4_, *dateTimePicker3_, *dateTimePicker6_, *dateTimePicker5_);
 }
 
 void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
