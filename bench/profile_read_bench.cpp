@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
@@ -21,7 +20,9 @@
 #include <cstdlib>
 
 #include "platform/cp1251.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-nr/pages/energy_graph_page.h"
 #include "visual-nr/tests/simulated_line.h"
 #include "visual-nr/visual_nr.h"
@@ -89,10 +90,10 @@ int main(int argc, char** argv) {
         return fail("no energy-graph page");
     }
     QWidget* form = plugin.form();
-    control<QDateTimeEdit>(form, "DateTimePicker4")->setDate(QDate(2010, 3, 1));
-    control<QDateTimeEdit>(form, "DateTimePicker3")->setTime(QTime(0, 0));
-    control<QDateTimeEdit>(form, "DateTimePicker6")->setDate(QDate(2010, 4, 1));
-    control<QDateTimeEdit>(form, "DateTimePicker5")->setTime(QTime(0, 0));
+    control<visual::FullDateEdit>(form, "DateTimePicker4")->setDate(QDate(2010, 3, 1));
+    control<visual::TimeEdit>(form, "DateTimePicker3")->setTime(QTime(0, 0));
+    control<visual::FullDateEdit>(form, "DateTimePicker6")->setDate(QDate(2010, 4, 1));
+    control<visual::TimeEdit>(form, "DateTimePicker5")->setTime(QTime(0, 0));
     auto* read = control<QPushButton>(form, "Button57");
 
     // A heartbeat on every turn of the event loop it can get: the longest

@@ -6,13 +6,13 @@
 
 #include <QCategoryAxis>
 #include <QChartView>
-#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLabel>
 #include <QLocale>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -302,10 +302,10 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     auto* view = hosted_.control<visual::RadioGroup>("RadioGroup13");
     ASSERT_NE(view, nullptr);
     view->buttons()->button(1)->click();
-    hosted_.control<QDateTimeEdit>("DateTimePicker4")->setDate(QDate(2010, 3, 11));
-    hosted_.control<QDateTimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
-    hosted_.control<QDateTimeEdit>("DateTimePicker6")->setDate(QDate(2010, 3, 14));
-    hosted_.control<QDateTimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
+    hosted_.control<QLineEdit>("DateTimePicker4")->setText(QStringLiteral("11.03.2010"));
+    hosted_.control<QLineEdit>("DateTimePicker3")->setText(QStringLiteral("00:00"));
+    hosted_.control<QLineEdit>("DateTimePicker6")->setText(QStringLiteral("14.03.2010"));
+    hosted_.control<QLineEdit>("DateTimePicker5")->setText(QStringLiteral("00:00"));
     auto* read = hosted_.control<QPushButton>("Button57");
     read->click();
     ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
@@ -375,10 +375,10 @@ protected:
     // Reads the profile of this period through the page's own controls;
     // false when the read never ended.
     bool readProfile(const QDateTime& from, const QDateTime& to) {
-        hosted_.control<QDateTimeEdit>("DateTimePicker4")->setDate(from.date());
-        hosted_.control<QDateTimeEdit>("DateTimePicker3")->setTime(from.time());
-        hosted_.control<QDateTimeEdit>("DateTimePicker6")->setDate(to.date());
-        hosted_.control<QDateTimeEdit>("DateTimePicker5")->setTime(to.time());
+        hosted_.control<QLineEdit>("DateTimePicker4")->setText(from.date().toString(QStringLiteral("dd.MM.yyyy")));
+        hosted_.control<QLineEdit>("DateTimePicker3")->setText(from.time().toString(QStringLiteral("HH:mm")));
+        hosted_.control<QLineEdit>("DateTimePicker6")->setText(to.date().toString(QStringLiteral("dd.MM.yyyy")));
+        hosted_.control<QLineEdit>("DateTimePicker5")->setText(to.time().toString(QStringLiteral("HH:mm")));
         auto* read = hosted_.control<QPushButton>("Button23");
         read->click();
         return HostedMeter::waitUntilEnabled(read);

@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,12 +186,12 @@ void reconnectAndUse(Libraries libraries, sim::Peer& peer, const char* address, 
 void readTheDate(host::TForm1& window) {
     window.pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Дата/Время"));
     settle();
-    auto* date = control<QDateEdit>(window, "DateTimePicker2");
+    auto* date = control<QLineEdit>(window, "DateTimePicker2");
     auto* read = control<QPushButton>(window, "Button5");
     ASSERT_TRUE(date && read);
-    date->setDate(QDate(2000, 1, 1));
+    date->setText(QStringLiteral("01.01.2000"));
     read->click();
-    EXPECT_NE(date->date(), QDate(2000, 1, 1));
+    EXPECT_NE(date->text().toStdString(), "01.01.2000");
 }
 
 TEST(ConnectingAgain, Nr210) {

@@ -5,8 +5,10 @@
 #include <QValidator>
 
 #include <string>
+#include <vector>
 
 #include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/typed_fields.h"
 
 namespace varkell::visual {
 
@@ -38,9 +40,9 @@ public:
 
 std::optional<DayMonth> readDayMonth(const QString& text) {
     static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})$"));
-    const QRegularExpressionMatch match = shape.match(text.trimmed());
-    if (!match.hasMatch()) return std::nullopt;
-    return DayMonth{match.captured(1).toInt(), match.captured(2).toInt()};
+    const std::optional<std::vector<int>> numbers = readFields(text, shape);
+    if (!numbers) return std::nullopt;
+    return DayMonth{(*numbers)[0], (*numbers)[1]};
 }
 
 std::optional<DayMonth> parseDayMonth(const QString& text) {
@@ -54,9 +56,7 @@ QString dayMonthText(DayMonth date) {
 }
 
 std::string dayMonthRefusal(const QString& text) {
-    const std::string hint = "Введите день и месяц в виде ДД.ММ, например 25.12.";
-    if (text.trimmed().isEmpty()) return hint;
-    return "\"" + text.trimmed().toStdString() + "\" не является датой. " + hint;
+    return typedRefusal(text, "датой", "Введите день и месяц в виде ДД.ММ, например 25.12.");
 }
 
 DayMonthEdit::DayMonthEdit(QWidget* parent, const char* name) : QLineEdit(parent) {

@@ -67,11 +67,4 @@ void resetListView(QTreeWidget* list, const QStringList& columns) {
     list->setHeaderLabels(columns);
 }
 
-QDateTimeEdit* makePicker(QWidget* parent, const char* name, const QString& format) {
-    auto* picker = new QDateTimeEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(format);
-    return picker;
-}
-
 }  // namespace varkell::visual

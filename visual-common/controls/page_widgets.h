@@ -2,7 +2,6 @@
 // Small builders for the controls of the plug-ins' pages.
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,8 +21,6 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title)
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& title,
                         std::initializer_list<QWidget*> content);
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text);
-// A date or time picker showing `format`.
-QDateTimeEdit* makePicker(QWidget* parent, const char* name, const QString& format);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text);
 // The visible caption of a control (its buddy, so that it names the control).
 QLabel* makeCaption(QWidget* parent, const QString& text, QWidget* control);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 #include "interfaces/device_library.h"
 #include "visual-common/values/clock_math.h"
@@ -30,17 +31,12 @@ DateTimePage::DateTimePage(VisualJx& plugin)
     : JxPage(PageId::DateTime, "DateTimePage", plugin),
       edit1_(new QLineEdit(this)),
       edit2_(new QLineEdit(this)),
-      dateTimePicker1_(new QTimeEdit(this)),
-      dateTimePicker2_(new QDateEdit(this)) {
+      dateTimePicker1_(new visual::TimeEdit(this, "DateTimePicker1", visual::TimeFields::HoursMinutesSeconds)),
+      dateTimePicker2_(new visual::FullDateEdit(this, "DateTimePicker2")) {
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit2_->setObjectName(QStringLiteral("Edit2"));
     edit1_->setReadOnly(true);
     edit2_->setReadOnly(true);
-    dateTimePicker1_->setObjectName(QStringLiteral("DateTimePicker1"));
-    dateTimePicker1_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
-    dateTimePicker2_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dateTimePicker2_->setCalendarPopup(true);
     dateTimePicker2_->setDate(QDate::currentDate());
     dateTimePicker1_->setTime(QTime::currentTime());
 
@@ -127,10 +123,11 @@ void DateTimePage::readDate() {
 
 void DateTimePage::writeTime() {
     progress(0);
+    const std::optional<QTime> time = dateTimePicker1_->takeTime();
+    if (!time) return;
     auto* write = deviceExport(device_api::kWriteDateTime);
     if (write == nullptr) return;
-    const QTime time = dateTimePicker1_->time();
-    const DateTime written = visual::withTimeOf(baseClock(), (time.msecsSinceStartOfDay() / 1000) / 86400.0);
+    const DateTime written = visual::withTimeOf(baseClock(), (time->msecsSinceStartOfDay() / 1000) / 86400.0);
     if (!succeeded(write(2, written))) return;
     if (!applyClockWrite(written)) return;
     writeDone();
@@ -138,9 +135,11 @@ void DateTimePage::writeTime() {
 
 void DateTimePage::writeDate() {
     progress(0);
+    const std::optional<QDate> typed = dateTimePicker2_->takeDate();
+    if (!typed) return;
     auto* write = deviceExport(device_api::kWriteDateTime);
     if (write == nullptr) return;
-    const DateTime date = visual::fromQDate(dateTimePicker2_->date());
+    const DateTime date = visual::fromQDate(*typed);
     if (!succeeded(write(1, date))) return;
     if (!applyClockWrite(visual::withTimeOf(date, baseClock()))) return;
     writeDone();

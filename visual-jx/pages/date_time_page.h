@@ -3,10 +3,10 @@
 // second, and the five clock buttons. The page clock is the plug-in's
 // running meter clock, so a write never turns the status-bar time back.
 
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QTimeEdit>
 
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-jx/pages/jx_page.h"
 
 namespace varkell::jx_visual {
@@ -30,8 +30,8 @@ private:
 
     QLineEdit* edit1_;
     QLineEdit* edit2_;
-    QTimeEdit* dateTimePicker1_;
-    QDateEdit* dateTimePicker2_;
+    visual::TimeEdit* dateTimePicker1_;
+    visual::FullDateEdit* dateTimePicker2_;
 };
 
 }  // namespace varkell::jx_visual

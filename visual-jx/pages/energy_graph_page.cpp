@@ -16,6 +16,7 @@
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/controls/beside_or_below.h"
+#include "visual-common/controls/typed_period.h"
 #include "visual-common/controls/wrapping_label.h"
 #include "visual-common/profile/profile_list.h"
 #include "visual-common/profile/profile_plan.h"
@@ -60,10 +61,10 @@ bool keepsRepeatedHour(const Generation& generation, uint8_t versionCode, DateTi
 
 EnergyGraphPage::EnergyGraphPage(VisualJx& plugin)
     : JxPage(PageId::EnergyGraph, "EnergyGraphPage", plugin),
-      dateTimePicker3_(visual::makePicker(this, "DateTimePicker3", QStringLiteral("HH:mm"))),
-      dateTimePicker4_(visual::makePicker(this, "DateTimePicker4", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker5_(visual::makePicker(this, "DateTimePicker5", QStringLiteral("HH:mm"))),
-      dateTimePicker6_(visual::makePicker(this, "DateTimePicker6", QStringLiteral("dd.MM.yyyy"))),
+      dateTimePicker3_(new visual::TimeEdit(this, "DateTimePicker3", visual::TimeFields::HoursMinutes)),
+      dateTimePicker4_(new visual::FullDateEdit(this, "DateTimePicker4")),
+      dateTimePicker5_(new visual::TimeEdit(this, "DateTimePicker5", visual::TimeFields::HoursMinutes)),
+      dateTimePicker6_(new visual::FullDateEdit(this, "DateTimePicker6")),
       label45_(new visual::WrappingLabel(QString(), this)),
       button23_(visual::makeButton(this, "Button23", QStringLiteral("Считать"))),
       chart1_(visual::makeDateBarChart(this, "Chart1",
@@ -152,10 +153,10 @@ void EnergyGraphPage::prepare() {
     if (!jx6 && version >= 2) return;
     const QDateTime clock = visual::toQDateTime(plugin().meterClock());
     const QDateTime start = clock.addMonths(!jx6 && version == 0 ? -1 : -2);
-    dateTimePicker3_->setDateTime(start);
-    dateTimePicker4_->setDateTime(start);
-    dateTimePicker5_->setDateTime(clock);
-    dateTimePicker6_->setDateTime(clock);
+    dateTimePicker3_->setTime(start.time());
+    dateTimePicker4_->setDate(start.date());
+    dateTimePicker5_->setTime(clock.time());
+    dateTimePicker6_->setDate(clock.date());
     showPeriod(visual::fromQDateTime(start), plugin().meterClock());
     if (isReading()) return;
     labelDatesFor(chart1_, visual::civilMinutes(start.date(), start.time()),
@@ -180,6 +181,10 @@ void EnergyGraphPage::clearShown() {
 
 void EnergyGraphPage::startRead() {
     if (isReading()) return;
+    // A typed period that names none is refused before the meter is asked anything.
+    const std::optional<std::pair<int64_t, int64_t>> period =
+        visual::takeTypedPeriod(*dateTimePicker4_, *dateTimePicker3_, *dateTimePicker6_, *dateTimePicker5_);
+    if (!period) return;
     clearShown();
     progress(0);
     auto* readDateTime = deviceExport(device_api::kReadDateTime);
@@ -200,8 +205,7 @@ void EnergyGraphPage::startRead() {
             return;
         }
     }
-    const int64_t from = visual::civilMinutes(dateTimePicker4_->date(), dateTimePicker3_->time());
-    const int64_t to = visual::civilMinutes(dateTimePicker6_->date(), dateTimePicker5_->time());
+    const auto [from, to] = *period;
     progress(9);
     if (from >= to) {
         visual::showPlainMessage("Интервал времени задан неверно!");
@@ -257,18 +261,17 @@ void EnergyGraphPage::readEnded(visual::ProfileReadEnd end) {
     }
 }
 
-// The period of the pickers as they show it and the read uses it: to the
-// minute (the time pickers also hold the seconds of the clock they were set from).
+// The period of the pickers as they show it and the read uses it: to the minute.
 void EnergyGraphPage::runReport(ReportTarget target) {
-    const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
-    const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
-    if (!from.isValid() || !to.isValid()) return;
+    const std::optional<std::pair<int64_t, int64_t>> period =
+        visual::takeTypedPeriod(*dateTimePicker4_, *dateTimePicker3_, *dateTimePicker6_, *dateTimePicker5_);
+    if (!period) return;
     ListReport report;
     report.kind = ReportKind::EnergyProfile;
     report.list = listView3_;
     report.columns = 4;
-    report.periodFrom = visual::fromCivilMinutes(visual::civilMinutes(from.date(), from.time()));
-    report.periodTo = visual::fromCivilMinutes(visual::civilMinutes(to.date(), to.time()));
+    report.periodFrom = visual::fromCivilMinutes(period->first);
+    report.periodTo = visual::fromCivilMinutes(period->second);
     runListReport(plugin(), report, target);
 }
 

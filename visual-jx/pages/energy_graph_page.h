@@ -5,7 +5,6 @@
 // saved intervals of the autumn clock change ("Дополнительно").
 
 #include <QChartView>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -15,6 +14,8 @@
 #include "interfaces/device_records.h"
 #include "interfaces/report.h"
 #include "visual-common/controls/date_bar_chart.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/profile/profile_read.h"
 #include "visual-common/profile/profile_show_queue.h"
 #include "visual-jx/pages/jx_page.h"
@@ -48,10 +49,10 @@ private:
     // " За период: (from)-(to)" in Label45.
     void showPeriod(DateTime from, DateTime to);
 
-    QDateTimeEdit* dateTimePicker3_;  // start time
-    QDateTimeEdit* dateTimePicker4_;  // start date
-    QDateTimeEdit* dateTimePicker5_;  // end time
-    QDateTimeEdit* dateTimePicker6_;  // end date
+    visual::TimeEdit* dateTimePicker3_;  // start time
+    visual::FullDateEdit* dateTimePicker4_;  // start date
+    visual::TimeEdit* dateTimePicker5_;  // end time
+    visual::FullDateEdit* dateTimePicker6_;  // end date
     QLabel* label45_;
     QPushButton* button23_;
     visual::DateBarChartView* chart1_;

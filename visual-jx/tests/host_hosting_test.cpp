@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,6 +40,8 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/program_folder.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
@@ -96,9 +97,9 @@ TEST(VisualJx6InTheProgram, HostsTheMeterOpensEveryPageAndWritesClockAndAddress)
     EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
     const auto today = std::chrono::floor<std::chrono::days>(meter.clock());
     EXPECT_NE(today, std::chrono::sys_days{std::chrono::year{2020} / 1 / 1});
-    control<QDateEdit>(*window, "DateTimePicker2")->setDate(QDate(2000, 1, 1));
+    control<visual::FullDateEdit>(*window, "DateTimePicker2")->setDate(QDate(2000, 1, 1));
     control<QPushButton>(*window, "Button5")->click();
-    EXPECT_EQ(control<QDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
+    EXPECT_EQ(control<visual::FullDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
 
     // The address: the meter answers at the new one, and KD stays in the description.
     window->pageMenu()->clickItem(platform::utf8ToCp1251Lossy("Адрес счетчика"));
@@ -164,7 +165,7 @@ TEST_P(VisualJx4InTheProgram, HostsTheMeterAndWritesClockAddressAndPassword) {
               std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now() +
                                                     std::chrono::seconds(QDateTime::currentDateTime().offsetFromUtc())));
     control<QPushButton>(*window, "Button5")->click();
-    EXPECT_EQ(control<QDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
+    EXPECT_EQ(control<visual::FullDateEdit>(*window, "DateTimePicker2")->date(), QDate::currentDate());
 
     // The meter constant the information page derives from the address word.
     const auto meterConstant = [&window] {
@@ -353,12 +354,12 @@ void runDataPages(host::TForm1& window, bool jx6) {
     EXPECT_EQ(shownMessages().back(), "Чтение произведено успешно!");
 
     open("Графики энергии");
-    ASSERT_NE(onActivePage<QDateTimeEdit>(window, "DateTimePicker4"), nullptr);
+    ASSERT_NE(onActivePage<visual::FullDateEdit>(window, "DateTimePicker4"), nullptr);
     const QDate yesterday = QDate::currentDate().addDays(-1);
-    onActivePage<QDateTimeEdit>(window, "DateTimePicker4")->setDate(yesterday);
-    onActivePage<QDateTimeEdit>(window, "DateTimePicker3")->setTime(QTime(0, 0));
-    onActivePage<QDateTimeEdit>(window, "DateTimePicker6")->setDate(QDate::currentDate());
-    onActivePage<QDateTimeEdit>(window, "DateTimePicker5")->setTime(QTime(0, 0));
+    onActivePage<visual::FullDateEdit>(window, "DateTimePicker4")->setDate(yesterday);
+    onActivePage<visual::TimeEdit>(window, "DateTimePicker3")->setTime(QTime(0, 0));
+    onActivePage<visual::FullDateEdit>(window, "DateTimePicker6")->setDate(QDate::currentDate());
+    onActivePage<visual::TimeEdit>(window, "DateTimePicker5")->setTime(QTime(0, 0));
     const std::size_t before = shownMessages().size();
     press("Button23");
     QElapsedTimer waited;

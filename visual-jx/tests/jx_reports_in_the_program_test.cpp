@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +32,8 @@
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
 #include "tests/support/request_fault_peer.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
@@ -290,10 +291,10 @@ TEST_P(JxProfileExportInTheProgram, AskpFileHoldsTheHalfHoursReadFromTheMeter) {
     window->tick();
 
     ASSERT_EQ(openPage(*window, "Графики энергии"), kResultOk);
-    onActivePage<QDateTimeEdit>(*window, "DateTimePicker4")->setDate(QDate(2024, 3, 14));
-    onActivePage<QDateTimeEdit>(*window, "DateTimePicker3")->setTime(QTime(0, 0));
-    onActivePage<QDateTimeEdit>(*window, "DateTimePicker6")->setDate(QDate(2024, 3, 15));
-    onActivePage<QDateTimeEdit>(*window, "DateTimePicker5")->setTime(QTime(0, 0));
+    onActivePage<visual::FullDateEdit>(*window, "DateTimePicker4")->setDate(QDate(2024, 3, 14));
+    onActivePage<visual::TimeEdit>(*window, "DateTimePicker3")->setTime(QTime(0, 0));
+    onActivePage<visual::FullDateEdit>(*window, "DateTimePicker6")->setDate(QDate(2024, 3, 15));
+    onActivePage<visual::TimeEdit>(*window, "DateTimePicker5")->setTime(QTime(0, 0));
     press(*window, "Button23");
     QElapsedTimer waited;
     waited.start();

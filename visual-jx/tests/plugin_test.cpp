@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -39,6 +38,8 @@
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/tariff/tariff_template_file.h"
@@ -330,7 +331,7 @@ TEST_P(JxPlugin, ClockReadsKeepTheDateAndWritesSetTheRunningClock) {
     ASSERT_EQ(host().open("Дата/Время"), kResultOk);
     fake(fake_jx::kSetClock)(45367.0 + 1.0 / 86400.0);  // the meter says 16.03 00:00:01
     click("Button3");
-    EXPECT_EQ(control<QTimeEdit>("DateTimePicker1")->time(), QTime(0, 0, 1));
+    EXPECT_EQ(control<visual::TimeEdit>("DateTimePicker1")->time(), QTime(0, 0, 1));
     EXPECT_EQ(log(), "_ReadDateTime(2);");
     QElapsedTimer sinceWrite;
     sinceWrite.start();
@@ -629,10 +630,10 @@ protected:
     }
     // Reads the load profile of a period on "Графики энергии" and waits for the read to end.
     void readProfile(QDate fromDate, QTime fromTime, QDate toDate, QTime toTime) const {
-        onPage<QDateTimeEdit>("DateTimePicker4")->setDate(fromDate);
-        onPage<QDateTimeEdit>("DateTimePicker3")->setTime(fromTime);
-        onPage<QDateTimeEdit>("DateTimePicker6")->setDate(toDate);
-        onPage<QDateTimeEdit>("DateTimePicker5")->setTime(toTime);
+        onPage<visual::FullDateEdit>("DateTimePicker4")->setDate(fromDate);
+        onPage<visual::TimeEdit>("DateTimePicker3")->setTime(fromTime);
+        onPage<visual::FullDateEdit>("DateTimePicker6")->setDate(toDate);
+        onPage<visual::TimeEdit>("DateTimePicker5")->setTime(toTime);
         press("Button23");
         QElapsedTimer waited;
         waited.start();

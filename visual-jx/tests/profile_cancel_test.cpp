@@ -6,7 +6,6 @@
 
 #include <QChartView>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -24,7 +23,9 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
@@ -112,10 +113,10 @@ protected:
 TEST_P(ProfileReadCancel, CancelAtAThirdStopsBeforeTheNextExchangeAndKeepsWhatWasRead) {
     ASSERT_EQ(openPage(*window, "Графики энергии"), kResultOk);
     const QDate today(2024, 3, 15);
-    on<QDateTimeEdit>("DateTimePicker4")->setDate(today.addDays(-kDays));
-    on<QDateTimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
-    on<QDateTimeEdit>("DateTimePicker6")->setDate(today);
-    on<QDateTimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
+    on<visual::FullDateEdit>("DateTimePicker4")->setDate(today.addDays(-kDays));
+    on<visual::TimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
+    on<visual::FullDateEdit>("DateTimePicker6")->setDate(today);
+    on<visual::TimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
     QPushButton* read = on<QPushButton>("Button23");
     QPushButton* cancel = on<QPushButton>("Button24");
     auto* list = on<QTreeWidget>("ListView3");
@@ -175,10 +176,10 @@ TEST_P(ProfileReadCancel, CancelAtAThirdStopsBeforeTheNextExchangeAndKeepsWhatWa
 
     // A new read reads the whole period, and says so.
     ASSERT_EQ(openPage(*window, "Графики энергии"), kResultOk);
-    on<QDateTimeEdit>("DateTimePicker4")->setDate(today.addDays(-1));
-    on<QDateTimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
-    on<QDateTimeEdit>("DateTimePicker6")->setDate(today);
-    on<QDateTimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
+    on<visual::FullDateEdit>("DateTimePicker4")->setDate(today.addDays(-1));
+    on<visual::TimeEdit>("DateTimePicker3")->setTime(QTime(0, 0));
+    on<visual::FullDateEdit>("DateTimePicker6")->setDate(today);
+    on<visual::TimeEdit>("DateTimePicker5")->setTime(QTime(0, 0));
     on<QPushButton>("Button23")->click();
     waited.restart();
     while (!on<QPushButton>("Button23")->isEnabled() && waited.elapsed() < 60000) {

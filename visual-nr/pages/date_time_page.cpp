@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <optional>
+
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
 #include "visual-common/controls/wrapping_label.h"
@@ -38,17 +40,14 @@ DateTimePage::DateTimePage(QWidget* parent)
     : NrPage(kDateTimePage, "DateTimePage", parent),
       edit1_(new QLineEdit(this)),
       edit2_(new QLineEdit(this)),
-      dateTimePicker1_(new QTimeEdit(QTime::currentTime(), this)),
-      dateTimePicker2_(new QDateEdit(QDate::currentDate(), this)) {
+      dateTimePicker1_(new visual::TimeEdit(this, "DateTimePicker1", visual::TimeFields::HoursMinutesSeconds)),
+      dateTimePicker2_(new visual::FullDateEdit(this, "DateTimePicker2")) {
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit2_->setObjectName(QStringLiteral("Edit2"));
     edit1_->setReadOnly(true);
     edit2_->setReadOnly(true);
-    dateTimePicker1_->setObjectName(QStringLiteral("DateTimePicker1"));
-    dateTimePicker1_->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    dateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
-    dateTimePicker2_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dateTimePicker2_->setCalendarPopup(true);
+    dateTimePicker1_->setTime(QTime::currentTime());
+    dateTimePicker2_->setDate(QDate::currentDate());
 
     auto* writeButton2 = makeButton(this, "WriteButton2", QStringLiteral("Записать в счетчик"));
     auto* button3 = makeButton(this, "Button3", QStringLiteral("Считать"));
@@ -122,9 +121,11 @@ void DateTimePage::readDate() { read(kDateOnly); }
 void DateTimePage::writeTime() {
     PageAction action(*this);
     if (!action) return;
+    const std::optional<QTime> typed = dateTimePicker1_->takeTime();
+    if (!typed) return;
     auto* write = action.find(device_api::kWriteDateTime);
     if (write == nullptr) return;
-    const DateTime time = timeOfDay(dateTimePicker1_->time());
+    const DateTime time = timeOfDay(*typed);
     if (!action.check(write(kTimeOnly, time))) return;
     action.services().setMeterClock(clockWithTimeOf(action.services().meterClock(), time));
     action.progress(100);
@@ -134,9 +135,11 @@ void DateTimePage::writeTime() {
 void DateTimePage::writeDate() {
     PageAction action(*this);
     if (!action) return;
+    const std::optional<QDate> typed = dateTimePicker2_->takeDate();
+    if (!typed) return;
     auto* write = action.find(device_api::kWriteDateTime);
     if (write == nullptr) return;
-    const DateTime date = visual::fromQDate(dateTimePicker2_->date());
+    const DateTime date = visual::fromQDate(*typed);
     if (!action.check(write(kDateOnly, date))) return;
     action.services().setMeterClock(clockWithDateOf(action.services().meterClock(), date));
     action.progress(100);

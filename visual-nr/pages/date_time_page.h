@@ -3,11 +3,11 @@
 // second while the page is shown; reads of the meter's time and date, and
 // writes of the computer time, of a time of day and of a date.
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-nr/pages/nr_page.h"
 
@@ -28,8 +28,8 @@ private:
 
     QLineEdit* edit1_;  // meter clock
     QLineEdit* edit2_;  // computer clock
-    QTimeEdit* dateTimePicker1_;
-    QDateEdit* dateTimePicker2_;
+    visual::TimeEdit* dateTimePicker1_;
+    visual::FullDateEdit* dateTimePicker2_;
 };
 
 using visual::clockText;

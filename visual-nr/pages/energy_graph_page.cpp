@@ -12,6 +12,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/controls/beside_or_below.h"
 #include "visual-common/controls/flow_layout.h"
+#include "visual-common/controls/typed_period.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/profile/profile_export.h"
@@ -60,11 +61,11 @@ EnergyGraphPage::EnergyGraphPage(QWidget* parent)
                                            this)),
       groupBox59_(makeGroupBox(this, "GroupBox59", QStringLiteral(" Энергия усредненная на 30 минутном интервале "))),
       groupBox60_(makeGroupBox(this, "GroupBox60", QString())),
-      dateTimePicker8_(visual::makePicker(groupBox60_, "DateTimePicker8", QStringLiteral("dd.MM.yyyy"))),
-      dateTimePicker3_(visual::makePicker(groupBox59_, "DateTimePicker3", QStringLiteral("hh:mm"))),
-      dateTimePicker4_(visual::makePicker(groupBox59_, "DateTimePicker4", QStringLiteral("dd MMMM yyyy"))),
-      dateTimePicker5_(visual::makePicker(groupBox59_, "DateTimePicker5", QStringLiteral("hh:mm"))),
-      dateTimePicker6_(visual::makePicker(groupBox59_, "DateTimePicker6", QStringLiteral("dd MMMM yyyy"))),
+      dateTimePicker8_(new visual::FullDateEdit(groupBox60_, "DateTimePicker8")),
+      dateTimePicker3_(new visual::TimeEdit(groupBox59_, "DateTimePicker3", visual::TimeFields::HoursMinutes)),
+      dateTimePicker4_(new visual::FullDateEdit(groupBox59_, "DateTimePicker4")),
+      dateTimePicker5_(new visual::TimeEdit(groupBox59_, "DateTimePicker5", visual::TimeFields::HoursMinutes)),
+      dateTimePicker6_(new visual::FullDateEdit(groupBox59_, "DateTimePicker6")),
       label61_(makeLabel(groupBox59_, "Label61", QString())),
       button57_(makeButton(this, "Button57", QStringLiteral("Считать"))),
       button58_(makeButton(this, "Button58", QStringLiteral("Отмена"))),
@@ -135,10 +136,10 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     }
     const int monthsBack = code < kIntervals.size() ? kIntervals[code].monthsBack : 2;
     const QDateTime start = clock.addMonths(-monthsBack);
-    dateTimePicker3_->setDateTime(start);
-    dateTimePicker4_->setDateTime(start);
-    dateTimePicker5_->setDateTime(clock);
-    dateTimePicker6_->setDateTime(clock);
+    dateTimePicker3_->setTime(start.time());
+    dateTimePicker4_->setDate(start.date());
+    dateTimePicker5_->setTime(clock.time());
+    dateTimePicker6_->setDate(clock.date());
     label61_->setText(QStringLiteral(" За период: "));
 
     // A running read keeps its bars, and so does a list that kept its rows:
@@ -146,13 +147,14 @@ void EnergyGraphPage::prepare(const PageContext& context) {
     if (!isReading() && listView3_->topLevelItemCount() == 0) showZeroPoint(periodView() ? context.meterClock : 0.0);
 }
 
-std::pair<int64_t, int64_t> EnergyGraphPage::period() const {
+std::optional<std::pair<int64_t, int64_t>> EnergyGraphPage::takePeriod() const {
     if (!periodView()) {
-        const int64_t day = civilMinutes(visual::fromQDate(dateTimePicker8_->date()));
-        return {day, day + kMinutesPerDay};
+        const std::optional<QDate> date = dateTimePicker8_->takeDate();
+        if (!date) return std::nullopt;
+        const int64_t day = civilMinutes(visual::fromQDate(*date));
+        return std::pair{day, day + kMinutesPerDay};
     }
-    return {visual::civilMinutes(dateTimePicker4_->date(), dateTimePicker3_->time()),
-            visual::civilMinutes(dateTimePicker6_->date(), dateTimePicker5_->time())};
+    return visual::takeTypedPeriod(*dateTimePicker4_, *dateTimePicker3_, *dateTimePicker6_, *dateTimePicker5_);
 }
 
 void EnergyGraphPage::clearShown(DateTime zeroPointAt) {
@@ -174,6 +176,9 @@ void EnergyGraphPage::button57Click() {
     // A read runs until its last piece has been shown, even after "Отмена":
     // a second read must never start inside it.
     if (!context_ || isReading()) return;
+    // A typed period that names none is refused before the meter is asked anything.
+    const std::optional<std::pair<int64_t, int64_t>> period = takePeriod();
+    if (!period) return;
     const PageContext& context = *context_;
     clearShown(-1.0);
     context.store->ProfileCount = 0;
@@ -192,7 +197,7 @@ void EnergyGraphPage::button57Click() {
     context.setFactoryNumber(number.data());
     context.progress(9);
 
-    const auto [start, end] = period();
+    const auto [start, end] = *period;
     if (start >= end) {
         visual::showPlainMessage("Интервал времени задан неверно!");
         return;
@@ -307,17 +312,14 @@ void EnergyGraphPage::button69Click() {
 
 std::optional<std::pair<DateTime, DateTime>> EnergyGraphPage::reportPeriod() const {
     if (!periodView()) {
-        const QDate day = dateTimePicker8_->date();
-        if (!day.isValid()) return std::nullopt;
-        return oneDayPeriod(visual::fromQDate(day));
+        const std::optional<QDate> day = dateTimePicker8_->takeDate();
+        if (!day) return std::nullopt;
+        return oneDayPeriod(visual::fromQDate(*day));
     }
-    const QDateTime from(dateTimePicker4_->date(), dateTimePicker3_->time());
-    const QDateTime to(dateTimePicker6_->date(), dateTimePicker5_->time());
-    if (!from.isValid() || !to.isValid()) return std::nullopt;
-    // To the minute, as the pickers show it and the read uses it: the time
-    // pickers also hold the seconds of the clock they were set from.
-    const auto [start, end] = period();
-    return std::pair{visual::fromCivilMinutes(start), visual::fromCivilMinutes(end)};
+    // To the minute, as the pickers show it and the read uses it.
+    const std::optional<std::pair<int64_t, int64_t>> period = takePeriod();
+    if (!period) return std::nullopt;
+    return std::pair{visual::fromCivilMinutes(period->first), visual::fromCivilMinutes(period->second)};
 }
 
 void EnergyGraphPage::printProfile(ReportTarget target) {

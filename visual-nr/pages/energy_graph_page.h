@@ -4,7 +4,6 @@
 // rows; the values the meter saved for the repeated October hour.
 
 #include <QChartView>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-nr/pages/nr_page.h"
 #include "visual-common/controls/date_bar_chart.h"
 #include "visual-common/profile/profile_show_queue.h"
@@ -47,8 +48,10 @@ public:
 
 private:
     bool periodView() const { return radioGroup13_->itemIndex() == 1; }
-    // The period of the pickers in civil minutes, [start, end).
-    std::pair<int64_t, int64_t> period() const;
+    // The period the pickers name in civil minutes, [start, end); a typed
+    // date or time that names none is refused with a message and nothing
+    // is returned.
+    std::optional<std::pair<int64_t, int64_t>> takePeriod() const;
     // Empties the list and the chart; `zeroPointAt` below 0: no zero point.
     void clearShown(DateTime zeroPointAt);
     // The chart without bars, Series1 holding one zero point at `at` (none
@@ -59,7 +62,7 @@ private:
     void readEnded(ProfileReadEnd end);
     void setReadButtons(bool enabled);
     // One day from 00:00 to the next 00:00, or the pickers' period; nothing
-    // when a picker holds no valid date-time.
+    // when a picker's text was refused.
     std::optional<std::pair<DateTime, DateTime>> reportPeriod() const;
 
     std::optional<PageContext> context_;
@@ -67,11 +70,11 @@ private:
     visual::RadioGroup* radioGroup13_;  // 0: one day, 1: a period
     QGroupBox* groupBox59_;             // the period
     QGroupBox* groupBox60_;             // the day
-    QDateTimeEdit* dateTimePicker8_;    // the day of the day view
-    QDateTimeEdit* dateTimePicker3_;    // period start: time
-    QDateTimeEdit* dateTimePicker4_;    // period start: date
-    QDateTimeEdit* dateTimePicker5_;    // period end: time
-    QDateTimeEdit* dateTimePicker6_;    // period end: date
+    visual::FullDateEdit* dateTimePicker8_;  // the day of the day view
+    visual::TimeEdit* dateTimePicker3_;  // period start: time
+    visual::FullDateEdit* dateTimePicker4_;  // period start: date
+    visual::TimeEdit* dateTimePicker5_;  // period end: time
+    visual::FullDateEdit* dateTimePicker6_;  // period end: date
     QLabel* label61_;
     QPushButton* button57_;
     QPushButton* button58_;

@@ -10,19 +10,19 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QCoreApplication>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <QXYSeries>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
@@ -30,6 +30,8 @@
 #include "platform/user_dialogs.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tariff/tariff_program.h"
@@ -132,9 +134,9 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
 
     // The date and then the time of day; each keeps the other part.
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
-    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
+    host.activePage()->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2021, 6, 15));
     ASSERT_TRUE(clickOn(host, "WriteButton6"));
-    host.activePage()->findChild<QTimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
+    host.activePage()->findChild<visual::TimeEdit*>(QStringLiteral("DateTimePicker1"))->setTime(QTime(8, 9, 10));
     ASSERT_TRUE(clickOn(host, "WriteButton4"));
     using namespace std::chrono;
     EXPECT_EQ(connection->meter.state().clock, sys_days{year{2021} / 6 / 15} + hours{8} + minutes{9} + seconds{10});
@@ -163,9 +165,9 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
 
     // The meter answers at its new address: the date reads back.
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
-    host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
+    host.activePage()->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2000, 1, 1));
     ASSERT_TRUE(clickOn(host, "Button5"));
-    EXPECT_EQ(host.activePage()->findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
+    EXPECT_EQ(host.activePage()->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker2"))->date(),
               QDate(2021, 6, 15));
     EXPECT_EQ(host.meterDateTime, visual::fromQDateTime(QDateTime(QDate(2021, 6, 15), QTime(8, 9, 10))));
     for (const std::string& message : testing::shownTexts()) EXPECT_EQ(message.find("Ошибка"), std::string::npos) << message;
@@ -180,6 +182,77 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     }
     EXPECT_TRUE(host.form()->findChild<QWidget*>(QStringLiteral("Button25"))->isEnabled());
 
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// A date or a time typed key by key into the clock page, as a user types
+// it: the meter's clock gets exactly the typed value, or nothing is sent and
+// the refusal is shown under "Ошибка!".
+TEST(VisualNrEndToEnd, ATypedClockValueReachesTheMeterAsTypedOrNotAtAll) {
+    using namespace std::chrono;
+    const sys_seconds before = sys_days{year{2026} / 12 / 14} + hours{10} + minutes{20} + seconds{30};
+    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    struct Case {
+        const char* name;
+        const char* edit;    // DateTimePicker2: the date, DateTimePicker1: the time of day
+        const char* shown;   // the field before the user reaches it
+        int from;            // the selection the user makes: from, length
+        int length;
+        const char* keys;
+        std::optional<sys_seconds> written;  // nothing: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"29.02.2028 over the whole field", "DateTimePicker2", "14.12.2026", 0, 10, "29.02.2028",
+         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
+        {"the keys a picker takes over its day", "DateTimePicker2", "14.12.2026", 0, 2, "29022028",
+         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
+        {"31.12.2026 over a leap day", "DateTimePicker2", "28.02.2028", 0, 2, "31122026",
+         sys_days{year{2026} / 12 / 31} + hours{10} + minutes{20} + seconds{30}, ""},
+        {"29.02 of a common year", "DateTimePicker2", "14.12.2026", 0, 2, "29022027", std::nullopt,
+         "\"29.02.2027\"" + notADate},
+        {"31.11", "DateTimePicker2", "14.12.2026", 0, 10, "31.11.2026", std::nullopt, "\"31.11.2026\"" + notADate},
+        {"a year no meter holds", "DateTimePicker2", "14.12.2026", 0, 10, "01.01.2100", std::nullopt,
+         "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
+        {"a time typed with its colons", "DateTimePicker1", "08:00:00", 0, 8, "12:34:56",
+         sys_days{year{2026} / 12 / 14} + hours{12} + minutes{34} + seconds{56}, ""},
+        {"the keys a picker takes over its hours", "DateTimePicker1", "08:00:00", 0, 2, "235959",
+         sys_days{year{2026} / 12 / 14} + hours{23} + minutes{59} + seconds{59}, ""},
+        {"hour 25", "DateTimePicker1", "08:00:00", 0, 2, "25", std::nullopt,
+         "\"25:00:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
+    };
+
+    visual::testing::application();
+    testing::clearDialogs();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection->meter.update([&before](sim::Nr210State& state) { state.clock = before; });
+        auto* edit = host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.shown));
+        edit->setFocus();
+        edit->setSelection(c.from, c.length);
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        connection->meter.clearLog();
+        testing::clearDialogs();
+        ASSERT_TRUE(clickOn(host, std::string_view(c.edit) == "DateTimePicker2" ? "WriteButton6" : "WriteButton4"));
+        ASSERT_EQ(testing::shownMessages().size(), 1u);
+        if (c.written) {
+            EXPECT_EQ(testing::shownTexts().back(), "Запись произведена успешно!");
+            EXPECT_EQ(connection->meter.state().clock, *c.written);
+            continue;
+        }
+        EXPECT_EQ(testing::shownMessages().back().caption, "Ошибка!");
+        EXPECT_EQ(testing::shownTexts().back(), c.refusal);
+        EXPECT_TRUE(connection->meter.requestLog().empty());
+        EXPECT_EQ(connection->meter.state().clock, before);
+    }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 
@@ -265,7 +338,7 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
     auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
     ASSERT_TRUE(view && read);
     view->buttons()->button(0)->click();
-    form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
+    form->findChild<visual::FullDateEdit*>(QStringLiteral("DateTimePicker8"))->setDate(QDate(2010, 3, 14));
     connection->meter.clearLog();
     read->click();
     QElapsedTimer waited;
@@ -304,6 +377,81 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
 }
 
 // The plug-in hosted on a connection to the simulated meter.
+// The day or the period of a profile read typed key by key: a typed day is
+// read as typed; one that names no day or time is refused under "Ошибка!"
+// before the meter is asked anything.
+TEST(VisualNrEndToEnd, ATypedProfileDayOrPeriodIsReadAsTypedOrRefused) {
+    struct Case {
+        const char* name;
+        int view;          // 0: one day, 1: a period
+        const char* edit;  // typed over its whole field
+        const char* keys;
+        std::string refusal;  // empty: the read runs
+    };
+    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    const Case cases[] = {
+        {"a day as a picker takes its keys", 0, "DateTimePicker8", "14032010", ""},
+        {"31.11 as the day", 0, "DateTimePicker8", "31112009", "\"31.11.2009\"" + notADate},
+        {"29.02 of a common year as the day", 0, "DateTimePicker8", "29.02.2010", "\"29.02.2010\"" + notADate},
+        {"a period typed with its points", 1, "DateTimePicker4", "14.03.2010", ""},
+        {"a start before the meters' years", 1, "DateTimePicker4", "31121999",
+         "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
+        {"an end at hour 25", 1, "DateTimePicker5", "2500",
+         "\"25:00\" не является временем. Введите время в виде ЧЧ:ММ, например 08:30."},
+    };
+
+    visual::testing::application();
+    testing::clearDialogs();
+    auto connection = std::make_unique<Connection>();
+    ASSERT_TRUE(connection->open()) << connection->error;
+    testing::TestHost host;
+    ASSERT_TRUE(hostOn(*connection, host));
+    host.loadMenu(3);
+    ASSERT_EQ(host.open("Графики энергии"), kResultOk);
+    QWidget* form = host.form();
+    auto* view = form->findChild<visual::RadioGroup*>(QStringLiteral("RadioGroup13"));
+    auto* read = form->findChild<QPushButton*>(QStringLiteral("Button57"));
+    ASSERT_TRUE(view && read);
+    const auto field = [form](const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->buttons()->button(c.view)->click();
+        // A day and a period of two hours before the meter's clock, 14.03.2010 12:00.
+        field("DateTimePicker8")->setText(QStringLiteral("13.03.2010"));
+        field("DateTimePicker4")->setText(QStringLiteral("13.03.2010"));
+        field("DateTimePicker3")->setText(QStringLiteral("08:00"));
+        field("DateTimePicker6")->setText(QStringLiteral("14.03.2010"));
+        field("DateTimePicker5")->setText(QStringLiteral("10:00"));
+        QLineEdit* edit = field(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        connection->meter.clearLog();
+        testing::clearDialogs();
+        read->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!read->isEnabled() && waited.elapsed() < 20'000) QCoreApplication::processEvents();
+        ASSERT_TRUE(read->isEnabled());
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(testing::shownTexts().empty()) << testing::shownTexts().front();
+            // The typed day, or two hours from the typed start, in half-hour intervals.
+            auto* rows = form->findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->topLevelItemCount(), c.view == 0 ? 48 : 4);
+            EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(), "14.03.2010");
+            EXPECT_EQ(rows->topLevelItem(0)->text(1).toStdString(), c.view == 0 ? "00:00-00:30" : "08:00-08:30");
+            continue;
+        }
+        ASSERT_EQ(testing::shownMessages().size(), 1u);
+        EXPECT_EQ(testing::shownMessages().back().caption, "Ошибка!");
+        EXPECT_EQ(testing::shownTexts().back(), c.refusal);
+        EXPECT_TRUE(connection->meter.requestLog().empty());
+    }
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
 class VisualNrTariffEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override { testing::clearDialogs(); }

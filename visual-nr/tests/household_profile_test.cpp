@@ -4,7 +4,6 @@
 // compared with what the simulated meter holds.
 
 #include <QButtonGroup>
-#include <QDateTimeEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -13,7 +12,9 @@
 #include <iterator>
 
 #include "platform/cp1251.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 
@@ -52,10 +53,10 @@ protected:
         const auto set = [this](const char* datePicker, const char* timePicker, sys_seconds at) {
             const year_month_day date{floor<days>(at)};
             const hh_mm_ss<seconds> time{at - floor<days>(at)};
-            control<QDateTimeEdit>(datePicker)->setDate(QDate(static_cast<int>(date.year()),
+            control<visual::FullDateEdit>(datePicker)->setDate(QDate(static_cast<int>(date.year()),
                                                               static_cast<int>(static_cast<unsigned>(date.month())),
                                                               static_cast<int>(static_cast<unsigned>(date.day()))));
-            control<QDateTimeEdit>(timePicker)->setTime(QTime(static_cast<int>(time.hours().count()),
+            control<visual::TimeEdit>(timePicker)->setTime(QTime(static_cast<int>(time.hours().count()),
                                                               static_cast<int>(time.minutes().count())));
         };
         set("DateTimePicker4", "DateTimePicker3", from);
@@ -145,7 +146,7 @@ TEST_F(HouseholdProfile, CancelStopsTheReadAndKeepsWhatWasShown) {
     const sim::Nr210State state = meter();
     ASSERT_TRUE(open("Графики энергии"));
     control<visual::RadioGroup>("RadioGroup13")->buttons()->button(0)->click();
-    control<QDateTimeEdit>("DateTimePicker8")->setDate(QDate(2026, 3, 16));
+    control<visual::FullDateEdit>("DateTimePicker8")->setDate(QDate(2026, 3, 16));
     simulator().clearLog();
     // "Отмена" as soon as the meter was asked for the second piece.
     QTimer canceller;

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QTimeEdit>
 
 #include "interfaces/device_library.h"
 #include "platform/date_time.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/input_guard.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/pages/clock_correction_page.h"
@@ -222,10 +222,10 @@ TEST_F(IdentityPages, ClockWritesKeepTheOtherPart) {
     const DateTime clock = *platform::makeDateTime({2024, 5, 17, 10, 20, 30, 0});
     auto page = open<DateTimePage>();
     services.clock = clock;
-    page->findChild<QTimeEdit*>("DateTimePicker1")->setTime(QTime(8, 0, 5));
+    page->findChild<visual::TimeEdit*>("DateTimePicker1")->setTime(QTime(8, 0, 5));
     ASSERT_TRUE(click(page.get(), "WriteButton4"));
     EXPECT_EQ(visual::toQDateTime(services.clock), QDateTime(QDate(2024, 5, 17), QTime(8, 0, 5)));
-    page->findChild<QDateEdit*>("DateTimePicker2")->setDate(QDate(2025, 1, 2));
+    page->findChild<visual::FullDateEdit*>("DateTimePicker2")->setDate(QDate(2025, 1, 2));
     ASSERT_TRUE(click(page.get(), "WriteButton6"));
     EXPECT_EQ(visual::toQDateTime(services.clock), QDateTime(QDate(2025, 1, 2), QTime(8, 0, 5)));
     EXPECT_EQ(fake.calls(), "_WriteDateTime 2 28805\n_WriteDateTime 1 " +
@@ -245,9 +245,9 @@ TEST_F(IdentityPages, ClockReadsReplaceTheMeterClock) {
     auto page = open<DateTimePage>();
     ASSERT_TRUE(click(page.get(), "Button3"));
     EXPECT_EQ(services.clock, read);
-    EXPECT_EQ(page->findChild<QTimeEdit*>("DateTimePicker1")->time(), QTime(5, 6, 7));
+    EXPECT_EQ(page->findChild<visual::TimeEdit*>("DateTimePicker1")->time(), QTime(5, 6, 7));
     ASSERT_TRUE(click(page.get(), "Button5"));
-    EXPECT_EQ(page->findChild<QDateEdit*>("DateTimePicker2")->date(), QDate(2023, 3, 4));
+    EXPECT_EQ(page->findChild<visual::FullDateEdit*>("DateTimePicker2")->date(), QDate(2023, 3, 4));
     EXPECT_EQ(fake.calls(), "_ReadDateTime 2\n_ReadDateTime 1\n");
 }
 

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
@@ -28,6 +27,7 @@
 #include <string>
 
 #include "sim/nr210/nr210_meter.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/program_folder.h"
@@ -129,7 +129,7 @@ protected:
     }
     void readDay() {
         control<visual::RadioGroup>("RadioGroup13")->buttons()->button(0)->click();
-        control<QDateTimeEdit>("DateTimePicker8")->setDate(QDate(2010, 3, 14));
+        control<visual::FullDateEdit>("DateTimePicker8")->setDate(QDate(2010, 3, 14));
         auto* read = control<QPushButton>("Button57");
         read->click();
         QElapsedTimer waited;

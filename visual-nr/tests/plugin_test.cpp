@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QListWidget>
@@ -33,8 +32,10 @@
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
+#include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/radio_group.h"
 #include "outside/report/tests/recorded_report.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-nr/tests/fakes/fake_meter_control.h"
 #include "visual-nr/tests/program_folder.h"
@@ -871,9 +872,11 @@ TEST_F(VisualNrPageEntry, EnergyGraphPeriodFollowsTheInterval) {
     auto* views = formControl<visual::RadioGroup>(*host_, "RadioGroup13");
     EXPECT_EQ(views->items(), (QStringList{"Энергия усреднённая на 60 минутном интервале за сутки",
                                            "Энергия усредненная на 60 минутном интервале за период"}));
-    EXPECT_EQ(formControl<QDateTimeEdit>(*host_, "DateTimePicker3")->date(), QDate(2023, 11, 15));
-    EXPECT_EQ(formControl<QDateTimeEdit>(*host_, "DateTimePicker5")->date(), QDate(2024, 3, 15));
-    EXPECT_EQ(formControl<QDateTimeEdit>(*host_, "DateTimePicker8")->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(formControl<visual::FullDateEdit>(*host_, "DateTimePicker4")->date(), QDate(2023, 11, 15));
+    EXPECT_EQ(formControl<visual::TimeEdit>(*host_, "DateTimePicker3")->time(), QTime(12, 0));
+    EXPECT_EQ(formControl<visual::FullDateEdit>(*host_, "DateTimePicker6")->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(formControl<visual::TimeEdit>(*host_, "DateTimePicker5")->time(), QTime(12, 0));
+    EXPECT_EQ(formControl<visual::FullDateEdit>(*host_, "DateTimePicker8")->date(), QDate(2024, 3, 15));
     EXPECT_EQ(formControl<QLabel>(*host_, "Label61")->text().toStdString(), " За период: ");
 }
 
@@ -891,10 +894,10 @@ TEST_F(VisualNrPageEntry, ProfileReportPeriodIsToTheMinute) {
     ASSERT_TRUE(list && menu);
     new QTreeWidgetItem(list, QStringList{"15.03.2024", "10:00-10:30", "1.5", ""});
     formControl<visual::RadioGroup>(*host_, "RadioGroup13")->setItemIndex(1);
-    formControl<QDateTimeEdit>(*host_, "DateTimePicker4")->setDate(QDate(2024, 3, 14));
-    formControl<QDateTimeEdit>(*host_, "DateTimePicker3")->setTime(QTime(7, 28, 23));
-    formControl<QDateTimeEdit>(*host_, "DateTimePicker6")->setDate(QDate(2024, 3, 15));
-    formControl<QDateTimeEdit>(*host_, "DateTimePicker5")->setTime(QTime(0, 0, 18));
+    formControl<visual::FullDateEdit>(*host_, "DateTimePicker4")->setDate(QDate(2024, 3, 14));
+    formControl<visual::TimeEdit>(*host_, "DateTimePicker3")->setTime(QTime(7, 28, 23));
+    formControl<visual::FullDateEdit>(*host_, "DateTimePicker6")->setDate(QDate(2024, 3, 15));
+    formControl<visual::TimeEdit>(*host_, "DateTimePicker5")->setTime(QTime(0, 0, 18));
     emit menu->aboutToShow();
     menu->findChild<QAction*>(QStringLiteral("MSExcel4"))->trigger();
     unsetenv("VARKELL_REPORT_RECORD");

@@ -7,11 +7,12 @@
 
 #include <QChartView>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QXYSeries>
 
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-nr/pages/page_charts.h"
@@ -101,16 +102,16 @@ protected:
     }
     void setPeriod(QDateTime from, QDateTime to) {
         control<visual::RadioGroup>("RadioGroup13")->setItemIndex(1);
-        control<QDateTimeEdit>("DateTimePicker4")->setDate(from.date());
-        control<QDateTimeEdit>("DateTimePicker3")->setTime(from.time());
-        control<QDateTimeEdit>("DateTimePicker6")->setDate(to.date());
-        control<QDateTimeEdit>("DateTimePicker5")->setTime(to.time());
+        control<visual::FullDateEdit>("DateTimePicker4")->setDate(from.date());
+        control<visual::TimeEdit>("DateTimePicker3")->setTime(from.time());
+        control<visual::FullDateEdit>("DateTimePicker6")->setDate(to.date());
+        control<visual::TimeEdit>("DateTimePicker5")->setTime(to.time());
     }
     void setDay(QDate day) {
         auto* view = control<visual::RadioGroup>("RadioGroup13");
         view->setItemIndex(0);
         view->buttons()->button(0)->click();
-        control<QDateTimeEdit>("DateTimePicker8")->setDate(day);
+        control<visual::FullDateEdit>("DateTimePicker8")->setDate(day);
     }
     bool reading() { return !control<QPushButton>("Button57")->isEnabled(); }
     // Runs the event loop until the read has ended.

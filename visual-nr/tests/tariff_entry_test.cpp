@@ -6,7 +6,6 @@
 
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -20,6 +19,8 @@
 
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
+#include "visual-common/controls/full_date_edit.h"
+#include "visual-common/controls/time_edit.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tariff/tariff_display.h"
@@ -81,11 +82,12 @@ TEST_F(TariffPageEntry, EnergyChartsStartWithOneZeroPoint) {
                   (QStringList{QStringLiteral("Энергия усреднённая на %1 минутном интервале за сутки").arg(minutes),
                                QStringLiteral("Энергия усредненная на %1 минутном интервале за период").arg(minutes)}));
         EXPECT_EQ(view->itemIndex(), 1);  // the period view, as the form starts
-        EXPECT_EQ(control<QDateTimeEdit>("DateTimePicker4")->date(), c.periodStart);
-        const QTime periodStartTime = control<QDateTimeEdit>("DateTimePicker3")->time();
-        EXPECT_GE(periodStartTime, QTime(12, 0));
-        EXPECT_LE(periodStartTime, QTime(12, 0).addSecs(sinceConnect.elapsed() / 1000));
-        EXPECT_EQ(control<QDateTimeEdit>("DateTimePicker6")->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(control<visual::FullDateEdit>("DateTimePicker4")->date(), c.periodStart);
+        const std::optional<QTime> periodStartTime = control<visual::TimeEdit>("DateTimePicker3")->time();
+        ASSERT_TRUE(periodStartTime.has_value());
+        EXPECT_GE(*periodStartTime, QTime(12, 0));
+        EXPECT_LE(*periodStartTime, QTime(12, 0).addSecs(sinceConnect.elapsed() / 1000));
+        EXPECT_EQ(control<visual::FullDateEdit>("DateTimePicker6")->date(), QDate(2024, 3, 15));
         auto* chart1 = control<QChartView>("Chart1");
         ASSERT_NE(chart1, nullptr);
         ASSERT_EQ(chart1->chart()->series().size(), 1);
