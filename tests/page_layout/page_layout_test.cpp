@@ -179,11 +179,16 @@ void expectMenuCaptionsWhole(host::TForm1& window) {
     host::PageMenu* menu = window.pageMenu();
     const int shownPanel = menu->currentIndex();
     for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        menu->setCurrentIndex(panel);
-        settle();
-        // Taken after settling: a menu rebuild at a tick of the host's timer
-        // meanwhile replaces every panel's list.
-        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
+        // A menu rebuild at a tick of the host's timer replaces every panel's
+        // list and may open another panel meanwhile: the list is taken once
+        // its panel is the open one and has been laid out.
+        QListWidget* items = nullptr;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            menu->setCurrentIndex(panel);
+            settle();
+            items = qobject_cast<QListWidget*>(menu->widget(panel));
+            if (items == nullptr || (menu->currentIndex() == panel && items->isVisible())) break;
+        }
         if (items == nullptr) continue;
         const QStyle* style = items->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, items) + 1;
