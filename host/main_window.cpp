@@ -419,9 +419,9 @@ bool TForm1::startUp() {
         ports << QString::fromStdString(port.name);
     formConfig_->setPortNames(ports);
 
-    // The user-access library is loaded before the first message of the
-    // start: it belongs to the program's windows from then on (the login, and
-    // whatever it watches); a failure is told after the others, as the end.
+    // The user-access library is part of the program's interface from the
+    // first message of the start on; a failure to load it is told last, as
+    // the end of the start.
     const std::string usersProblem = userGate_->problem();
     loadConfig();
     if (!configPlace_.notice.empty())
