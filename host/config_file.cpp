@@ -100,8 +100,7 @@ ProgramSettings loadProgramSettings(const platform::IniFile& ini, OutOfRangeKeys
     return p;
 }
 
-void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const ProgramSettings& p,
-                  const OutOfRangeKeys& kept) {
+void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const ProgramSettings& p) {
     ini.writeInteger("Settings", "ConnectTip", s.exchange.connectTip);
     ini.writeInteger("Settings", "WaitTime", s.exchange.waitTime);
     ini.writeInteger("Settings", "NumPovtor", s.exchange.numPovtor);
@@ -131,19 +130,29 @@ void saveSettings(platform::IniFile& ini, const ConnectionSettings& s, const Pro
     ini.writeBool("View", "Bar1", p.bar1);
     ini.writeBool("View", "Bar2", p.bar2);
     ini.writeInteger("FileIni", "Version", 1);
-    // Unchanged by the user, the setting still holds the default it was given.
-    for (const OutOfRangeKey& key : kept) {
-        if (ini.readString(key.section, key.key, "") == std::to_string(key.defaultUsed))
-            ini.writeString(key.section, key.key, key.value);
-    }
 }
 
-void forgetKept(OutOfRangeKeys& kept, const std::vector<SettingKey>& setByUser) {
-    std::erase_if(kept, [&](const OutOfRangeKey& k) {
+void saveSessionChanges(platform::IniFile& ini, const SessionSettings& atStart, const SessionSettings& now,
+                        const std::vector<SettingKey>& setByUser) {
+    // Both settings as the file would hold them, compared key by key.
+    platform::IniFile before;
+    platform::IniFile after;
+    saveSettings(before, atStart.connection, atStart.program);
+    saveSettings(after, now.connection, now.program);
+    const auto setByTheUser = [&](const std::string& section, const std::string& key) {
         return std::any_of(setByUser.begin(), setByUser.end(), [&](const SettingKey& set) {
-            return set.section == k.section && set.key == k.key;
+            return set.section == section && set.key == key;
         });
-    });
+    };
+    for (const std::string section : {"Settings", "Port", "Modem", "Programm", "View", "FileIni"}) {
+        for (const std::string& key : after.keys(section)) {
+            const std::optional<std::string> value = after.value(section, key);
+            if (section == "FileIni" || !ini.value(section, key) || before.value(section, key) != value ||
+                setByTheUser(section, key)) {
+                ini.writeString(section, key, *value);
+            }
+        }
+    }
 }
 
 std::string outOfRangeText(const std::string& path, const OutOfRangeKeys& keys) {
@@ -157,22 +166,63 @@ std::string outOfRangeText(const std::string& path, const OutOfRangeKeys& keys) 
     return text + "\nЗначения в файле останутся как были, пока вы не измените эти настройки.";
 }
 
+namespace {
+
+constexpr const char* kRunsOnDefaults =
+    "\n\nПрограмма работает с настройками по умолчанию; настройки этого сеанса не будут сохранены, "
+    "а файл останется как есть.";
+
+// Why the program folder's config.ini, which the user's first settings come
+// from, may not serve: it is never written, so a second name does no harm,
+// and the administrator's (root's) file is as good as the user's own.
+std::string defaultsRefusal(const std::string& path, uid_t user) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    using platform::FileRefusal;
+    using platform::fileProblemText;
+    using platform::FileUse;
+    if (S_ISLNK(info.st_mode)) return fileProblemText(FileUse::Read, path, ELOOP);
+    if (!S_ISREG(info.st_mode)) return fileProblemText(FileUse::Read, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (info.st_uid != 0 && info.st_uid != user)
+        return fileProblemText(FileUse::Read, path, FileRefusal::ForeignOwner);
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return fileProblemText(FileUse::Read, path, FileRefusal::WritableByOthers);
+    return {};
+}
+
+void addProblem(std::string& problem, const std::string& more) {
+    problem += (problem.empty() ? "" : "\n\n") + more;
+}
+
+}  // namespace
+
 ConfigPlace configPlaceFor(const std::string& programFolder, const platform::UserPlaceSeams& seams) {
     const platform::UserPlaces places = platform::userPlaces(programFolder, seams);
     ConfigPlace place;
     place.problem = places.problem;
+    // The account store's folder is the user's settings folder in any case.
+    place.notice = places.programFolderIsOwn ? platform::userConfigFolderNotice(seams) : places.notice;
     if (!places.configFolder.empty()) place.path = platform::joinPath(places.configFolder, "", kConfigFileName);
     if (!places.programFolderIsOwn) place.defaultsPath = platform::joinPath(programFolder, "", kConfigFileName);
-    // A link in place of the file would be read at start and refused only
-    // at exit, with the session's settings: it is refused now, and the
-    // session keeps its settings for itself.
-    struct stat info {};
-    if (!place.path.empty() && ::lstat(place.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        place.problem = platform::fileProblemText(platform::FileUse::Read, place.path, ELOOP) +
-                        "\n\nПрограмма работает с настройками по умолчанию; настройки этого сеанса не "
-                        "будут сохранены.";
-        place.path.clear();
-        place.defaultsPath.clear();
+    // A file someone else may have written would set the port, the modem
+    // numbers and the folders of the file dialogs, and would be written back
+    // as the user's own at exit: it is refused now, and the session keeps
+    // its settings for itself.
+    if (!place.path.empty()) {
+        platform::IniFile probe;
+        std::string refusal;
+        bool refused = false;
+        if (!probe.loadPrivate(place.path, &refusal, &refused) && refused) {
+            addProblem(place.problem, refusal + kRunsOnDefaults);
+            place.path.clear();
+            place.defaultsPath.clear();
+        }
+    }
+    if (!place.defaultsPath.empty()) {
+        if (const std::string refusal = defaultsRefusal(place.defaultsPath, seams.user); !refusal.empty()) {
+            addProblem(place.problem, refusal + "\n\nПервые настройки программы взяты по умолчанию.");
+            place.defaultsPath.clear();
+        }
     }
     return place;
 }
@@ -190,8 +240,9 @@ void adoptProgramFolderSettings(const ConfigPlace& place) {
     }
 }
 
-bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error) {
+bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error, bool* refused) {
     struct stat info {};
+    if (refused) *refused = false;
     if (place.path.empty() && place.defaultsPath.empty()) {
         // Nowhere to keep settings (the user was told at start): the defaults.
         ini = platform::IniFile();
@@ -199,7 +250,7 @@ bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::strin
         return true;
     }
     const bool userHasOne = !place.path.empty() && ::lstat(place.path.c_str(), &info) == 0;
-    if (userHasOne || place.defaultsPath.empty()) return ini.load(place.path, error);
+    if (userHasOne || place.defaultsPath.empty()) return ini.loadPrivate(place.path, error, refused);
     // Another user's file: only its settings are taken, and never a problem
     // of it is the user's to mend.
     if (!ini.load(place.defaultsPath)) ini = platform::IniFile();
@@ -218,6 +269,10 @@ int dllCheckValue(const platform::IniFile& ini, const std::string& deviceFileNam
 
 void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bool checked) {
     ini.writeInteger("DllCheck", deviceFileName, checked ? 1 : 0);
+}
+
+std::string configRefusedAtExitText(const std::string& refusal) {
+    return refusal + "\n\nНастройки этого сеанса не сохранены, а файл остался как есть.";
 }
 
 std::string configNotReadText(const std::string& error) {

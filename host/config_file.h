@@ -20,19 +20,25 @@ inline constexpr const char* kConfigFileName = "config.ini";
 struct ConfigPlace {
     std::string path;          // empty when there is nowhere safe to keep it
     std::string defaultsPath;  // read while `path` does not exist yet; empty for an own folder
-    std::string problem;       // why there is no place (Russian, UTF-8)
+    std::string problem;       // why there is no place, or no first settings (Russian, UTF-8)
+    std::string notice;        // a folder of the user's others could write was made private (UTF-8)
 };
-// A config.ini that is a link is refused here, with `problem`: the session
-// then has no settings file.
+// A config.ini that someone else may have written (another user's, writable
+// by group or others, a link, a second hard link, no regular file) is
+// refused here, with `problem`: the session then runs on the defaults, has
+// no settings file and leaves that one as it is. A program folder's
+// config.ini that others may have changed gives no first settings.
 ConfigPlace configPlaceFor(const std::string& programFolder,
                            const platform::UserPlaceSeams& seams = platform::systemUserPlaceSeams());
 // Once the start is decided (the user logged in): a user who has no settings
 // file yet gets a copy of the program folder's settings (without [Folders]).
 void adoptProgramFolderSettings(const ConfigPlace& place);
-// Loads the settings file of `place` (see IniFile::load). The program
-// folder's file serves as defaults without its [Folders]: those are the
-// folders of whoever wrote it.
-bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error = nullptr);
+// Loads the settings file of `place` when it is the user's alone (see
+// IniFile::loadPrivate; *refused when it is not). The program folder's file
+// serves as defaults without its [Folders]: those are the folders of
+// whoever wrote it.
+bool loadConfigFile(platform::IniFile& ini, const ConfigPlace& place, std::string* error = nullptr,
+                    bool* refused = nullptr);
 
 // A key whose value the program cannot use (outside its field's range, not a
 // whole number, or beyond 32 bits): the field takes its default, and the file
@@ -52,9 +58,6 @@ struct SettingKey {
     std::string section;
     std::string key;
 };
-// The user's own choice replaces a kept value even when it is the default:
-// those keys leave `kept`.
-void forgetKept(OutOfRangeKeys& kept, const std::vector<SettingKey>& setByUser);
 
 // Every key that the file lacks, or whose value cannot be used, takes its
 // default; the unusable ones are added to `outOfRange` when given.
@@ -62,11 +65,23 @@ void loadConnectionSettings(const platform::IniFile& ini, ConnectionSettings& se
                             OutOfRangeKeys* outOfRange = nullptr);
 ProgramSettings loadProgramSettings(const platform::IniFile& ini, OutOfRangeKeys* outOfRange = nullptr);
 
-// Writes every key except [DllCheck], and [FileIni] Version 1. A key of
-// `kept` whose setting still holds the default it was given keeps the value
-// the file had; a key the user set (to the default too) leaves `kept` first.
+// Writes every key except [DllCheck], and [FileIni] Version 1.
 void saveSettings(platform::IniFile& ini, const ConnectionSettings& settings,
-                  const ProgramSettings& program, const OutOfRangeKeys& kept = {});
+                  const ProgramSettings& program);
+
+// The settings of one run: as loaded at start, and as they are at exit.
+struct SessionSettings {
+    ConnectionSettings connection;
+    ProgramSettings program;
+};
+// Writes onto `ini`, the file as it is at exit, only what this run decided:
+// the keys whose setting changed since `atStart`, the keys the user set
+// (even to the value they had, which replaces a value the program could not
+// use), the keys the file lacks, and [FileIni] Version 1. Every other key
+// keeps what the file has at exit, which another copy of the program may
+// have written meanwhile, and a value the program could not use stays.
+void saveSessionChanges(platform::IniFile& ini, const SessionSettings& atStart, const SessionSettings& now,
+                        const std::vector<SettingKey>& setByUser);
 
 // Told once at start (UTF-8): each unusable key with its value, its range
 // and the default used.
@@ -84,6 +99,8 @@ void writeDllCheck(platform::IniFile& ini, const std::string& deviceFileName, bo
 // What the user is told when the settings could not be saved (UTF-8); the
 // error names the file, the reason and what to do.
 std::string configNotSavedText(const std::string& path, const std::string& error);
+// At exit, when the file found then may not be written (UTF-8).
+std::string configRefusedAtExitText(const std::string& refusal);
 // At start, when config.ini is there but cannot be read (UTF-8).
 std::string configNotReadText(const std::string& error);
 // At exit, before a config.ini that could not be read is replaced (UTF-8).

@@ -139,7 +139,7 @@ void TFormCFGProg::writeMarks() {
     std::string error;
     // A file that cannot be read is left alone, not replaced by the marks
     // alone; either failure is told, as at exit.
-    if (!ini.load(configPath_, &error) || !saveMarks(ini, &error))
+    if (!ini.loadPrivate(configPath_, &error) || !saveMarks(ini, &error))
         showHostMessage(kCaptionError, configNotSavedText(configPath_, error), VarkellIconError);
 }
 

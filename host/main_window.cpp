@@ -221,8 +221,8 @@ void TForm1::buildActions() {
     connect(action("ViewBar1"), &QAction::toggled, this, [this](bool on) { toolBar1_->setVisible(on); });
     connect(action("ViewBar2"), &QAction::toggled, this, [this](bool on) { toolBar2_->setVisible(on); });
     // Shown or hidden by the user, a tool bar's setting is theirs to keep.
-    connect(action("ViewBar1"), &QAction::triggered, this, [this] { forgetKept(outOfRange_, {{"View", "Bar1"}}); });
-    connect(action("ViewBar2"), &QAction::triggered, this, [this] { forgetKept(outOfRange_, {{"View", "Bar2"}}); });
+    connect(action("ViewBar1"), &QAction::triggered, this, [this] { noteSetByUser({{"View", "Bar1"}}); });
+    connect(action("ViewBar2"), &QAction::triggered, this, [this] { noteSetByUser({{"View", "Bar2"}}); });
     // The mark follows the window's state (changeEvent), whoever changed it.
     connect(action("FullScreen"), &QAction::triggered, this, [this] {
         MainWindowGeometry::toggleMaximized(*this);
@@ -427,7 +427,13 @@ bool TForm1::startUp() {
         ports << QString::fromStdString(port.name);
     formConfig_->setPortNames(ports);
 
+    // The user-access library is part of the program's interface from the
+    // first message of the start on; a failure to load it is told last, as
+    // the end of the start.
+    const std::string usersProblem = userGate_->problem();
     loadConfig();
+    if (!configPlace_.notice.empty())
+        showHostMessage(kCaptionAttention, configPlace_.notice, VarkellIconWarning);
     if (!configPlace_.problem.empty())
         showHostMessage(kCaptionAttention, configPlace_.problem, VarkellIconWarning);
     if (!configReadProblem_.empty())
@@ -436,9 +442,9 @@ bool TForm1::startUp() {
         showHostMessage(kCaptionAttention, outOfRangeText(configPath(), outOfRange_), VarkellIconWarning);
     if (const std::string warning = pluginPlaceWarning(programFolder_); !warning.empty())
         showHostMessage(kCaptionAttention, warning, VarkellIconWarning);
-    if (const std::string problem = userGate_->problem(); !problem.empty()) {
+    if (!usersProblem.empty()) {
         // Without its user-access library the program does not start.
-        showHostMessage(kCaptionError, problem, VarkellIconError);
+        showHostMessage(kCaptionError, usersProblem, VarkellIconError);
         loginRefused_ = true;
         return false;
     }
@@ -533,11 +539,27 @@ void TForm1::loadConfig() {
     action("FullScreen")->setChecked(isMaximized() || program_.mainStyle == 3);
     action("ViewBar1")->setChecked(program_.bar1);
     action("ViewBar2")->setChecked(program_.bar2);
+    atStart_ = {settings_, program_};
+    atStart_.connection.bindAddParameters();
+    setByUser_.clear();
+}
+
+void TForm1::noteSetByUser(const std::vector<SettingKey>& keys) {
+    setByUser_.insert(setByUser_.end(), keys.begin(), keys.end());
 }
 
 bool TForm1::saveConfig(std::string* error) {
+    std::string problem;
     platform::IniFile ini;
-    const bool read = loadConfigFile(ini, configPlace_, error);
+    bool refused = false;
+    // The file as it is now: another copy of the program may have saved its
+    // own changes meanwhile, and those stay.
+    const bool read = loadConfigFile(ini, configPlace_, &problem, &refused);
+    if (refused) {
+        // Someone else's file has taken the place of the user's since the start.
+        if (error) *error = configRefusedAtExitText(problem);
+        return false;
+    }
     bool replacingUnreadable = false;
     // A file we could not read holds what the user had, not what we know:
     // it is replaced only when the user says so.
@@ -555,7 +577,10 @@ bool TForm1::saveConfig(std::string* error) {
     geometry_.save(*this, program_);
     program_.bar1 = action("ViewBar1")->isChecked();
     program_.bar2 = action("ViewBar2")->isChecked();
-    saveSettings(ini, settings_, program_, replacingUnreadable ? OutOfRangeKeys() : outOfRange_);
+    if (replacingUnreadable)
+        saveSettings(ini, settings_, program_);
+    else
+        saveSessionChanges(ini, atStart_, {settings_, program_}, setByUser_);
     return replacingUnreadable ? ini.saveReplacingUnreadable(configPath(), error)
                                : ini.save(configPath(), error);
 }
@@ -779,7 +804,7 @@ void TForm1::openHelpPage(const std::string& fileName, const std::string& missin
 void TForm1::showChannelDialog(int page) {
     if (isSearching()) return;
     if (!formConfig_->edit(static_cast<TFormConfig::Page>(page), settings_)) return;
-    forgetKept(outOfRange_, formConfig_->keysSetByUser());
+    noteSetByUser(formConfig_->keysSetByUser());
     if (channel_.isOpen()) closePort();
 }
 
@@ -788,7 +813,7 @@ void TForm1::showProgramSettings() {
     const bool splashOff = program_.splashOff;
     formCfgProg_->exec();
     program_.splashOff = formCfgProg_->splashOff();
-    if (program_.splashOff != splashOff) forgetKept(outOfRange_, {{"Programm", "Splash"}});
+    if (program_.splashOff != splashOff) noteSetByUser({{"Programm", "Splash"}});
 }
 
 void TForm1::tick() {

@@ -116,6 +116,7 @@ private:
     void buildCentralArea();
     void buildStatusBar();
     void loadConfig();
+    void noteSetByUser(const std::vector<SettingKey>& keys);
     // False with `error` filled when config.ini could not be read or written.
     bool saveConfig(std::string* error);
     void freeLibraries();
@@ -188,7 +189,11 @@ private:
     // Why config.ini could not be read at start (empty when it could, or
     // was missing): such a file is never replaced without asking.
     std::string configReadProblem_;
-    OutOfRangeKeys outOfRange_;  // told at start, kept in the file at exit
+    OutOfRangeKeys outOfRange_;  // told at start
+    // The settings as loaded at start, and the keys the user set since: at
+    // exit only what this run changed or set is written.
+    SessionSettings atStart_;
+    std::vector<SettingKey> setByUser_;
     std::vector<std::pair<QAction*, bool>> heldActions_;
 };
 

@@ -46,7 +46,7 @@ std::string chosenFolderFor(const std::string& kind) {
     if (const auto found = kept.thisRun.find(kind); found != kept.thisRun.end()) return found->second;
     if (kept.iniPath.empty()) return {};
     IniFile ini;
-    if (!ini.load(kept.iniPath)) return {};
+    if (!ini.loadPrivate(kept.iniPath)) return {};
     return ini.readString(kSection, kind, "");
 }
 
@@ -56,7 +56,7 @@ void rememberChosenFolder(const std::string& kind, const std::string& folder) {
     if (!kept.iniPath.empty()) {
         // Loaded afresh: the program and its dialogs write other keys of the file.
         IniFile ini;
-        if (ini.load(kept.iniPath) && ini.writeString(kSection, kind, folder) && ini.save(kept.iniPath)) return;
+        if (ini.loadPrivate(kept.iniPath) && ini.writeString(kSection, kind, folder) && ini.save(kept.iniPath)) return;
     }
     kept.thisRun[kind] = folder;
 }

@@ -1,10 +1,14 @@
 #include "platform/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 
 #include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::platform {
 namespace {
@@ -104,6 +108,44 @@ bool IniFile::load(const std::string& path, std::string* error) {
         return missing;
     }
     loadFromText(*text);
+    return true;
+}
+
+bool IniFile::loadPrivate(const std::string& path, std::string* error, bool* refused) {
+    lines_.clear();
+    endsWithLineBreak_ = true;
+    if (refused) *refused = false;
+    const auto refuse = [&](std::string why) {
+        if (error) *error = std::move(why);
+        if (refused) *refused = true;
+        return false;
+    };
+    // Looked at before it is opened: another user's file is refused for
+    // that, even where it could not be read anyway.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) return refuse(fileProblemText(FileUse::Read, path, ELOOP));
+        if (std::string why = privateFileRefusal(info, FileUse::Read, path); !why.empty()) return refuse(why);
+    }
+    removeLeftoverTemporaries(path);
+    bool missing = false;
+    const auto text = readWholeFile(path, kMaxIniFileSize, &missing, error, false, &info);
+    if (!text) {
+        const int cause = errno;
+        if (missing) {
+            if (error) error->clear();
+            return true;
+        }
+        // Put in its place since it was looked at.
+        if (cause == ELOOP || cause == EINVAL || cause == EISDIR) {
+            if (refused) *refused = true;
+        }
+        return false;
+    }
+    // The file as opened decides: it may have been replaced meanwhile.
+    if (std::string why = privateFileRefusal(info, FileUse::Read, path); !why.empty()) return refuse(why);
+    loadFromText(*text);
+    if (error) error->clear();
     return true;
 }
 

@@ -25,6 +25,15 @@ public:
     // lines (no '=' outside a section header, an unterminated '[') are kept
     // as they are when the file is saved, and ignored when reading values.
     bool load(const std::string& path, std::string* error = nullptr);
+    // Loads a file that no one but its user may have written (a settings
+    // file of the user's): a regular file of the user's with one name that
+    // group and others cannot write (privateFileRefusal), never read through
+    // a link and without waiting for a pipe. A missing file gives an empty
+    // IniFile and true. Anything else gives false, leaves this object empty
+    // and tells why in `error`; *refused says whether the file was refused
+    // for what it is (another user's, writable by others, a link, a second
+    // name, no regular file) rather than for a failed read.
+    bool loadPrivate(const std::string& path, std::string* error = nullptr, bool* refused = nullptr);
     void loadFromText(const std::string& text);
     // Writes the whole file: to a temporary file in the same folder, then
     // renamed over the old one, so a crash never leaves half a file.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -330,6 +331,92 @@ TEST_F(IniFileTest, MissingFileIsEmptyAndUnreadableFileFails) {
     EXPECT_FALSE(ini.load(folder_ / "pipe.ini", &error));  // refused, not waited on
 
     EXPECT_FALSE(ini.save(folder_ / "no-such-folder" / "x.ini", &error));
+}
+
+// A settings file is read only when no one but the user can have written
+// it; anything else is refused with its reason and left as it is.
+TEST_F(IniFileTest, LoadPrivateTakesOnlyARegularFileOfTheUsersOwnWithOneName) {
+    const fs::path path = folder_ / "config.ini";
+    const std::string content = "[Programm]\r\nMainWidth=900\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool loaded;
+        const char* reason;  // in the error of a refused file
+    };
+    const Case cases[] = {
+        {"the user's own file", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0600)); }, true,
+         nullptr},
+        {"readable by others", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0644)); }, true,
+         nullptr},
+        {"missing", [] {}, true, nullptr},
+        {"another user's file",
+         [&] {
+             writeFile(path, content);
+             fs::permissions(path, fs::perms(0600));
+             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+         },
+         false, "другому пользователю"},
+        {"writable by the group", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0664)); },
+         false, "группе или другим"},
+        {"writable by others", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0602)); },
+         false, "группе или другим"},
+        {"a second hard link",
+         [&] {
+             writeFile(folder_ / "theirs.ini", content);
+             fs::permissions(folder_ / "theirs.ini", fs::perms(0600));
+             fs::create_hard_link(folder_ / "theirs.ini", path);
+         },
+         false, "жесткие ссылки"},
+        {"a symbolic link",
+         [&] {
+             writeFile(folder_ / "theirs.ini", content);
+             fs::create_symlink(folder_ / "theirs.ini", path);
+         },
+         false, "символическая ссылка"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false, "не обычный файл"},
+        {"a folder", [&] { fs::create_directory(path); }, false, "папка"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's file" && ::geteuid() != 0) continue;  // needs chown
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        c.plant();
+        IniFile ini;
+        ini.loadFromText("[Old]\r\nx=1\r\n");
+        std::string error = "old";
+        bool refused = !c.loaded;
+        EXPECT_EQ(ini.loadPrivate(path, &error, &refused), c.loaded) << error;
+        EXPECT_FALSE(ini.hasSection("Old"));
+        EXPECT_EQ(refused, !c.loaded);
+        if (c.loaded) {
+            EXPECT_TRUE(error.empty()) << error;
+            EXPECT_EQ(ini.readInteger("Programm", "MainWidth", 0), fs::exists(path) ? 900 : 0);
+        } else {
+            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_EQ(ini.toText(), "");
+        }
+    }
+    // What is refused is left as it is.
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    writeFile(path, content);
+    fs::permissions(path, fs::perms(0666));
+    IniFile ini;
+    EXPECT_FALSE(ini.loadPrivate(path));
+    EXPECT_EQ(readFile(path), content);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0666));
+
+    // A file that cannot be read is no refusal: it is the user's own.
+    writeFile(path, std::string(kMaxIniFileSize + 1, ';'));
+    fs::permissions(path, fs::perms(0600));
+    bool refused = true;
+    std::string error;
+    EXPECT_FALSE(ini.loadPrivate(path, &error, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_NE(error.find("слишком велик"), std::string::npos) << error;
 }
 
 TEST_F(IniFileTest, NewFileGetsTheUsualMode) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,10 +40,23 @@ void createMissing(const std::string& path) {
     }
 }
 
+// What the user hears when the program took the write bits of group and
+// others from a folder of the user's: whatever lay in it may have been
+// written by someone else meanwhile.
+std::string tightenedText(const std::string& folder, mode_t mode) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned>(mode & 0777));
+    return "Папка " + folder + " была доступна для записи группе или другим пользователям (права " +
+           octal + "); программа закрыла ее для них (chmod 700). Файлы в ней могли быть изменены "
+           "другими: программа берет из нее только файлы, которые принадлежат вам, имеют одно имя "
+           "и недоступны для записи другим, а об остальных сообщает. Проверьте содержимое папки.";
+}
+
 // <base>/Varkell/, created 0700, opened without following a link: the base
 // must belong to the user or root and be writable by no one else, and the
 // folder itself must be a real folder of the user's.
-std::string privateFolder(const std::string& base, const UserPlaceSeams& seams, std::string* problem) {
+std::string privateFolder(const std::string& base, const UserPlaceSeams& seams, std::string* problem,
+                          std::string* notice) {
     if (base.empty()) {
         *problem = "Не задана домашняя папка (HOME): настройки и журналы негде хранить.";
         return {};
@@ -83,7 +97,10 @@ std::string privateFolder(const std::string& base, const UserPlaceSeams& seams, 
         return {};
     }
     // Ours: whatever mode it was given, it becomes private again.
-    if ((info.st_mode & 077) != 0) ::fchmod(own.get(), 0700);
+    if ((info.st_mode & 077) != 0 && ::fchmod(own.get(), 0700) == 0 &&
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && notice != nullptr) {
+        *notice = tightenedText(folder, info.st_mode);
+    }
     return folder;
 }
 
@@ -106,9 +123,20 @@ UserPlaceSeams systemUserPlaceSeams() {
     return seams;
 }
 
-std::string userConfigFolder(const UserPlaceSeams& seams, std::string* problem) {
+std::string userConfigFolder(const UserPlaceSeams& seams, std::string* problem, std::string* notice) {
     std::string ignored;
-    return privateFolder(baseFolder(seams, "XDG_CONFIG_HOME", ".config"), seams, problem ? problem : &ignored);
+    return privateFolder(baseFolder(seams, "XDG_CONFIG_HOME", ".config"), seams, problem ? problem : &ignored,
+                         notice);
+}
+
+std::string userConfigFolderNotice(const UserPlaceSeams& seams) {
+    const std::string base = baseFolder(seams, "XDG_CONFIG_HOME", ".config");
+    struct stat info {};
+    if (base.empty() || ::lstat((base + kProgramName).c_str(), &info) != 0) return {};
+    std::string problem;
+    std::string notice;
+    privateFolder(base, seams, &problem, &notice);
+    return notice;
 }
 
 UserPlaces userPlaces(const std::string& programFolder, const UserPlaceSeams& seams) {
@@ -121,8 +149,13 @@ UserPlaces userPlaces(const std::string& programFolder, const UserPlaceSeams& se
     }
     std::string configProblem;
     std::string stateProblem;
-    places.configFolder = userConfigFolder(seams, &configProblem);
-    places.stateFolder = privateFolder(baseFolder(seams, "XDG_STATE_HOME", ".local/state"), seams, &stateProblem);
+    std::string configNotice;
+    std::string stateNotice;
+    places.configFolder = userConfigFolder(seams, &configProblem, &configNotice);
+    places.stateFolder =
+        privateFolder(baseFolder(seams, "XDG_STATE_HOME", ".local/state"), seams, &stateProblem, &stateNotice);
+    places.notice = configNotice.empty() || stateNotice.empty() ? configNotice + stateNotice
+                                                                : configNotice + "\n" + stateNotice;
     places.problem = configProblem.empty() ? stateProblem
                                            : (stateProblem.empty() ? configProblem
                                                                    : configProblem + "\n" + stateProblem);

@@ -25,6 +25,10 @@ struct UserPlaces {
     std::string stateFolder;
     // Why a per-user folder could not be used (Russian, UTF-8); empty when both could.
     std::string problem;
+    // Told once at start (Russian, UTF-8): a per-user folder that group or
+    // others could write was made private again, so what it holds may be
+    // someone else's work. Empty when nothing was changed.
+    std::string notice;
 };
 
 // Who asks and what the environment says: a seam for the tests.
@@ -41,7 +45,16 @@ inline constexpr const char* kJournalFolder = "Journal";
 // The user's own settings folder, ${XDG_CONFIG_HOME:-~/.config}/Varkell/,
 // under the rules below whatever the program folder is (the account store
 // lies there): empty, with `problem` (Russian, UTF-8), when it is refused.
-std::string userConfigFolder(const UserPlaceSeams& seams, std::string* problem);
+// `notice` receives the text to tell when the folder had to be made private
+// again (UserPlaces::notice).
+std::string userConfigFolder(const UserPlaceSeams& seams, std::string* problem,
+                             std::string* notice = nullptr);
+
+// The user's settings folder made private again, when it exists and group
+// or others could write in it: the account store lies there whatever the
+// program folder is. The text to tell (UserPlaces::notice), else empty.
+// Nothing is created.
+std::string userConfigFolderNotice(const UserPlaceSeams& seams);
 
 // Decides whether the program folder is the user's own (owned by the user
 // and writable by the user) and gives the folders accordingly. The per-user

@@ -122,14 +122,50 @@ TEST_F(UserPlacesTest, APlantedPerUserFolderIsNeverUsed) {
     EXPECT_NE(places.problem.find("chmod go-w '" + shared + "/'"), std::string::npos) << places.problem;
     EXPECT_FALSE(fs::exists(shared + "/Varkell"));
 
-    // An own folder made too wide becomes private again.
-    fs::remove(home_ + "/.config/Varkell");
-    fs::create_directories(home_ + "/.config/Varkell");
-    ASSERT_EQ(::chmod((home_ + "/.config/Varkell").c_str(), 0755), 0);
-    env_.erase("XDG_CONFIG_HOME");
-    places = userPlaces(program_, seams_);
-    EXPECT_EQ(places.configFolder, home_ + "/.config/Varkell/");
-    EXPECT_EQ(modeOf(home_ + "/.config/Varkell"), 0700u);
+}
+
+// An own folder made too wide becomes private again. When group or others
+// could write in it, the user hears so: what it holds may be their work.
+TEST_F(UserPlacesTest, AnOwnFolderMadeTooWideIsMadePrivateAndToldWhenOthersCouldWrite) {
+    ASSERT_EQ(::chown(program_.c_str(), kNobody, kNobody), 0);
+    const std::string config = home_ + "/.config/Varkell";
+    const std::string state = home_ + "/.local/state/Varkell";
+    struct Case {
+        mode_t config;
+        mode_t state;
+        bool configTold;
+        bool stateTold;
+    };
+    const Case cases[] = {
+        {0700, 0700, false, false}, {0755, 0750, false, false}, {0775, 0700, true, false},
+        {0700, 0757, false, true},  {0770, 0702, true, true},
+    };
+    fs::create_directories(config);
+    fs::create_directories(state);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.config) + " " + std::to_string(c.state));
+        ASSERT_EQ(::chmod(config.c_str(), c.config), 0);
+        ASSERT_EQ(::chmod(state.c_str(), c.state), 0);
+        const UserPlaces places = userPlaces(program_, seams_);
+        EXPECT_EQ(places.configFolder, config + "/");
+        EXPECT_EQ(places.stateFolder, state + "/");
+        EXPECT_TRUE(places.problem.empty()) << places.problem;
+        EXPECT_EQ(modeOf(config), 0700u);
+        EXPECT_EQ(modeOf(state), 0700u);
+        EXPECT_EQ(places.notice.find(config + "/") != std::string::npos, c.configTold) << places.notice;
+        EXPECT_EQ(places.notice.find(state + "/") != std::string::npos, c.stateTold) << places.notice;
+        if (c.configTold || c.stateTold) {
+            EXPECT_NE(places.notice.find("могли быть изменены"), std::string::npos) << places.notice;
+            EXPECT_NE(places.notice.find("chmod 700"), std::string::npos) << places.notice;
+        }
+    }
+    // The account store's folder tells the same through userConfigFolder.
+    ASSERT_EQ(::chmod(config.c_str(), 0777), 0);
+    std::string problem;
+    std::string notice;
+    EXPECT_EQ(userConfigFolder(seams_, &problem, &notice), config + "/");
+    EXPECT_NE(notice.find("(права 777)"), std::string::npos) << notice;
+    EXPECT_EQ(modeOf(config), 0700u);
 }
 
 }  // namespace

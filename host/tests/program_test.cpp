@@ -157,6 +157,76 @@ TEST_F(ProgramTest, ARootOwnedCopyKeepsTheUsersSettingsInTheUsersFolder) {
     EXPECT_EQ(info.st_uid, nobody);
 }
 
+// A config.ini someone else may have written (one the group may change,
+// another user's) is not used: the program starts on the defaults (the
+// splash shows, the window has the default size), tells why at start, and
+// at exit leaves the file as it found it. A settings folder the group could
+// write is made private again, and the user hears so.
+TEST_F(ProgramTest, ASettingsFileSomeoneElseMayHaveWrittenIsToldNotUsedAndLeftAsItIs) {
+    const std::string planted =
+        "[Programm]\r\nSplash=1\r\nMainStyle=1\r\nMainWidth=712\r\nMainHeight=534\r\n"
+        "[Port]\r\nPortNumber=7\r\n[Folders]\r\n*.tp=/home/other\r\n";
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"writable by the group", 0664, ::geteuid(), "доступен для записи группе или другим"},
+        {"another user's", 0644, 65534, "принадлежит другому пользователю"},
+    };
+    const std::string path = folder_.file("", "config.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // chown needs root
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << planted;
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(path.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        folder_.clearLog();
+        ASSERT_EQ(run(), 0);
+        const std::vector<std::string> log = folder_.log();
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(log[0].rfind("Users:Message Внимание!: Не удается прочитать файл " + path + ": ", 0), 0u)
+            << log[0];
+        EXPECT_NE(log[0].find(c.told), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("настройками по умолчанию"), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("файл останется как есть"), std::string::npos) << log[0];
+        // Nothing of it is used: the splash it switches off shows, the
+        // window has the default size.
+        EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+                  (std::vector<std::string>{
+                      "Users:SplashShown",
+                      "Users:SplashClosed",
+                      "Users:AccessDialogBox Varkell Professional level=0 size=640x480 maximized=0",
+                      "Users:Closing Varkell Professional - (Администратор)",
+                  }));
+        // Nor kept: the file is as it was, and nothing more was said at exit.
+        EXPECT_EQ(contentOf(path), planted);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(info.st_uid, c.owner);
+    }
+
+    fs::remove(path);
+    const std::string settingsFolder = folder_.path() + "config/Varkell";
+    fs::create_directories(settingsFolder);
+    ASSERT_EQ(::chmod(settingsFolder.c_str(), 0775), 0);
+    writeConfig("[Programm]\r\nSplash=1\r\n");
+    folder_.clearLog();
+    ASSERT_EQ(run(), 0);
+    const std::vector<std::string> messages = folder_.logLines("Users:Message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Папка " + settingsFolder + "/ была доступна для записи"), std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[0].find("могли быть изменены"), std::string::npos) << messages[0];
+    struct stat info {};
+    ASSERT_EQ(::stat(settingsFolder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
 // Qt looks for its own plug-ins beside the program and reads a qt.conf there
 // unless told otherwise: a Qt plug-in planted in the program folder, or a
 // qt.conf there naming a folder that holds one, must never run, whatever

@@ -149,12 +149,11 @@ TEST(ConfigFile, UnusableValuesOfEveryKindAreNotedAndKept) {
                   std::string::npos)
             << told;
 
-        saveSettings(ini, s, p, noted);
+        const SessionSettings session{s, p};
+        saveSessionChanges(ini, session, session, {});
         EXPECT_EQ(ini.value(c.section, c.key), c.value);
         // Once the user has set it, even to the default, their choice is saved.
-        forgetKept(noted, {{c.section, c.key}});
-        EXPECT_TRUE(noted.empty());
-        saveSettings(ini, s, p, noted);
+        saveSessionChanges(ini, session, session, {{c.section, c.key}});
         EXPECT_EQ(ini.value(c.section, c.key), std::to_string(c.defaultUsed));
     }
 }

@@ -470,6 +470,29 @@ TEST_F(StartUpTest, OutOfRangeSettingsAreToldAndKeptAsTheyWere) {
     EXPECT_EQ(saved.readString("Settings", "ConnectTip", ""), "300");
 }
 
+// Two copies of the program on the same settings: the one that ends last
+// does not undo what the other changed, and the window size one of them
+// left alone stays as the other saved it.
+TEST_F(StartUpTest, TwoCopiesAtOnceKeepEachOthersSettings) {
+    writeConfig("MainStyle=1\r\nMainWidth=700\r\nMainHeight=500\r\n");
+    auto first = startWindow();
+    ASSERT_TRUE(started_);
+    auto second = startWindow();
+    ASSERT_TRUE(started_);
+    first->settings().port.BaudRate = 9600;
+    first->resize(720, 520);
+    second->settings().exchange.waitTime = 1500;
+    first->close();
+    second->close();
+    platform::IniFile saved;
+    ASSERT_TRUE(saved.load(configPath()));
+    EXPECT_EQ(saved.readInteger("Port", "BaudRate", 0), 9600);
+    EXPECT_EQ(saved.readInteger("Settings", "WaitTime", 0), 1500);
+    EXPECT_EQ(saved.readInteger("Programm", "MainWidth", 0), 720);
+    EXPECT_EQ(saved.readInteger("Programm", "MainHeight", 0), 520);
+    EXPECT_EQ(saved.readInteger("DllCheck", "QuietDev.so", 0), 1);
+}
+
 // The channel dialog's OK stores what the user chose there, even the very
 // default that stood in for an unusable value; what they did not touch, or
 // chose and then cancelled, keeps the file's value.

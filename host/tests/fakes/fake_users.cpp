@@ -2,8 +2,9 @@
 // start the real program without anybody typing a password. It answers the
 // login at once ($VARKELL_FAKE_USERS_RESULT, default 1, with the level of
 // $VARKELL_FAKE_USERS_LEVEL, default 2), logs what the main window looks
-// like at that moment and when the splash window shows and goes, and closes
-// the main window shortly after an accepted login. With
+// like at that moment, when the splash window shows and goes and every
+// message box the program shows (which it answers with its default button),
+// and closes the main window shortly after an accepted login. With
 // $VARKELL_FAKE_USERS_PROBE_IMAGES set it first asks Qt for every image
 // format it can read, which makes Qt load every image-format plug-in it
 // would take, and logs that it did.
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,7 +30,14 @@ int environmentNumber(const char* name, int fallback) {
     return value != nullptr ? std::atoi(value) : fallback;
 }
 
-// Watches every widget of the program for the splash window.
+// A message box as one log line: its caption and its text, lines joined by " | ".
+std::string messageLine(const QMessageBox& box) {
+    QString text = box.text();
+    text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    return "Users:Message " + box.windowTitle().toStdString() + ": " + text.toStdString();
+}
+
+// Watches every widget of the program for the splash window and for message boxes.
 class SplashWatch final : public QObject {
 public:
     using QObject::QObject;
@@ -35,6 +45,14 @@ public:
         if (watched->objectName() == QLatin1String("Start") && watched->isWidgetType()) {
             if (event->type() == QEvent::Show) fakeLog("Users:SplashShown");
             if (event->type() == QEvent::Hide) fakeLog("Users:SplashClosed");
+        }
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            fakeLog(messageLine(*box));
+            QTimer::singleShot(0, box, [box] {
+                if (QPushButton* answer = box->defaultButton()) answer->click();
+                else box->reject();
+            });
         }
         return false;
     }
