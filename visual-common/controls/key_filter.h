@@ -45,7 +45,6 @@ public:
 
     // At most `decimals` digits after the separator (0: whole numbers only).
     void setMostDecimals(int decimals) { mostDecimals_ = decimals; }
-    int mostDecimals() const { return mostDecimals_; }
 
     // What typing `typed` into `text` with the caret at `caret` inserts:
     // nullopt drops the key.
