@@ -1,7 +1,9 @@
 #include "visual-nr/limit_plan.h"
 
 #include <array>
+#include <cmath>
 
+#include "visual-common/controls/key_filter.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/values/typed_number.h"
 
@@ -16,18 +18,20 @@ constexpr double kLargestEnergyLimit = 99'999'999;
 constexpr double kLargestPowerLimit = 0xFEFFFF;
 
 // The meter's integers are kWh (kW) times 10 to the decimal exponent of its configuration.
+int decimalsKept(const MeterDescriptionNr& meter) { return meter.Config.DecimalExponent & 0x03; }
+
 double divisor(const MeterDescriptionNr& meter) {
     constexpr std::array<double, 4> kPowers = {1, 10, 100, 1000};
-    return kPowers[meter.Config.DecimalExponent & 0x03];
+    return kPowers[static_cast<std::size_t>(decimalsKept(meter))];
 }
 }  // namespace
 
 LimitRange energyLimitRange(const MeterDescriptionNr& meter) {
-    return {kLargestEnergyLimit / divisor(meter), "Лимит энергии"};
+    return {kLargestEnergyLimit / divisor(meter), "Лимит энергии", decimalsKept(meter)};
 }
 
 LimitRange powerLimitRange(const MeterDescriptionNr& meter) {
-    return {kLargestPowerLimit / divisor(meter), "Лимит мощности"};
+    return {kLargestPowerLimit / divisor(meter), "Лимит мощности", decimalsKept(meter)};
 }
 
 std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked) {
@@ -45,6 +49,11 @@ LimitValue limitValue(const QString& text, const LimitRange& range) {
     if (*value >= 0 && !visual::typedDecimal(text, 0, range.largest)) {
         return {std::nullopt, QStringLiteral("%1 должен быть задан в интервале от 0 до %2")
                                   .arg(QString::fromUtf8(range.name), visual::numberText(range.largest))};
+    }
+    // The key filter keeps typing to these decimals; a pasted text may hold more.
+    if (range.decimals >= 0 && visual::DecimalFilter::decimalsOf(text) > range.decimals) {
+        return {std::nullopt, QStringLiteral("%1 задается с точностью до %2")
+                                  .arg(QString::fromUtf8(range.name), visual::numberText(std::pow(10.0, -range.decimals)))};
     }
     return {value, {}};
 }

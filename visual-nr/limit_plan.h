@@ -19,6 +19,7 @@ namespace varkell::nr_visual {
 struct LimitRange {
     double largest = 0.0;  // in kWh or kW
     const char* name = "";  // UTF-8, as "Лимит энергии"
+    int decimals = -1;      // the decimals the meter keeps; -1: any
 };
 // The meter keeps a limit as a whole number of hundredths (tenths, ...) of
 // kWh or kW, as its configuration's decimal exponent says: an energy limit
@@ -52,8 +53,9 @@ struct LimitWritePlan {
 std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked);
 LimitWritePlan planLimitWrites(const LimitBoxState& state, const LimitRange& range);
 
-// The number of a limit edit, or the text that refuses it (no number, or a
-// number above the range).
+// The number of a limit edit, or the text that refuses it (no number, a
+// number above the range, or one with more decimals than the meter keeps,
+// which it would cut).
 struct LimitValue {
     std::optional<double> value;
     QString refusal;

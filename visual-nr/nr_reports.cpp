@@ -24,13 +24,6 @@ int tariffCount(const MeterDescriptionNr& meter) {
     return std::clamp(static_cast<int>(meter.Config.TariffCount), 1, static_cast<int>(kReportTariffs));
 }
 
-DateTime dateOfRow(const QTreeWidget& list, int row) {
-    return visual::rowDate(list.topLevelItem(row)).value_or(0.0);
-}
-
-DateTime firstRowDate(const QTreeWidget& list) { return dateOfRow(list, 0); }
-DateTime lastRowDate(const QTreeWidget& list) { return dateOfRow(list, list.topLevelItemCount() - 1); }
-
 // Running a report pumps events (the meter reads); a second report must not
 // start on the same block meanwhile.
 class RunningFlag {
@@ -69,9 +62,12 @@ ListReport profileReport(const QTreeWidget& list, DateTime from, DateTime to) {
     return {ReportKind::EnergyProfile, &list, "", 4, from, to, true, false, false};
 }
 
+// The maxima of a month fall on any of its days, so the list's first and
+// last rows need not hold its earliest and latest maximum.
 ListReport monthMaximaReport(const QTreeWidget& list) {
+    const auto span = visual::rowDateSpan(list);
     return {ReportKind::PowerMaxima, &list, "Максимумы получасовых мощностей за прошедшие 13 месяцев", 4,
-            firstRowDate(list), lastRowDate(list), true, false, false};
+            span ? span->first : 0.0, span ? span->second : 0.0, true, false, false};
 }
 
 ListReport dayMaximaReport(const QTreeWidget& list) {

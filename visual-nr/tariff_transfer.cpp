@@ -77,9 +77,14 @@ Transfer reloadTariffProgram(const TariffLink& link) {
     return call(link, device_api::kReLoadTarifProgram, tariffs);
 }
 
+// The meter answers its special dates in the order they were written; they
+// are put in date order where they land, so the pages, the settings report
+// and a template saved afterwards all hold the same list.
 uint8_t readTariffProgram(const TariffLink& link, visual::TarifTemplateFile& into) {
     std::memset(&into, 0, sizeof into);
-    return transferAll(link, into, false) == Transfer::Done ? kResultOk : device_api::kReadFailed;
+    if (transferAll(link, into, false) != Transfer::Done) return device_api::kReadFailed;
+    visual::sortSpecialDates(into);
+    return kResultOk;
 }
 
 Transfer writeTariffProgram(const TariffLink& link, visual::TarifTemplateFile& image) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "visual-common/values/number_text.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/tariff/tariff_display.h"
 
@@ -79,12 +80,13 @@ std::vector<ColumnKind> listKinds(ReportKind kind, int columns) {
 
 // Oldest to newest, whichever end the page's list starts with (the maxima
 // lists start with the newest month). The profile's period is what the
-// page's pickers show, to the minute.
+// page's pickers show, to the minute; every other period is one of days
+// (days, month ends, the days of maxima), printed as the lists date them.
 std::string periodText(const ReportInput& input) {
     if (input.periodFrom == 0.0 && input.periodTo == 0.0) return {};
     const DateTime from = std::min(input.periodFrom, input.periodTo);
     const DateTime to = std::max(input.periodFrom, input.periodTo);
-    const auto text = input.kind == ReportKind::EnergyProfile ? &dateMinuteText : &dateTimeText;
+    const auto text = input.kind == ReportKind::EnergyProfile ? &dateMinuteText : &dayText;
     return "с " + text(from) + " по " + text(to);
 }
 
@@ -135,12 +137,14 @@ ReportTable configurationTable(const ReportInput& input) {
     return table;
 }
 
+// The registers as the energy pages show them: the program's locale (the
+// library runs in the program), the decimals the meter gave.
 ReportTable energyTable(const ReportInput& input) {
     ReportTable table{"Энергия по тарифам", {"Тариф", "Энергия, кВт*ч"}, {}, {T, V}};
     const int count = tariffCount(input);
     for (int t = 0; t < count; ++t) {
         table.rows.push_back({"Т" + std::to_string(t + 1),
-                              QString::number(input.tariffEnergy[static_cast<std::size_t>(t)], 'f', 3).toStdString()});
+                              visual::energyText(input.tariffEnergy[static_cast<std::size_t>(t)]).toStdString()});
     }
     return table;
 }
@@ -211,6 +215,11 @@ void addFact(ReportContent& content, const char* caption, std::string value) {
 std::string dateTimeText(DateTime value) {
     if (value == 0.0) return {};
     return (visual::dateText(value) + QStringLiteral(" ") + visual::timeText(value)).toStdString();
+}
+
+std::string dayText(DateTime value) {
+    if (value == 0.0) return {};
+    return visual::dateText(value).toStdString();
 }
 
 std::string dateMinuteText(DateTime value) {

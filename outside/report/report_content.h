@@ -39,6 +39,8 @@ ReportContent buildContent(ReportInput&& input);
 
 // "dd.MM.yyyy hh:mm:ss" of a date-time; empty for 0.
 std::string dateTimeText(DateTime value);
+// "dd.MM.yyyy" of a date-time; empty for 0.
+std::string dayText(DateTime value);
 // "dd.MM.yyyy hh:mm" of a date-time; empty for 0.
 std::string dateMinuteText(DateTime value);
 

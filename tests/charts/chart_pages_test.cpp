@@ -33,6 +33,7 @@
 #include "sim/nr210/nr210_peer.h"
 #include "tests/charts/hosted_meter.h"
 #include "visual-common/controls/page_charts.h"
+#include "visual-common/values/number_text.h"
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-common/tariff/tariff_display.h"
@@ -86,6 +87,22 @@ void expectAxesFit(QChartView* chart, const std::vector<qreal>& xs, double highe
     EXPECT_EQ(values->min(), 0.0);
     EXPECT_GE(values->max(), highest);
     EXPECT_LE(values->max(), 2.0 * highest);
+}
+
+// The value axis writes its numbers as the list beside it writes energies:
+// the program's separator and no decimals beyond a value's own ("0,5", not
+// Qt's "0.50").
+void expectValueLabelsAsTheList(QChartView* chart) {
+    auto* values = qobject_cast<QCategoryAxis*>(valueAxis(chart));
+    ASSERT_NE(values, nullptr) << "the value axis is labelled in Qt's own format";
+    const QStringList labels = values->categoriesLabels();
+    ASSERT_GE(labels.size(), 2);
+    bool fraction = false;
+    for (const QString& label : labels) {
+        EXPECT_EQ(label, visual::energyText(values->endValue(label))) << label.toStdString();
+        fraction |= label.contains(QLocale().decimalPoint());
+    }
+    EXPECT_TRUE(fraction) << labels.join(QLatin1Char('|')).toStdString();
 }
 
 // Every column of a list is at least as wide as its caption.
@@ -295,7 +312,8 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     const auto first = std::chrono::sys_days{std::chrono::year{2010} / 3 / 11};
     meter_.update([first](sim::Nr210State& state) {
         state.coreType = 2;
-        for (int k = 0; k < 144; ++k) state.profile[first + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(100 + k);
+        // 0,10 .. 1,53 kWh: the value axis is labelled in fractions of a kWh.
+        for (int k = 0; k < 144; ++k) state.profile[first + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(10 + k);
     });
     ASSERT_TRUE(hosted_.start());
     ASSERT_TRUE(hosted_.open("Графики энергии"));
@@ -316,6 +334,7 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     ASSERT_EQ(bars.size(), 144);
     const std::vector<double> energies = columnValues(hosted_.control<QTreeWidget>("ListView3"), 2);
     expectAxesFit(chart, xsOf(bars), *std::max_element(energies.begin(), energies.end()));
+    expectValueLabelsAsTheList(chart);
 
     // Back on the page after another one: the chart still shows what the list holds.
     ASSERT_TRUE(hosted_.open("Максимумы за месяцы"));
@@ -406,6 +425,7 @@ TEST_F(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     }
     const std::vector<double> energies = columnValues(list, 2);
     expectAxesFit(chart, xsOf(points), *std::max_element(energies.begin(), energies.end()));
+    expectValueLabelsAsTheList(chart);
     EXPECT_EQ(hosted_.control<QLabel>("Label45")->text(),
               QStringLiteral(" За период: (00:00:00  29.12.2023)-(00:00:00  01.01.2024)"));
 }

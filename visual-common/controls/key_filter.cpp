@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace varkell::visual {
 
 CharacterFilter* CharacterFilter::digits(QObject* parent) {
@@ -32,13 +34,36 @@ bool CharacterFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;  // the key is replaced by no key
 }
 
-std::optional<QString> DecimalFilter::accepted(const QString& text, int caret, QChar typed) {
-    if (typed.isDigit() || typed == QLatin1Char('-')) return QString(typed);
-    if (typed != QLatin1Char(',') && typed != QLatin1Char('.')) return std::nullopt;
+std::optional<QString> DecimalFilter::accepted(const QString& text, int caret, QChar typed, int mostDecimals) {
+    QString insert;
+    if (typed.isDigit() || typed == QLatin1Char('-')) {
+        insert = QString(typed);
+    } else if (typed == QLatin1Char(',') || typed == QLatin1Char('.')) {
+        const QString separator = QLocale().decimalPoint();
+        const bool hasSeparator = text.contains(separator) || text.contains(QLatin1Char(','));
+        if (hasSeparator || text.isEmpty() || caret <= 0 || mostDecimals == 0) return std::nullopt;
+        insert = separator;
+    } else {
+        return std::nullopt;
+    }
+    if (mostDecimals >= 0) {
+        const int at = std::clamp(caret, 0, static_cast<int>(text.size()));
+        if (decimalsOf(text.left(at) + insert + text.mid(at)) > mostDecimals) return std::nullopt;
+    }
+    return insert;
+}
+
+int DecimalFilter::decimalsOf(const QString& text) {
     const QString separator = QLocale().decimalPoint();
-    const bool hasSeparator = text.contains(separator) || text.contains(QLatin1Char(','));
-    if (hasSeparator || text.isEmpty() || caret <= 0) return std::nullopt;
-    return separator;
+    qsizetype at = text.indexOf(separator);
+    for (QChar other : {QLatin1Char(','), QLatin1Char('.')}) {
+        const qsizetype found = text.indexOf(other);
+        if (found >= 0 && (at < 0 || found < at)) at = found;
+    }
+    if (at < 0) return 0;
+    int digits = 0;
+    for (qsizetype i = at + 1; i < text.size(); ++i) digits += text[i].isDigit() ? 1 : 0;
+    return digits;
 }
 
 bool DecimalFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -48,7 +73,14 @@ bool DecimalFilter::eventFilter(QObject* watched, QEvent* event) {
     if (typed.size() != 1 || !typed.at(0).isPrint()) return false;  // editing keys and backspace
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit == nullptr) return false;
-    const std::optional<QString> insert = accepted(edit->text(), edit->cursorPosition(), typed.at(0));
+    // The text as it stands once a selection the key replaces is gone.
+    QString text = edit->text();
+    int caret = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        caret = edit->selectionStart();
+        text.remove(caret, edit->selectedText().size());
+    }
+    const std::optional<QString> insert = accepted(text, caret, typed.at(0), mostDecimals_);
     if (!insert) {
         QApplication::beep();
         return true;

@@ -51,17 +51,18 @@ QChart* makeDateBarChartModel(const DateChartLook& look) {
     // at 01.01.1970.
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     bottom->setRange(today, today.addDays(1));
-    // A pattern such as "#,##0.##" is beyond Qt's printf formats: the labels
-    // are categories whose texts the fitter writes at each tick.
+    // A pattern such as "#,##0.##", and the form the lists write values in,
+    // are beyond Qt's printf formats (which know no locale): the labels are
+    // categories whose texts the fitter writes at each tick.
     QValueAxis* left = nullptr;
-    if (look.leftFormat.contains(QLatin1Char('#'))) {
+    if (!look.leftFormat.contains(QLatin1Char('%'))) {
         auto* labelled = new QCategoryAxis(chart);
         labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         labelled->setProperty(kNumberPatternProperty, look.leftFormat);
         left = labelled;
     } else {
         left = new QValueAxis(chart);
-        if (!look.leftFormat.isEmpty()) left->setLabelFormat(look.leftFormat);
+        left->setLabelFormat(look.leftFormat);
     }
     left->setTitleText(look.leftTitle);
     chart->addAxis(bottom, Qt::AlignBottom);

@@ -29,7 +29,10 @@ struct DateChartLook {
     QString dateFormat;  // of the bottom axis labels
     int labelAngle = 0;
     QString leftTitle;
-    QString leftFormat;  // of the left axis labels; empty: Qt's default
+    // Of the left axis labels: a pattern such as "#,##0.##"; empty: the
+    // values as the lists write them (energyText, powerText); a printf
+    // format ("%.1f") is Qt's own, without the locale.
+    QString leftFormat;
     bool legend = false;
 };
 DateBarChartView* makeDateBarChart(QWidget* parent, const char* name, const DateChartLook& look);

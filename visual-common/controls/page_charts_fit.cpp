@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "visual-common/controls/chart_label_text.h"
+#include "visual-common/values/number_text.h"
 
 namespace varkell::visual {
 
@@ -157,17 +158,23 @@ void fitTimeAxis(QDateTimeAxis* axis, const DateExtent& extent, int most) {
     axis->setTickCount(span.labels);
 }
 
-// A category axis of a number pattern gets one labelled category per tick.
+// A category axis of a number pattern gets one labelled category per tick;
+// without a pattern, the values' own form (the general form of the lists,
+// whose 15 digits drop the noise of a tick computed as 0.1 * 3).
 void writeTickLabels(QValueAxis* axis, const QLocale& locale) {
     auto* labelled = qobject_cast<QCategoryAxis*>(axis);
-    const QString pattern = axis->property(kNumberPatternProperty).toString();
-    if (labelled == nullptr || pattern.isEmpty()) return;
+    const QVariant patternProperty = axis->property(kNumberPatternProperty);
+    if (labelled == nullptr || !patternProperty.isValid()) return;
+    const QString pattern = patternProperty.toString();
     for (const QString& label : labelled->categoriesLabels()) labelled->remove(label);
     labelled->setStartValue(axis->min());
     const int ticks = std::max(axis->tickCount(), 2);
     for (int i = 0; i < ticks; ++i) {
         const qreal value = axis->min() + (axis->max() - axis->min()) * i / (ticks - 1);
-        labelled->append(patternNumberText(value, pattern, locale), value);  // a repeated text is left out
+        // A tick a rounding away from 0 is 0 (not "5,55e-17").
+        const qreal shown = std::abs(value) < 1e-9 * (axis->max() - axis->min()) ? 0.0 : value;
+        const QString text = pattern.isEmpty() ? numberText(shown, locale) : patternNumberText(shown, pattern, locale);
+        labelled->append(text, value);  // a repeated text is left out
     }
 }
 

@@ -51,6 +51,32 @@ void writeReportPdf(const QString& path, int pages) {
     for (int page = 1; page < pages; ++page) writer.newPage();
 }
 
+// A report's period is the span of the dates its rows stand for, in
+// whatever order the list holds them; rows without a date do not count.
+TEST(ListRows, TheDateSpanIsTheEarliestAndTheLatestRowDate) {
+    testing::application();
+    struct Case {
+        const char* what;
+        std::vector<double> dates;  // 0: a row without a date
+        std::optional<std::pair<DateTime, DateTime>> span;
+    };
+    const std::vector<Case> cases = {
+        {"newest first, a later one inside", {46'353.0, 46'354.8, 45'983.8}, std::pair{45'983.8, 46'354.8}},
+        {"oldest first", {45'983.0, 46'000.0}, std::pair{45'983.0, 46'000.0}},
+        {"an empty row is left out", {0.0, 46'000.5, 0.0}, std::pair{46'000.5, 46'000.5}},
+        {"no dated row", {0.0}, std::nullopt},
+        {"no row", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QTreeWidget list;
+        for (double date : c.dates) {
+            auto* row = new QTreeWidgetItem(&list);
+            if (date != 0.0) setRowDate(*row, date);
+        }
+        EXPECT_EQ(rowDateSpan(list), c.span) << c.what;
+    }
+}
+
 TEST(ReportBlock, ListRowsBecomeCellsCutToTheirSize) {
     testing::application();
     std::unique_ptr<QTreeWidget> list(listWith(2));

@@ -6,12 +6,18 @@
 
 namespace varkell::visual {
 
-QString numberText(double value) {
+QString numberText(double value) { return numberText(value, QLocale()); }
+
+QString numberText(double value, const QLocale& locale) {
     QString text = QString::number(value, 'g', 15);
-    const QString separator = QLocale().decimalPoint();
+    const QString separator = locale.decimalPoint();
     if (separator != QStringLiteral(".")) text.replace(QLatin1Char('.'), separator);
     return text;
 }
+
+QString energyText(double kilowattHours) { return numberText(kilowattHours); }
+
+QString powerText(double kilowatts) { return numberText(kilowatts); }
 
 std::optional<double> parseNumber(const QString& text) {
     QString plain = text.trimmed();

@@ -243,7 +243,7 @@ void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
     if (charted(record.Status)) bar = QPointF(visual::chartX(record.End), record.Energy);
     shown_.add(bar, new QTreeWidgetItem(QStringList{visual::dateText(record.Start),
                                                     visual::profileTimeText(record.Start, record.End),
-                                                    visual::numberText(record.Energy),
+                                                    visual::energyText(record.Energy),
                                                     visual::profileStatusText(record.Status)}));
     progressWithoutPump(step);
 }
@@ -291,7 +291,7 @@ void EnergyGraphPage::readSaved() {
         new QTreeWidgetItem(listView3_, QStringList{visual::dateText(record.Start),
                                                     QStringLiteral("*") +
                                                         visual::profileTimeText(record.Start, record.End),
-                                                    visual::numberText(record.Energy),
+                                                    visual::energyText(record.Energy),
                                                     QStringLiteral("*Достоверно")});
     }
     readDone();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "interfaces/device_library.h"
+#include "visual-common/controls/list_rows.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/values/number_text.h"
@@ -128,7 +129,7 @@ bool PowerMaximaPage::readMonth(int index, uint8_t mode, double step) {
     const DateTime date = comboBox12_->itemData(index).toDouble();
     row->setText(0, comboBox12_->itemText(index));
     row->setData(0, Qt::UserRole, date);
-    row->setText(1, visual::numberText(reading.Power));
+    row->setText(1, visual::powerText(reading.Power));
     chart3_->appendBar(0, QPointF(visual::chartX(date), reading.Power));
     progress(step);
     return true;
@@ -176,18 +177,17 @@ void PowerMaximaPage::readPeriod() {
     readDone();
 }
 
-// The period of the report runs from the first row's date to the last's.
+// The period of the report runs from the earliest month listed to the latest.
 void PowerMaximaPage::runReport(ReportTarget target) {
-    const int rows = listView8_->topLevelItemCount();
-    if (rows == 0) return;
+    const auto span = visual::rowDateSpan(*listView8_);
+    if (!span) return;
     ListReport report;
     report.kind = ReportKind::PowerMaxima;
     report.list = listView8_;
     report.title = "Максимумы получасовых мощностей за 13 месяцев назад";
     report.columns = 2;
-    report.periodFrom = listView8_->topLevelItem(0)->data(0, Qt::UserRole).toDouble();
-    report.periodTo = listView8_->topLevelItem(rows - 1)->data(0, Qt::UserRole).toDouble();
-    if (report.periodFrom <= 0.0 || report.periodTo <= 0.0) return;
+    report.periodFrom = span->first;
+    report.periodTo = span->second;
     runListReport(plugin(), report, target);
 }
 
@@ -278,7 +278,7 @@ void LimitsPage::readLimit(bool energy) {
         result = read(&reading);
     }
     if (!succeeded(result)) return;
-    (energy ? edit3_ : edit4_)->setText(visual::numberText(reading.Value));
+    (energy ? edit3_ : edit4_)->setText(energy ? visual::energyText(reading.Value) : visual::powerText(reading.Value));
     progress(100);
 }
 

@@ -111,7 +111,7 @@ MonthEnergyPage::RowRead MonthEnergyPage::readRow(int index, const std::function
         if (!succeeded(read(tariff, static_cast<uint8_t>(index + 1), &value))) {
             return tariff == 0 ? RowRead::SumFailed : RowRead::Ended;
         }
-        item->setText(column++, visual::numberText(value));
+        item->setText(column++, visual::energyText(value));
         afterValue(tariff);
     }
     return RowRead::Complete;

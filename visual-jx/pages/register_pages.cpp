@@ -78,7 +78,7 @@ void RegisterPage::read(std::size_t box) {
         result = fn(tariff, 1, &value);
     }
     if (!succeeded(result)) return;
-    values_[box]->setText(visual::numberText(value));
+    values_[box]->setText(visual::energyText(value));
     if (kind_ == Kind::CurrentEnergy) {
         readDone();
     } else {
@@ -114,7 +114,7 @@ void InstantPowerPage::read() {
     if (fn == nullptr) return;
     double& power = plugin().store().InstantPower;
     if (!succeeded(fn(&power))) return;
-    edit15_->setText(visual::numberText(power));
+    edit15_->setText(visual::powerText(power));
     readDone();
 }
 

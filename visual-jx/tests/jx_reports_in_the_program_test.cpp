@@ -232,10 +232,11 @@ TEST(JxReportsInTheProgram, Jx6MeterInUseReportsItsRegistersAndMaximaAndRefusesA
         output.filePath(QStringLiteral("report.xlsx")).toStdString(), "xl/worksheets/sheet1.xml");
     ASSERT_TRUE(maximaSheet.has_value()) << "no maxima report";
     const QStringList period = QString::fromStdString(factInSheet(*maximaSheet, "Период")).split(QLatin1Char(' '));
-    ASSERT_EQ(period.size(), 6) << period.join(QLatin1Char(' ')).toStdString();
-    const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
-    const QDateTime from = QDateTime::fromString(period[1] + QLatin1Char(' ') + period[2], format);
-    const QDateTime to = QDateTime::fromString(period[4] + QLatin1Char(' ') + period[5], format);
+    // A period of months prints as days: "с dd.MM.yyyy по dd.MM.yyyy".
+    ASSERT_EQ(period.size(), 4) << period.join(QLatin1Char(' ')).toStdString();
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    const QDate from = QDate::fromString(period[1], format);
+    const QDate to = QDate::fromString(period[3], format);
     ASSERT_TRUE(from.isValid() && to.isValid()) << period.join(QLatin1Char(' ')).toStdString();
     EXPECT_LT(from, to);
 

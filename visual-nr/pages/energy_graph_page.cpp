@@ -236,7 +236,7 @@ void EnergyGraphPage::showRecord(const PeriodEnergy& record, double step) {
     const DateTime x = periodView() ? end : end - std::floor(end);
     auto* row = new QTreeWidgetItem(QStringList{visual::dateText(record.Start),
                                                 profileTimeText(record.Start, record.End),
-                                                visual::numberText(record.Energy),
+                                                visual::energyText(record.Energy),
                                                 profileStatusText(record.Status)});
     row->setData(0, Qt::UserRole, record.Start);
     shown_.add(QPointF(chartX(x), record.Energy), row);
@@ -306,7 +306,7 @@ void EnergyGraphPage::button69Click() {
         new QTreeWidgetItem(listView3_, {visual::dateText(day),
                                          profileTimeText(fromCivilMinutes(twoOClock + k * *length),
                                                          fromCivilMinutes(twoOClock + (k + 1) * *length)),
-                                         visual::numberText(item.Value), profileStatusText(item.Status)});
+                                         visual::energyText(item.Value), profileStatusText(item.Status)});
     }
 }
 

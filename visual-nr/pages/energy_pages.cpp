@@ -183,7 +183,7 @@ void CurrentEnergyPage::readRegister(uint8_t tariff) {
     double value = 0.0;
     if (!context.checkResult(read(tariff, 0, &value))) return;
     const char* label = tariff == 0 ? "Label29" : kTariffBoxes[tariff - 1u].label;
-    if (auto* shown = findChild<QLabel*>(QString::fromLatin1(label))) shown->setText(visual::numberText(value));
+    if (auto* shown = findChild<QLabel*>(QString::fromLatin1(label))) shown->setText(visual::energyText(value));
     context.progress(100);
     journalRead(context, caption());
 }
@@ -441,7 +441,7 @@ void readPower(const PageContext& context, Fn* read, double& cell, QLineEdit* ed
                const QString& pageCaption) {
     if (read == nullptr) return;
     if (!context.checkResult(read(&cell))) return;
-    edit->setText(visual::numberText(factor * cell));
+    edit->setText(visual::powerText(factor * cell));
     context.progress(100);
     journalRead(context, pageCaption);
 }

@@ -24,7 +24,7 @@ bool readEnergyRow(const PageContext& context, QTreeWidget* list, const QString&
         double reading = 0.0;
         const std::optional<uint8_t> result = read(tariff, &reading);
         if (!result || !context.checkResult(*result)) return false;
-        row->setText(column++, visual::numberText(reading));
+        row->setText(column++, visual::energyText(reading));
         kept.back().Values.push_back(reading);
         if (value) value(tariff, reading);
         context.progress(step);
@@ -47,7 +47,7 @@ QString maximumTimeText(DateTime time) {
 
 QStringList maximumRow(const MaxPowerReading& reading, int tariff) {
     return {visual::dateText(reading.Time), maximumTimeText(reading.Time), QString::number(tariff),
-            visual::numberText(reading.Power)};
+            visual::powerText(reading.Power)};
 }
 
 void journalRead(const PageContext& context, const QString& pageCaption) {

@@ -68,6 +68,11 @@ EnergySumLimitPage::EnergySumLimitPage(QWidget* parent)
     connect(write, &QPushButton::clicked, this, [this] { writeButton130Click(); });
 }
 
+void EnergySumLimitPage::prepare(const PageContext& context) {
+    context_.emplace(context);
+    keepMeterDecimals(this, context.meter);
+}
+
 void EnergySumLimitPage::button73Click() {
     if (!context_) return;
     const visual::OperationScope operation;
@@ -87,7 +92,7 @@ void EnergySumLimitPage::button73Click() {
         values.push_back(value);
     }
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-        (kinds[k] == 2 ? edit21_ : edit43_)->setText(visual::numberText(values[k]));
+        (kinds[k] == 2 ? edit21_ : edit43_)->setText(visual::energyText(values[k]));
     }
     context_->progress(100);
 }
@@ -96,7 +101,8 @@ void EnergySumLimitPage::writeButton130Click() {
     if (!context_) return;
     const visual::OperationScope operation;
     context_->progress(0);
-    if (edit21_->text().isEmpty() || edit43_->text().isEmpty()) return;
+    // Only the edits of ticked boxes are sent; an empty one among them is
+    // refused by the plan, with its reason.
     const LimitWritePlan plan =
         planLimitWrites({checkBox2_->isChecked(), edit21_->text(), checkBox6_->isChecked(), edit43_->text()},
                         energyLimitRange(context_->meter));

@@ -14,7 +14,7 @@ namespace varkell::nr_visual {
 class EnergySumLimitPage final : public NrPage {
 public:
     explicit EnergySumLimitPage(QWidget* parent = nullptr);
-    void prepare(const PageContext& context) override { context_.emplace(context); }
+    void prepare(const PageContext& context) override;
 
     void button73Click();        // "Считать"
     void writeButton130Click();  // "Записать"

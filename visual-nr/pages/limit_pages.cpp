@@ -71,10 +71,21 @@ constexpr std::array<PowerRowNames, 8> kPowerRows = {{
 }  // namespace
 
 QLineEdit* makeLimitEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->installEventFilter(new visual::DecimalFilter(edit));
     return edit;
+}
+
+void keepMeterDecimals(QWidget* page, const MeterDescriptionNr& meter) {
+    // Energy and power limits are kept in the same unit steps.
+    const int decimals = energyLimitRange(meter).decimals;
+    // The filter has no meta-object of its own, so it is told apart by its type.
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        for (QObject* child : edit->children()) {
+            if (auto* filter = dynamic_cast<visual::DecimalFilter*>(child)) filter->setMostDecimals(decimals);
+        }
+    }
 }
 
 LimitBoxesPage::LimitBoxesPage(int index, const char* objectName, const LimitBoxNames& names, QWidget* parent)
@@ -101,6 +112,7 @@ void LimitBoxesPage::prepare(const PageContext& context) {
     const LimitBoxes shown = limitBoxes(tariffsInUse(context.meter));
     for (int n = 0; n < 8; ++n) tariffBoxes_[static_cast<std::size_t>(n)]->setVisible(n < shown.tariffBoxes);
     allBox_->setVisible(shown.allBox);
+    keepMeterDecimals(this, context.meter);
 }
 
 int LimitBoxesPage::tariffs() const { return context_ ? tariffsInUse(context_->meter) : 0; }
@@ -159,7 +171,7 @@ void EnergyLimitsPage::readTariff(int tariff) {
             edit->clear();
             continue;
         }
-        edit->setText(visual::numberText(value));
+        edit->setText(visual::energyText(value));
         context_->progress(100);
     }
 }
@@ -240,6 +252,9 @@ PowerLimitsPage::PowerLimitsPage(QWidget* parent)
         const PowerRowNames& names = kPowerRows[static_cast<std::size_t>(n - 1)];
         QGroupBox* box = tariffBox(n);
         edits_[static_cast<std::size_t>(n - 1)] = makeLimitEdit(box, names.edit);
+        // "Записать все" writes nothing while any of the eight edits is
+        // empty, those of the tariffs not in use too: they start at 0.
+        edit(n)->setText(QStringLiteral("0"));
         QPushButton* read = makeButton(box, names.read, QStringLiteral("Считать"));
         QPushButton* write = makeButton(box, names.write, QStringLiteral("Записать"));
         auto* layout = new QHBoxLayout(box);
@@ -282,7 +297,7 @@ namespace {
 // A failed read empties the edit: "0" would be a limit a later write sends.
 void showLimit(QLineEdit* edit, std::optional<double> value) {
     if (value) {
-        edit->setText(visual::numberText(*value));
+        edit->setText(visual::powerText(*value));
     } else {
         edit->clear();
     }

@@ -13,8 +13,11 @@
 
 namespace varkell::nr_visual {
 
-// A limit edit: "0" at load, typed keys through the decimal key filter.
+// A limit edit: empty until a read fills it (a "0" there would read as the
+// meter's limit), typed keys through the decimal key filter.
 QLineEdit* makeLimitEdit(QWidget* parent, const char* name);
+// The limit edits of `page` take no more decimals than `meter` keeps.
+void keepMeterDecimals(QWidget* page, const MeterDescriptionNr& meter);
 
 // The boxes of one limit page.
 struct LimitBoxNames {

@@ -76,7 +76,7 @@ void StoredDataPage::button76Click() {
         const QDateTime at = visual::toQDateTime(value);
         if (at.isValid() && value > 0.0) edit45_->setText(visual::dateText(value) + QStringLiteral(" ") + visual::timeText(value));
     } else if (kind <= 10) {
-        edit45_->setText(visual::numberText(value));
+        edit45_->setText(kind <= 8 ? visual::energyText(value) : visual::powerText(value));
         label122_->setText(kind <= 8 ? QStringLiteral("кВт*ч") : QStringLiteral("кВт"));
     }
 }

@@ -37,6 +37,7 @@ void HostedPlugin::connectMeter(const MeterKind& kind, uint8_t userLevel) {
     meter.Identity.FirmwareVersion = 3;
     meter.Config.TariffCount = kind.tariffs;
     meter.Config.IntervalCode = kind.interval;
+    meter.Config.DecimalExponent = kind.decimalExponent;
     meter.Config.SignalRelayPresent = 1;
     meter.Config.ExtraSignalRelayPresent = 1;
     meter.MeterClock = kMeterClock;

@@ -26,6 +26,7 @@ struct MeterKind {
     uint8_t model = 4;
     uint8_t tariffs = 4;
     uint8_t interval = 1;  // 30 minutes
+    uint8_t decimalExponent = 2;  // values in hundredths of kWh and kW
 };
 
 class HostedPlugin : public ::testing::Test {

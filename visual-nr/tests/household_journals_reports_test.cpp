@@ -3,7 +3,12 @@
 // the settings report and a list report written by the real report library
 // as OpenDocument text and Excel workbook, read back for the meter's values.
 
+#include <QBuffer>
 #include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -13,6 +18,9 @@
 
 #include "outside/report/tests/zip_reader.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/tariff/tariff_program.h"
+#include "visual-common/tariff/tariff_template_file.h"
+#include "visual-common/values/qt_date_time.h"
 #include "visual-common/tests/qt_own_leaks.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
@@ -146,9 +154,161 @@ TEST_F(HouseholdReports, TheSettingsReportCarriesTheMetersNumbersAndRegisters) {
     }
     for (std::size_t t = 1; t <= 4; ++t) {
         const double energy = state.monthRegisters[t][0] / 100.0;
-        EXPECT_NE(text.find(QString::number(energy, 'f', 3).toStdString()), std::string::npos) << t;
+        EXPECT_NE(text.find(">" + shown(energy) + "<"), std::string::npos) << t;  // as the pages write it
         EXPECT_NE(sheet.find("<v>" + shown(energy) + "</v>"), std::string::npos) << t;
     }
+}
+
+// The program's locale, made the default as the program starts, for a test
+// that compares texts with its separator.
+class ProgramLocale {
+public:
+    ProgramLocale() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    ~ProgramLocale() { QLocale::setDefault(before_); }
+    ProgramLocale(const ProgramLocale&) = delete;
+    ProgramLocale& operator=(const ProgramLocale&) = delete;
+
+private:
+    const QLocale before_;
+};
+
+std::string pdfText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QString text;
+    for (int page = 0; page < document.pageCount(); ++page) text += document.getAllText(page).text();
+    return text.toStdString();
+}
+
+QDate listedDate(const std::string& row) {
+    return QDate::fromString(QString::fromStdString(row.substr(0, row.find('|'))), QStringLiteral("dd.MM.yyyy"));
+}
+
+// The energies of the settings report read as the energy page shows the
+// same registers: the program's separator, the meter's decimals; the
+// workbook keeps them as numbers.
+TEST_F(HouseholdReports, TheSettingsReportWritesEnergiesAsTheEnergyPageShowsThem) {
+    const ProgramLocale russian;
+    ASSERT_TRUE(open("Текущее значение энергии"));
+    std::vector<std::string> shownEnergies;
+    for (const auto& [button, label] : {std::pair{"Button4", "Label2"}, std::pair{"Button8", "Label7"},
+                                        std::pair{"Button9", "Label15"}, std::pair{"Button10", "Label16"}}) {
+        ASSERT_TRUE(click(button));
+        shownEnergies.push_back(control<QLabel>(label)->text().toStdString());
+    }
+    ASSERT_TRUE(std::any_of(shownEnergies.begin(), shownEnergies.end(),
+                            [](const std::string& energy) { return energy.find(',') != std::string::npos; }))
+        << "no register with decimals to compare";
+
+    ASSERT_TRUE(open("Отчет о настройках"));
+    ASSERT_TRUE(report("Button110"));
+    ASSERT_TRUE(report("Button112"));
+    ASSERT_TRUE(report("Button109"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    const std::string paper = pdfText(QDir(out_.path()).filePath(QStringLiteral("report.pdf")));
+    const std::string text = member("report.odt", "content.xml");
+    const std::string sheet = member("report.xlsx", "xl/worksheets/sheet1.xml");
+    for (const std::string& energy : shownEnergies) {
+        EXPECT_NE(paper.find(energy), std::string::npos) << energy;
+        EXPECT_NE(text.find(">" + energy + "<"), std::string::npos) << energy;
+        // A number cell (no shared or inline string) holding the same value.
+        std::string value = energy;
+        std::replace(value.begin(), value.end(), ',', '.');
+        EXPECT_NE(sheet.find("><v>" + value + "</v></c>"), std::string::npos) << energy;
+    }
+}
+
+// The daily values are days: the report's period names the first and the
+// last day listed, without a time of day.
+TEST_F(HouseholdReports, TheDailyReportsPeriodIsTheDaysListed) {
+    ASSERT_TRUE(open("Суточные значения энергии"));
+    ASSERT_TRUE(click("Button42"));
+    const std::vector<std::string> listed = rows("ListView7");
+    ASSERT_EQ(listed.size(), 45u);
+    const std::string period = "с " + listed.back().substr(0, 10) + " по " + listed.front().substr(0, 10);
+    ASSERT_TRUE(report("MSWord3"));
+    ASSERT_TRUE(report("MSExcel3"));
+    ASSERT_TRUE(report("N3"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    for (const std::string& document : {member("report.odt", "content.xml"), member("report.xlsx", "xl/worksheets/sheet1.xml"),
+                                        pdfText(QDir(out_.path()).filePath(QStringLiteral("report.pdf")))}) {
+        EXPECT_NE(document.find(period), std::string::npos) << period;
+        EXPECT_EQ(document.find("00:00:00"), std::string::npos);
+    }
+}
+
+// A month's maxima fall on different days by tariff: the newest month's
+// first tariff peaked early in February, its second late, so the list's
+// first row is not its latest date. The period runs over every date listed.
+TEST_F(HouseholdReports, TheMonthMaximaReportsPeriodSpansEveryDateListed) {
+    simulator().update([](sim::Nr210State& state) {
+        state.monthlyMaxima.at({1, 0}).day = 3;
+        state.monthlyMaxima.at({1, 1}).day = 27;
+    });
+    ASSERT_TRUE(open("Максимумы за месяцы"));
+    ASSERT_TRUE(click("Button61"));
+    const std::vector<std::string> listed = rows("ListView8");
+    ASSERT_FALSE(listed.empty());
+    QDate earliest = listedDate(listed.front());
+    QDate latest = earliest;
+    for (const std::string& row : listed) {
+        const QDate date = listedDate(row);
+        ASSERT_TRUE(date.isValid()) << row;
+        earliest = std::min(earliest, date);
+        latest = std::max(latest, date);
+    }
+    ASSERT_NE(latest, listedDate(listed.front()));
+    ASSERT_TRUE(report("MSWord5"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    const std::string period = "с " + earliest.toString(QStringLiteral("dd.MM.yyyy")).toStdString() + " по " +
+                               latest.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    EXPECT_NE(member("report.odt", "content.xml").find(period), std::string::npos) << period;
+}
+
+// The meter answers its special dates in the order they were written; read
+// with the whole program they are in date order on the page, in a template
+// saved then and in the settings report alike.
+TEST_F(HouseholdReports, SpecialDatesReadWithTheWholeProgramAreInDateOrderEverywhere) {
+    simulator().update([](sim::Nr210State& state) {
+        state.specialDates = {};
+        state.specialDates[0] = {0x29, 0x02, 0};
+        state.specialDates[1] = {0x31, 0x12, 3};
+        state.specialDates[2] = {0x08, 0x03, 0};
+    });
+    ASSERT_TRUE(open("Шаблоны"));
+    ASSERT_TRUE(click("Button64"));
+    const std::string saved = out_.filePath(QStringLiteral("read.tp")).toStdString();
+    answerFileDialogsWith(saved);
+    ASSERT_TRUE(click("Button120"));
+    visual::TarifTemplateFile image{};
+    ASSERT_EQ(visual::readTemplateFile(saved, image), visual::TemplateFault::None);
+    std::vector<std::string> savedDates;
+    for (const SpecialDateEntry& entry : visual::datesOf(image, 1)) {
+        if (entry.Date == 0.0) break;
+        savedDates.push_back(visual::toQDateTime(entry.Date).toString(QStringLiteral("dd.MM")).toStdString());
+    }
+    EXPECT_EQ(savedDates, (std::vector<std::string>{"29.02", "08.03", "31.12"}));
+
+    ASSERT_TRUE(open("Особые даты"));
+    EXPECT_EQ(rows("ListView6"), (std::vector<std::string>{"29 Фев|Особая", "8 Мар|Особая", "31 Дек|Воскресная"}));
+
+    ASSERT_TRUE(open("Отчет о настройках"));
+    ASSERT_TRUE(report("Button112"));
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    const std::string text = member("report.odt", "content.xml");
+    const std::size_t february = text.find(">29.02<");
+    const std::size_t march = text.find(">08.03<");
+    const std::size_t december = text.find(">31.12<");
+    ASSERT_NE(february, std::string::npos);
+    ASSERT_NE(march, std::string::npos);
+    ASSERT_NE(december, std::string::npos);
+    EXPECT_LT(february, march);
+    EXPECT_LT(march, december);
 }
 
 TEST_F(HouseholdReports, TheMonthMaximaListGoesIntoTheDocumentsAsShown) {

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTest>
 
 #include "visual-common/controls/radio_group.h"
 #include "visual-nr/tests/household_session.h"
@@ -60,6 +62,57 @@ TEST_F(HouseholdLimits, TheEnergySumLimitIsWrittenAsTwoValuesOrOneAndReadBack) {
     EXPECT_EQ(text("Edit21"), "-1");
     EXPECT_EQ(text("Edit43"), "300");
     EXPECT_TRUE(errors().empty());
+}
+
+// The household meter keeps limits in hundredths of a kWh: a key that would
+// type a third decimal is refused, a pasted one is refused at the write, and
+// before any read the edits hold nothing that could pass for the meter's limit.
+TEST_F(HouseholdLimits, EnergyLimitsAreEmptyUntilReadAndTakeTheDecimalsTheMeterKeeps) {
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(open("Лимиты по энергии"));
+    for (const char* edit : {"Edit28", "Edit12", "Edit27", "Edit13"}) EXPECT_EQ(text(edit), "") << edit;
+    struct Typed {
+        const char* keys;
+        const char* shown;  // "." for the program's decimal separator
+    };
+    const Typed cases[] = {
+        {"1,005", "1.00"},     // the third decimal is refused
+        {"1.5", "1.5"},        // either separator
+        {"12,345", "12.34"},
+        {"0.999", "0.99"},
+    };
+    QLineEdit* current = control<QLineEdit>("Edit28");
+    for (const Typed& c : cases) {
+        current->clear();
+        QTest::keyClicks(current, QString::fromLatin1(c.keys));
+        EXPECT_EQ(text("Edit28"), QString::fromLatin1(c.shown).replace('.', QLocale().decimalPoint()).toStdString())
+            << c.keys;
+    }
+    // A typed value goes to the meter as shown.
+    current->clear();
+    QTest::keyClicks(current, QStringLiteral("1,005"));
+    ASSERT_TRUE(click("WriteButton16"));
+    EXPECT_EQ(meter().energyLimitCurrent[0], 100u);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>(2, kWritten));
+    // A pasted text with a third decimal is refused, and nothing is sent.
+    clearDialogs();
+    type("Edit28", "2,505");
+    ASSERT_TRUE(click("WriteButton16"));
+    EXPECT_EQ(meter().energyLimitCurrent[0], 100u);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors().front(), "Тариф 1: Лимит энергии задается с точностью до " +
+                                    QString::number(0.01).replace('.', QLocale().decimalPoint()).toStdString());
+
+    // The sum limit too: empty until read, and one ticked value is written alone.
+    ASSERT_TRUE(open("Лимиты по сумме энергии"));
+    EXPECT_EQ(text("Edit21"), "");
+    EXPECT_EQ(text("Edit43"), "");
+    clearDialogs();
+    QTest::keyClicks(control<QLineEdit>("Edit21"), QStringLiteral("42.125"));
+    EXPECT_EQ(text("Edit21"), QStringLiteral("42.12").replace('.', QLocale().decimalPoint()).toStdString());
+    ASSERT_TRUE(click("WriteButton130"));
+    EXPECT_EQ(meter().energySumLimitCurrent, 4'212u);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{kWritten});
 }
 
 TEST_F(HouseholdLimits, PowerLimitsOfEveryTariffAreWrittenAndReadBack) {

@@ -140,7 +140,7 @@ TEST_F(NrReportsTest, EachListReportFillsTheBlockOfItsKind) {
         {"profile", [](auto& l, auto&) { return profileReport(l, 45'322.0, 45'323.0); }, ReportKind::EnergyProfile, "",
          4, 45'322.0, 45'323.0, true},
         {"13 months", [](auto& l, auto&) { return monthMaximaReport(l); }, ReportKind::PowerMaxima,
-         "Максимумы получасовых мощностей за прошедшие 13 месяцев", 4, 45'353.0, 45'351.0, true},
+         "Максимумы получасовых мощностей за прошедшие 13 месяцев", 4, 45'351.0, 45'353.0, true},
         {"past day", [](auto& l, auto&) { return dayMaximaReport(l); }, ReportKind::PowerMaxima,
          "Максимумы получасовых мощностей за прошедшие сутки", 4, 0.0, 0.0, true},
         {"one journal", [](auto& l, auto&) { return meterJournalReport(l, "Журнал программирования"); },

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -135,6 +137,9 @@ TEST(ReportContent, OnlyEnergiesPowersAndCountsAreValues) {
 
 TEST(ReportContent, SettingsReportShowsTariffsProgramAndDates) {
     visual::testing::application();
+    // Energies as the pages write them, in the program's locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     BlockWithCells block(ReportKind::Settings, ReportTarget::Print, 0, 0);
     block.block->MeterFamily = 2;
     block.block->ConfigCopy[0] = 3;
@@ -147,9 +152,10 @@ TEST(ReportContent, SettingsReportShowsTariffsProgramAndDates) {
     block.block->TariffImage.Dates[0][0] = {36'526.0 + 6.0, 3, {}};
     auto input = readReportBlock(block.block.get(), nullptr);
     const ReportContent content = buildContent(std::move(*input));
+    QLocale::setDefault(before);
     ASSERT_EQ(content.tables.size(), 4u);
     EXPECT_EQ(content.tables[1].rows,
-              (std::vector<std::vector<std::string>>{{"Т1", "12.500"}, {"Т2", "0.000"}, {"Т3", "0.250"}}));
+              (std::vector<std::vector<std::string>>{{"Т1", "12,5"}, {"Т2", "0"}, {"Т3", "0,25"}}));
     EXPECT_EQ(content.tables[2].rows,
               (std::vector<std::vector<std::string>>{{"Январь", "Рабочие дни", "00:00 Т1; 07:00 Т2"}}));
     EXPECT_EQ(content.tables[3].rows, (std::vector<std::vector<std::string>>{{"07.01", "Воскресные дни"}}));
@@ -284,12 +290,14 @@ TEST(ReportContent, PeriodReadsFromOldestToNewest) {
         DateTime from, to;
         const char* period;
     };
+    // Days, month ends and the days of maxima print as days.
     const std::vector<Case> cases = {
         {"13 months of maxima, newest row first", ReportKind::PowerMaxima, 4, kNewest, kOldest,
-         "с 22.11.2025 19:30:00 по 27.11.2026 20:00:00"},
-        {"JX6 maxima", ReportKind::PowerMaxima, 2, kNewest, kOldest, "с 22.11.2025 19:30:00 по 27.11.2026 20:00:00"},
-        {"month energy, oldest first", ReportKind::MonthEnergy, 2, kOldest, kNewest,
-         "с 22.11.2025 19:30:00 по 27.11.2026 20:00:00"},
+         "с 22.11.2025 по 27.11.2026"},
+        {"JX6 maxima", ReportKind::PowerMaxima, 2, kNewest, kOldest, "с 22.11.2025 по 27.11.2026"},
+        {"month energy, oldest first", ReportKind::MonthEnergy, 2, kOldest, kNewest, "с 22.11.2025 по 27.11.2026"},
+        {"daily energy, newest row first", ReportKind::DailyEnergy, 5, 46'369.0, 46'325.0,
+         "с 30.10.2026 по 13.12.2026"},
         // The profile's pickers show hours and minutes, and the read uses no more.
         {"profile period", ReportKind::EnergyProfile, 4, kPickedFrom, kPickedTo, "с 27.11.2026 07:28 по 28.11.2026 00:00"},
         {"one-day profile", ReportKind::EnergyProfile, 4, 46'353.0, 46'354.0, "с 27.11.2026 00:00 по 28.11.2026 00:00"},
