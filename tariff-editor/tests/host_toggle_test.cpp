@@ -74,6 +74,9 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         // A dialog gone may leave its address to the next one: the guard tells them apart.
         if (modal == nullptr || modal == answered_.data() || next_ == steps_.size()) return;
+        // Keys reach a dialog once it is the active window, as for a user:
+        // a Return typed before that is lost on a busy machine.
+        if (!modal->isActiveWindow()) return;
         answered_ = modal;
         steps_[next_++](modal);
     }
