@@ -178,6 +178,7 @@ HtmlCounts htmlCounts(std::string_view html, HtmlCounts stopAfter) {
 }
 
 bool isTooComplexForHelp(std::string_view html) {
+    if (html.size() > kLargestHelpPageBytes) return true;
     const auto beyond = [](const HtmlShape& shape) {
         return deeperThan(shape.deepest, kDeepestHelpPage) || largerThan(shape.counts, kLargestHelpPage);
     };

@@ -7,6 +7,7 @@
 // 4 MiB page of 9 nested tables over and over holds it for minutes), so a
 // page deeper or larger than any help page is refused before Qt sees it.
 
+#include <cstddef>
 #include <string_view>
 
 namespace varkell::visual {
@@ -44,10 +45,14 @@ inline constexpr long kElementWork = 32;
 // Qt 6.4 in about a second (measured; docs/platform.md, "Help pages").
 inline constexpr HtmlCounts kLargestHelpPage{3L << 19, 4000, 1000};
 
+// Bytes of a page's HTML: its tags are read quickly, but not without end
+// (the HTML part of a description archive could otherwise take 64 MiB).
+inline constexpr std::size_t kLargestHelpPageBytes = std::size_t(4) << 20;
+
 // What `html` holds, counted until one count goes past its limit in `stopAfter`.
 HtmlCounts htmlCounts(std::string_view html, HtmlCounts stopAfter = kLargestHelpPage);
 
-// True when `html` nests deeper, or holds more, than any help page may.
+// True when `html` is longer, nests deeper, or holds more, than any help page may.
 bool isTooComplexForHelp(std::string_view html);
 
 }  // namespace varkell::visual

@@ -123,6 +123,10 @@ TEST(HtmlCounts, RefusesPagesLargerThanAnyHelpPage) {
         {"text in ten nested tables", inTables + std::string(static_cast<std::size_t>((work - tablesWork) >> 10), ' '),
          inTables + std::string(static_cast<std::size_t>((work - tablesWork) >> 10) + 1, ' ')},
     };
+    // Tags alone are quickly read, but not without end.
+    const std::string tag = "<p title=\"" + std::string(kLargestHelpPageBytes - 12, 'x') + "\">";
+    EXPECT_FALSE(isTooComplexForHelp(tag));
+    EXPECT_TRUE(isTooComplexForHelp(tag + " "));
     for (const Case& c : cases) {
         EXPECT_FALSE(isTooComplexForHelp(c.shown)) << c.what;
         EXPECT_TRUE(isTooComplexForHelp(c.refused)) << c.what;
