@@ -107,7 +107,7 @@ void sayPageMissing() {
 
 void sayUnsafe(const platform::LibraryPlaceCheck& place) {
     platform::showMessage(platform::cp1251Literal("Внимание!"),
-                          platform::utf8ToCp1251Lossy(unsafeHelpPageText(place)));
+                          platform::utf8ToCp1251Lossy(unsafeHelpPageText(place)), VarkellIconWarning);
 }
 
 // False, having told the user, for a page someone else may have changed, and
