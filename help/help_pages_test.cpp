@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "interfaces/device_records.h"
+#include "visual-common/help/help_place.h"
+#include "visual-common/help/html_nesting.h"
 #include "visual-common/help/mhtml.h"
 #include "visual-nr/meter_texts.h"
 
@@ -78,6 +80,22 @@ TEST(HelpPages, EveryLinkLeadsToAStagedFile) {
         }
     }
     EXPECT_GT(links, 0);
+}
+
+// The program shows every staged page in its own window: none is too
+// complex to lay out, and the staged folder is one only root and the user
+// may change.
+TEST(HelpPages, EveryPageIsShownByTheProgram) {
+    const QFileInfoList files =
+        helpFolder().entryInfoList({QStringLiteral("*.html"), QStringLiteral("*.mht")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& file : files) {
+        const QByteArray page = pageText(file).toUtf8();
+        EXPECT_FALSE(visual::isTooComplexForHelp(std::string_view(page.constData(), std::size_t(page.size()))))
+            << file.fileName().toStdString();
+        EXPECT_EQ(visual::checkHelpPlace(helpFolder().path(), file.filePath()).place, platform::LibraryPlace::Safe)
+            << file.fileName().toStdString();
+    }
 }
 
 // The guides name the buttons by the captions the pages show, and the

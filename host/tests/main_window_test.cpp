@@ -573,6 +573,34 @@ TEST_F(MainWindowTest, HelpTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
     EXPECT_TRUE(test::shownMessages().empty());
 }
 
+// A guide another user replaced is not shown as the program's own: neither
+// in the desktop's browser nor in the program's window; the user learns why.
+TEST_F(MainWindowTest, AGuideOthersMayChangeIsNotShown) {
+    visual::testing::HelpFolder help(folder_.path() + "help");
+    const std::string guide = folder_.path() + "help/help.html";
+    std::ofstream(guide) << "<html><body><a href=\"https://example.org/\">Срочно обновите программу</a></body></html>";
+    ASSERT_EQ(chmod(guide.c_str(), 0666), 0);
+    auto window = makeWindow();
+    for (const int openerExit : {0, 3}) {
+        help.setOpenerExit(openerExit);
+        test::shownMessages().clear();
+        window->action("HelpManual")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(help.openerCalls(), 0);
+        EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("HelpWindow")), nullptr);
+        ASSERT_EQ(test::shownMessages().size(), 1u);
+        EXPECT_EQ(test::shownMessages()[0].text,
+                  "Эта страница справки не показана: ее могли подменить другие пользователи.\n" + guide +
+                      ": запись разрешена всем пользователям. Исправьте: chmod o-w '" + guide + "'.");
+    }
+    // The questions page of the same folder still opens.
+    test::shownMessages().clear();
+    window->action("HelpFaq")->trigger();
+    visual::testing::waitUntil([&] { return help.openerCalls() > 0; });
+    EXPECT_EQ(help.lastOpened(), folder_.path() + "help/faq.html");
+    EXPECT_TRUE(test::shownMessages().empty());
+}
+
 TEST_F(MainWindowTest, WithoutAMailProgramTheUserLearnsWhereToWrite) {
     visual::testing::HelpFolder desktop;
     auto window = makeWindow();

@@ -667,6 +667,49 @@ TEST_F(StartUpTest, PlacesOthersMayChangeAreRefusedAndToldOnceAtStart) {
     EXPECT_EQ(again->deviceRows().size(), 2u);
 }
 
+// The help pages are shown as the program's own: a help folder or a page
+// another user may change, or a link out of the folder, is named at start
+// like the plug-in folders (and such pages are never shown).
+TEST_F(StartUpTest, HelpPlacesOthersMayChangeAreToldOnceAtStart) {
+    const gid_t nogroup = 65534;  // the group of the user nobody: shared
+    const std::string help = folder_.file("", "help");
+    const std::string guide = folder_.file("help", "help.html");
+    const std::string faq = folder_.file("help", "faq.html");
+    const std::string linked = folder_.file("help", "HELP FAKE.html");
+    const std::string outside = folder_.file("", "outside.html");
+    for (const std::string& page : {guide, faq, outside}) std::ofstream(page) << "<html><body>Справка</body></html>";
+    ASSERT_EQ(symlink(outside.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(chown(help.c_str(), 0, nogroup), 0);
+    ASSERT_EQ(chmod(help.c_str(), 0775), 0);
+    ASSERT_EQ(chmod(guide.c_str(), 0666), 0);
+    auto window = startWindow();
+    ASSERT_TRUE(started_);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    const std::string text = test::shownMessages()[0].text;
+    EXPECT_EQ(text.rfind("Папку справки или ее страницы могут изменить другие пользователи:\n", 0), 0u) << text;
+    const std::pair<std::string, std::string> told[] = {
+        {help, "запись разрешена группе nogroup. Исправьте: chmod g-w '" + help + "'"},
+        {guide, "запись разрешена всем пользователям. Исправьте: chmod o-w '" + guide + "'"},
+        {linked, "ссылка на " + outside + " вне папки справки"},
+    };
+    for (const auto& [named, reason] : told) {
+        EXPECT_NE(text.find(named + ": " + reason), std::string::npos) << named << "\n" << text;
+        EXPECT_EQ(text.find(named + ": ", text.find(named + ": ") + 1), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find(faq + ": "), std::string::npos) << text;  // named with its folder only
+    EXPECT_NE(text.find("страницы из этих мест не показываются"), std::string::npos) << text;
+    EXPECT_EQ(text.find("модули"), std::string::npos) << text;
+    window->close();
+
+    // Put right, nothing is said.
+    ASSERT_EQ(chmod(help.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(guide.c_str(), 0644), 0);
+    ASSERT_EQ(unlink(linked.c_str()), 0);
+    test::shownMessages().clear();
+    auto again = startWindow();
+    EXPECT_TRUE(test::shownMessages().empty());
+}
+
 // users.so and the program folder are checked like the plug-ins: a users.so
 // another may change is never loaded, and without it the program does not
 // start (no login that someone else's code could answer).

@@ -27,6 +27,7 @@
 #include "platform/user_dialogs.h"
 #include "platform/qt_window_fit.h"
 #include "visual-common/help/blank_resource.h"
+#include "visual-common/help/help_place.h"
 #include "visual-common/help/html_nesting.h"
 
 namespace varkell::visual {
@@ -36,18 +37,32 @@ namespace {
 // Help pages and their style sheets are small; anything larger is no page of ours.
 constexpr std::size_t kMaxHelpFileSize = std::size_t(4) << 20;
 
-// The regular file of the folder that `name` (relative to the folder, or
-// absolute) refers to, or empty: nothing outside the folder is ever read.
-QString fileInFolder(const QString& folder, const QString& name) {
+// A file of the help folder that `name` (relative to the folder, or
+// absolute) refers to: its real path, or why it may not be shown. Nothing
+// outside the folder is ever read.
+struct HelpFile {
+    QString path;                       // empty when there is no such page to show
+    platform::LibraryPlaceCheck place;  // Unsafe: someone else may have changed it
+};
+
+bool liesIn(const QString& path, const QString& folder) {
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+HelpFile helpFile(const QString& folder, const QString& name) {
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty() || name.isEmpty()) return {};
-    const QFileInfo file(QDir(root).filePath(name));
-    const QString path = file.canonicalFilePath();
-    if (path.isEmpty() || !path.startsWith(root + QLatin1Char('/'))) return {};
-    const QFileInfo target(path);
+    const QString named = QDir::cleanPath(QDir(root).filePath(name));
+    if (!liesIn(named, root) && !liesIn(named, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))) return {};
+    if (!QFileInfo::exists(named)) return {};
+    const platform::LibraryPlaceCheck place = checkHelpPlace(folder, named);
+    if (place.place != platform::LibraryPlace::Safe) return {QString(), place};
+    const QFileInfo target(QFileInfo(named).canonicalFilePath());
     if (!target.isFile() || target.size() > qint64(kMaxHelpFileSize)) return {};
-    return path;
+    return {target.filePath(), {}};
 }
+
+QString fileInFolder(const QString& folder, const QString& name) { return helpFile(folder, name).path; }
 
 // Hands a page or an address to the desktop; `cannot` runs when no
 // application took it.
@@ -90,15 +105,24 @@ void sayPageMissing() {
     platform::showMessage(platform::cp1251Literal("Внимание!"), platform::cp1251Literal(kHelpPageMissingText));
 }
 
-// False, having told the user, for a page of the folder that is too deeply
-// nested to be laid out in reasonable time: Qt would hold the window for
-// minutes.
-bool canBeShown(const QString& path) {
+void sayUnsafe(const platform::LibraryPlaceCheck& place) {
+    platform::showMessage(platform::cp1251Literal("Внимание!"),
+                          platform::utf8ToCp1251Lossy(unsafeHelpPageText(place)), VarkellIconWarning);
+}
+
+// False, having told the user, for a page someone else may have changed, and
+// for one too complex to be laid out in reasonable time: Qt would hold the
+// window for minutes.
+bool canBeShown(const HelpFile& file) {
+    if (file.place.place != platform::LibraryPlace::Safe) {
+        sayUnsafe(file.place);
+        return false;
+    }
     std::string error;
     bool missing = false;
     const std::optional<std::string> bytes = platform::readWholeFile(
-        QFile::encodeName(path).toStdString(), kMaxHelpFileSize, &missing, &error, false);
-    if (!bytes || !isTooDeepForHelp(*bytes)) return true;  // a page that cannot be read shows blank
+        QFile::encodeName(file.path).toStdString(), kMaxHelpFileSize, &missing, &error, false);
+    if (!bytes || !isTooComplexForHelp(*bytes)) return true;  // a page that cannot be read shows blank
     platform::showMessage(platform::cp1251Literal("Внимание!"), platform::cp1251Literal(kHelpPageTooDeepText));
     return false;
 }
@@ -161,7 +185,7 @@ protected:
         // it out; one that cannot be shown leaves the page shown as it is.
         const QUrl page = name.adjusted(QUrl::RemoveFragment);
         if (page != source().adjusted(QUrl::RemoveFragment) && page.isLocalFile() &&
-            !canBeShown(fileInFolder(folder_, page.toLocalFile())))
+            !canBeShown(helpFile(folder_, page.toLocalFile())))
             return;
         QTextBrowser::doSetSource(name, type);
         showPlaceAtTop(this, name.fragment());
@@ -196,9 +220,10 @@ void HelpWindow::fitScreen() {
 }
 
 bool HelpWindow::showPage(const QString& fileName, const QString& fragment) {
-    const QString path = fileInFolder(folder_, fileName);
-    if (path.isEmpty()) return false;
-    if (!canBeShown(path)) return true;  // said so already
+    const HelpFile file = helpFile(folder_, fileName);
+    if (file.path.isEmpty() && file.place.place == platform::LibraryPlace::Safe) return false;
+    if (!canBeShown(file)) return true;  // said so already
+    const QString& path = file.path;
     // Shown and fitted first: the place of a fragment depends on the width
     // the page is laid out at.
     if (!isVisible()) fitScreen();
@@ -234,10 +259,17 @@ void showPlaceAtTop(QTextBrowser* browser, const QString& name) {
 }
 
 bool openHelpPage(QWidget* owner, const QString& helpFolder, const QString& fileName, const QString& fragment) {
-    const QString path = fileInFolder(helpFolder, fileName);
-    if (owner == nullptr || path.isEmpty()) return false;
+    const HelpFile file = helpFile(helpFolder, fileName);
+    if (owner == nullptr) return false;
+    // A page someone else may have changed goes neither to the desktop nor
+    // to our window: the user learns why instead.
+    if (file.place.place != platform::LibraryPlace::Safe) {
+        sayUnsafe(file.place);
+        return true;
+    }
+    if (file.path.isEmpty()) return false;
     QPointer<QWidget> guard(owner);
-    openOnDesktop(path, owner, [guard, helpFolder, fileName, fragment] {
+    openOnDesktop(file.path, owner, [guard, helpFolder, fileName, fragment] {
         if (guard) helpWindowOf(guard, helpFolder)->showPage(fileName, fragment);
     });
     return true;

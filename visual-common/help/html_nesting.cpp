@@ -18,6 +18,13 @@ constexpr std::array<std::string_view, 37> kNeverNesting = {
     "colgroup", "caption", "rt", "rp",    "html",  "head",  "body",
 };
 
+// Elements that start a new line: a word never goes on across them.
+constexpr std::array<std::string_view, 31> kLineBreaking = {
+    "address", "blockquote", "br", "caption", "center", "dd", "div", "dl", "dt", "h1", "h2",
+    "h3", "h4", "h5", "h6", "hr", "li", "ol", "p", "pre", "table", "tbody", "td", "tfoot",
+    "th", "thead", "title", "tr", "ul", "body", "html",
+};
+
 bool isNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == ':' || c == '_';
 }
@@ -59,19 +66,60 @@ std::size_t tagEnd(std::string_view html, std::size_t from) {
     return std::string_view::npos;
 }
 
-}  // namespace
+// One pass over the page's tags, counting until `beyond` says to stop.
+struct HtmlShape {
+    HtmlNesting deepest;
+    HtmlCounts counts;
+};
 
-HtmlNesting htmlNesting(std::string_view html, HtmlNesting stopAfter) {
+// Long words and text inside tables take longer: see HtmlCounts.
+class TextCounter {
+public:
+    explicit TextCounter(HtmlCounts& counts) : counts_(counts) {}
+
+    void text(std::string_view text, int tables) {
+        counts_.work += static_cast<long>(text.size()) * weight(tables);
+        for (const char c : text) {
+            const bool breaks = noBreak_ == 0 && (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f');
+            word_ = breaks ? 0 : word_ + 1;
+            counts_.longestWord = std::max(counts_.longestWord, word_);
+        }
+    }
+    // Comments and the text of scripts and styles are read, never laid out.
+    void unshown(std::size_t bytes) { counts_.work += static_cast<long>(bytes); }
+    void element(const std::string& name, bool closing, int tables) {
+        if (name == "nobr") noBreak_ = std::max(0, noBreak_ + (closing ? -1 : 1));
+        if (std::find(kLineBreaking.begin(), kLineBreaking.end(), name) != kLineBreaking.end()) word_ = 0;
+        if (closing) return;
+        counts_.work += kElementWork * weight(tables);
+        if (name == "li") ++counts_.listItems;
+    }
+
+private:
+    static long weight(int tables) { return long(1) << std::min(tables, 40); }
+
+    HtmlCounts& counts_;
+    long word_ = 0;
+    int noBreak_ = 0;  // inside <nobr>, spaces do not break the line either
+};
+
+template <typename Beyond>
+HtmlShape scanHtml(std::string_view html, const Beyond& beyond) {
     constexpr auto npos = std::string_view::npos;
     HtmlNesting depth;
-    HtmlNesting deepest;
+    HtmlShape shape;
+    TextCounter counter(shape.counts);
     std::size_t at = 0;
-    while (deepest.elements <= stopAfter.elements && deepest.tables <= stopAfter.tables &&
-           (at = html.find('<', at)) != npos) {
-        ++at;
+    while (!beyond(shape) && at < html.size()) {
+        const std::size_t open = html.find('<', at);
+        counter.text(html.substr(at, open == npos ? npos : open - at), depth.tables);
+        if (open == npos) break;
+        at = open + 1;
         if (html.substr(at, 3) == "!--") {
             const std::size_t end = html.find("-->", at + 3);
-            at = end == npos ? html.size() : end + 3;
+            const std::size_t after = end == npos ? html.size() : end + 3;
+            counter.unshown(after - at);
+            at = after;
             continue;
         }
         const bool declaration = at < html.size() && (html[at] == '!' || html[at] == '?');
@@ -80,31 +128,61 @@ HtmlNesting htmlNesting(std::string_view html, HtmlNesting stopAfter) {
         std::size_t nameEnd = nameStart;
         while (nameEnd < html.size() && isNameCharacter(html[nameEnd])) ++nameEnd;
         const std::string name = lowerCase(html.substr(nameStart, nameEnd - nameStart));
-        if (name.empty() && !declaration) continue;  // a '<' of the text
+        if (name.empty() && !declaration) {
+            counter.text("<", depth.tables);  // a '<' of the text
+            continue;
+        }
         const std::size_t end = tagEnd(html, nameEnd);
         if (end == npos) break;
         at = end + 1;
-        if (declaration || html[end - 1] == '/') continue;
+        if (declaration) continue;
+        // A table is laid out by the one around it; what it holds, by itself as well.
+        counter.element(name, closing, depth.tables);
+        if (html[end - 1] == '/') continue;
         if (!closing && (name == "script" || name == "style")) {
             // Up to and with its end tag, which closes nothing counted.
             const std::size_t close = findAnyCase(html, "</" + name, at);
             const std::size_t closeEnd = close == npos ? npos : tagEnd(html, close + 2);
-            at = closeEnd == npos ? html.size() : closeEnd + 1;
+            const std::size_t after = closeEnd == npos ? html.size() : closeEnd + 1;
+            counter.unshown(after - at);
+            at = after;
             continue;
         }
         if (std::find(kNeverNesting.begin(), kNeverNesting.end(), name) != kNeverNesting.end()) continue;
         const int step = closing ? -1 : 1;
         depth.elements = std::max(0, depth.elements + step);
         if (name == "table") depth.tables = std::max(0, depth.tables + step);
-        deepest.elements = std::max(deepest.elements, depth.elements);
-        deepest.tables = std::max(deepest.tables, depth.tables);
+        shape.deepest.elements = std::max(shape.deepest.elements, depth.elements);
+        shape.deepest.tables = std::max(shape.deepest.tables, depth.tables);
     }
-    return deepest;
+    return shape;
 }
 
-bool isTooDeepForHelp(std::string_view html) {
-    const HtmlNesting nesting = htmlNesting(html);
-    return nesting.elements > kDeepestHelpPage.elements || nesting.tables > kDeepestHelpPage.tables;
+bool deeperThan(const HtmlNesting& nesting, const HtmlNesting& limit) {
+    return nesting.elements > limit.elements || nesting.tables > limit.tables;
+}
+
+bool largerThan(const HtmlCounts& counts, const HtmlCounts& limit) {
+    return counts.work > limit.work || counts.listItems > limit.listItems ||
+           counts.longestWord > limit.longestWord;
+}
+
+}  // namespace
+
+HtmlNesting htmlNesting(std::string_view html, HtmlNesting stopAfter) {
+    return scanHtml(html, [&](const HtmlShape& shape) { return deeperThan(shape.deepest, stopAfter); }).deepest;
+}
+
+HtmlCounts htmlCounts(std::string_view html, HtmlCounts stopAfter) {
+    return scanHtml(html, [&](const HtmlShape& shape) { return largerThan(shape.counts, stopAfter); }).counts;
+}
+
+bool isTooComplexForHelp(std::string_view html) {
+    if (html.size() > kLargestHelpPageBytes) return true;
+    const auto beyond = [](const HtmlShape& shape) {
+        return deeperThan(shape.deepest, kDeepestHelpPage) || largerThan(shape.counts, kLargestHelpPage);
+    };
+    return beyond(scanHtml(html, beyond));
 }
 
 }  // namespace varkell::visual

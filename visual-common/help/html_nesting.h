@@ -1,10 +1,13 @@
 #pragma once
-// How deeply the elements of an HTML page nest, counted without building the
-// page. Qt's rich-text layout takes time that grows faster than the nesting
-// (a page of 200,000 nested elements holds the window for many minutes, one
-// of 25 nested tables as long), so a page nested deeper than any help page
-// is refused before Qt sees it.
+// How deeply the elements of an HTML page nest, and how many it holds,
+// counted without building the page. Qt's rich-text layout takes time that
+// grows faster than the nesting (a page of 200,000 nested elements holds the
+// window for many minutes, one of 25 nested tables as long) and, past a few
+// thousand, faster than the number of tables, list items and elements (a
+// 4 MiB page of 9 nested tables over and over holds it for minutes), so a
+// page deeper or larger than any help page is refused before Qt sees it.
 
+#include <cstddef>
 #include <string_view>
 
 namespace varkell::visual {
@@ -24,7 +27,32 @@ inline constexpr HtmlNesting kDeepestHelpPage{200, 10};
 // comments, declarations and the text of scripts and styles hold no elements.
 HtmlNesting htmlNesting(std::string_view html, HtmlNesting stopAfter = kDeepestHelpPage);
 
-// True when `html` nests deeper than any help page may.
-bool isTooDeepForHelp(std::string_view html);
+// How much laying a page out takes; what Qt's layout time grows with.
+// Qt lays out what a table holds more than once to find the widths of its
+// columns, so everything inside a table counts double, and double again for
+// every table around that one.
+struct HtmlCounts {
+    long work = 0;  // a unit per byte of text (and of comments, scripts and styles), kElementWork per
+                    // element, doubled for every table around
+    long listItems = 0;    // items of lists (numbered in a time that grows with the square of a list's items)
+    long longestWord = 0;  // bytes of text without a place to break the line (the time grows with its square)
+};
+
+// What one element takes to lay out, in bytes of text.
+inline constexpr long kElementWork = 32;
+
+// No help page comes near these; the worst page within them is laid out by
+// Qt 6.4 in about a second (measured; docs/platform.md, "Help pages").
+inline constexpr HtmlCounts kLargestHelpPage{3L << 19, 4000, 1000};
+
+// Bytes of a page's HTML: its tags are read quickly, but not without end
+// (the HTML part of a description archive could otherwise take 64 MiB).
+inline constexpr std::size_t kLargestHelpPageBytes = std::size_t(4) << 20;
+
+// What `html` holds, counted until one count goes past its limit in `stopAfter`.
+HtmlCounts htmlCounts(std::string_view html, HtmlCounts stopAfter = kLargestHelpPage);
+
+// True when `html` is longer, nests deeper, or holds more, than any help page may.
+bool isTooComplexForHelp(std::string_view html);
 
 }  // namespace varkell::visual

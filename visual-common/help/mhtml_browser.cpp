@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_problem.h"
 #include "visual-common/help/blank_resource.h"
+#include "visual-common/help/help_place.h"
 #include "visual-common/help/html_nesting.h"
 #include "visual-common/help/help_window.h"
 
@@ -29,6 +30,13 @@ MhtmlBrowser::MhtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
 bool MhtmlBrowser::openArchive(const QString& path) {
     archive_.reset();
     helpFolder_ = QFileInfo(path).absolutePath();
+    // A page someone else may have changed would be shown as the meter's own.
+    const platform::LibraryPlaceCheck place = checkHelpPlace(helpFolder_, path);
+    if (place.place != platform::LibraryPlace::Safe) {
+        setPlainText(QStringLiteral("Описание этого счетчика не показано: его могли подменить другие пользователи.\n") +
+                     QString::fromStdString(platform::describeRefusal(place)));
+        return false;
+    }
     // Opened without waiting for a pipe, only a regular file, and its size
     // checked before anything is read.
     bool missing = false;
@@ -59,8 +67,8 @@ bool MhtmlBrowser::openArchive(const QString& path) {
         setPlainText(QStringLiteral("Описание этого счетчика повреждено и не может быть показано."));
         return false;
     }
-    // Nested deeper than any description page, it would hold the program for minutes.
-    if (isTooDeepForHelp(std::string_view(html->body.constData(), static_cast<std::size_t>(html->body.size())))) {
+    // Nested deeper or larger than any description page, it would hold the program for minutes.
+    if (isTooComplexForHelp(std::string_view(html->body.constData(), static_cast<std::size_t>(html->body.size())))) {
         archive_.reset();
         setPlainText(QStringLiteral("Описание этого счетчика устроено слишком сложно и не может быть показано."));
         return false;

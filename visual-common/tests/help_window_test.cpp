@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include "visual-common/help/help_window.h"
+#include "visual-common/help/html_nesting.h"
 #include "visual-common/help/mhtml_browser.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
@@ -304,6 +305,70 @@ TEST(HelpPages, APageTooDeeplyNestedIsRefusedAtOnce) {
         EXPECT_EQ(shownMessages()[0], kHelpPageTooDeepText);
     }
     EXPECT_LT(clock.elapsed(), 30000);
+}
+
+}  // namespace
+}  // namespace varkell::visual
+
+namespace varkell::visual {
+namespace {
+
+std::string nineNestedTablesOverAndOver() {
+    std::string piece;
+    for (int i = 0; i < 9; ++i) piece += "<table><tr><td>";
+    piece += "x";
+    for (int i = 0; i < 9; ++i) piece += "</td></tr></table>";
+    std::string page = "<html><head><title>Тяжелая</title></head><body>";
+    while (page.size() + piece.size() + 14 < (std::size_t(4) << 20)) page += piece;
+    return page + "</body></html>";
+}
+
+// A page within the size and nesting limits that Qt would lay out for
+// minutes is refused at once, in the help window and as a description page;
+// the largest page still shown comes up within seconds.
+TEST(HelpPages, AHeavyPageIsRefusedAtOnce) {
+    testing::application();
+    testing::HelpFolder folder;
+    const fs::path help = folder.path().toStdString();
+    const std::string heavy = nineNestedTablesOverAndOver();
+    std::ofstream(help / "heavy.html", std::ios::binary) << heavy;
+    std::ofstream(help / "HEAVY.mht", std::ios::binary)
+        << "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"page\"\r\n\r\n--page\r\n"
+           "Content-Type: text/html; charset=\"utf-8\"\r\n\r\n"
+        << heavy << "\r\n--page--\r\n";
+    std::string words;
+    while (words.size() + 400 < static_cast<std::size_t>(kLargestHelpPage.work)) words += "слово ";
+    std::ofstream(help / "long.html", std::ios::binary)
+        << "<html><head><title>Длинная</title></head><body><p>" << words << "</p></body></html>";
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        shownMessages().clear();
+        QWidget owner;
+        HelpWindow window(folder.path(), &owner);
+        EXPECT_TRUE(window.showPage(QStringLiteral("heavy.html")));
+        EXPECT_FALSE(window.isVisible());
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages()[0], kHelpPageTooDeepText);
+    }
+    {
+        MhtmlBrowser description;
+        EXPECT_FALSE(description.openArchive(QString::fromStdString((help / "HEAVY.mht").string())));
+        EXPECT_EQ(description.toPlainText(),
+                  QStringLiteral("Описание этого счетчика устроено слишком сложно и не может быть показано."));
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    clock.restart();
+    shownMessages().clear();
+    QWidget owner;
+    HelpWindow window(folder.path(), &owner);
+    ASSERT_TRUE(window.showPage(QStringLiteral("long.html")));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Длинная"));
+    EXPECT_LT(clock.elapsed(), 10000);  // about a second on an idle computer
 }
 
 }  // namespace

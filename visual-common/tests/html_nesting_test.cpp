@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace varkell::visual {
@@ -52,18 +53,96 @@ TEST(HtmlNesting, CountsHowDeeplyElementsNest) {
 TEST(HtmlNesting, RefusesOnlyPagesNestedDeeperThanAnyHelpPage) {
     const int deepest = kDeepestHelpPage.elements;
     const int tables = kDeepestHelpPage.tables;
-    EXPECT_FALSE(isTooDeepForHelp(repeated("<div>", deepest) + repeated("</div>", deepest)));
-    EXPECT_TRUE(isTooDeepForHelp(repeated("<div>", deepest + 1)));
-    EXPECT_TRUE(isTooDeepForHelp(repeated("<b>", 200000)));
-    EXPECT_FALSE(isTooDeepForHelp(repeated("<table><tr><td>", tables) + repeated("</table>", tables)));
-    EXPECT_TRUE(isTooDeepForHelp(repeated("<table><tr><td>", tables + 1)));
+    EXPECT_FALSE(isTooComplexForHelp(repeated("<div>", deepest) + repeated("</div>", deepest)));
+    EXPECT_TRUE(isTooComplexForHelp(repeated("<div>", deepest + 1)));
+    EXPECT_TRUE(isTooComplexForHelp(repeated("<b>", 200000)));
+    EXPECT_FALSE(isTooComplexForHelp(repeated("<table><tr><td>", tables) + repeated("</table>", tables)));
+    EXPECT_TRUE(isTooComplexForHelp(repeated("<table><tr><td>", tables + 1)));
     // A long page of ordinary paragraphs is no deeper than a short one.
-    EXPECT_FALSE(isTooDeepForHelp("<html><body>" + repeated("<h2>Раздел</h2><p>Строка<p>Строка", 50000)));
+    const HtmlNesting paragraphs = htmlNesting("<html><body>" + repeated("<h2>Раздел</h2><p>Строка<p>Строка", 50000));
+    EXPECT_EQ(paragraphs.elements, 1);
+    EXPECT_EQ(paragraphs.tables, 0);
 }
 
 TEST(HtmlNesting, StopsCountingPastTheLimit) {
     const HtmlNesting nesting = htmlNesting(repeated("<div>", 200000), HtmlNesting{10, 10});
     EXPECT_EQ(nesting.elements, 11);
+}
+
+struct CountsCase {
+    const char* what;
+    std::string html;
+    long work;
+    long listItems;
+    long longestWord;
+};
+
+std::string nestedTables(int depth, const std::string& inside) {
+    return repeated("<table><tr><td>", depth) + inside + repeated("</td></tr></table>", depth);
+}
+
+TEST(HtmlCounts, CountsWhatLayingOutThePageTakes) {
+    constexpr long e = kElementWork;
+    const CountsCase cases[] = {
+        {"plain text", "two words", 9, 0, 5},
+        {"elements and their text", "<p>ab<br>c<img src=x.png><b>d</b>", 4 * e + 4, 0, 2},
+        {"a line break ends a word, bold does not", "abc<br>de<b>fgh</b>ij", 2 * e + 10, 0, 7},
+        {"no-break spaces and <nobr> join words", "a&nbsp;b <nobr>c d e f g h</nobr>", e + 20, 0, 11},
+        // The table at 1, its row and cell at 2, the inner table at 2, its row and cell at 4.
+        {"text in two nested tables counts four times", nestedTables(2, "xyz"),
+         e * (1 + 2 + 2 + 2 + 4 + 4) + 3 * 4, 0, 3},
+        {"list items", "<ul><li>a<li>b</ul><ol><li>c</ol>", 5 * e + 3, 3, 1},
+        {"comments and scripts are read, not laid out", "<!--<li>--><script>x<li>y</script>", e + 25, 0, 0},
+    };
+    for (const CountsCase& c : cases) {
+        const HtmlCounts counts = htmlCounts(c.html);
+        EXPECT_EQ(counts.work, c.work) << c.what;
+        EXPECT_EQ(counts.listItems, c.listItems) << c.what;
+        EXPECT_EQ(counts.longestWord, c.longestWord) << c.what;
+    }
+}
+
+// Pages within the limits are shown, however their work is made up; one
+// piece more is refused. The slowest of these shapes lays out in about a
+// second (bench/help_page_bench).
+TEST(HtmlCounts, RefusesPagesLargerThanAnyHelpPage) {
+    const long work = kLargestHelpPage.work;
+    const std::string word(static_cast<std::size_t>(kLargestHelpPage.longestWord), 'x');
+    const std::string items = repeated("<li>x", static_cast<int>(kLargestHelpPage.listItems));
+    const std::string inTables = repeated("<table><tr><td>", 10);
+    const long tablesWork = htmlCounts(inTables).work;
+    struct Case {
+        const char* what;
+        std::string shown;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"text", std::string(static_cast<std::size_t>(work), ' '), std::string(static_cast<std::size_t>(work) + 1, ' ')},
+        {"a long word", word, word + "x"},
+        {"list items", "<ul>" + items, "<ul>" + items + "<li>x"},
+        {"text in ten nested tables", inTables + std::string(static_cast<std::size_t>((work - tablesWork) >> 10), ' '),
+         inTables + std::string(static_cast<std::size_t>((work - tablesWork) >> 10) + 1, ' ')},
+    };
+    // Tags alone are quickly read, but not without end.
+    const std::string tag = "<p title=\"" + std::string(kLargestHelpPageBytes - 12, 'x') + "\">";
+    EXPECT_FALSE(isTooComplexForHelp(tag));
+    EXPECT_TRUE(isTooComplexForHelp(tag + " "));
+    for (const Case& c : cases) {
+        EXPECT_FALSE(isTooComplexForHelp(c.shown)) << c.what;
+        EXPECT_TRUE(isTooComplexForHelp(c.refused)) << c.what;
+    }
+}
+
+// 4 MiB of 9 nested tables over and over held the program for minutes;
+// within the nesting limits, it is refused for its size, and at once.
+TEST(HtmlCounts, AHeavyPageOfNestedTablesIsRefusedAtOnce) {
+    const std::string heavy = repeated(nestedTables(9, "x"), 13700);
+    const HtmlNesting nesting = htmlNesting(heavy);
+    EXPECT_LE(nesting.tables, kDeepestHelpPage.tables);
+    EXPECT_LE(nesting.elements, kDeepestHelpPage.elements);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(isTooComplexForHelp(heavy));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 TEST(MhtmlBrowser, RefusesAHelpFileTooLargeBeforeReadingIt) {
     visual::testing::application();
-    const fs::path path = fs::temp_directory_path() / ("huge-" + std::to_string(getpid()) + ".mht");
+    // In a folder of its own: a help page in a folder anyone may write is never read.
+    std::string folder = (fs::temp_directory_path() / "varkell-huge-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const fs::path path = fs::path(folder) / "huge.mht";
     std::ofstream(path) << "Content-Type: text/html; charset=utf-8\n\n<p>ok</p>\n";
     MhtmlBrowser browser;
     EXPECT_TRUE(browser.openArchive(QString::fromStdString(path.string())));
@@ -27,7 +30,7 @@ TEST(MhtmlBrowser, RefusesAHelpFileTooLargeBeforeReadingIt) {
     EXPECT_FALSE(browser.openArchive(QString::fromStdString(path.string())));
     EXPECT_FALSE(browser.toPlainText().contains(QString::fromStdString(path.string())));
     EXPECT_TRUE(browser.toPlainText().contains(QString::fromUtf8("слишком велик")));
-    fs::remove(path);
+    fs::remove_all(folder);
 }
 
 }  // namespace
