@@ -11,6 +11,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/wrapping_buttons.h"
+#include "visual-common/controls/wrapping_group_box.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/page_action.h"
@@ -42,11 +43,14 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
     return box;
 }
 
-QGroupBox* boxOf(QWidget* page, const char* name, const QString& title, std::initializer_list<QWidget*> content) {
-    QGroupBox* box = makeGroupBox(page, name, title);
+QGroupBox* filled(QGroupBox* box, std::initializer_list<QWidget*> content) {
     auto* layout = new QVBoxLayout(box);
     for (QWidget* widget : content) layout->addWidget(widget);
     return box;
+}
+
+QGroupBox* boxOf(QWidget* page, const char* name, const QString& title, std::initializer_list<QWidget*> content) {
+    return filled(makeGroupBox(page, name, title), content);
 }
 
 // Widgets side by side in one row of a box, as low as the highest of them;
@@ -146,8 +150,12 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
     auto* writeButton71 = makeButton(this, "WriteButton71", QStringLiteral("Выключить"));
     connect(writeButton70, &QPushButton::clicked, this, [this] { writePasswordLock(1); });
     connect(writeButton71, &QPushButton::clicked, this, [this] { writePasswordLock(0); });
-    groupBox22_ = boxOf(this, "GroupBox22", QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "),
-                        {label65_, rowOf(this, {writeButton70, writeButton71})});
+    // Its long title may wrap, so that the box can go narrower into the room
+    // the relay boxes leave beside them.
+    auto* passwordLock =
+        new visual::WrappingGroupBox(QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "), this);
+    passwordLock->setObjectName(QStringLiteral("GroupBox22"));
+    groupBox22_ = filled(passwordLock, {label65_, rowOf(this, {writeButton70, writeButton71})});
 
     // The boxes side by side as far as the page area allows, so that neither
     // a maximised window nor the small first-start one needs a side scroll.
