@@ -50,7 +50,9 @@ private:
     void readRelay(uint8_t relay);   // Button72, Button78
     void writeRelay(uint8_t relay);  // WriteButton48, WriteButton49
     void writePasswordLock(uint8_t on);  // WriteButton70, WriteButton71
-    QWidget* withButton(QWidget* control, const char* name, const QString& text, std::function<void()> handler);
+    // The control over its button, or beside it (`beside`).
+    QWidget* withButton(QWidget* control, const char* name, const QString& text, std::function<void()> handler,
+                        bool beside = false);
 
     visual::RadioGroup* radioGroup2_;   // current tariff
     visual::RadioGroup* radioGroup5_;   // display time
