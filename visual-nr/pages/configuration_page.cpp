@@ -127,15 +127,20 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
                         {withButton(checkBox3_, "WriteButton34", set, [this] { writeSummerTime(); })});
     groupBox87_ = boxOf(this, "GroupBox87", QStringLiteral(" Тарификация выходных дней "),
                         {withButton(checkBox5_, "WriteButton38", set, [this] { writeWeekends(); })});
+    // The interface and external-tariffing check boxes beside their
+    // buttons: a meter with both relay boxes still sees the whole page in a
+    // maximised window.
     groupBox91_ = boxOf(this, "GroupBox91", QStringLiteral(" Интерфейс "),
-                        {radioGroup6_, withButton(checkBox1_, "WriteButton43", set, [this] { writeInterface(); }, true)});
+                        {radioGroup6_, withButton(checkBox1_, "WriteButton43", set, [this] { writeInterface(); },
+                                                   ButtonPlace::Beside)});
     // Each permission beside its button, the page's buttons in pairs: the
     // boxes stay low enough for a maximised window to show them all.
     groupBox77_ = boxOf(this, "GroupBox77", QStringLiteral(" Управление лимитами "),
                         {rowOf(this, {checkBox25_, writeButton124_}), rowOf(this, {checkBox26_, writeButton126_}),
                          rowOf(this, {checkBox27_, writeButton128_})});
     groupBox86_ = boxOf(this, "GroupBox86", QStringLiteral(" Внешняя тарификация "),
-                        {withButton(checkBox4_, "WriteButton36", set, [this] { writeExternalTariffs(); }, true)});
+                        {withButton(checkBox4_, "WriteButton36", set, [this] { writeExternalTariffs(); },
+                                    ButtonPlace::Beside)});
     auto* button72 = makeButton(this, "Button72", QStringLiteral("Считать"));
     auto* writeButton48 = makeButton(this, "WriteButton48", set);
     auto* button78 = makeButton(this, "Button78", QStringLiteral("Считать"));
@@ -236,10 +241,10 @@ void ConfigurationPage::prepare(const PageContext& context) {
 }
 
 QWidget* ConfigurationPage::withButton(QWidget* control, const char* name, const QString& text,
-                                       std::function<void()> handler, bool beside) {
+                                       std::function<void()> handler, ButtonPlace place) {
     QPushButton* button = makeButton(this, name, text);
     connect(button, &QPushButton::clicked, this, std::move(handler));
-    if (beside) return rowOf(this, {control, button});
+    if (place == ButtonPlace::Beside) return rowOf(this, {control, button});
     auto* row = new QWidget(this);
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -65,9 +65,10 @@ RelayControlPage::RelayControlPage(QWidget* parent)
     // narrow page area instead of needing a side scroll bar.
     QGroupBox* note = makeGroupBox(this, "GroupBox80", QString());
     (new QVBoxLayout(note))
-        ->addWidget(new visual::WrappingLabel(QStringLiteral("Внимание! Управление реле возможно в том случае, когда в конфигурации \n"
-                                              "установлены соответствующие настройки реле сигнализации"),
-                               note));
+        ->addWidget(new visual::WrappingLabel(
+            QStringLiteral("Внимание! Управление реле возможно в том случае, когда в конфигурации \n"
+                           "установлены соответствующие настройки реле сигнализации"),
+            note));
     layout->addWidget(note);
 
     QGroupBox* config = makeGroupBox(this, "GroupBox81", QStringLiteral(" Конфигурация режима управления нагрузкой "));
