@@ -187,6 +187,9 @@ void expectMenuCaptionsWhole(host::TForm1& window) {
         // meanwhile replaces every panel's list.
         auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
         if (items == nullptr) continue;
+        // A list built by a rebuild in the last round still waits for its
+        // delayed item layout (a moment later on screen): laid out now.
+        static_cast<QAbstractItemView*>(items)->doItemsLayout();
         const QStyle* style = items->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, items) + 1;
         for (int row = 0; row < items->count(); ++row) {
