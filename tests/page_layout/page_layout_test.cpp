@@ -181,15 +181,19 @@ void expectMenuCaptionsWhole(host::TForm1& window) {
     host::PageMenu* menu = window.pageMenu();
     const int shownPanel = menu->currentIndex();
     for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        menu->setCurrentIndex(panel);
-        settle();
-        // Taken after settling: a menu rebuild at a tick of the host's timer
-        // meanwhile replaces every panel's list.
-        auto* items = qobject_cast<QListWidget*>(menu->widget(panel));
+        // Taken once settling kept the same list open: a menu rebuild at a
+        // tick of the host's timer meanwhile replaces every panel's list and
+        // opens the panel of the page shown, and a list built in the last
+        // round is not laid out in the menu yet.
+        QListWidget* items = nullptr;
+        for (int round = 0; round < 10; ++round) {
+            menu->setCurrentIndex(panel);
+            QWidget* before = menu->widget(panel);
+            settle();
+            items = qobject_cast<QListWidget*>(menu->widget(panel));
+            if (items == before && menu->currentIndex() == panel) break;
+        }
         if (items == nullptr) continue;
-        // A list built by a rebuild in the last round still waits for its
-        // delayed item layout (a moment later on screen): laid out now.
-        static_cast<QAbstractItemView*>(items)->doItemsLayout();
         const QStyle* style = items->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, items) + 1;
         for (int row = 0; row < items->count(); ++row) {
