@@ -3,11 +3,12 @@
 // line through the real libraries, each page opened from the page menu. No
 // check box, radio button, button, label or group may be narrower or lower
 // than its text needs, or cut by the box around it, and a page larger than
-// the page area scrolls. In the maximised window every button of an NR or
-// JX page and of the template editor shows whole without scrolling, and a
-// page left scrolled down opens at its top when the user comes back to it. The program's dialogs and its page menu are checked
-// the same way at the first-start size (640 x 480) and at 1280 x 768, and so
-// are the information pages' values, which need no side scroll bar.
+// the page area scrolls. In the maximised window every button of an NR, JX
+// or NR530 page and of the template editor shows whole without scrolling,
+// and a page left scrolled down opens at its top when the user comes back to
+// it. The program's dialogs and its page menu are checked the same way at
+// the first-start size (640 x 480) and at 1280 x 768, and so are the
+// information pages' values, which need no side scroll bar.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@
 #include "sim/jx4/jx4_peer.h"
 #include "sim/jx6/jx6_meter.h"
 #include "sim/jx6/jx6_peer.h"
+#include "sim/nr210/nr210_household.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
 #include "sim/nr530/nr530_converter.h"
@@ -179,15 +181,17 @@ void expectMenuCaptionsWhole(host::TForm1& window) {
     host::PageMenu* menu = window.pageMenu();
     const int shownPanel = menu->currentIndex();
     for (int panel = 0; panel < menu->panelCount(); ++panel) {
-        // A menu rebuild at a tick of the host's timer replaces every panel's
-        // list and may open another panel meanwhile: the list is taken once
-        // its panel is the open one and has been laid out.
+        // Taken once settling kept the same list open: a menu rebuild at a
+        // tick of the host's timer meanwhile replaces every panel's list and
+        // opens the panel of the page shown, and a list built in the last
+        // round is not laid out in the menu yet.
         QListWidget* items = nullptr;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int round = 0; round < 10; ++round) {
             menu->setCurrentIndex(panel);
+            QWidget* before = menu->widget(panel);
             settle();
             items = qobject_cast<QListWidget*>(menu->widget(panel));
-            if (items == nullptr || (menu->currentIndex() == panel && items->isVisible())) break;
+            if (items == before && menu->currentIndex() == panel) break;
         }
         if (items == nullptr) continue;
         const QStyle* style = items->style();
@@ -395,6 +399,16 @@ TEST_P(PagesOfEveryFamily, Nr210) {
     checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam());
 }
 
+// The household meter of the demo has both signalling relays: its
+// configuration page shows every one of its boxes, and its relay page both
+// relays.
+TEST_P(PagesOfEveryFamily, Nr210OfAHousehold) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    sim::Nr210Meter meter(sim::household::householdState(now));
+    sim::Nr210Peer peer(meter);
+    checkEveryPageOfTheMeter({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}, peer, "1", "111111", GetParam());
+}
+
 TEST_P(PagesOfEveryFamily, Jx6) {
     platform::MonotonicClock monotonic;
     sim::Jx6Meter meter(monotonic);
@@ -423,7 +437,7 @@ TEST_P(PagesOfEveryFamily, Nr530AfterTheAuthorization) {
     authorizeAtTheConverter(*window);
     ASSERT_EQ(menuCaptions(*window).size(), 10u);
     expectMenuCaptionsWhole(*window);
-    expectEveryPageReadable(*window);
+    expectEveryPageReadable(*window, GetParam() == kMaximised ? Buttons::InView : Buttons::MayScroll);
     window->closePort();
     endpoint.stop();
 }

@@ -8,6 +8,24 @@
 
 namespace varkell::visual {
 
+namespace {
+
+// The height a box needs at this width, or -1 where its height does not
+// follow its width. A widget is asked itself: its layout item would ask the
+// widget's layout, which knows nothing of what the widget adds around it
+// (the title lines of a WrappingGroupBox).
+int heightAt(const QLayoutItem* item, int width) {
+    const QWidget* widget = item->widget();
+    if (widget == nullptr) return item->hasHeightForWidth() ? item->heightForWidth(width) : -1;
+    const int height = widget->heightForWidth(width);
+    return height < 0 ? -1 : std::clamp(height, widget->minimumHeight(), widget->maximumHeight());
+}
+
+// Whether a box may be narrower than it wants, its texts wrapping.
+bool wraps(const QLayoutItem* item) { return heightAt(item, item->minimumSize().width()) >= 0; }
+
+}  // namespace
+
 FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent) {}
 
 FlowLayout::~FlowLayout() {
@@ -55,7 +73,7 @@ QSize FlowLayout::minimumSize() const {
     for (const QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
         // A box that wraps its texts may be narrower than its hint.
-        const int width = item->hasHeightForWidth() ? item->minimumSize().width() : item->sizeHint().width();
+        const int width = wraps(item) ? item->minimumSize().width() : item->sizeHint().width();
         size = size.expandedTo(QSize(width, item->minimumSize().height()));
     }
     const QMargins margins = contentsMargins();
@@ -84,8 +102,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const auto sizeOf = [&area, columnWidth](const QLayoutItem* item) {
         const QSize hint = columnWidth > 0 ? QSize(columnWidth, item->sizeHint().height()) : item->sizeHint();
         const int width = std::max(std::min(hint.width(), area.width()), item->minimumSize().width());
-        const int height = item->hasHeightForWidth() ? std::max(hint.height(), item->heightForWidth(width))
-                                                     : hint.height();
+        const int height = std::max(hint.height(), heightAt(item, width));
         return QSize(width, height);
     };
     if (packed_) {
@@ -139,8 +156,8 @@ int FlowLayout::pack(const QRect& area, const QList<std::pair<QLayoutItem*, QSiz
         // a gap its wanted width would not fit.
         QList<QSize> sizes{wanted};
         const int narrowest = item->minimumSize().width();
-        if (item->hasHeightForWidth() && narrowest < wanted.width()) {
-            sizes.append(QSize(narrowest, std::max(item->heightForWidth(narrowest), item->minimumSize().height())));
+        if (narrowest < wanted.width() && wraps(item)) {
+            sizes.append(QSize(narrowest, std::max(heightAt(item, narrowest), item->minimumSize().height())));
         }
         QList<int> lefts{area.x()};
         for (const QRect& other : placed) lefts.append(other.right() + 1 + spacing);

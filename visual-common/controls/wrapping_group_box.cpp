@@ -1,6 +1,7 @@
 #include "visual-common/controls/wrapping_group_box.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -56,6 +57,25 @@ QSize WrappingGroupBox::minimumSizeHint() const {
     for (const QString& word : title().split(QLatin1Char(' '), Qt::SkipEmptyParts))
         narrowest = std::max(narrowest, titleWidth(padded(word)));
     return {std::min(narrowest, QGroupBox::minimumSizeHint().width()), QGroupBox::minimumSizeHint().height()};
+}
+
+QSize WrappingGroupBox::sizeHint() const {
+    const int width = std::max(QGroupBox::sizeHint().width(), titleWidth(title()));
+    return {width, heightForWidth(width)};
+}
+
+int WrappingGroupBox::heightForWidth(int width) const {
+    // The contents as the layout measures them with the margins of the
+    // present width, moved by the difference in the lines above the title.
+    const QLayout* contents = layout();
+    int height = 0;
+    if (contents != nullptr && contents->hasHeightForWidth()) {
+        height = contents->totalHeightForWidth(width);
+    } else {
+        height = QGroupBox::sizeHint().height();
+    }
+    height = std::max(height, QGroupBox::minimumSizeHint().height());
+    return height - above_ + linesAbove(width);
 }
 
 // The layout of the box measures the contents with these margins.

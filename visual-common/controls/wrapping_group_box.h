@@ -19,6 +19,14 @@ public:
     // high as the lines of the title at the present width need (the box
     // measures itself anew once resized).
     QSize minimumSizeHint() const override;
+    // As wide as the contents and the title on one line want, and as high
+    // as that width needs.
+    QSize sizeHint() const override;
+    // The height at a width counts the title's lines at that width, so that
+    // a FlowLayout can offer the box a narrower place where it grows higher.
+    // (Qt's own layouts ask the box's layout instead, which knows the lines
+    // of the present width only; they see the box grow once it is resized.)
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -147,6 +147,45 @@ TEST(WrappingGroupBox, WrapsALongTitleWhereTheAreaIsNarrowAndKeepsItWhole) {
     EXPECT_EQ(value->y(), wideTop);
 }
 
+TEST(WrappingGroupBox, TakesANarrowerPlaceBesideATallBoxInAPackedFlow) {
+    testing::application();
+    const QString title = QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей ");
+    ShownPage shown(1000);
+    auto* flow = new FlowLayout(shown.page);
+    flow->setPacked(true);
+    auto* tall = new QWidget;
+    tall->setFixedSize(600, 300);
+    flow->addWidget(tall);
+    auto* box = new WrappingGroupBox(title);
+    auto* row = new QHBoxLayout(box);
+    auto* on = new QPushButton(QStringLiteral("Включить"), box);
+    row->addWidget(on);
+    row->addWidget(new QPushButton(QStringLiteral("Выключить"), box));
+    flow->addWidget(box);
+    const int oneLine = box->sizeHint().width();
+    const int lineHeight = box->fontMetrics().height();
+    EXPECT_EQ(box->heightForWidth(oneLine), box->sizeHint().height());
+    EXPECT_GE(box->heightForWidth(box->minimumSizeHint().width()), box->sizeHint().height() + lineHeight);
+
+    // Its one-line width does not fit beside the tall box, its narrowest does.
+    const int width = 600 + box->minimumSizeHint().width() + 40;
+    ASSERT_LT(width, 600 + oneLine);
+    shown.settleAt(width);
+    EXPECT_FALSE(shown.sideScrolls());
+    EXPECT_EQ(box->y(), tall->y());
+    EXPECT_GT(box->x(), tall->x() + tall->width());
+    EXPECT_LT(box->width(), oneLine);
+    EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+    EXPECT_GE(on->y(), box->contentsRect().top());
+    EXPECT_LE(on->y() + on->height(), box->height());
+    EXPECT_EQ(box->title(), title);
+
+    // Where its line fits beside, it keeps the line.
+    shown.settleAt(600 + oneLine + 60);
+    EXPECT_EQ(box->y(), tall->y());
+    EXPECT_EQ(box->height(), box->sizeHint().height());
+}
+
 TEST(WrappingLabel, KeepsItsLineWhereThereIsRoomAndWrapsWhereThereIsNot) {
     testing::application();
     WrappingLabel label(QStringLiteral("Лимит мощности, кВт"));
@@ -156,6 +195,14 @@ TEST(WrappingLabel, KeepsItsLineWhereThereIsRoomAndWrapsWhereThereIsNot) {
     EXPECT_LT(label.minimumSizeHint().width(), line.minimumSizeHint().width());
     EXPECT_GT(label.heightForWidth(label.minimumSizeHint().width()), line.sizeHint().height());
     EXPECT_EQ(label.text(), QStringLiteral("Лимит мощности, кВт"));
+
+    // A text that breaks its own lines keeps them where there is room.
+    WrappingLabel note(QStringLiteral("Внимание! Управление реле возможно в том случае, когда в конфигурации \n"
+                                      "установлены соответствующие настройки реле сигнализации"));
+    QLabel lines(note.text());
+    EXPECT_EQ(note.sizeHint(), lines.sizeHint());
+    EXPECT_LT(note.minimumSizeHint().width(), lines.minimumSizeHint().width());
+    EXPECT_GT(note.heightForWidth(note.minimumSizeHint().width()), lines.sizeHint().height());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "interfaces/device_library.h"
 #include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/wrapping_buttons.h"
+#include "visual-common/controls/wrapping_group_box.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
 #include "visual-nr/pages/page_action.h"
@@ -42,11 +43,14 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
     return box;
 }
 
-QGroupBox* boxOf(QWidget* page, const char* name, const QString& title, std::initializer_list<QWidget*> content) {
-    QGroupBox* box = makeGroupBox(page, name, title);
+QGroupBox* filled(QGroupBox* box, std::initializer_list<QWidget*> content) {
     auto* layout = new QVBoxLayout(box);
     for (QWidget* widget : content) layout->addWidget(widget);
     return box;
+}
+
+QGroupBox* boxOf(QWidget* page, const char* name, const QString& title, std::initializer_list<QWidget*> content) {
+    return filled(makeGroupBox(page, name, title), content);
 }
 
 // Widgets side by side in one row of a box, as low as the highest of them;
@@ -123,15 +127,20 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
                         {withButton(checkBox3_, "WriteButton34", set, [this] { writeSummerTime(); })});
     groupBox87_ = boxOf(this, "GroupBox87", QStringLiteral(" Тарификация выходных дней "),
                         {withButton(checkBox5_, "WriteButton38", set, [this] { writeWeekends(); })});
+    // The interface and external-tariffing check boxes beside their
+    // buttons: a meter with both relay boxes still sees the whole page in a
+    // maximised window.
     groupBox91_ = boxOf(this, "GroupBox91", QStringLiteral(" Интерфейс "),
-                        {radioGroup6_, withButton(checkBox1_, "WriteButton43", set, [this] { writeInterface(); })});
+                        {radioGroup6_, withButton(checkBox1_, "WriteButton43", set, [this] { writeInterface(); },
+                                                   ButtonPlace::Beside)});
     // Each permission beside its button, the page's buttons in pairs: the
     // boxes stay low enough for a maximised window to show them all.
     groupBox77_ = boxOf(this, "GroupBox77", QStringLiteral(" Управление лимитами "),
                         {rowOf(this, {checkBox25_, writeButton124_}), rowOf(this, {checkBox26_, writeButton126_}),
                          rowOf(this, {checkBox27_, writeButton128_})});
     groupBox86_ = boxOf(this, "GroupBox86", QStringLiteral(" Внешняя тарификация "),
-                        {withButton(checkBox4_, "WriteButton36", set, [this] { writeExternalTariffs(); })});
+                        {withButton(checkBox4_, "WriteButton36", set, [this] { writeExternalTariffs(); },
+                                    ButtonPlace::Beside)});
     auto* button72 = makeButton(this, "Button72", QStringLiteral("Считать"));
     auto* writeButton48 = makeButton(this, "WriteButton48", set);
     auto* button78 = makeButton(this, "Button78", QStringLiteral("Считать"));
@@ -146,8 +155,12 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
     auto* writeButton71 = makeButton(this, "WriteButton71", QStringLiteral("Выключить"));
     connect(writeButton70, &QPushButton::clicked, this, [this] { writePasswordLock(1); });
     connect(writeButton71, &QPushButton::clicked, this, [this] { writePasswordLock(0); });
-    groupBox22_ = boxOf(this, "GroupBox22", QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "),
-                        {label65_, rowOf(this, {writeButton70, writeButton71})});
+    // Its long title may wrap, so that the box can go narrower into the room
+    // the relay boxes leave beside them.
+    auto* passwordLock =
+        new visual::WrappingGroupBox(QStringLiteral(" Блокировка счетчика по вводу трех неверных паролей "), this);
+    passwordLock->setObjectName(QStringLiteral("GroupBox22"));
+    groupBox22_ = filled(passwordLock, {label65_, rowOf(this, {writeButton70, writeButton71})});
 
     // The boxes side by side as far as the page area allows, so that neither
     // a maximised window nor the small first-start one needs a side scroll.
@@ -228,12 +241,13 @@ void ConfigurationPage::prepare(const PageContext& context) {
 }
 
 QWidget* ConfigurationPage::withButton(QWidget* control, const char* name, const QString& text,
-                                       std::function<void()> handler) {
+                                       std::function<void()> handler, ButtonPlace place) {
+    QPushButton* button = makeButton(this, name, text);
+    connect(button, &QPushButton::clicked, this, std::move(handler));
+    if (place == ButtonPlace::Beside) return rowOf(this, {control, button});
     auto* row = new QWidget(this);
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    QPushButton* button = makeButton(row, name, text);
-    connect(button, &QPushButton::clicked, this, std::move(handler));
     layout->addWidget(control);
     layout->addWidget(button);
     return row;

@@ -50,7 +50,10 @@ private:
     void readRelay(uint8_t relay);   // Button72, Button78
     void writeRelay(uint8_t relay);  // WriteButton48, WriteButton49
     void writePasswordLock(uint8_t on);  // WriteButton70, WriteButton71
-    QWidget* withButton(QWidget* control, const char* name, const QString& text, std::function<void()> handler);
+    enum class ButtonPlace { Under, Beside };
+    // The control with the button that writes it, under or beside it.
+    QWidget* withButton(QWidget* control, const char* name, const QString& text, std::function<void()> handler,
+                        ButtonPlace place = ButtonPlace::Under);
 
     visual::RadioGroup* radioGroup2_;   // current tariff
     visual::RadioGroup* radioGroup5_;   // display time

@@ -8,6 +8,7 @@
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_messages.h"
+#include "visual-common/controls/wrapping_label.h"
 #include "visual-common/values/typed_number.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_widgets.h"
@@ -43,7 +44,6 @@ RelayControlPage::RelayControlPage(QWidget* parent)
       label91_(makeLabel(groupBox83_, kAlarmRelay.label, QString())),
       label92_(makeLabel(groupBox79_, kAdditionalRelay.label, QString())) {
     auto* layout = new QVBoxLayout(this);
-    layout->setAlignment(Qt::AlignTop);
     for (const auto& [names, box, label, additional] :
          {std::tuple{kAlarmRelay, groupBox83_, label91_, false}, std::tuple{kAdditionalRelay, groupBox79_, label92_, true}}) {
         QPushButton* on = makeButton(box, names.on, QStringLiteral("Включить"));
@@ -61,11 +61,14 @@ RelayControlPage::RelayControlPage(QWidget* parent)
         layout->addWidget(box);
     }
 
+    // The note keeps its two lines where there is room and wraps them on a
+    // narrow page area instead of needing a side scroll bar.
     QGroupBox* note = makeGroupBox(this, "GroupBox80", QString());
     (new QVBoxLayout(note))
-        ->addWidget(new QLabel(QStringLiteral("Внимание! Управление реле возможно в том случае, когда в конфигурации \n"
-                                              "установлены соответствующие настройки реле сигнализации"),
-                               note));
+        ->addWidget(new visual::WrappingLabel(
+            QStringLiteral("Внимание! Управление реле возможно в том случае, когда в конфигурации \n"
+                           "установлены соответствующие настройки реле сигнализации"),
+            note));
     layout->addWidget(note);
 
     QGroupBox* config = makeGroupBox(this, "GroupBox81", QStringLiteral(" Конфигурация режима управления нагрузкой "));
@@ -93,6 +96,10 @@ RelayControlPage::RelayControlPage(QWidget* parent)
     buttons->addWidget(write);
     buttons->addWidget(read);
     layout->addWidget(configButtons);
+    // The boxes at the top, the room left below them. (An aligned layout
+    // would measure the wrapping note at its one-line width and squeeze the
+    // boxes on a narrow page.)
+    layout->addStretch();
     connect(write, &QPushButton::clicked, this, [this] { writeButton76Click(); });
     connect(read, &QPushButton::clicked, this, [this] { button74Click(); });
 }

@@ -8,6 +8,7 @@
 
 #include "interfaces/nr530_device.h"
 #include "platform/qt_password_edit.h"
+#include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
@@ -30,21 +31,30 @@ QLineEdit* makePasswordEdit(QWidget* parent, const char* name) {
 
 RegisterPage::RegisterPage(int page, ConverterServices& services, const char* objectName, QWidget* parent)
     : ConverterPage(services, objectName, parent), layout_(new QVBoxLayout(this)) {
+    // The registers in two columns where the page area is wide enough (a
+    // maximised window then shows every row and its buttons), one under the
+    // other on a narrow one.
+    auto* rows = new QWidget(this);
+    auto* columns = new visual::FlowLayout(rows);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setEvenColumns(true);
+    columns->setMaximumColumns(2);
     for (const RegisterRow& row : registerRows()) {
         if (row.page != page) continue;
-        auto* holder = new QWidget(this);
+        auto* holder = new QWidget(rows);
         if (page == kPasswordPage) {
             // The time-out sits in its own titled group.
-            auto* group = visual::makeGroupBox(this, "GroupBox1", QStringLiteral(" Тайм-аут сеанса связи "));
+            auto* group = visual::makeGroupBox(rows, "GroupBox1", QStringLiteral(" Тайм-аут сеанса связи "));
             auto* groupLayout = new QVBoxLayout(group);
             holder->setParent(group);
             groupLayout->addWidget(holder);
-            layout_->addWidget(group);
+            columns->addWidget(group);
         } else {
-            layout_->addWidget(holder);
+            columns->addWidget(holder);
         }
         fields_.push_back(std::make_unique<RegisterField>(row, services, holder));
     }
+    layout_->addWidget(rows);
     layout_->addStretch(1);
 }
 
