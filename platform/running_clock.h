@@ -22,6 +22,11 @@ public:
         return addSeconds(base_, static_cast<double>(wholeSeconds));
     }
 
+    // Milliseconds until now() moves on to its next whole second (1 .. 1000).
+    int millisecondsToNextSecond() const {
+        return static_cast<int>(1000 - (clock_.nowMilliseconds() - baseMilliseconds_) % 1000);
+    }
+
     void set(DateTime value) {
         base_ = value;
         baseMilliseconds_ = clock_.nowMilliseconds();

@@ -101,7 +101,7 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     form_->attachServices(this);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
-    form_->clockTimer()->start();
+    form_->startClock(clock_);
     return kDone;
 }
 
@@ -169,6 +169,7 @@ ReportLink VisualNr::reportLink() {
 
 void VisualNr::setMeterClock(DateTime value) {
     clock_.set(value);
+    if (form_) form_->clockSet();
     host_.setMeterClock(value);
 }
 
@@ -238,7 +239,7 @@ void VisualNr::tick() {
 uint8_t VisualNr::disconnectVisualDll() {
     if (form_) {
         form_->stopReads();
-        form_->clockTimer()->stop();
+        form_->stopClock();
         if (DescriptionPage* description = form_->descriptionPage()) description->destroyBrowser();
     }
     return kResultOk;
