@@ -4,6 +4,7 @@
 // when set + whole seconds elapsed since), so it never drifts with timer
 // delays and keeps running whether or not the device is connected.
 
+#include <cmath>
 #include <cstdint>
 
 #include "interfaces/records.h"
@@ -30,6 +31,14 @@ public:
     void set(DateTime value) {
         base_ = value;
         baseMilliseconds_ = clock_.nowMilliseconds();
+    }
+
+    // A value read from the device, in whole seconds: where in its second the
+    // device stood is not known. When this copy shows that very second, it
+    // keeps the moment its own seconds begin (setting it would hold the
+    // second already shown for one more whole second); any other value is set.
+    void follow(DateTime value) {
+        if (std::llround(now() * kSecondsPerDay) != std::llround(value * kSecondsPerDay)) set(value);
     }
 
 private:

@@ -171,6 +171,13 @@ void VisualJx::setMeterClock(DateTime value) {
     host_.setMeterClock(value);
 }
 
+void VisualJx::followMeterClock(DateTime value) {
+    clock_.follow(value);
+    if (form_) form_->clockSet();
+    store_->Description.LastClock = value;
+    host_.setMeterClock(value);
+}
+
 void VisualJx::tick() {
     host_.setMeterClock(clock_.now());
     const auto dateTimePage = pageIndex(generation_, PageId::DateTime);

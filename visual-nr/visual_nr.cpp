@@ -173,6 +173,12 @@ void VisualNr::setMeterClock(DateTime value) {
     host_.setMeterClock(value);
 }
 
+void VisualNr::followMeterClock(DateTime value) {
+    clock_.follow(value);
+    if (form_) form_->clockSet();
+    host_.setMeterClock(value);
+}
+
 DateTime VisualNr::computerClock() const { return visual::fromQDateTime(QDateTime::currentDateTime()); }
 
 void VisualNr::clearTariffMarks() {
@@ -197,7 +203,7 @@ PageContext VisualNr::pageContext() {
         .store = store_.get(),
         .lists = &lists_,
         .clock = [this] { return clock_.now(); },
-        .setClock = [this](DateTime value) { setMeterClock(value); },
+        .setClock = [this](DateTime value) { followMeterClock(value); },
         .setFactoryNumber =
             [this](const char* text) {
                 platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),
