@@ -13,6 +13,7 @@
 
 #include "visual-common/controls/chart_label_text.h"
 #include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/pixel_columns.h"
 
 namespace varkell::visual {
 
@@ -238,6 +239,7 @@ void DateBarChartView::drawBars(QPainter* painter) {
     painter->setClipRect(plot);
     painter->setRenderHint(QPainter::Antialiasing, false);  // plain rectangles, thousands of them
     QAbstractSeries* axes = series.front();
+    const qreal foot = chart()->mapToScene(chart()->mapToPosition(QPointF(0.0, 0.0), axes)).y();
     QList<QRectF> run;  // bars in a row that take the same pen
     for (std::size_t n = 0; n < bars_.size(); ++n) {
         painter->setBrush(colours_[n]);
@@ -248,6 +250,9 @@ void DateBarChartView::drawBars(QPainter* painter) {
         const auto drawRun = [&] {
             if (run.isEmpty()) return;
             painter->setPen(outlined ? outline : QPen(Qt::NoPen));
+            // Bars of one opaque colour without an edge: where several share
+            // a pixel column, the tallest alone shows.
+            if (!outlined && colours_[n].alpha() == 255) run = coveringShapes(run, foot);
             painter->drawRects(run.constData(), static_cast<int>(run.size()));
             run.clear();
         };
