@@ -4,8 +4,9 @@
 // baud. Prints the elapsed time against the time the bytes need on the wire,
 // the processor time of the program apart from that of the simulated meter
 // (which answers on its own thread of this process, and on a user's machine
-// is the meter), and the longest gap between two turns of the event loop (how
-// long the window could not react).
+// is the meter), the longest gap between two turns of the event loop (how
+// long the window could not react) and the longest time the meter clock the
+// host shows stood still.
 
 #include <sys/resource.h>
 
@@ -109,11 +110,25 @@ int main(int argc, char** argv) {
         if (read->isEnabled()) loop.quit();
     });
 
+    // The host looks at the plug-in's clock cell every 100 ms and shows it.
+    QElapsedTimer sinceClockMoved;
+    qint64 longestClockStand = 0;
+    DateTime shownClock = clock;
+    QTimer host;
+    host.setInterval(100);
+    QObject::connect(&host, &QTimer::timeout, [&] {
+        if (clock == shownClock) return;
+        shownClock = clock;
+        longestClockStand = std::max(longestClockStand, sinceClockMoved.restart());
+    });
+
     line.counter.clear();
     const double cpuStart = processCpuSeconds();
     const double simulatorStart = line.counter.simulatorCpuSeconds();
     QElapsedTimer elapsedTimer;
     elapsedTimer.start();
+    sinceClockMoved.start();
+    host.start();
     read->click();
     sinceBeat.start();
     heartbeat.start();
@@ -123,6 +138,8 @@ int main(int argc, char** argv) {
     const double simulatorCpu = line.counter.simulatorCpuSeconds() - simulatorStart;
     const double programCpu = cpu - simulatorCpu;
     heartbeat.stop();
+    host.stop();
+    longestClockStand = std::max(longestClockStand, sinceClockMoved.elapsed());
 
     const int32_t records = plugin.store().ProfileCount;
     const auto* page = static_cast<nr_visual::EnergyGraphPage*>(plugin.form()->page(nr_visual::kEnergyGraphPage));
@@ -143,5 +160,6 @@ int main(int argc, char** argv) {
     std::printf("  with the simulated meter: %.3f s = %.2f %% (the meter's thread: %.3f s)\n", cpu,
                 100.0 * cpu / elapsed, simulatorCpu);
     std::printf("longest event-loop gap: %lld ms (goal <= 100 ms)\n", static_cast<long long>(longestGap));
+    std::printf("longest meter clock stand: %lld ms (goal <= 1200 ms)\n", static_cast<long long>(longestClockStand));
     return records == kRecords ? 0 : 1;
 }

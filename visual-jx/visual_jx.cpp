@@ -105,7 +105,7 @@ int32_t VisualJx::connectVisualDll(const VisualConnectBlock* block) {
     form_->move(0, 0);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
-    form_->clockTimer()->start();
+    form_->startClock(clock_);
     return kDone;
 }
 
@@ -166,6 +166,14 @@ int32_t VisualJx::openMenuPage(const char* caption) {
 
 void VisualJx::setMeterClock(DateTime value) {
     clock_.set(value);
+    if (form_) form_->clockSet();
+    store_->Description.LastClock = value;
+    host_.setMeterClock(value);
+}
+
+void VisualJx::followMeterClock(DateTime value) {
+    clock_.follow(value);
+    if (form_) form_->clockSet();
     store_->Description.LastClock = value;
     host_.setMeterClock(value);
 }
@@ -178,7 +186,7 @@ void VisualJx::tick() {
 
 uint8_t VisualJx::disconnectVisualDll() {
     if (form_) {
-        form_->clockTimer()->stop();
+        form_->stopClock();
         form_->releaseBrowser();
     }
     return kResultOk;

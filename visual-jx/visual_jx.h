@@ -75,6 +75,9 @@ public:
     DateTime meterClock() const { return clock_.now(); }
     // A clock write: the running clock, the description clock and the host's status bar.
     void setMeterClock(DateTime value);
+    // A clock read: the same, but a read of the second the running clock
+    // shows leaves its seconds running as they were.
+    void followMeterClock(DateTime value);
     // The menu rules, run again after a configuration write.
     void setMenu();
     // The day type the last day menu item opened the tariff-day page with;

@@ -101,7 +101,7 @@ int32_t VisualNr::connectVisualDll(const VisualConnectBlock* block) {
     form_->attachServices(this);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { tick(); });
     form_->show();
-    form_->clockTimer()->start();
+    form_->startClock(clock_);
     return kDone;
 }
 
@@ -169,6 +169,13 @@ ReportLink VisualNr::reportLink() {
 
 void VisualNr::setMeterClock(DateTime value) {
     clock_.set(value);
+    if (form_) form_->clockSet();
+    host_.setMeterClock(value);
+}
+
+void VisualNr::followMeterClock(DateTime value) {
+    clock_.follow(value);
+    if (form_) form_->clockSet();
     host_.setMeterClock(value);
 }
 
@@ -196,7 +203,7 @@ PageContext VisualNr::pageContext() {
         .store = store_.get(),
         .lists = &lists_,
         .clock = [this] { return clock_.now(); },
-        .setClock = [this](DateTime value) { setMeterClock(value); },
+        .setClock = [this](DateTime value) { followMeterClock(value); },
         .setFactoryNumber =
             [this](const char* text) {
                 platform::copyToField(meter_.FactoryNumber, sizeof(meter_.FactoryNumber),
@@ -238,7 +245,7 @@ void VisualNr::tick() {
 uint8_t VisualNr::disconnectVisualDll() {
     if (form_) {
         form_->stopReads();
-        form_->clockTimer()->stop();
+        form_->stopClock();
         if (DescriptionPage* description = form_->descriptionPage()) description->destroyBrowser();
     }
     return kResultOk;

@@ -60,6 +60,9 @@ public:
     const MeterDescriptionNr& meter() const { return meter_; }
     DateTime meterClock() const override { return clock_.now(); }
     void setMeterClock(DateTime value) override;
+    // A clock read: a read of the second the running clock shows leaves its
+    // seconds running as they were.
+    void followMeterClock(DateTime value);
     DateTime computerClock() const override;
     uint8_t userLevel() const override { return userLevel_; }
     void setMenu() override;

@@ -73,7 +73,7 @@ int32_t VisualNr530::connectVisualDll(const VisualConnectBlock* block) {
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { host_.setMeterClock(clock_.now()); });
     visual::applyWriteControlRule(form_, userLevel_);
     form_->setActivePage(kAuthorizationPage);
-    form_->clockTimer()->start();
+    form_->startClock(clock_);
     return kDone;
 }
 
@@ -122,7 +122,7 @@ int32_t VisualNr530::openMenuPage(const char* caption) {
 
 uint8_t VisualNr530::disconnectVisualDll() {
     if (form_) {
-        form_->clockTimer()->stop();
+        form_->stopClock();
         if (DescriptionPage* description = form_->descriptionPage()) description->destroyBrowser();
     }
     return kResultOk;

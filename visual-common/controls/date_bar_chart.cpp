@@ -13,6 +13,7 @@
 
 #include "visual-common/controls/chart_label_text.h"
 #include "visual-common/controls/page_charts.h"
+#include "visual-common/controls/pixel_columns.h"
 
 namespace varkell::visual {
 
@@ -169,8 +170,10 @@ void DateBarChartView::barsChanged() {
     QVariantList seriesBars, barAreas;
     for (std::size_t n = 0; n < bars_.size(); ++n) {
         seriesBars.append(QVariant::fromValue(bars_[n]));
+        const LaneGeometry geometry = laneGeometry(static_cast<int>(n));
         QList<QRectF> areas;
-        for (int i = 0; i < bars_[n].size(); ++i) areas.append(barArea(static_cast<int>(n), i));
+        areas.reserve(bars_[n].size());
+        for (const QPointF& bar : bars_[n]) areas.append(barArea(geometry, bar));
         barAreas.append(QVariant::fromValue(areas));
     }
     setProperty("seriesBars", seriesBars);
@@ -213,14 +216,22 @@ std::pair<int, int> DateBarChartView::lane(int series) const {
     return {place, std::max(lanes, 1)};
 }
 
+DateBarChartView::LaneGeometry DateBarChartView::laneGeometry(int series) const {
+    const auto [place, lanes] = lane(series);
+    const qreal room = dateRoom();
+    const qreal width = room * kFilledShare / lanes;
+    return {room * kFilledShare / 2, place * width, width, namesMonths(dateAxisOf(chart()))};
+}
+
+QRectF DateBarChartView::barArea(const LaneGeometry& lane, QPointF bar) const {
+    const qreal left = (lane.monthly ? middleOfMonth(bar.x()) : bar.x()) - lane.half + lane.shift;
+    return QRectF(QPointF(left, 0.0), QPointF(left + lane.width, bar.y()));
+}
+
 QRectF DateBarChartView::barArea(int series, int index) const {
     const QList<QPointF> shown = bars(series);
     if (index < 0 || index >= shown.size()) return {};
-    const auto [place, lanes] = lane(series);
-    const qreal width = dateRoom() * kFilledShare / lanes;
-    const QPointF bar(standingX(shown[index].x()), shown[index].y());
-    const qreal left = bar.x() - dateRoom() * kFilledShare / 2 + place * width;
-    return QRectF(QPointF(left, 0.0), QPointF(left + width, bar.y()));
+    return barArea(laneGeometry(series), shown[index]);
 }
 
 void DateBarChartView::drawForeground(QPainter* painter, const QRectF& rect) {
@@ -237,20 +248,40 @@ void DateBarChartView::drawBars(QPainter* painter) {
     painter->setClipRect(plot);
     painter->setRenderHint(QPainter::Antialiasing, false);  // plain rectangles, thousands of them
     QAbstractSeries* axes = series.front();
+    const qreal foot = chart()->mapToScene(chart()->mapToPosition(QPointF(0.0, 0.0), axes)).y();
+    QList<QRectF> run;  // bars in a row that take the same pen
     for (std::size_t n = 0; n < bars_.size(); ++n) {
         painter->setBrush(colours_[n]);
         const QPen outline = outlineOf(colours_[n]);
-        for (int i = 0; i < bars_[n].size(); ++i) {
-            const QRectF area = barArea(static_cast<int>(n), i);
+        bool outlined = false;
+        // A change of pen costs the painter more than a bar: the bars go to
+        // it in runs of one pen, each run in the order of its bars.
+        const auto drawRun = [&] {
+            if (run.isEmpty()) return;
+            painter->setPen(outlined ? outline : QPen(Qt::NoPen));
+            // Bars of one opaque colour without an edge: where several share
+            // a pixel column, the tallest alone shows.
+            if (!outlined && colours_[n].alpha() == 255) run = coveringShapes(run, foot);
+            painter->drawRects(run.constData(), static_cast<int>(run.size()));
+            run.clear();
+        };
+        const LaneGeometry geometry = laneGeometry(static_cast<int>(n));
+        for (const QPointF& bar : bars_[n]) {
+            const QRectF area = barArea(geometry, bar);
             const QPointF topLeft = chart()->mapToScene(chart()->mapToPosition(area.bottomLeft(), axes));
             const QPointF bottomRight = chart()->mapToScene(chart()->mapToPosition(area.topRight(), axes));
             QRectF shape = QRectF(topLeft, bottomRight).normalized();
             // However many bars share the width, each stays at least a pixel wide.
             if (shape.width() < 1.0) shape.setWidth(1.0);
             // A bar a few pixels wide is its colour alone: an edge would hide it.
-            painter->setPen(shape.width() >= 4.0 ? outline : QPen(Qt::NoPen));
-            painter->drawRect(shape);
+            const bool edged = shape.width() >= 4.0;
+            if (edged != outlined) {
+                drawRun();
+                outlined = edged;
+            }
+            run.append(shape);
         }
+        drawRun();
     }
     painter->restore();
 }

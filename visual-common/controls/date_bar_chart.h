@@ -78,6 +78,15 @@ private:
     qreal dateRoom() const;
     // The place of the series among those with bars, and their number.
     std::pair<int, int> lane(int series) const;
+    // What every bar of one series shares, found once for all its bars.
+    struct LaneGeometry {
+        qreal half;   // half the filled room of a date
+        qreal shift;  // of the series' lane from the left of that room
+        qreal width;
+        bool monthly;  // bars stand in the middle of their month
+    };
+    LaneGeometry laneGeometry(int series) const;
+    QRectF barArea(const LaneGeometry& lane, QPointF bar) const;
 
     std::vector<QList<QPointF>> bars_;
     std::vector<QColor> colours_;

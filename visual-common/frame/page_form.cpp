@@ -7,6 +7,14 @@
 
 namespace varkell::visual {
 
+namespace {
+
+// A tick comes this long after the clock's second has begun, so that the
+// timer's and the clock's rounding of milliseconds never meet.
+constexpr int kTickAfterSecond = 10;
+
+}  // namespace
+
 PageForm::PageForm(QWidget* parent)
     : QWidget(parent), pageControl1_(new QStackedWidget(this)), timer1_(new QTimer(this)) {
     setObjectName(QStringLiteral("FormVisual"));
@@ -15,6 +23,28 @@ PageForm::PageForm(QWidget* parent)
     pageControl1_->setObjectName(QStringLiteral("PageControl1"));
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
+    timer1_->setSingleShot(true);
+    timer1_->setTimerType(Qt::PreciseTimer);
+    // Connected before any plug-in's tick: the next tick is due whatever the tick does.
+    connect(timer1_, &QTimer::timeout, this, [this] { nextClockTick(); });
+}
+
+void PageForm::startClock(const platform::RunningClock& clock) {
+    clock_ = &clock;
+    nextClockTick();
+}
+
+void PageForm::clockSet() {
+    if (timer1_->isActive()) nextClockTick();
+}
+
+void PageForm::stopClock() {
+    clock_ = nullptr;
+    timer1_->stop();
+}
+
+void PageForm::nextClockTick() {
+    if (clock_ != nullptr) timer1_->start(clock_->millisecondsToNextSecond() + kTickAfterSecond);
 }
 
 void PageForm::addPage(QWidget* page) {

@@ -13,6 +13,10 @@ QTreeWidget* makeProfileList(QWidget* parent, const char* name) {
     QTreeWidget* list = makeListView(
         parent, name,
         {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Значение, кВт*ч"), QStringLiteral("Статус")});
+    // Every row is one line of the same font: the view takes the first row's
+    // height for all instead of measuring each row's texts again whenever it
+    // lays out or paints a list that grows by a second's rows during a read.
+    list->setUniformRowHeights(true);
     QHeaderView* header = list->header();
     header->setMinimumSectionSize(80);
     // Each column at least as wide as its caption or its widest usual text

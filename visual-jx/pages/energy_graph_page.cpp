@@ -190,7 +190,7 @@ void EnergyGraphPage::startRead() {
     auto* readDateTime = deviceExport(device_api::kReadDateTime);
     if (readDateTime == nullptr) return;
     DateTime clock = 0.0;
-    if (succeeded(readDateTime(kDateAndTime, &clock))) plugin().setMeterClock(clock);
+    if (succeeded(readDateTime(kDateAndTime, &clock))) plugin().followMeterClock(clock);
     // The meter keeps the energies of the repeated October hour when asked
     // on the day the clock goes back; the read goes on either way.
     if (keepsRepeatedHour(plugin().generation(), plugin().meter().VersionCode, plugin().meterClock())) {
