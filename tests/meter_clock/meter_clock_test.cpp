@@ -7,7 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,17 +107,19 @@ protected:
         const std::string caption = platform::toCp1251(QStringLiteral("Графики энергии")).toStdString();
         EXPECT_TRUE(waitFor([&] { return window.pageMenu()->clickItem(caption); }, 5000));
         settle();
-        auto* to = control<QDateTimeEdit>(window, "DateTimePicker6");
-        auto* toTime = control<QDateTimeEdit>(window, "DateTimePicker5");
-        auto* from = control<QDateTimeEdit>(window, "DateTimePicker4");
-        auto* fromTime = control<QDateTimeEdit>(window, "DateTimePicker3");
+        // The period's edits take the date and time as the user types them.
+        auto* to = control<QLineEdit>(window, "DateTimePicker6");
+        auto* toTime = control<QLineEdit>(window, "DateTimePicker5");
+        auto* from = control<QLineEdit>(window, "DateTimePicker4");
+        auto* fromTime = control<QLineEdit>(window, "DateTimePicker3");
         auto* read = control<QAbstractButton>(window, readButton);
         auto* time = control<QLabel>(window, "StatusTime");
         EXPECT_TRUE(to && toTime && from && fromTime && read && time);
         if (!(to && toTime && from && fromTime && read && time)) return seen;
-        toTime->setTime(QTime(0, 0));
-        from->setDate(to->date().addDays(-days));
-        fromTime->setTime(QTime(0, 0));
+        const QString kDay = QStringLiteral("dd.MM.yyyy");
+        toTime->setText(QStringLiteral("00:00"));
+        from->setText(QDate::fromString(to->text(), kDay).addDays(-days).toString(kDay));
+        fromTime->setText(QStringLiteral("00:00"));
         // The host shows the meter's clock from its next tick on.
         EXPECT_TRUE(waitFor([time] { return time->text().startsWith(QStringLiteral("Время: ")); }, 2000));
 

@@ -220,11 +220,13 @@ DateBarChartView::LaneGeometry DateBarChartView::laneGeometry(int series) const 
     const auto [place, lanes] = lane(series);
     const qreal room = dateRoom();
     const qreal width = room * kFilledShare / lanes;
-    return {room * kFilledShare / 2, place * width, width, namesMonths(dateAxisOf(chart()))};
+    return {room * kFilledShare / 2, place * width, width, namesMonths(dateAxisOf(chart())),
+            barsEndIntervals_ ? room / 2 : 0.0};
 }
 
 QRectF DateBarChartView::barArea(const LaneGeometry& lane, QPointF bar) const {
-    const qreal left = (lane.monthly ? middleOfMonth(bar.x()) : bar.x()) - lane.half + lane.shift;
+    // Where the bar stands, as standingX() tells, without asking the axis per bar.
+    const qreal left = (lane.monthly ? middleOfMonth(bar.x()) : bar.x() - lane.back) - lane.half + lane.shift;
     return QRectF(QPointF(left, 0.0), QPointF(left + lane.width, bar.y()));
 }
 

@@ -84,6 +84,7 @@ private:
         qreal shift;  // of the series' lane from the left of that room
         qreal width;
         bool monthly;  // bars stand in the middle of their month
+        qreal back;    // from a bar's date to where it stands (bars that end their interval)
     };
     LaneGeometry laneGeometry(int series) const;
     QRectF barArea(const LaneGeometry& lane, QPointF bar) const;
