@@ -20,7 +20,8 @@
 
 namespace varkell::visual {
 
-// Gives `edit` digit places between separators, e.g. "00.00.0000".
+// Gives `edit` digit places between separators, e.g. "00.00.0000". A click
+// past the digits typed puts the caret where the typing left off.
 void keepDigitPlaces(QLineEdit& edit, const QString& places);
 
 // The numbers of `text` when it matches `shape` (one capture per group).

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTest>
 
 #include <optional>
 #include <string>
 
+#include "visual-common/controls/day_month_edit.h"
 #include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/qt_application.h"
@@ -148,6 +151,40 @@ TEST(FullDateEdit, TheCalendarPutsTheClickedDayIn) {
     emit calendar->clicked(QDate(2028, 2, 29));
     EXPECT_EQ(edit.text().toStdString(), "29.02.2028");
     EXPECT_FALSE(calendar->isVisible());
+}
+
+// A click into the field right of its places, where a user clicks to start
+// typing, puts the caret where the typing left off: the keys are taken, not
+// dropped past the last place.
+TEST(TypedEdits, AClickRightOfThePlacesTypesWhereTheTypingLeftOff) {
+    testing::application();
+    DayMonthEdit dayMonth(nullptr, "DateTimePicker7");
+    FullDateEdit date(nullptr, "DateTimePicker2");
+    TimeEdit time(nullptr, "DateTimePicker1", kSeconds);
+    struct Case {
+        const char* name;
+        QLineEdit* edit;
+        const char* start;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"an empty day and month", &dayMonth, "", "3112", "31.12"},
+        {"a day without its month", &dayMonth, "31", "12", "31.12"},
+        {"a full day and month takes no more", &dayMonth, "01.01", "5", "01.01"},
+        {"an empty date", &date, "", "29022028", "29.02.2028"},
+        {"a date without its year", &date, "29.02", "2028", "29.02.2028"},
+        {"an empty time", &time, "", "083000", "08:30:00"},
+    };
+    for (const Case& c : cases) {
+        c.edit->setText(QString::fromLatin1(c.start));
+        c.edit->resize(300, c.edit->sizeHint().height());
+        c.edit->show();
+        c.edit->setFocus();
+        QTest::mouseClick(c.edit, Qt::LeftButton, {}, QPoint(200, c.edit->height() / 2));
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(c.edit->displayText().toStdString(), c.shown) << c.name;
+    }
 }
 
 }  // namespace
