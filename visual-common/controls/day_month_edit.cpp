@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QValidator>
 
 #include <string>
 #include <vector>
@@ -16,25 +15,6 @@ namespace {
 
 // A leap year: the days every meter's special dates may fall on.
 constexpr int kLeapYear = 2000;
-
-// Digits with at most one point: what can still become "dd.MM". Two digits
-// followed by a third get the point between them, so "3112" reads "31.12";
-// anything else (letters, a third digit of the day) is not typed at all.
-class DayMonthValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override {
-        static const QRegularExpression digitsOnly(QStringLiteral("^\\d{3,4}$"));
-        static const QRegularExpression partial(QStringLiteral("^\\d{0,2}(\\.\\d{0,2})?$"));
-        if (digitsOnly.match(input).hasMatch()) {
-            input.insert(2, QLatin1Char('.'));
-            if (pos > 2) ++pos;
-        }
-        if (!partial.match(input).hasMatch()) return Invalid;
-        return parseDayMonth(input) ? Acceptable : Intermediate;
-    }
-};
 
 }  // namespace
 
@@ -61,9 +41,7 @@ std::string dayMonthRefusal(const QString& text) {
 
 DayMonthEdit::DayMonthEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
     setObjectName(QString::fromLatin1(name));
-    setValidator(new DayMonthValidator(this));
-    setMaxLength(5);
-    setPlaceholderText(QStringLiteral("ДД.ММ"));
+    keepDigitPlaces(*this, QStringLiteral("00.00"));
 }
 
 std::optional<DayMonth> DayMonthEdit::takeDayMonth() const {

@@ -2,9 +2,10 @@
 // The edit of a day of the year without its year ("25.12"), shared by every
 // special-date editor. The meters keep such dates in a leap year, so every
 // day of one is offered, 29.02 included. What the user types stays exactly as
-// typed: a text that names no day is refused with a message when it is used,
-// never taken for another day (a sectioned date picker would roll a typed
-// "31.12" into "01.12" and pass that on).
+// typed, with "31.12" and the keys "3112" over a selected day alike (the digit
+// places of typed_fields.h): a text that names no day is refused with a
+// message when it is used, never taken for another day (a sectioned date
+// picker would roll a typed "31.12" into "01.12" and pass that on).
 
 #include <QLineEdit>
 #include <QString>

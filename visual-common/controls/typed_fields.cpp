@@ -1,12 +1,49 @@
 #include "visual-common/controls/typed_fields.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace varkell::visual {
 
+namespace {
+
+constexpr QChar kEmptyPlace = QLatin1Char('_');
+
+// Where the next typed key belongs: after the last digit shown, past a
+// separator; the start when no digit is shown.
+int endOfTypedDigits(const QString& shown) {
+    int end = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown[i].isDigit()) end = i + 1;
+    }
+    while (end > 0 && end < shown.size() && !shown[end].isDigit() && shown[end] != kEmptyPlace) ++end;
+    return end;
+}
+
+// A click right of the typed digits (the field is wider than its places)
+// would leave the caret past the empty places, where every key is dropped:
+// the caret goes to where the typing left off instead.
+class CaretAtTheTypedDigits final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* edit = static_cast<QLineEdit*>(watched);
+            const int end = endOfTypedDigits(edit->displayText());
+            if (!edit->hasSelectedText() && edit->cursorPosition() > end) edit->setCursorPosition(end);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void keepDigitPlaces(QLineEdit& edit, const QString& places) {
     // An empty place shows as "_" and is left out of text().
-    edit.setInputMask(places + QStringLiteral(";_"));
+    edit.setInputMask(places + QStringLiteral(";") + kEmptyPlace);
+    edit.installEventFilter(new CaretAtTheTypedDigits(&edit));
 }
 
 std::optional<std::vector<int>> readFields(const QString& text, const QRegularExpression& shape) {

@@ -4,94 +4,85 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <optional>
 #include <string>
 
-#include "platform/cp1251.h"
 #include "visual-common/controls/day_month_edit.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-common/tests/recorded_messages.h"
+#include "visual-common/tests/typed_keys.h"
 
 namespace varkell::visual {
 namespace {
 
+using testing::expectRefusal;
+using testing::Reach;
+using testing::typeInto;
+
 const std::string kHint = "Введите день и месяц в виде ДД.ММ, например 25.12.";
 
-// How the user reaches the field before typing.
-enum class Start { WholeFieldSelected, WholeFieldErased, ErasedFromTheEnd, CaretAtTheEnd };
+constexpr Reach kWholeField{0, 5};
+constexpr Reach kDay{0, 2};
+constexpr Reach kMonth{3, 2};
+constexpr Reach kEmptied{0, 5, 1};
 
 struct TypedCase {
     const char* name;
-    Start start;
+    DayMonth start;
+    Reach reach;
     const char* keys;
     const char* shown;
     std::optional<DayMonth> taken;  // nothing: refused with `refusal`
     std::string refusal;
 };
 
+constexpr DayMonth kNewYear{1, 1};
+
 const TypedCase kTyped[] = {
-    {"31.12 over the whole field", Start::WholeFieldSelected, "31.12", "31.12", DayMonth{31, 12}, ""},
-    {"25.12 over the whole field", Start::WholeFieldSelected, "25.12", "25.12", DayMonth{25, 12}, ""},
-    {"15.06 over the whole field", Start::WholeFieldSelected, "15.06", "15.06", DayMonth{15, 6}, ""},
-    {"29.02, a day of every leap year", Start::WholeFieldSelected, "29.02", "29.02", DayMonth{29, 2}, ""},
-    {"19.03 after Backspace on the selection", Start::WholeFieldErased, "19.03", "19.03", DayMonth{19, 3}, ""},
-    {"19.03 after Backspace from the end", Start::ErasedFromTheEnd, "19.03", "19.03", DayMonth{19, 3}, ""},
-    {"digits alone get the point", Start::WholeFieldSelected, "3112", "31.12", DayMonth{31, 12}, ""},
-    {"a one-digit day and month", Start::WholeFieldSelected, "1.3", "1.3", DayMonth{1, 3}, ""},
-    {"letters are not typed", Start::WholeFieldSelected, "2a5.1b2", "25.12", DayMonth{25, 12}, ""},
-    {"30.02 is no day", Start::WholeFieldSelected, "30.02", "30.02", std::nullopt,
-     "\"30.02\" не является датой. " + kHint},
-    {"31.04 is no day", Start::WholeFieldSelected, "31.04", "31.04", std::nullopt,
-     "\"31.04\" не является датой. " + kHint},
-    {"no 32nd day", Start::WholeFieldSelected, "32.01", "32.01", std::nullopt, "\"32.01\" не является датой. " + kHint},
-    {"no 13th month", Start::WholeFieldSelected, "01.13", "01.13", std::nullopt,
-     "\"01.13\" не является датой. " + kHint},
-    {"no day 0", Start::WholeFieldSelected, "00.05", "00.05", std::nullopt, "\"00.05\" не является датой. " + kHint},
-    {"a day without its month", Start::WholeFieldSelected, "25", "25", std::nullopt,
-     "\"25\" не является датой. " + kHint},
-    {"an emptied field", Start::WholeFieldErased, "", "", std::nullopt, kHint},
-    {"typing past the full field adds nothing", Start::CaretAtTheEnd, "5", "01.01", DayMonth{1, 1}, ""},
+    {"31.12 over the whole field", kNewYear, kWholeField, "31.12", "31.12", DayMonth{31, 12}, ""},
+    {"25.12 over the whole field", kNewYear, kWholeField, "25.12", "25.12", DayMonth{25, 12}, ""},
+    {"15.06 over the whole field", kNewYear, kWholeField, "15.06", "15.06", DayMonth{15, 6}, ""},
+    {"29.02, a day of every leap year", kNewYear, kWholeField, "29.02", "29.02", DayMonth{29, 2}, ""},
+    {"the keys a picker takes over its day", kNewYear, kDay, "3112", "31.12", DayMonth{31, 12}, ""},
+    {"the keys a picker takes over another day", DayMonth{15, 6}, kDay, "2902", "29.02", DayMonth{29, 2}, ""},
+    {"digits alone over the whole field", kNewYear, kWholeField, "3112", "31.12", DayMonth{31, 12}, ""},
+    {"digits alone into an emptied field", kNewYear, kEmptied, "3112", "31.12", DayMonth{31, 12}, ""},
+    {"digits alone from the caret at the start", kNewYear, Reach{}, "3112", "31.12", DayMonth{31, 12}, ""},
+    {"19.03 after Backspace on the selection", kNewYear, kEmptied, "19.03", "19.03", DayMonth{19, 3}, ""},
+    {"19.03 after Backspace from the end", kNewYear, Reach{5, 0, 5}, "19.03", "19.03", DayMonth{19, 3}, ""},
+    {"the day alone", DayMonth{15, 6}, kDay, "30", "30.06", DayMonth{30, 6}, ""},
+    {"the month alone", kNewYear, kMonth, "12", "01.12", DayMonth{1, 12}, ""},
+    {"the month from the caret after the point", kNewYear, Reach{3, 0}, "12", "01.12", DayMonth{1, 12}, ""},
+    {"the point typed after one digit of the day", kNewYear, Reach{0, 5}, "3.12", "3_.12", DayMonth{3, 12}, ""},
+    {"the point typed within the day", kNewYear, Reach{1, 0}, ".07", "01.07", DayMonth{1, 7}, ""},
+    {"a one-digit day and month", kNewYear, kWholeField, "1.3", "1_.3_", DayMonth{1, 3}, ""},
+    {"letters are not typed", kNewYear, kWholeField, "2a5.1b2", "25.12", DayMonth{25, 12}, ""},
+    {"typing past the full field adds nothing", kNewYear, Reach{5, 0}, "5", "01.01", DayMonth{1, 1}, ""},
+    {"31.11 over the day is no day", DayMonth{1, 11}, kDay, "31", "31.11", std::nullopt,
+     "\"31.11\" не является датой. " + kHint},
+    {"3111 over the whole field is no day", kNewYear, kWholeField, "3111", "31.11", std::nullopt,
+     "\"31.11\" не является датой. " + kHint},
+    {"30.02 is no day", kNewYear, kWholeField, "30.02", "30.02", std::nullopt, "\"30.02\" не является датой. " + kHint},
+    {"31.04 is no day", kNewYear, kWholeField, "31.04", "31.04", std::nullopt, "\"31.04\" не является датой. " + kHint},
+    {"no 32nd day", kNewYear, kWholeField, "32.01", "32.01", std::nullopt, "\"32.01\" не является датой. " + kHint},
+    {"no 13th month", kNewYear, kMonth, "13", "01.13", std::nullopt, "\"01.13\" не является датой. " + kHint},
+    {"no day 0", kNewYear, kWholeField, "00.05", "00.05", std::nullopt, "\"00.05\" не является датой. " + kHint},
+    {"a day without its month", kNewYear, kEmptied, "25", "25.__", std::nullopt,
+     "\"25.\" не является датой. " + kHint},
+    {"a month cut short", kNewYear, Reach{5, 0, 1}, "", "01.0_", std::nullopt, "\"01.0\" не является датой. " + kHint},
+    {"an emptied field", kNewYear, kEmptied, "", "__.__", std::nullopt, kHint},
 };
 
 TEST(DayMonthEdit, TypedKeysGiveTheTypedDateOrARefusal) {
     testing::application();
     for (const TypedCase& c : kTyped) {
         DayMonthEdit edit(nullptr, "DateTimePicker7");
-        edit.setDayMonth({1, 1});
-        edit.show();
-        edit.setFocus();
-        switch (c.start) {
-        case Start::WholeFieldSelected:
-            edit.selectAll();
-            break;
-        case Start::WholeFieldErased:
-            edit.selectAll();
-            QTest::keyClick(&edit, Qt::Key_Backspace);
-            break;
-        case Start::ErasedFromTheEnd:
-            QTest::keyClick(&edit, Qt::Key_End);
-            for (int i = 0; i < 5; ++i) QTest::keyClick(&edit, Qt::Key_Backspace);
-            break;
-        case Start::CaretAtTheEnd:
-            QTest::keyClick(&edit, Qt::Key_End);
-            break;
-        }
-        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
-        // Leaving the field changes nothing either.
-        edit.clearFocus();
-        EXPECT_EQ(edit.text().toStdString(), c.shown) << c.name;
-
+        edit.setDayMonth(c.start);
+        typeInto(edit, c.reach, c.keys);
+        EXPECT_EQ(edit.displayText().toStdString(), c.shown) << c.name;
         testing::recordedMessages().clear();
         EXPECT_EQ(edit.takeDayMonth(), c.taken) << c.name;
-        if (c.taken) {
-            EXPECT_TRUE(testing::recordedMessages().empty()) << c.name;
-            continue;
-        }
-        ASSERT_EQ(testing::recordedMessages().size(), 1u) << c.name;
-        EXPECT_EQ(testing::recordedMessages()[0].caption, platform::cp1251Literal("Ошибка!")) << c.name;
-        EXPECT_EQ(platform::cp1251ToUtf8(testing::recordedMessages()[0].text), c.refusal) << c.name;
+        expectRefusal(c.taken ? "" : c.refusal, c.name);
     }
 }
 
@@ -105,13 +96,13 @@ TEST(DayMonthEdit, AMonthTabKeepsTheTypedDay) {
         const char* shown;
     };
     const Case cases[] = {
-        {"29.01", 2, "29.02"}, {"31.03", 4, "31.04"}, {"7.5", 11, "07.11"}, {"", 3, ""}, {"25", 3, "25"},
+        {"29.01", 2, "29.02"}, {"31.03", 4, "31.04"}, {"7.5", 11, "07.11"}, {"", 3, "__.__"}, {"25", 3, "25.__"},
     };
     for (const Case& c : cases) {
         DayMonthEdit edit(nullptr, "DateTimePicker7");
         edit.setText(QString::fromLatin1(c.text));
         edit.moveToMonth(c.month);
-        EXPECT_EQ(edit.text().toStdString(), c.shown) << c.text;
+        EXPECT_EQ(edit.displayText().toStdString(), c.shown) << c.text;
     }
 }
 

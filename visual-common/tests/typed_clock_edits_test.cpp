@@ -5,16 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QTest>
 
 #include <optional>
 #include <string>
 
-#include "platform/cp1251.h"
+#include "visual-common/controls/day_month_edit.h"
 #include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-common/tests/recorded_messages.h"
+#include "visual-common/tests/typed_keys.h"
 
 namespace varkell::visual {
 namespace {
@@ -23,40 +25,14 @@ const std::string kDateHint = "Введите дату в виде ДД.ММ.Г�
 const std::string kDateRange = "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099";
 const std::string kTimeHint = "Введите время в виде ЧЧ:ММ:СС, например 08:30:00.";
 
-// Where the caret or the selection is before typing: `from`, `length`
-// characters selected; `erase`: Backspace pressed first.
-struct Reach {
-    int from = 0;
-    int length = 0;
-    bool erase = false;
-};
+using testing::expectRefusal;
+using testing::Reach;
+using testing::typeInto;
+
 constexpr Reach kWholeField{0, 10};
 constexpr Reach kFirstField{0, 2};
 constexpr Reach kSecondField{3, 2};
 constexpr Reach kThirdField{6, 2};
-
-template <typename Edit>
-void typeInto(Edit& edit, Reach reach, const char* keys) {
-    edit.show();
-    edit.setFocus();
-    edit.setCursorPosition(reach.from);
-    if (reach.length > 0) edit.setSelection(reach.from, reach.length);
-    if (reach.erase) QTest::keyClick(&edit, Qt::Key_Backspace);
-    QTest::keyClicks(&edit, QString::fromLatin1(keys));
-    // Leaving the field changes nothing either.
-    edit.clearFocus();
-}
-
-// Exactly one refusal captioned "Ошибка!" with `text`, or none when `text` is empty.
-void expectRefusal(const std::string& text, const char* name) {
-    if (text.empty()) {
-        EXPECT_TRUE(testing::recordedMessages().empty()) << name;
-        return;
-    }
-    ASSERT_EQ(testing::recordedMessages().size(), 1u) << name;
-    EXPECT_EQ(testing::recordedMessages()[0].caption, platform::cp1251Literal("Ошибка!")) << name;
-    EXPECT_EQ(platform::cp1251ToUtf8(testing::recordedMessages()[0].text), text) << name;
-}
 
 struct DateCase {
     const char* name;
@@ -90,9 +66,9 @@ const DateCase kDates[] = {
      "\"14.13.2026\" не является датой. " + kDateHint},
     {"a year before the meters' years", "14.12.2026", kWholeField, "31121999", "31.12.1999", std::nullopt, kDateRange},
     {"a year after the meters' years", "14.12.2026", kWholeField, "01012100", "01.01.2100", std::nullopt, kDateRange},
-    {"a year cut short", "14.12.2026", Reach{10, 0, true}, "", "14.12.202_", std::nullopt,
+    {"a year cut short", "14.12.2026", Reach{10, 0, 1}, "", "14.12.202_", std::nullopt,
      "\"14.12.202\" не является датой. " + kDateHint},
-    {"an emptied field", "14.12.2026", Reach{0, 10, true}, "", "__.__.____", std::nullopt, kDateHint},
+    {"an emptied field", "14.12.2026", Reach{0, 10, 1}, "", "__.__.____", std::nullopt, kDateHint},
 };
 
 TEST(FullDateEdit, TypedKeysGiveTheTypedDateOrARefusal) {
@@ -131,7 +107,7 @@ const TimeCase kTimes[] = {
      "\"08:61:00\" не является временем. " + kTimeHint},
     {"no second 99", kSeconds, kThirdField, "99", "08:30:99", std::nullopt,
      "\"08:30:99\" не является временем. " + kTimeHint},
-    {"an emptied field", kSeconds, Reach{0, 8, true}, "", "__:__:__", std::nullopt, kTimeHint},
+    {"an emptied field", kSeconds, Reach{0, 8, 1}, "", "__:__:__", std::nullopt, kTimeHint},
 };
 
 TEST(TimeEdit, TypedKeysGiveTheTypedTimeOrARefusal) {
@@ -175,6 +151,40 @@ TEST(FullDateEdit, TheCalendarPutsTheClickedDayIn) {
     emit calendar->clicked(QDate(2028, 2, 29));
     EXPECT_EQ(edit.text().toStdString(), "29.02.2028");
     EXPECT_FALSE(calendar->isVisible());
+}
+
+// A click into the field right of its places, where a user clicks to start
+// typing, puts the caret where the typing left off: the keys are taken, not
+// dropped past the last place.
+TEST(TypedEdits, AClickRightOfThePlacesTypesWhereTheTypingLeftOff) {
+    testing::application();
+    DayMonthEdit dayMonth(nullptr, "DateTimePicker7");
+    FullDateEdit date(nullptr, "DateTimePicker2");
+    TimeEdit time(nullptr, "DateTimePicker1", kSeconds);
+    struct Case {
+        const char* name;
+        QLineEdit* edit;
+        const char* start;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"an empty day and month", &dayMonth, "", "3112", "31.12"},
+        {"a day without its month", &dayMonth, "31", "12", "31.12"},
+        {"a full day and month takes no more", &dayMonth, "01.01", "5", "01.01"},
+        {"an empty date", &date, "", "29022028", "29.02.2028"},
+        {"a date without its year", &date, "29.02", "2028", "29.02.2028"},
+        {"an empty time", &time, "", "083000", "08:30:00"},
+    };
+    for (const Case& c : cases) {
+        c.edit->setText(QString::fromLatin1(c.start));
+        c.edit->resize(300, c.edit->sizeHint().height());
+        c.edit->show();
+        c.edit->setFocus();
+        QTest::mouseClick(c.edit, Qt::LeftButton, {}, QPoint(200, c.edit->height() / 2));
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(c.edit->displayText().toStdString(), c.shown) << c.name;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QXYSeries>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -547,6 +548,70 @@ TEST_F(VisualNrTariffEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
     ASSERT_EQ(visual::readTemplateFile(readBack, received), visual::TemplateFault::None);
     EXPECT_EQ(programText(received), programText(sent));
     EXPECT_NE(programText(received).find("1/1: "), std::string::npos);
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// A special date typed key by key into the year's list, as a user types it
+// over the 01.01 the page starts with: the meter gets exactly the typed day,
+// or nothing is added and the refusal is shown under "Ошибка!".
+TEST_F(VisualNrTariffEndToEnd, ATypedSpecialDateReachesTheMeterAsTyped) {
+    struct Case {
+        const char* name;
+        int from;  // the selection the user makes: from, length; then Backspaces
+        int length;
+        int backspaces;
+        const char* keys;
+        const char* row;                     // nullptr: refused with `refusal`
+        std::array<uint8_t, 3> written;      // day, month (BCD), day type
+        std::string refusal;
+    };
+    const std::string notADay = " не является датой. Введите день и месяц в виде ДД.ММ, например 25.12.";
+    const Case cases[] = {
+        {"31.12 over the whole field", 0, 5, 0, "31.12", "31 Дек", {0x31, 0x12, 0}, ""},
+        {"the keys a picker takes over the day", 0, 2, 0, "3112", "31 Дек", {0x31, 0x12, 0}, ""},
+        {"digits alone into an emptied field", 0, 5, 1, "3112", "31 Дек", {0x31, 0x12, 0}, ""},
+        {"29.02 over the day", 0, 2, 0, "2902", "29 Фев", {0x29, 0x02, 0}, ""},
+        {"31.11 is no day", 0, 2, 0, "3111", nullptr, {}, "\"31.11\"" + notADay},
+        {"30.02 is no day", 0, 5, 0, "30.02", nullptr, {}, "\"30.02\"" + notADay},
+    };
+
+    ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
+        state.coreType = 2;
+        state.model = 1;
+    }));
+    testing::TestHost& host = host_;
+    ASSERT_FALSE(host.loadMenu(3).empty());
+    ASSERT_EQ(host.open("Особые даты"), kResultOk);
+    auto* edit = host.activePage()->findChild<QLineEdit*>(QStringLiteral("DateTimePicker7"));
+    ASSERT_NE(edit, nullptr);
+    auto* list = host.activePage()->findChild<QTreeWidget*>(QStringLiteral("ListView6"));
+    ASSERT_NE(list, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(clickOn(host, "Button43"));  // "Удалить все"
+        connection_->meter.update([](sim::Nr210State& state) { state.specialDates = {}; });
+        edit->setText(QStringLiteral("01.01"));
+        edit->setFocus();
+        edit->setSelection(c.from, c.length);
+        for (int i = 0; i < c.backspaces; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        testing::clearDialogs();
+        ASSERT_TRUE(clickOn(host, "Button35"));  // "<< Добавить"
+        if (c.row == nullptr) {
+            ASSERT_EQ(testing::shownMessages().size(), 1u);
+            EXPECT_EQ(testing::shownMessages().back().caption, "Ошибка!");
+            EXPECT_EQ(testing::shownTexts().back(), c.refusal);
+            EXPECT_EQ(list->topLevelItemCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(testing::shownMessages().empty());
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), c.row);
+        ASSERT_TRUE(clickOn(host, "WriteButton40"));  // "Записать точки"
+        EXPECT_EQ(testing::shownTexts().back(), "Запись произведена успешно!");
+        EXPECT_EQ(connection_->meter.state().specialDates[0], c.written);
+        EXPECT_EQ(connection_->meter.state().specialDates[1], (std::array<uint8_t, 3>{}));
+    }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
 
