@@ -91,10 +91,13 @@ std::string formatAccounts(const std::vector<Account>& accounts) {
     return content;
 }
 
-// Why a store with this status may not be trusted (for the user); empty when it may.
+// Why a store with this status may not be trusted (for the user); empty when
+// it may. A second name (a hard link) could be one another user made while
+// the folder was open to them.
 std::string unsafeOwnership(const struct stat& info) {
-    const std::optional<platform::FileRefusal> refusal = platform::untrustedOwnership(info);
-    return refusal ? platform::fileRefusalReason(*refusal) : std::string();
+    if (const auto refusal = platform::untrustedOwnership(info)) return platform::fileRefusalReason(*refusal);
+    if (info.st_nlink != 1) return platform::fileRefusalReason(platform::FileRefusal::ExtraLinks);
+    return {};
 }
 
 LoadedStore loadAccountFile(const std::string& path) {
@@ -103,8 +106,14 @@ LoadedStore loadAccountFile(const std::string& path) {
     bool missing = false;
     std::string error;
     struct stat info {};
+    // Never read through a link: what it leads to is no store of this user's.
     const std::optional<std::string> content =
-        platform::readWholeFile(path, kMaxStoreSize, &missing, &error, true, &info);
+        platform::readWholeFile(path, kMaxStoreSize, &missing, &error, false, &info);
+    if (!content && errno == ELOOP) {
+        store.status = StoreStatus::Unsafe;
+        store.problem = platform::fileProblemReason(ELOOP);
+        return store;
+    }
     if (!content) {
         // A file too large for a store is there but no store: damaged.
         store.status = missing            ? StoreStatus::Missing

@@ -239,6 +239,22 @@ TEST_F(UserDirectoryTest, RefusesAStoreOthersMayChange) {
     }
     ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
     EXPECT_EQ(UserDirectory(path_.string()).verifyLogin("boss", kPassword), kLevelSupervisor);
+    // A second name, or a link in the store's place, even to a store of the user's own.
+    const fs::path other = root_ / "users-elsewhere";
+    ASSERT_EQ(link(path_.c_str(), other.c_str()), 0);
+    EXPECT_EQ(UserDirectory(path_.string()).refresh(), StoreStatus::Unsafe);
+    fs::remove(path_);
+    fs::create_symlink(other, path_);
+    {
+        UserDirectory directory(path_.string());
+        EXPECT_EQ(directory.refresh(), StoreStatus::Unsafe);
+        EXPECT_FALSE(directory.verifyLogin("boss", kPassword));
+        EXPECT_EQ(directory.createFirstSupervisor("intruder", kPassword), Outcome::StoreDamaged);
+    }
+    EXPECT_TRUE(fs::is_symlink(path_));
+    fs::remove(path_);
+    fs::rename(other, path_);
+    EXPECT_EQ(UserDirectory(path_.string()).verifyLogin("boss", kPassword), kLevelSupervisor);
     if (geteuid() == 0) {  // only root can give the file away
         ASSERT_EQ(chown(path_.c_str(), 12345, 12345), 0);
         EXPECT_EQ(UserDirectory(path_.string()).refresh(), StoreStatus::Unsafe);
