@@ -21,9 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
