@@ -9,59 +9,29 @@
 #include <QTest>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "interfaces/visual_plugin.h"
-#include "platform/monotonic_clock.h"
-#include "sim/endpoint.h"
-#include "sim/jx6/jx6_meter.h"
-#include "sim/jx6/jx6_peer.h"
 #include "visual-common/tests/hosted_program.h"
-#include "visual-common/tests/qt_application.h"
 #include "visual-common/tests/typed_clock_cases.h"
+#include "visual-jx/tests/jx6_page_on_a_line.h"
 #include "visual-jx/tests/program_on_a_line.h"
 
 namespace varkell::jx_visual {
 namespace {
 
 using namespace std::chrono;
-using visual::testing::shownMessages;
-
 using visual::testing::kClockBefore;
 using visual::testing::kNotADate;
 using visual::testing::Reach;
+using visual::testing::shownMessages;
 using visual::testing::TypedClockCase;
 
-class TypedClock : public ::testing::Test {
+class TypedClock : public Jx6PageOnALine {
 protected:
-    void SetUp() override {
-        visual::testing::application();
-        shownMessages().clear();
-        ASSERT_TRUE(program.ready);
-        ASSERT_TRUE(endpoint.start());
-        window = program.search(endpoint, "1", "0");
-        ASSERT_TRUE(window && window->isMeterConnected());
-        window->tick();
-        ASSERT_EQ(openPage(*window, "Дата/Время"), kResultOk);
-    }
-    void TearDown() override {
-        if (window) {
-            window->disconnectMeter();
-            window->closePort();
-        }
-        endpoint.stop();
-    }
-
-    ProgramOnALine program{{"JXbu_6.so"}};
-    platform::MonotonicClock monotonic;
-    sim::Jx6Meter meter{monotonic};
-    sim::Jx6Peer peer{meter};
-    sim::Endpoint endpoint{peer};
-    std::unique_ptr<host::TForm1> window;
+    TypedClock() : Jx6PageOnALine("Дата/Время") {}
 };
 
 TEST_F(TypedClock, TheMeterGetsTheTypedValueOrNothing) {
