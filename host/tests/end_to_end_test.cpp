@@ -58,6 +58,16 @@ protected:
         ASSERT_TRUE(platform::mapSerialPort(1, endpoint.slavePath(), &error)) << error;
     }
 
+    // The program on the folder, started as the user starts it; nothing
+    // when its start-up fails.
+    std::unique_ptr<TForm1> startProgram() {
+        auto window = std::make_unique<TForm1>(folder_.path());
+        test::installUserGate(*window);
+        window->show();
+        if (!window->startUp()) return nullptr;
+        return window;
+    }
+
     // Searches with the meter's address and password typed into the dialog.
     void search(TForm1& window) {
         TForm2* dialog = window.connectDialog();
@@ -94,10 +104,8 @@ protected:
 TEST_F(EndToEndTest, DirectLineSearchConnectsTheNr210) {
     sim::Endpoint endpoint(meterPeer_);
     startLine(endpoint);
-    auto window = std::make_unique<TForm1>(folder_.path());
-    test::installUserGate(*window);
-    window->show();
-    ASSERT_TRUE(window->startUp());
+    auto window = startProgram();
+    ASSERT_TRUE(window);
     ASSERT_EQ(window->deviceRows().size(), 1u);
     EXPECT_EQ(window->deviceRows()[0].protocolFile, "NRp.so");
     window->openPort();
@@ -123,10 +131,8 @@ TEST_F(EndToEndTest, ModemLineSearchConnectsTheNr210) {
         "[Programm]\r\nSplash=1\r\n");
     ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
 
-    auto window = std::make_unique<TForm1>(folder_.path());
-    test::installUserGate(*window);
-    window->show();
-    ASSERT_TRUE(window->startUp());
+    auto window = startProgram();
+    ASSERT_TRUE(window);
     window->openPort();
     ASSERT_TRUE(window->isPortOpen());
     EXPECT_EQ(modem.commands(),
@@ -152,10 +158,8 @@ TEST_F(EndToEndTest, ABroadcastBeforeAnySearchWaitsTheProtocolLibrarysOwnTime) {
     platform::IniFile ini;
     ini.loadFromText("[Settings]\r\nWaitTime=9999\r\n[Programm]\r\nSplash=1\r\n");
     ASSERT_TRUE(ini.save(folder_.file("", "config.ini")));
-    auto window = std::make_unique<TForm1>(folder_.path());
-    test::installUserGate(*window);
-    window->show();
-    ASSERT_TRUE(window->startUp());
+    auto window = startProgram();
+    ASSERT_TRUE(window);
     window->openPort();
     ASSERT_TRUE(window->isPortOpen());
     for (DeviceRow& row : window->deviceRows()) row.checked = true;
@@ -186,10 +190,8 @@ TEST_F(EndToEndTest, TheDemoMeterOfTheRunScriptAnswersASearch) {
     std::string error;
     ASSERT_TRUE(platform::mapSerialPort(1, line, &error)) << line << ": " << error;
 
-    auto window = std::make_unique<TForm1>(folder_.path());
-    test::installUserGate(*window);
-    window->show();
-    ASSERT_TRUE(window->startUp());
+    auto window = startProgram();
+    ASSERT_TRUE(window);
     window->openPort();
     ASSERT_TRUE(window->isPortOpen());
     search(*window);

@@ -854,6 +854,19 @@ private:
     }
 };
 
+// A text field on the page area of `window`, the window active and "12345"
+// typed into the field; nothing when the window does not become active.
+template <typename Field>
+Field* typedFieldOnThePage(TForm1& window) {
+    auto* field = new Field(window.findChild<QWidget*>(QStringLiteral("PanelVIsual")));
+    field->show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    if (!QTest::qWaitForWindowActive(&window)) return nullptr;
+    QTest::keyClicks(field, QStringLiteral("12345"));
+    return field;
+}
+
 // With the cursor in a text field of a page, the program's shortcuts win
 // over the field's own keys; a dialog's fields keep theirs.
 TEST_F(MainWindowTest, TheProgramsShortcutsWinOverAPagesTextField) {
@@ -875,12 +888,8 @@ TEST_F(MainWindowTest, TheProgramsShortcutsWinOverAPagesTextField) {
             window->connectMeter();
             ASSERT_TRUE(window->isMeterConnected());
         }
-        auto* field = new EndOfLineField(window->findChild<QWidget*>(QStringLiteral("PanelVIsual")));
-        field->show();
-        QApplication::setActiveWindow(window.get());
-        field->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClicks(field, QStringLiteral("12345"));
+        auto* field = typedFieldOnThePage<EndOfLineField>(*window);
+        ASSERT_NE(field, nullptr);
         field->setCursorPosition(1);
         const QKeySequence keys(QString::fromLatin1(c.keys));
         QTest::keySequence(field, keys);
@@ -895,12 +904,8 @@ TEST_F(MainWindowTest, TheProgramsShortcutsWinOverAPagesTextField) {
         auto window = makeWindow();
         window->openPort();
         ASSERT_TRUE(window->action("ConnectMeter")->isEnabled());
-        auto* field = new QLineEdit(window->findChild<QWidget*>(QStringLiteral("PanelVIsual")));
-        field->show();
-        QApplication::setActiveWindow(window.get());
-        field->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClicks(field, QStringLiteral("12345"));
+        auto* field = typedFieldOnThePage<QLineEdit>(*window);
+        ASSERT_NE(field, nullptr);
         field->setSelection(1, 3);
         QApplication::clipboard()->clear();
         QTest::keySequence(field, QKeySequence(QKeySequence::Copy));

@@ -147,6 +147,21 @@ protected:
         EXPECT_TRUE(read->isEnabled()) << "the read did not end";
         return seen;
     }
+
+    // The program finds the meter through `endpoint` and reads six days of
+    // its profile with `readButton`: the read takes seconds, and the clock
+    // moves on every second of it.
+    void expectTheClockMovesThroughARead(testing::StagedProgram& program, sim::Endpoint& endpoint,
+                                         const char* password, const char* readButton) {
+        auto window = connect(program, endpoint, password);
+        ASSERT_TRUE(window && window->isMeterConnected());
+        const ClockDuringRead seen = readProfile(*window, 6, readButton);
+        EXPECT_GE(seen.readMs, kShortestReadMs);
+        EXPECT_GE(seen.changes, seen.readMs / 1000 - 1);
+        EXPECT_LE(seen.longestStandMs, kLongestStandMs) << "read of " << seen.readMs << " ms";
+        window->closePort();
+        endpoint.stop();
+    }
 };
 
 TEST_F(ClockThroughAProfileRead, Nr210) {
@@ -156,14 +171,7 @@ TEST_F(ClockThroughAProfileRead, Nr210) {
     sim::Nr210Meter meter;
     sim::Nr210Peer peer(meter);
     sim::Endpoint endpoint(peer, {.pacedBaudRate = kBaudRate});
-    auto window = connect(program, endpoint, "111111");
-    ASSERT_TRUE(window && window->isMeterConnected());
-    const ClockDuringRead seen = readProfile(*window, 6, "Button57");
-    EXPECT_GE(seen.readMs, kShortestReadMs);
-    EXPECT_GE(seen.changes, seen.readMs / 1000 - 1);
-    EXPECT_LE(seen.longestStandMs, kLongestStandMs) << "read of " << seen.readMs << " ms";
-    window->closePort();
-    endpoint.stop();
+    expectTheClockMovesThroughARead(program, endpoint, "111111", "Button57");
 }
 
 TEST_F(ClockThroughAProfileRead, Jx4) {
@@ -176,14 +184,7 @@ TEST_F(ClockThroughAProfileRead, Jx4) {
     meter.setModel(32, 3);
     sim::Jx4Peer peer(meter);
     sim::Endpoint endpoint(peer, {.pacedBaudRate = kBaudRate});
-    auto window = connect(program, endpoint, "0");
-    ASSERT_TRUE(window && window->isMeterConnected());
-    const ClockDuringRead seen = readProfile(*window, 6, "Button23");
-    EXPECT_GE(seen.readMs, kShortestReadMs);
-    EXPECT_GE(seen.changes, seen.readMs / 1000 - 1);
-    EXPECT_LE(seen.longestStandMs, kLongestStandMs) << "read of " << seen.readMs << " ms";
-    window->closePort();
-    endpoint.stop();
+    expectTheClockMovesThroughARead(program, endpoint, "0", "Button23");
 }
 
 }  // namespace

@@ -9,15 +9,13 @@
 
 #include "visual-common/controls/day_month_edit.h"
 #include "visual-common/tests/qt_application.h"
-#include "visual-common/tests/recorded_messages.h"
 #include "visual-common/tests/typed_keys.h"
 
 namespace varkell::visual {
 namespace {
 
-using testing::expectRefusal;
+using testing::expectTyped;
 using testing::Reach;
-using testing::typeInto;
 
 const std::string kHint = "Введите день и месяц в виде ДД.ММ, например 25.12.";
 
@@ -78,11 +76,7 @@ TEST(DayMonthEdit, TypedKeysGiveTheTypedDateOrARefusal) {
     for (const TypedCase& c : kTyped) {
         DayMonthEdit edit(nullptr, "DateTimePicker7");
         edit.setDayMonth(c.start);
-        typeInto(edit, c.reach, c.keys);
-        EXPECT_EQ(edit.displayText().toStdString(), c.shown) << c.name;
-        testing::recordedMessages().clear();
-        EXPECT_EQ(edit.takeDayMonth(), c.taken) << c.name;
-        expectRefusal(c.taken ? "" : c.refusal, c.name);
+        expectTyped(edit, c, [&edit] { return edit.takeDayMonth(); });
     }
 }
 

@@ -15,7 +15,6 @@
 #include "visual-common/controls/full_date_edit.h"
 #include "visual-common/controls/time_edit.h"
 #include "visual-common/tests/qt_application.h"
-#include "visual-common/tests/recorded_messages.h"
 #include "visual-common/tests/typed_keys.h"
 
 namespace varkell::visual {
@@ -25,9 +24,8 @@ const std::string kDateHint = "Введите дату в виде ДД.ММ.Г�
 const std::string kDateRange = "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099";
 const std::string kTimeHint = "Введите время в виде ЧЧ:ММ:СС, например 08:30:00.";
 
-using testing::expectRefusal;
+using testing::expectTyped;
 using testing::Reach;
-using testing::typeInto;
 
 constexpr Reach kWholeField{0, 10};
 constexpr Reach kFirstField{0, 2};
@@ -76,11 +74,7 @@ TEST(FullDateEdit, TypedKeysGiveTheTypedDateOrARefusal) {
     for (const DateCase& c : kDates) {
         FullDateEdit edit(nullptr, "DateTimePicker2");
         edit.setDate(QDate::fromString(QString::fromLatin1(c.start), QStringLiteral("dd.MM.yyyy")));
-        typeInto(edit, c.reach, c.keys);
-        EXPECT_EQ(edit.displayText().toStdString(), c.shown) << c.name;
-        testing::recordedMessages().clear();
-        EXPECT_EQ(edit.takeDate(), c.taken) << c.name;
-        expectRefusal(c.taken ? "" : c.refusal, c.name);
+        expectTyped(edit, c, [&edit] { return edit.takeDate(); });
     }
 }
 
@@ -115,11 +109,7 @@ TEST(TimeEdit, TypedKeysGiveTheTypedTimeOrARefusal) {
     for (const TimeCase& c : kTimes) {
         TimeEdit edit(nullptr, "DateTimePicker1", c.fields);
         edit.setTime(QTime(8, 30));
-        typeInto(edit, c.reach, c.keys);
-        EXPECT_EQ(edit.displayText().toStdString(), c.shown) << c.name;
-        testing::recordedMessages().clear();
-        EXPECT_EQ(edit.takeTime(), c.taken) << c.name;
-        expectRefusal(c.taken ? "" : c.refusal, c.name);
+        expectTyped(edit, c, [&edit] { return edit.takeTime(); });
     }
 }
 

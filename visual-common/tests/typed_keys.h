@@ -45,4 +45,16 @@ inline void expectRefusal(const std::string& text, const char* name) {
     EXPECT_EQ(platform::cp1251ToUtf8(recordedMessages()[0].text), text) << name;
 }
 
+// A case of a typed-edit table typed as the user types it: the field shows
+// `c.shown`, and `take` gives `c.taken`, or nothing with exactly the refusal
+// `c.refusal`.
+template <typename Case, typename Take>
+void expectTyped(QLineEdit& edit, const Case& c, Take take) {
+    typeInto(edit, c.reach, c.keys);
+    EXPECT_EQ(edit.displayText().toStdString(), c.shown) << c.name;
+    recordedMessages().clear();
+    EXPECT_EQ(take(), c.taken) << c.name;
+    expectRefusal(c.taken ? "" : c.refusal, c.name);
+}
+
 }  // namespace varkell::visual::testing

@@ -9,115 +9,63 @@
 #include <QTest>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "interfaces/visual_plugin.h"
-#include "platform/monotonic_clock.h"
-#include "sim/endpoint.h"
-#include "sim/jx6/jx6_meter.h"
-#include "sim/jx6/jx6_peer.h"
 #include "visual-common/tests/hosted_program.h"
-#include "visual-common/tests/qt_application.h"
+#include "visual-common/tests/typed_clock_cases.h"
+#include "visual-jx/tests/jx6_page_on_a_line.h"
 #include "visual-jx/tests/program_on_a_line.h"
 
 namespace varkell::jx_visual {
 namespace {
 
 using namespace std::chrono;
+using visual::testing::kClockBefore;
+using visual::testing::kNotADate;
+using visual::testing::Reach;
 using visual::testing::shownMessages;
+using visual::testing::TypedClockCase;
 
-const sys_seconds kBefore = sys_days{year{2026} / 12 / 14} + hours{10} + minutes{20} + seconds{30};
-const std::string kNotADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
-
-class TypedClock : public ::testing::Test {
+class TypedClock : public Jx6PageOnALine {
 protected:
-    void SetUp() override {
-        visual::testing::application();
-        shownMessages().clear();
-        ASSERT_TRUE(program.ready);
-        ASSERT_TRUE(endpoint.start());
-        window = program.search(endpoint, "1", "0");
-        ASSERT_TRUE(window && window->isMeterConnected());
-        window->tick();
-        ASSERT_EQ(openPage(*window, "Дата/Время"), kResultOk);
-    }
-    void TearDown() override {
-        if (window) {
-            window->disconnectMeter();
-            window->closePort();
-        }
-        endpoint.stop();
-    }
-
-    ProgramOnALine program{{"JXbu_6.so"}};
-    platform::MonotonicClock monotonic;
-    sim::Jx6Meter meter{monotonic};
-    sim::Jx6Peer peer{meter};
-    sim::Endpoint endpoint{peer};
-    std::unique_ptr<host::TForm1> window;
+    TypedClock() : Jx6PageOnALine("Дата/Время") {}
 };
 
 TEST_F(TypedClock, TheMeterGetsTheTypedValueOrNothing) {
-    struct Case {
-        const char* name;
-        const char* edit;   // DateTimePicker2: the date, DateTimePicker1: the time of day
-        const char* shown;  // the field before the user reaches it
-        int from;           // the selection the user makes: from, length
-        int length;
-        const char* keys;
-        std::optional<sys_seconds> written;  // nothing: refused with `refusal`
-        std::string refusal;
-    };
-    const Case cases[] = {
-        {"29.02.2028 over the whole field", "DateTimePicker2", "14.12.2026", 0, 10, "29.02.2028",
-         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
-        {"the keys a picker takes over its day", "DateTimePicker2", "14.12.2026", 0, 2, "29022028",
-         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
-        {"31.12.2026 over a leap day", "DateTimePicker2", "28.02.2028", 0, 2, "31122026",
-         sys_days{year{2026} / 12 / 31} + hours{10} + minutes{20} + seconds{30}, ""},
-        {"29.02 of a common year", "DateTimePicker2", "14.12.2026", 0, 2, "29022027", std::nullopt,
-         "\"29.02.2027\"" + kNotADate},
-        {"31.11", "DateTimePicker2", "14.12.2026", 0, 10, "31.11.2026", std::nullopt, "\"31.11.2026\"" + kNotADate},
-        {"a year no meter holds", "DateTimePicker2", "14.12.2026", 0, 10, "31.12.1999", std::nullopt,
-         "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
-        {"a time typed with its colons", "DateTimePicker1", "08:00:00", 0, 8, "12:34:56",
-         sys_days{year{2026} / 12 / 14} + hours{12} + minutes{34} + seconds{56}, ""},
-        {"minute 61", "DateTimePicker1", "08:00:00", 3, 2, "61", std::nullopt,
+    const std::vector<TypedClockCase> cases = visual::testing::typedClockCases({
+        {"minute 61", "DateTimePicker1", "08:00:00", Reach{3, 2}, "61", std::nullopt,
          "\"08:61:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
-    };
-    for (const Case& c : cases) {
+    });
+    for (const TypedClockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        meter.setClock(kBefore);
+        meter.setClock(kClockBefore);
+        const auto set = steady_clock::now();
         // The page clock the written part joins is the meter's.
         ASSERT_TRUE(pressOnPage(*window, "Button5"));
         ASSERT_TRUE(pressOnPage(*window, "Button3"));
         auto* edit = onActivePage<QLineEdit>(*window, c.edit);
         ASSERT_NE(edit, nullptr);
-        edit->setText(QString::fromLatin1(c.shown));
-        edit->setFocus();
-        edit->setSelection(c.from, c.length);
-        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        visual::testing::typeCase(*edit, c);
         shownMessages().clear();
         endpoint.clearReceived();
-        const sys_seconds pressed = meter.clock();
-        ASSERT_TRUE(pressOnPage(*window, std::string_view(c.edit) == "DateTimePicker2" ? "WriteButton6" : "WriteButton4"));
+        ASSERT_TRUE(pressOnPage(*window, visual::testing::clockWriteButton(c)));
         ASSERT_EQ(shownMessages().size(), 1u);
-        // The meter's clock runs on while the test types and the line works.
-        const seconds ranOn = meter.clock() - pressed;
         if (c.written) {
             EXPECT_EQ(shownMessages().back(), "Запись произведена успешно!");
+            // The meter's clock runs on while the test types and the line
+            // works: at most by the time since it was set, never less than
+            // the typed value.
             const sys_seconds clock = meter.clock();
             EXPECT_GE(clock, *c.written);
-            EXPECT_LE(clock, *c.written + (pressed - kBefore) + ranOn + seconds{1});
+            EXPECT_LE(clock, *c.written + ceil<seconds>(steady_clock::now() - set) + seconds{1});
             continue;
         }
         EXPECT_EQ(shownMessages().back(), c.refusal);
         EXPECT_TRUE(endpoint.receivedBytes().empty());
-        EXPECT_EQ(floor<days>(meter.clock()), floor<days>(kBefore));
+        EXPECT_EQ(floor<days>(meter.clock()), floor<days>(kClockBefore));
     }
 }
 

@@ -9,17 +9,11 @@
 #include <QPushButton>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "interfaces/visual_plugin.h"
-#include "platform/monotonic_clock.h"
-#include "sim/endpoint.h"
 #include "sim/jx6/jx6_memory_map.h"
-#include "sim/jx6/jx6_meter.h"
-#include "sim/jx6/jx6_peer.h"
 #include "visual-common/tests/hosted_program.h"
-#include "visual-common/tests/qt_application.h"
+#include "visual-jx/tests/jx6_page_on_a_line.h"
 #include "visual-jx/tests/program_on_a_line.h"
 
 namespace varkell::jx_visual {
@@ -45,37 +39,14 @@ uint32_t base100(const std::vector<uint8_t>& cells) {
     return value;
 }
 
-class TypedLimits : public ::testing::Test {
+class TypedLimits : public Jx6PageOnALine {
 protected:
-    void SetUp() override {
-        visual::testing::application();
-        shownMessages().clear();
-        ASSERT_TRUE(program.ready);
-        ASSERT_TRUE(endpoint.start());
-        window = program.search(endpoint, "1", "0");
-        ASSERT_TRUE(window && window->isMeterConnected());
-        window->tick();
-        ASSERT_EQ(openPage(*window, "Лимиты"), kResultOk);
-    }
-    void TearDown() override {
-        if (window) {
-            window->disconnectMeter();
-            window->closePort();
-        }
-        endpoint.stop();
-    }
+    TypedLimits() : Jx6PageOnALine("Лимиты") {}
     template <typename T>
     T* on(const char* name) {
         return onActivePage<T>(*window, name);
     }
     void press(const char* name) { ASSERT_TRUE(pressOnPage(*window, name)) << name; }
-
-    ProgramOnALine program{{"JXbu_6.so"}};
-    platform::MonotonicClock monotonic;
-    sim::Jx6Meter meter{monotonic};
-    sim::Jx6Peer peer{meter};
-    sim::Endpoint endpoint{peer};
-    std::unique_ptr<host::TForm1> window;
 };
 
 // The meter counts in thousandths (decimal code 1).

@@ -21,9 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
@@ -38,6 +36,7 @@
 #include "visual-common/tariff/tariff_program.h"
 #include "visual-common/tariff/tariff_template_file.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-common/tests/typed_clock_cases.h"
 #include "visual-nr/pages/page_charts.h"
 #include "visual-nr/tests/program_folder.h"
 #include "visual-nr/tests/recorded_dialogs.h"
@@ -65,6 +64,16 @@ void knownMeterCode(sim::Nr210State& state) {
         return ::testing::AssertionFailure() << "_SetNameDeviceDll refused";
     }
     if (host.connect() != kResultOk) return ::testing::AssertionFailure() << "_ConnectVisualDll refused";
+    return ::testing::AssertionSuccess();
+}
+
+// The connection opened and the plug-in hosted on it with the menu of the
+// highest user level, where every page is.
+::testing::AssertionResult openAndHost(Connection& connection, testing::TestHost& host) {
+    if (!connection.open()) return ::testing::AssertionFailure() << connection.error;
+    ::testing::AssertionResult hosted = hostOn(connection, host);
+    if (!hosted) return hosted;
+    if (host.loadMenu(3).empty()) return ::testing::AssertionFailure() << "no menu at level 3";
     return ::testing::AssertionSuccess();
 }
 
@@ -128,10 +137,8 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
     visual::testing::application();
     testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
-    ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(hostOn(*connection, host));
-    host.loadMenu(3);
+    ASSERT_TRUE(openAndHost(*connection, host));
 
     // The date and then the time of day; each keeps the other part.
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
@@ -191,58 +198,31 @@ TEST(VisualNrEndToEnd, WritesTheClockTheAddressAndAPasswordIntoTheMeter) {
 // the refusal is shown under "Ошибка!".
 TEST(VisualNrEndToEnd, ATypedClockValueReachesTheMeterAsTypedOrNotAtAll) {
     using namespace std::chrono;
-    const sys_seconds before = sys_days{year{2026} / 12 / 14} + hours{10} + minutes{20} + seconds{30};
-    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
-    struct Case {
-        const char* name;
-        const char* edit;    // DateTimePicker2: the date, DateTimePicker1: the time of day
-        const char* shown;   // the field before the user reaches it
-        int from;            // the selection the user makes: from, length
-        int length;
-        const char* keys;
-        std::optional<sys_seconds> written;  // nothing: refused with `refusal`
-        std::string refusal;
-    };
-    const Case cases[] = {
-        {"29.02.2028 over the whole field", "DateTimePicker2", "14.12.2026", 0, 10, "29.02.2028",
-         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
-        {"the keys a picker takes over its day", "DateTimePicker2", "14.12.2026", 0, 2, "29022028",
-         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}, ""},
-        {"31.12.2026 over a leap day", "DateTimePicker2", "28.02.2028", 0, 2, "31122026",
-         sys_days{year{2026} / 12 / 31} + hours{10} + minutes{20} + seconds{30}, ""},
-        {"29.02 of a common year", "DateTimePicker2", "14.12.2026", 0, 2, "29022027", std::nullopt,
-         "\"29.02.2027\"" + notADate},
-        {"31.11", "DateTimePicker2", "14.12.2026", 0, 10, "31.11.2026", std::nullopt, "\"31.11.2026\"" + notADate},
-        {"a year no meter holds", "DateTimePicker2", "14.12.2026", 0, 10, "01.01.2100", std::nullopt,
-         "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
-        {"a time typed with its colons", "DateTimePicker1", "08:00:00", 0, 8, "12:34:56",
-         sys_days{year{2026} / 12 / 14} + hours{12} + minutes{34} + seconds{56}, ""},
-        {"the keys a picker takes over its hours", "DateTimePicker1", "08:00:00", 0, 2, "235959",
+    using visual::testing::kClockBefore;
+    using visual::testing::Reach;
+    using visual::testing::TypedClockCase;
+    const std::vector<TypedClockCase> cases = visual::testing::typedClockCases({
+        {"the keys a picker takes over its hours", "DateTimePicker1", "08:00:00", Reach{0, 2}, "235959",
          sys_days{year{2026} / 12 / 14} + hours{23} + minutes{59} + seconds{59}, ""},
-        {"hour 25", "DateTimePicker1", "08:00:00", 0, 2, "25", std::nullopt,
+        {"hour 25", "DateTimePicker1", "08:00:00", Reach{0, 2}, "25", std::nullopt,
          "\"25:00:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
-    };
+    });
 
     visual::testing::application();
     testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
-    ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(hostOn(*connection, host));
-    host.loadMenu(3);
+    ASSERT_TRUE(openAndHost(*connection, host));
     ASSERT_EQ(host.open("Дата/время"), kResultOk);
-    for (const Case& c : cases) {
+    for (const TypedClockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        connection->meter.update([&before](sim::Nr210State& state) { state.clock = before; });
+        connection->meter.update([](sim::Nr210State& state) { state.clock = kClockBefore; });
         auto* edit = host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
         ASSERT_NE(edit, nullptr);
-        edit->setText(QString::fromLatin1(c.shown));
-        edit->setFocus();
-        edit->setSelection(c.from, c.length);
-        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        visual::testing::typeCase(*edit, c);
         connection->meter.clearLog();
         testing::clearDialogs();
-        ASSERT_TRUE(clickOn(host, std::string_view(c.edit) == "DateTimePicker2" ? "WriteButton6" : "WriteButton4"));
+        ASSERT_TRUE(clickOn(host, visual::testing::clockWriteButton(c)));
         ASSERT_EQ(testing::shownMessages().size(), 1u);
         if (c.written) {
             EXPECT_EQ(testing::shownTexts().back(), "Запись произведена успешно!");
@@ -252,7 +232,7 @@ TEST(VisualNrEndToEnd, ATypedClockValueReachesTheMeterAsTypedOrNotAtAll) {
         EXPECT_EQ(testing::shownMessages().back().caption, "Ошибка!");
         EXPECT_EQ(testing::shownTexts().back(), c.refusal);
         EXPECT_TRUE(connection->meter.requestLog().empty());
-        EXPECT_EQ(connection->meter.state().clock, before);
+        EXPECT_EQ(connection->meter.state().clock, kClockBefore);
     }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
@@ -267,10 +247,8 @@ TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMete
         state.codeByte26 = 1;
         state.clockCorrection = 32;  // a row of the core-2 correction table
     });
-    ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(hostOn(*connection, host));
-    host.loadMenu(3);
+    ASSERT_TRUE(openAndHost(*connection, host));
     host.loadMenu(3);
 
     struct PageControls {
@@ -326,12 +304,8 @@ TEST(VisualNrEndToEnd, ADayOfProfileShowsWhatTheMeterHolds) {
             if (k != 5) state.profile[day + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(100 + k);
         }
     });
-    ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
-    host.loadMenu(3);
+    ASSERT_TRUE(openAndHost(*connection, host));
     ASSERT_EQ(host.open("Графики энергии"), kResultOk);
 
     QWidget* form = host.form();
@@ -404,10 +378,8 @@ TEST(VisualNrEndToEnd, ATypedProfileDayOrPeriodIsReadAsTypedOrRefused) {
     visual::testing::application();
     testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
-    ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(hostOn(*connection, host));
-    host.loadMenu(3);
+    ASSERT_TRUE(openAndHost(*connection, host));
     ASSERT_EQ(host.open("Графики энергии"), kResultOk);
     QWidget* form = host.form();
     auto* view = form->findChild<visual::RadioGroup*>(QStringLiteral("RadioGroup13"));
@@ -458,10 +430,7 @@ protected:
     void SetUp() override { testing::clearDialogs(); }
     void hostMeter(const std::function<void(sim::Nr210State&)>& setup) {
         connection_->meter.update(setup);
-        ASSERT_TRUE(connection_->open()) << connection_->error;
-        ASSERT_TRUE(host_.loadPlugin(connection_->pluginPath));
-        ASSERT_EQ(host_.bind(connection_->devicePath, connection_->protocolPath), kResultOk);
-        ASSERT_EQ(host_.connect(), kResultOk);
+        ASSERT_TRUE(openAndHost(*connection_, host_));
     }
 
     QApplication& application_ = visual::testing::application();  // before any widget
@@ -519,7 +488,6 @@ TEST_F(VisualNrTariffEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
         state.model = 1;
     }));
     testing::TestHost& host = host_;
-    ASSERT_FALSE(host.loadMenu(3).empty());
     ASSERT_EQ(host.open("Шаблоны"), kResultOk);
     auto click = [&host](const char* name) {
         auto* button = host.form()->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -557,9 +525,7 @@ TEST_F(VisualNrTariffEndToEnd, ATemplateWrittenToTheMeterReadsBackEqual) {
 TEST_F(VisualNrTariffEndToEnd, ATypedSpecialDateReachesTheMeterAsTyped) {
     struct Case {
         const char* name;
-        int from;  // the selection the user makes: from, length; then Backspaces
-        int length;
-        int backspaces;
+        visual::testing::Reach reach;
         const char* keys;
         const char* row;                     // nullptr: refused with `refusal`
         std::array<uint8_t, 3> written;      // day, month (BCD), day type
@@ -567,12 +533,12 @@ TEST_F(VisualNrTariffEndToEnd, ATypedSpecialDateReachesTheMeterAsTyped) {
     };
     const std::string notADay = " не является датой. Введите день и месяц в виде ДД.ММ, например 25.12.";
     const Case cases[] = {
-        {"31.12 over the whole field", 0, 5, 0, "31.12", "31 Дек", {0x31, 0x12, 0}, ""},
-        {"the keys a picker takes over the day", 0, 2, 0, "3112", "31 Дек", {0x31, 0x12, 0}, ""},
-        {"digits alone into an emptied field", 0, 5, 1, "3112", "31 Дек", {0x31, 0x12, 0}, ""},
-        {"29.02 over the day", 0, 2, 0, "2902", "29 Фев", {0x29, 0x02, 0}, ""},
-        {"31.11 is no day", 0, 2, 0, "3111", nullptr, {}, "\"31.11\"" + notADay},
-        {"30.02 is no day", 0, 5, 0, "30.02", nullptr, {}, "\"30.02\"" + notADay},
+        {"31.12 over the whole field", {0, 5}, "31.12", "31 Дек", {0x31, 0x12, 0}, ""},
+        {"the keys a picker takes over the day", {0, 2}, "3112", "31 Дек", {0x31, 0x12, 0}, ""},
+        {"digits alone into an emptied field", {0, 5, 1}, "3112", "31 Дек", {0x31, 0x12, 0}, ""},
+        {"29.02 over the day", {0, 2}, "2902", "29 Фев", {0x29, 0x02, 0}, ""},
+        {"31.11 is no day", {0, 2}, "3111", nullptr, {}, "\"31.11\"" + notADay},
+        {"30.02 is no day", {0, 5}, "30.02", nullptr, {}, "\"30.02\"" + notADay},
     };
 
     ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
@@ -580,7 +546,6 @@ TEST_F(VisualNrTariffEndToEnd, ATypedSpecialDateReachesTheMeterAsTyped) {
         state.model = 1;
     }));
     testing::TestHost& host = host_;
-    ASSERT_FALSE(host.loadMenu(3).empty());
     ASSERT_EQ(host.open("Особые даты"), kResultOk);
     auto* edit = host.activePage()->findChild<QLineEdit*>(QStringLiteral("DateTimePicker7"));
     ASSERT_NE(edit, nullptr);
@@ -591,10 +556,7 @@ TEST_F(VisualNrTariffEndToEnd, ATypedSpecialDateReachesTheMeterAsTyped) {
         ASSERT_TRUE(clickOn(host, "Button43"));  // "Удалить все"
         connection_->meter.update([](sim::Nr210State& state) { state.specialDates = {}; });
         edit->setText(QStringLiteral("01.01"));
-        edit->setFocus();
-        edit->setSelection(c.from, c.length);
-        for (int i = 0; i < c.backspaces; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        visual::testing::typeInto(*edit, c.reach, c.keys);
         testing::clearDialogs();
         ASSERT_TRUE(clickOn(host, "Button35"));  // "<< Добавить"
         if (c.row == nullptr) {
@@ -619,12 +581,8 @@ TEST(VisualNrEndToEnd, EnergyLimitAndRelayPagesTalkToTheSimulatedMeter) {
     visual::testing::application();
     testing::clearDialogs();
     auto connection = std::make_unique<Connection>();
-    ASSERT_TRUE(connection->open()) << connection->error;
     testing::TestHost host;
-    ASSERT_TRUE(host.loadPlugin(connection->pluginPath));
-    ASSERT_EQ(host.bind(connection->devicePath, connection->protocolPath), kResultOk);
-    ASSERT_EQ(host.connect(), kResultOk);
-    host.loadMenu(3);
+    ASSERT_TRUE(openAndHost(*connection, host));
     QWidget* form = host.form();
     const auto click = [form](const char* name) {
         auto* button = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
