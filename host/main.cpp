@@ -1,7 +1,6 @@
 // Varkell Professional: the program the engineer starts.
 
 #include <QApplication>
-#include <QThreadPool>
 
 #include "host/main_window.h"
 #include "host/messages.h"
@@ -24,18 +23,6 @@ extern "C" __attribute__((visibility("default"))) void varkell_chosen_file_used_
     varkell::platform::rememberFolderOfUsedFile(utf8Path);
 }
 
-namespace {
-
-// Qt paints large images and areas on pools of its own threads. They are
-// ended while the program still runs, so that no such thread is still
-// taking itself down when the program ends.
-void endPaintingThreads(const QApplication& application) {
-    for (QThreadPool* pool : application.findChildren<QThreadPool*>()) pool->waitForDone();
-    QThreadPool::globalInstance()->waitForDone();
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     const std::string programFolder = varkell::platform::programFolder();
     // Decided before Qt loads anything: whoever may change the program folder
@@ -55,7 +42,6 @@ int main(int argc, char* argv[]) {
     varkell::host::TForm1 window(programFolder);
     window.show();
     // A refused login ends the program at once, without saving its settings.
-    const int result = window.startUp() ? application.exec() : 0;
-    endPaintingThreads(application);
-    return result;
+    if (!window.startUp()) return 0;
+    return application.exec();
 }
