@@ -19,7 +19,7 @@ constexpr int kLeapYear = 2000;
 }  // namespace
 
 std::optional<DayMonth> readDayMonth(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})$"));
+    static const QRegularExpression shape(QStringLiteral("^(\\d{2})\\.(\\d{2})$"));
     const std::optional<std::vector<int>> numbers = readFields(text, shape);
     if (!numbers) return std::nullopt;
     return DayMonth{(*numbers)[0], (*numbers)[1]};
@@ -41,17 +41,18 @@ std::string dayMonthRefusal(const QString& text) {
 
 DayMonthEdit::DayMonthEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
     setObjectName(QString::fromLatin1(name));
-    keepDigitPlaces(*this, QStringLiteral("00.00"));
+    keepDigitPlaces(*this, QStringLiteral("00.00"),
+                    QStringLiteral("Здесь вводятся день и месяц в виде ДД.ММ, например 25.12."));
 }
 
 std::optional<DayMonth> DayMonthEdit::takeDayMonth() const {
     const std::optional<DayMonth> date = dayMonth();
-    if (!date) showInputError(dayMonthRefusal(text()));
+    if (!date) showInputError(dayMonthRefusal(displayText()));
     return date;
 }
 
 void DayMonthEdit::moveToMonth(int month) {
-    if (const std::optional<DayMonth> typed = readDayMonth(text())) setDayMonth({typed->day, month});
+    if (const std::optional<DayMonth> typed = readDayMonth(displayText())) setDayMonth({typed->day, month});
 }
 
 }  // namespace varkell::visual

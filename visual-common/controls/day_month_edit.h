@@ -36,7 +36,7 @@ public:
 
     void setDayMonth(DayMonth date) { setText(dayMonthText(date)); }
     // The day the text names, when it names one.
-    std::optional<DayMonth> dayMonth() const { return parseDayMonth(text()); }
+    std::optional<DayMonth> dayMonth() const { return parseDayMonth(displayText()); }
     // The same for a handler that uses the date: a text that names no day is
     // refused under "Ошибка!" and nothing is returned.
     std::optional<DayMonth> takeDayMonth() const;

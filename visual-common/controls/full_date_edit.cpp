@@ -19,7 +19,7 @@ const QString kFormat = QStringLiteral("dd.MM.yyyy");
 }  // namespace
 
 std::optional<QDate> parseDate(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
+    static const QRegularExpression shape(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
     const std::optional<std::vector<int>> numbers = readFields(text, shape);
     if (!numbers) return std::nullopt;
     const QDate date((*numbers)[2], (*numbers)[1], (*numbers)[0]);
@@ -43,7 +43,8 @@ std::string dateRefusal(const QString& text) {
 
 FullDateEdit::FullDateEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
     setObjectName(QString::fromLatin1(name));
-    keepDigitPlaces(*this, QStringLiteral("00.00.0000"));
+    keepDigitPlaces(*this, QStringLiteral("00.00.0000"),
+                    QStringLiteral("Здесь вводится дата в виде ДД.ММ.ГГГГ, например 25.12.2026."));
     QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setObjectName(QStringLiteral("Calendar"));
     calendar->setToolTip(QStringLiteral("Календарь"));
@@ -70,7 +71,7 @@ void FullDateEdit::setDate(const QDate& date) { setText(date.isValid() ? date.to
 
 std::optional<QDate> FullDateEdit::takeDate() const {
     const std::optional<QDate> date = this->date();
-    if (!date) showInputError(dateRefusal(text()));
+    if (!date) showInputError(dateRefusal(displayText()));
     return date;
 }
 

@@ -19,7 +19,7 @@ namespace varkell::visual {
 inline const QDate kFirstMeterDate{2000, 1, 1};
 inline const QDate kLastMeterDate{2099, 12, 31};
 
-// The day a "d.M.yyyy" or "dd.MM.yyyy" text names, whatever its year, or nothing.
+// The day a "dd.MM.yyyy" text names, whatever its year, or nothing.
 std::optional<QDate> parseDate(const QString& text);
 // The same within kFirstMeterDate .. kLastMeterDate.
 std::optional<QDate> parseMeterDate(const QString& text);
@@ -33,7 +33,7 @@ public:
     // "dd.MM.yyyy"; an invalid date empties the field.
     void setDate(const QDate& date);
     // The day the text names, when it names one a meter holds.
-    std::optional<QDate> date() const { return parseMeterDate(text()); }
+    std::optional<QDate> date() const { return parseMeterDate(displayText()); }
     // The same for a handler that uses the date: any other text is refused
     // under "Ошибка!" and nothing is returned.
     std::optional<QDate> takeDate() const;

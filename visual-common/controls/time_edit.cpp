@@ -18,8 +18,8 @@ QString format(TimeFields fields) { return withSeconds(fields) ? QStringLiteral(
 }  // namespace
 
 std::optional<QTime> parseTime(const QString& text, TimeFields fields) {
-    static const QRegularExpression hoursMinutes(QStringLiteral("^(\\d{1,2}):(\\d{1,2})$"));
-    static const QRegularExpression hoursMinutesSeconds(QStringLiteral("^(\\d{1,2}):(\\d{1,2}):(\\d{1,2})$"));
+    static const QRegularExpression hoursMinutes(QStringLiteral("^(\\d{2}):(\\d{2})$"));
+    static const QRegularExpression hoursMinutesSeconds(QStringLiteral("^(\\d{2}):(\\d{2}):(\\d{2})$"));
     const std::optional<std::vector<int>> numbers =
         readFields(text, withSeconds(fields) ? hoursMinutesSeconds : hoursMinutes);
     if (!numbers) return std::nullopt;
@@ -36,14 +36,16 @@ std::string timeRefusal(const QString& text, TimeFields fields) {
 
 TimeEdit::TimeEdit(QWidget* parent, const char* name, TimeFields fields) : QLineEdit(parent), fields_(fields) {
     setObjectName(QString::fromLatin1(name));
-    keepDigitPlaces(*this, withSeconds(fields) ? QStringLiteral("00:00:00") : QStringLiteral("00:00"));
+    keepDigitPlaces(*this, withSeconds(fields) ? QStringLiteral("00:00:00") : QStringLiteral("00:00"),
+                    withSeconds(fields) ? QStringLiteral("Здесь вводится время в виде ЧЧ:ММ:СС, например 08:30:00.")
+                                        : QStringLiteral("Здесь вводится время в виде ЧЧ:ММ, например 08:30."));
 }
 
 void TimeEdit::setTime(const QTime& time) { setText(time.isValid() ? time.toString(format(fields_)) : QString()); }
 
 std::optional<QTime> TimeEdit::takeTime() const {
     const std::optional<QTime> time = this->time();
-    if (!time) showInputError(timeRefusal(text(), fields_));
+    if (!time) showInputError(timeRefusal(displayText(), fields_));
     return time;
 }
 

@@ -28,7 +28,7 @@ public:
 
     // The time in the edit's fields (seconds dropped without them).
     void setTime(const QTime& time);
-    std::optional<QTime> time() const { return parseTime(text(), fields_); }
+    std::optional<QTime> time() const { return parseTime(displayText(), fields_); }
     // The same for a handler that uses the time: any other text is refused
     // under "Ошибка!" and nothing is returned.
     std::optional<QTime> takeTime() const;

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include "platform/qt_typed_field.h"
+
 #include <algorithm>
 
 namespace varkell::visual {
@@ -40,9 +42,8 @@ public:
 
 }  // namespace
 
-void keepDigitPlaces(QLineEdit& edit, const QString& places) {
-    // An empty place shows as "_" and is left out of text().
-    edit.setInputMask(places + QStringLiteral(";") + kEmptyPlace);
+void keepDigitPlaces(QLineEdit& edit, const QString& places, const QString& takes) {
+    platform::shapePlaces(&edit, places, takes);
     edit.installEventFilter(new CaretAtTheTypedDigits(&edit));
 }
 

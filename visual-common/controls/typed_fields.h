@@ -20,11 +20,13 @@
 
 namespace varkell::visual {
 
-// Gives `edit` digit places between separators, e.g. "00.00.0000". A click
-// past the digits typed puts the caret where the typing left off.
-void keepDigitPlaces(QLineEdit& edit, const QString& places);
+// Gives `edit` digit places between separators, e.g. "00.00.0000", as
+// platform/qt_typed_field.h does (`takes` is its notice). A click past the
+// digits typed puts the caret where the typing left off.
+void keepDigitPlaces(QLineEdit& edit, const QString& places, const QString& takes);
 
-// The numbers of `text` when it matches `shape` (one capture per group).
+// The numbers of `text` when it matches `shape` (one capture per group). An
+// empty place ("_") matches no digit, so "2_.12.2028" is no date.
 std::optional<std::vector<int>> readFields(const QString& text, const QRegularExpression& shape);
 
 // Why `text` was refused (UTF-8): "\"text\" не является <what>. <hint>",

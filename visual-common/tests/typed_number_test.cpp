@@ -60,5 +60,24 @@ TEST(TypedDecimal, AcceptsNumbersWithinTheRange) {
     }
 }
 
+// A number the meter keeps with a few decimals only takes no more than those
+// (it would keep another value), and nothing but digits, one separator and
+// a leading sign.
+TEST(TypedDecimal, RefusesMoreDecimalsThanTheMeterKeepsAndStrayCharacters) {
+    struct Case {
+        const char* text;
+        int mostDecimals;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"5,123", 3, 5.123},   {"5,1239", 3, std::nullopt}, {"0,0009", 3, std::nullopt}, {"1.23", 2, 1.23},
+        {"1.234", 2, std::nullopt}, {"15", 0, 15.0},        {"1,5", 0, std::nullopt},    {"1e3", 3, std::nullopt},
+        {" 5", 3, std::nullopt},   {"5,", 3, std::nullopt},  {",5", 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typedDecimal(QString::fromLatin1(c.text), -1000, 1000, c.mostDecimals), c.expected) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace varkell::visual

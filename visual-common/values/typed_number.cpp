@@ -2,6 +2,8 @@
 
 #include "visual-common/values/number_text.h"
 
+#include <QRegularExpression>
+
 namespace varkell::visual {
 
 namespace {
@@ -34,7 +36,11 @@ std::optional<int64_t> typedNumber(std::string_view text, int64_t minimum, int64
     return digitsValue(text, minimum, maximum, [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; });
 }
 
-std::optional<double> typedDecimal(const QString& text, double minimum, double maximum) {
+std::optional<double> typedDecimal(const QString& text, double minimum, double maximum, int mostDecimals) {
+    static const QRegularExpression shape(QStringLiteral("^-?[0-9]+(?:[.,]([0-9]+))?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    if (mostDecimals != kAnyDecimals && match.capturedLength(1) > mostDecimals) return std::nullopt;
     const std::optional<double> value = parseNumber(text);
     if (!value || !(*value >= minimum && *value <= maximum)) return std::nullopt;
     return value;
