@@ -43,7 +43,9 @@ QString textAfterInsert(const QLineEdit& edit, const QString& insert) {
 template <typename Paste>
 bool routeMenuPaste(QMenu& menu, QLineEdit* edit, Paste paste) {
     for (QAction* action : menu.actions()) {
-        if (QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste)) {
+        // Qt connects it by name; by pointer in case a later Qt does.
+        if (QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())) ||
+            QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste)) {
             QObject::connect(action, &QAction::triggered, edit, paste);
             return true;
         }
@@ -144,7 +146,11 @@ public:
                 const QString before = edit_->displayText();
                 const int caret = edit_->cursorPosition();
                 static_cast<QObject*>(edit_)->event(event);
-                if (edit_->displayText() == before && edit_->cursorPosition() == caret)
+                // A separator typed just after the caret stepped over it is
+                // the user's own step, not a dropped key.
+                const bool separatorStepped =
+                    caret > 0 && caret <= places_.size() && typed.size() == 1 && places_[caret - 1] == typed.at(0);
+                if (edit_->displayText() == before && edit_->cursorPosition() == caret && !separatorStepped)
                     showFieldNotice(edit_, takes_ + QStringLiteral(" Чтобы ввести значение заново, выделите его."));
                 return true;
             }

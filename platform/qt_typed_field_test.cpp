@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <string>
@@ -22,6 +25,20 @@ void ensureApplication() {
     if (QApplication::instance() == nullptr) new QApplication(argc, argv);
 }
 
+// Keys as a keyboard gives them, also letters QTest has no key code for.
+void typeKeys(QLineEdit& edit, const QString& keys) {
+    for (QChar key : keys) {
+        if (key.unicode() < 0x80) {
+            QTest::keyClick(&edit, key.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(&edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(&edit, &release);
+    }
+}
+
 int notices(const QLineEdit& edit) { return edit.property(kFieldNoticesProperty).toInt(); }
 
 enum class Way { Typed, Pasted };
@@ -32,7 +49,7 @@ void enter(QLineEdit& edit, const QString& before, Way way, const QString& keys)
     edit.setText(before);
     edit.setCursorPosition(static_cast<int>(before.size()));
     if (way == Way::Typed) {
-        QTest::keyClicks(&edit, keys);
+        typeKeys(edit, keys);
     } else {
         QGuiApplication::clipboard()->setText(keys);
         QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
@@ -114,6 +131,28 @@ TEST(TypedField, APasteLongerThanTheFieldIsRefusedNotCut) {
     shapeField(&edit, FieldShape::wholeNumber(5));
     enter(edit, QStringLiteral("1"), Way::Pasted, QStringLiteral("00001"));
     EXPECT_EQ(edit.text(), QStringLiteral("1"));
+    EXPECT_EQ(notices(edit), 1);
+}
+
+// The paste of the edit's own menu goes through the same check.
+TEST(TypedField, APasteFromTheMenuIsCheckedAsOneByKey) {
+    ensureApplication();
+    QLineEdit edit;
+    shapeField(&edit, FieldShape::wholeNumber(5));
+    edit.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&edit, &menuAsked);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().contains(QStringLiteral("Paste"))) paste = action;
+    }
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(edit.text(), QString());
     EXPECT_EQ(notices(edit), 1);
 }
 
