@@ -54,6 +54,7 @@
 #include "platform/qt_text.h"
 #include "platform/serial_ports.h"
 #include "tests/support/page_menu_captions.h"
+#include "tests/support/program_on_a_line.h"
 #include "tests/support/staged_program.h"
 #include "sim/endpoint.h"
 #include "sim/jx4/jx4_meter.h"
@@ -88,10 +89,9 @@ QApplication& desktopApplication() {
 using visual::testing::shownMessages;
 using varkell::testing::menuCaptions;
 using visual::testing::SupervisorGate;
-
-void settle() {
-    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-}
+using testing::authorizeAtTheConverter;
+using testing::settle;
+using testing::shownPage;
 
 QString describe(const QWidget* widget, const QString& text) {
     return widget->objectName() + QStringLiteral(" \"") + text + QStringLiteral("\"");
@@ -165,15 +165,6 @@ QStringList buttonsOutOfView(QWidget* page, QScrollArea* scroll) {
     return hidden;
 }
 
-// The page the form shows, and the scroll area it lies in.
-std::pair<QWidget*, QScrollArea*> shownPage(host::TForm1& window) {
-    auto* form = window.findChild<QWidget*>(QStringLiteral("FormVisual"));
-    auto* pages = form != nullptr ? form->findChild<QStackedWidget*>(QStringLiteral("PageControl1")) : nullptr;
-    auto* scroll = pages != nullptr ? qobject_cast<QScrollArea*>(pages->currentWidget()) : nullptr;
-    if (scroll == nullptr) return {pages != nullptr ? pages->currentWidget() : nullptr, nullptr};
-    return {scroll->widget(), scroll};
-}
-
 // Every item caption of every panel of the page menu shows whole: wrapped
 // at word boundaries within its row, every word narrower than the row, and
 // the row as high as its icon and wrapped lines.
@@ -211,18 +202,6 @@ void expectMenuCaptionsWhole(host::TForm1& window) {
     }
     menu->setCurrentIndex(shownPanel);
     settle();
-}
-
-// Authorizes at the converter (address 1, its password) and waits until the
-// menu offers the pages that follow the authorization.
-void authorizeAtTheConverter(host::TForm1& window) {
-    window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
-    window.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12345678"));
-    window.findChild<QAbstractButton*>(QStringLiteral("Button4"))->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (menuCaptions(window).size() < 10 && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // Whether every button of a page must show without scrolling.
@@ -322,19 +301,11 @@ public:
 
     std::unique_ptr<host::TForm1> search(sim::Endpoint& endpoint, const char* address, const char* password,
                                          QSize size = kMaximised) {
-        std::string error;
-        if (!platform::mapSerialPort(1, endpoint.slavePath(), &error)) return nullptr;
-        auto window = start(size);
-        if (!window) return nullptr;
-        window->openPort();
-        host::TForm2* dialog = window->connectDialog();
-        QTimer::singleShot(0, dialog, [dialog, address, password] {
-            dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"))->setText(QString::fromLatin1(address));
-            dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"))->setText(QString::fromLatin1(password));
-            dialog->accept();
-        });
-        window->connectMeter();
-        settle();
+        auto window = testing::searchMeter(*this, endpoint, address, password, size);
+        // The size asked for fits the desktop, so the window keeps it.
+        if (window) {
+            EXPECT_EQ(window->size(), size);
+        }
         return window;
     }
 };
