@@ -140,18 +140,13 @@ public:
                 }
                 const QString typed = key->text();
                 if (typed.isEmpty() || !typed.at(0).isPrint() || edit_->isReadOnly()) return false;
-                // The places drop a key silently (no place left, not a
-                // digit): the key is given to the edit here, and what it did
-                // is looked at.
-                const QString before = edit_->displayText();
-                const int caret = edit_->cursorPosition();
-                static_cast<QObject*>(edit_)->event(event);
-                // A separator typed just after the caret stepped over it is
-                // the user's own step, not a dropped key.
-                const bool separatorStepped =
-                    caret > 0 && caret <= places_.size() && typed.size() == 1 && places_[caret - 1] == typed.at(0);
-                if (edit_->displayText() == before && edit_->cursorPosition() == caret && !separatorStepped)
-                    showFieldNotice(edit_, takes_ + QStringLiteral(" Чтобы ввести значение заново, выделите его."));
+                if (takesKey(typed)) return false;
+                // The places would drop it silently (no place left, not a
+                // digit) and clear a selection on the way: it is refused
+                // here instead, the text left as it was.
+                const bool full = typed.size() == 1 && isAsciiDigit(typed.at(0));
+                showFieldNotice(edit_, full ? takes_ + QStringLiteral(" Чтобы ввести значение заново, выделите его.")
+                                            : takes_);
                 return true;
             }
             case QEvent::MouseButtonRelease: {
@@ -174,6 +169,17 @@ public:
     }
 
 private:
+    // Whether the places take the typed key: a digit with a digit place at
+    // or after where it goes, or a separator, which moves the caret.
+    bool takesKey(const QString& typed) const {
+        if (typed.size() != 1) return false;
+        const QChar key = typed.at(0);
+        if (key != QLatin1Char('0') && places_.contains(key)) return true;
+        if (!isAsciiDigit(key)) return false;
+        const int from = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+        return places_.indexOf(QLatin1Char('0'), from) >= 0;
+    }
+
     // A whole value pasted replaces the text, wherever the caret stands;
     // anything else is refused whole.
     void paste(QClipboard::Mode mode) {

@@ -240,7 +240,7 @@ Findings sweepEveryPage(host::TForm1& window, const char* family, sim::Endpoint*
         settle();
         QWidget* page = shownPage(window).first;
         if (page == nullptr) continue;
-        const QString where = QString::fromLatin1(family) + QStringLiteral(" / ") +
+        const QString where = QString::fromUtf8(family) + QStringLiteral(" / ") +
                               QString::fromStdString(platform::cp1251ToUtf8(caption));
         for (QLineEdit* edit : typedFields(page)) {
             probeField(edit, where, found);
@@ -286,9 +286,10 @@ protected:
     }
 };
 
-// The write buttons that write no typed value: pressed with the page's
-// fields empty, they write what they show otherwise (a choice, the computer's
-// clock, a command).
+// The write buttons that write no typed value, or for which an empty text
+// is a value: pressed with the page's fields empty, they write the
+// computer's clock, a list of points, or an empty number text (which the
+// user sees before writing it).
 QSet<QString> fieldless(std::initializer_list<const char*> names) {
     QSet<QString> set;
     for (const char* name : names) set.insert(QString::fromUtf8(name));
@@ -300,7 +301,10 @@ TEST_F(TypedFieldSweep, Nr210) {
     sim::Nr210Meter meter(sim::household::householdState(now));
     sim::Nr210Peer peer(meter);
     const Findings found = sweepTheMeter("NR210", withLine({{"Device", "MeterNr.so"}, {"Visual", "VisualNR.so"}}), peer,
-                                         "1", "111111", fieldless({}));
+                                         "1", "111111",
+                                         fieldless({"NR210 / Дата/время / WriteButton2", "NR210 / Особые даты / WriteButton40",
+                                                    "NR210 / Абонентский номер / WriteButton8",
+                                                    "NR210 / Заводской номер / WriteButton9"}));
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -309,7 +313,11 @@ TEST_F(TypedFieldSweep, Jx6) {
     sim::Jx6Meter meter(monotonic);
     sim::Jx6Peer peer(meter);
     const Findings found = sweepTheMeter("JX6", withLine({{"Device", "JXbu_6.so"}, {"Visual", "VisualJX6.so"}}), peer,
-                                         "1", "0", fieldless({}));
+                                         "1", "0",
+                                         fieldless({"JX6 / Дата/Время / WriteButton2", "JX6 / Особые даты / WriteButton40",
+                                                    "JX6 / Особые даты / WriteButton42",
+                                                    "JX6 / Абонентский номер / WriteButton8",
+                                                    "JX6 / Заводской номер / WriteButton9"}));
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -319,7 +327,11 @@ TEST_F(TypedFieldSweep, Jx4) {
     meter.setVersion(1);  // the version with the most pages
     sim::Jx4Peer peer(meter);
     const Findings found = sweepTheMeter("JX4", withLine({{"Device", "MeterJX4.so"}, {"Visual", "VisualJX4.so"}}),
-                                         peer, "1", "0", fieldless({}));
+                                         peer, "1", "0",
+                                         fieldless({"JX4 / Дата/Время / WriteButton2", "JX4 / Особые даты / WriteButton40",
+                                                    "JX4 / Особые даты / WriteButton42",
+                                                    "JX4 / Абонентский номер / WriteButton8",
+                                                    "JX4 / Заводской номер / WriteButton9"}));
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -51,9 +51,11 @@ const TypedCase kTyped[] = {
     {"the day alone", DayMonth{15, 6}, kDay, "30", "30.06", DayMonth{30, 6}, ""},
     {"the month alone", kNewYear, kMonth, "12", "01.12", DayMonth{1, 12}, ""},
     {"the month from the caret after the point", kNewYear, Reach{3, 0}, "12", "01.12", DayMonth{1, 12}, ""},
-    {"the point typed after one digit of the day", kNewYear, Reach{0, 5}, "3.12", "3_.12", DayMonth{3, 12}, ""},
+    {"the point typed after one digit of the day", kNewYear, Reach{0, 5}, "3.12", "3_.12", std::nullopt,
+     "\"3_.12\" не является датой. " + kHint},
     {"the point typed within the day", kNewYear, Reach{1, 0}, ".07", "01.07", DayMonth{1, 7}, ""},
-    {"a one-digit day and month", kNewYear, kWholeField, "1.3", "1_.3_", DayMonth{1, 3}, ""},
+    {"a one-digit day and month", kNewYear, kWholeField, "1.3", "1_.3_", std::nullopt,
+     "\"1_.3_\" не является датой. " + kHint},
     {"letters are not typed", kNewYear, kWholeField, "2a5.1b2", "25.12", DayMonth{25, 12}, ""},
     {"typing past the full field adds nothing", kNewYear, Reach{5, 0}, "5", "01.01", DayMonth{1, 1}, ""},
     {"31.11 over the day is no day", DayMonth{1, 11}, kDay, "31", "31.11", std::nullopt,
@@ -66,8 +68,8 @@ const TypedCase kTyped[] = {
     {"no 13th month", kNewYear, kMonth, "13", "01.13", std::nullopt, "\"01.13\" не является датой. " + kHint},
     {"no day 0", kNewYear, kWholeField, "00.05", "00.05", std::nullopt, "\"00.05\" не является датой. " + kHint},
     {"a day without its month", kNewYear, kEmptied, "25", "25.__", std::nullopt,
-     "\"25.\" не является датой. " + kHint},
-    {"a month cut short", kNewYear, Reach{5, 0, 1}, "", "01.0_", std::nullopt, "\"01.0\" не является датой. " + kHint},
+     "\"25.__\" не является датой. " + kHint},
+    {"a month cut short", kNewYear, Reach{5, 0, 1}, "", "01.0_", std::nullopt, "\"01.0_\" не является датой. " + kHint},
     {"an emptied field", kNewYear, kEmptied, "", "__.__", std::nullopt, kHint},
 };
 
@@ -90,7 +92,7 @@ TEST(DayMonthEdit, AMonthTabKeepsTheTypedDay) {
         const char* shown;
     };
     const Case cases[] = {
-        {"29.01", 2, "29.02"}, {"31.03", 4, "31.04"}, {"7.5", 11, "07.11"}, {"", 3, "__.__"}, {"25", 3, "25.__"},
+        {"29.01", 2, "29.02"}, {"31.03", 4, "31.04"}, {"7.5", 11, "7_.5_"}, {"", 3, "__.__"}, {"25", 3, "25.__"},
     };
     for (const Case& c : cases) {
         DayMonthEdit edit(nullptr, "DateTimePicker7");

@@ -50,7 +50,10 @@ const DateCase kDates[] = {
     {"31.12.2026 over a leap day", "28.02.2028", kFirstField, "31122026", "31.12.2026", QDate(2026, 12, 31), ""},
     {"from the caret at the start", "28.02.2028", Reach{}, "31122026", "31.12.2026", QDate(2026, 12, 31), ""},
     {"the month alone", "28.02.2028", kSecondField, "12", "28.12.2028", QDate(2028, 12, 28), ""},
-    {"one-digit day and month", "14.12.2026", kWholeField, "1.3.2028", "1_.3_.2028", QDate(2028, 3, 1), ""},
+    {"one-digit day and month", "14.12.2026", kWholeField, "1.3.2028", "1_.3_.2028", std::nullopt,
+     "\"1_.3_.2028\" не является датой. " + kDateHint},
+    {"an emptied day place", "29.12.2028", Reach{2, 0, 1}, "", "_9.12.2028", std::nullopt,
+     "\"_9.12.2028\" не является датой. " + kDateHint},
     {"letters are not typed", "14.12.2026", kWholeField, "2a9.0b2.2028", "29.02.2028", QDate(2028, 2, 29), ""},
     {"the first day a meter holds", "14.12.2026", kWholeField, "01012000", "01.01.2000", QDate(2000, 1, 1), ""},
     {"the last day a meter holds", "14.12.2026", kWholeField, "31122099", "31.12.2099", QDate(2099, 12, 31), ""},
@@ -65,7 +68,7 @@ const DateCase kDates[] = {
     {"a year before the meters' years", "14.12.2026", kWholeField, "31121999", "31.12.1999", std::nullopt, kDateRange},
     {"a year after the meters' years", "14.12.2026", kWholeField, "01012100", "01.01.2100", std::nullopt, kDateRange},
     {"a year cut short", "14.12.2026", Reach{10, 0, 1}, "", "14.12.202_", std::nullopt,
-     "\"14.12.202\" не является датой. " + kDateHint},
+     "\"14.12.202_\" не является датой. " + kDateHint},
     {"an emptied field", "14.12.2026", Reach{0, 10, 1}, "", "__.__.____", std::nullopt, kDateHint},
 };
 
@@ -93,7 +96,8 @@ constexpr auto kSeconds = TimeFields::HoursMinutesSeconds;
 const TimeCase kTimes[] = {
     {"typed with its colons", kSeconds, Reach{0, 8}, "12:34:56", "12:34:56", QTime(12, 34, 56), ""},
     {"the keys a picker takes over its hours", kSeconds, kFirstField, "235959", "23:59:59", QTime(23, 59, 59), ""},
-    {"one hour digit over the hours", kSeconds, kFirstField, "7", "7_:30:00", QTime(7, 30), ""},
+    {"one hour digit over the hours", kSeconds, kFirstField, "7", "7_:30:00", std::nullopt,
+     "\"7_:30:00\" не является временем. " + kTimeHint},
     {"hours and minutes only", TimeFields::HoursMinutes, Reach{0, 5}, "0745", "07:45", QTime(7, 45), ""},
     {"no hour 25", kSeconds, kFirstField, "25", "25:30:00", std::nullopt,
      "\"25:30:00\" не является временем. " + kTimeHint},
