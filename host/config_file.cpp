@@ -178,16 +178,7 @@ constexpr const char* kRunsOnDefaults =
 std::string defaultsRefusal(const std::string& path, uid_t user) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return {};
-    using platform::FileRefusal;
-    using platform::fileProblemText;
-    using platform::FileUse;
-    if (S_ISLNK(info.st_mode)) return fileProblemText(FileUse::Read, path, ELOOP);
-    if (!S_ISREG(info.st_mode)) return fileProblemText(FileUse::Read, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    if (info.st_uid != 0 && info.st_uid != user)
-        return fileProblemText(FileUse::Read, path, FileRefusal::ForeignOwner);
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return fileProblemText(FileUse::Read, path, FileRefusal::WritableByOthers);
-    return {};
+    return platform::sharedFileRefusal(info, path, user);
 }
 
 void addProblem(std::string& problem, const std::string& more) {
