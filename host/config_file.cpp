@@ -1,5 +1,7 @@
 #include "host/config_file.h"
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -178,7 +180,15 @@ constexpr const char* kRunsOnDefaults =
 std::string defaultsRefusal(const std::string& path, uid_t user) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return {};
-    return platform::sharedFileRefusal(info, path, user);
+    if (std::string refusal = platform::sharedFileRefusal(info, path, user); !refusal.empty()) return refusal;
+    // A settings file is written for its user alone: the administrator's
+    // first settings must be made readable for everyone, or no one has them.
+    if (::access(path.c_str(), R_OK) != 0) {
+        return "Не удается прочитать файл " + path +
+               ": нет прав на чтение. Это первые настройки программы для всех пользователей: попросите "
+               "администратора разрешить их чтение: chmod go+r '" + path + "'.";
+    }
+    return {};
 }
 
 void addProblem(std::string& problem, const std::string& more) {
