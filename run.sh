@@ -118,7 +118,7 @@ if [ "$mode" = demo ]; then
   [ -c "$line" ] || { echo "The simulated meter gave no line" >&2; exit 1; }
 fi
 
-mkdir "$work/ports"
+mkdir -m 700 "$work/ports"
 ln -s "$line" "$work/ports/COM$port"
 echo "COM$port is $line" >&2
 status=0

@@ -1,11 +1,37 @@
 #include "host/channel.h"
 
+#include <sys/stat.h>
+
 #include "host/channel_kinds.h"
 #include "host/channel_texts.h"
 #include "host/messages.h"
 #include "platform/cp1251.h"
+#include "platform/library_place.h"
 
 namespace varkell::host {
+
+std::string channelLibraryProblem(const std::string& path, bool loaded) {
+    const std::string notOpened = "Порт не открыт: ";
+    if (loaded) {
+        return notOpened + "файл " + path +
+               " не является библиотекой канала связи этой программы. Переустановите программу.";
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return notOpened + "библиотека канала связи " + path +
+               " не найдена. Переустановите программу или выберите другой способ связи (\"Настройки\" - "
+               "\"Связь\" - \"Способ связи\").";
+    }
+    if (const platform::LibraryPlaceCheck check = platform::checkLibraryPlace(path);
+        check.place == platform::LibraryPlace::Unsafe) {
+        return notOpened + "библиотеку канала связи " + path +
+               " могут изменить другие пользователи, поэтому она не загружается: чужой модуль выполнялся бы "
+               "с вашими правами.\n" +
+               platform::describeRefusal(check) + "\n\nСделайте, как сказано, и откройте порт снова.";
+    }
+    return notOpened + "библиотека канала связи " + path +
+           " не загружается: файл поврежден или собран не для этой системы. Переустановите программу.";
+}
 
 bool Channel::open(ConnectionSettings& settings) {
     if (open_) return true;
@@ -13,13 +39,17 @@ bool Channel::open(ConnectionSettings& settings) {
         dlls_.CommPath = platform::joinPath(programFolder_, "COMM", kind->pluginFile);
 
     auto library = platform::DynamicLibrary::open(dlls_.CommPath);
-    if (!library) return false;
+    if (!library) {
+        showHostMessage(kCaptionError, channelLibraryProblem(dlls_.CommPath, false), VarkellIconError);
+        return false;
+    }
     dlls_.CommHandle = std::move(*library);
     auto* activate = dlls_.CommHandle.resolve(channel_api::kActivate);
     auto* setSetting = dlls_.CommHandle.resolve(channel_api::kSetSetting);
     getErrorDescription_ = dlls_.CommHandle.resolve(channel_api::kGetErrorDescription);
     if (activate == nullptr || setSetting == nullptr || getErrorDescription_ == nullptr) {
         freePlugin();
+        showHostMessage(kCaptionError, channelLibraryProblem(dlls_.CommPath, true), VarkellIconError);
         return false;
     }
 

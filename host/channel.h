@@ -10,6 +10,12 @@
 
 namespace varkell::host {
 
+// Why the port cannot open when the channel plug-in at `path` did not load
+// (`loaded` false: missing, refused for a place others may change, or not
+// loadable) or lacks one of its exports (`loaded` true), with what to do
+// (Russian, UTF-8).
+std::string channelLibraryProblem(const std::string& path, bool loaded);
+
 class Channel {
 public:
     Channel(TDllConnect& dlls, std::string programFolder)
@@ -17,9 +23,10 @@ public:
 
     // Loads the plug-in, hands it the settings and activates the port. For the
     // modem kinds the parameter text is rebuilt from the number to dial first.
-    // A refusal of the plug-in is shown with its own text; a plug-in that
-    // does not load or lacks an export leaves the port closed silently. Every
-    // failure frees the plug-in again.
+    // A refusal of the plug-in is shown with its own text; a plug-in that is
+    // missing, refused for its place, does not load or lacks an export
+    // leaves the port closed, and the user is told why and what to do
+    // (channelLibraryProblem). Every failure frees the plug-in again.
     bool open(ConnectionSettings& settings);
     // Releases the port and frees the plug-in. False (and the port stays
     // open) when the plug-in has no _DeActivate.

@@ -1,5 +1,7 @@
 #include "host/config_file.h"
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -178,15 +180,14 @@ constexpr const char* kRunsOnDefaults =
 std::string defaultsRefusal(const std::string& path, uid_t user) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return {};
-    using platform::FileRefusal;
-    using platform::fileProblemText;
-    using platform::FileUse;
-    if (S_ISLNK(info.st_mode)) return fileProblemText(FileUse::Read, path, ELOOP);
-    if (!S_ISREG(info.st_mode)) return fileProblemText(FileUse::Read, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    if (info.st_uid != 0 && info.st_uid != user)
-        return fileProblemText(FileUse::Read, path, FileRefusal::ForeignOwner);
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return fileProblemText(FileUse::Read, path, FileRefusal::WritableByOthers);
+    if (std::string refusal = platform::sharedFileRefusal(info, path, user); !refusal.empty()) return refusal;
+    // A settings file is written for its user alone: the administrator's
+    // first settings must be made readable for everyone, or no one has them.
+    if (::access(path.c_str(), R_OK) != 0) {
+        return "Не удается прочитать файл " + path +
+               ": нет прав на чтение. Это первые настройки программы для всех пользователей: попросите "
+               "администратора разрешить их чтение: chmod go+r '" + path + "'.";
+    }
     return {};
 }
 

@@ -423,7 +423,8 @@ void TForm1::fitStatusBar() {
 bool TForm1::startUp() {
     action("TarifProgram")->setChecked(false);
     QStringList ports;
-    for (const platform::SerialPort& port : platform::listSerialPorts())
+    std::string portMapProblem;
+    for (const platform::SerialPort& port : platform::listSerialPorts(&portMapProblem))
         ports << QString::fromStdString(port.name);
     formConfig_->setPortNames(ports);
 
@@ -440,6 +441,9 @@ bool TForm1::startUp() {
         showHostMessage(kCaptionAttention, configNotReadText(configReadProblem_), VarkellIconWarning);
     if (!outOfRange_.empty())
         showHostMessage(kCaptionAttention, outOfRangeText(configPath(), outOfRange_), VarkellIconWarning);
+    // A port map someone else may have made would send the meter's password
+    // to a line of theirs: its ports are not offered, and the user hears why.
+    if (!portMapProblem.empty()) showHostMessage(kCaptionAttention, portMapProblem, VarkellIconWarning);
     if (const std::string warning = pluginPlaceWarning(programFolder_); !warning.empty())
         showHostMessage(kCaptionAttention, warning, VarkellIconWarning);
     if (!usersProblem.empty()) {

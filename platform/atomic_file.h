@@ -11,7 +11,7 @@
 
 namespace varkell::platform {
 
-// Files of the user that others may read: config.ini, saved templates and exports.
+// Files of the user that others may read: saved templates and exports.
 inline constexpr mode_t kUserFileMode = 0644;
 
 // Writes `data` to a new file beside `path`, flushes it to the disk and

@@ -167,11 +167,11 @@ void IniFile::loadFromText(const std::string& text) {
 }
 
 bool IniFile::save(const std::string& path, std::string* error) const {
-    return replaceFileAtomically(path, toText(), std::nullopt, error);
+    return replaceFileAtomically(path, toText(), kSettingsFileMode, error);
 }
 
 bool IniFile::saveReplacingUnreadable(const std::string& path, std::string* error) const {
-    return replaceFileAtomically(path, toText(), std::nullopt, error, false);
+    return replaceFileAtomically(path, toText(), kSettingsFileMode, error, false);
 }
 
 std::string IniFile::toText() const {

@@ -5,6 +5,8 @@
 // Windows-1251 bytes, kept as they are; section and key names match without
 // regard to ASCII case, as Windows does.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +14,10 @@
 #include <vector>
 
 namespace varkell::platform {
+
+// A settings file holds the user's modem numbers and folders: readable by
+// the user alone, as the journals are.
+inline constexpr mode_t kSettingsFileMode = 0600;
 
 // Larger profile files are refused when loading: they are not settings files.
 inline constexpr std::size_t kMaxIniFileSize = 1 << 20;
@@ -36,7 +42,8 @@ public:
     bool loadPrivate(const std::string& path, std::string* error = nullptr, bool* refused = nullptr);
     void loadFromText(const std::string& text);
     // Writes the whole file: to a temporary file in the same folder, then
-    // renamed over the old one, so a crash never leaves half a file.
+    // renamed over the old one, so a crash never leaves half a file. The
+    // file gets kSettingsFileMode (less the umask).
     bool save(const std::string& path, std::string* error = nullptr) const;
     // Replaces a file that could not be read: it takes the mode of a new
     // settings file, not the one that kept it from being read.

@@ -258,7 +258,7 @@ TEST_F(IniFileTest, FileRoundTripsAndSavesAtomically) {
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);  // a new file was renamed into place
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);  // the user's alone, whatever it was
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
@@ -342,8 +342,11 @@ TEST_F(IniFileTest, LoadPrivateTakesOnlyARegularFileOfTheUsersOwnWithOneName) {
         const char* name;
         std::function<void()> plant;
         bool loaded;
-        const char* reason;  // in the error of a refused file
+        const char* told;  // the error of a refused file after its path
     };
+    const char* const kWritableByOthers =
+        "файл доступен для записи группе или другим пользователям. Запретите запись группе и другим "
+        "(chmod 600) или удалите файл.";
     const Case cases[] = {
         {"the user's own file", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0600)); }, true,
          nullptr},
@@ -356,26 +359,37 @@ TEST_F(IniFileTest, LoadPrivateTakesOnlyARegularFileOfTheUsersOwnWithOneName) {
              fs::permissions(path, fs::perms(0600));
              ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
          },
-         false, "другому пользователю"},
+         false,
+         "файл принадлежит другому пользователю. Файл должен принадлежать пользователю, запустившему "
+         "программу: удалите или переместите его средствами системы."},
         {"writable by the group", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0664)); },
-         false, "группе или другим"},
+         false, kWritableByOthers},
         {"writable by others", [&] { writeFile(path, content); fs::permissions(path, fs::perms(0602)); },
-         false, "группе или другим"},
+         false, kWritableByOthers},
         {"a second hard link",
          [&] {
              writeFile(folder_ / "theirs.ini", content);
              fs::permissions(folder_ / "theirs.ini", fs::perms(0600));
              fs::create_hard_link(folder_ / "theirs.ini", path);
          },
-         false, "жесткие ссылки"},
+         false,
+         "у файла есть другие имена (жесткие ссылки), запись изменила бы и их. Удалите этот файл средствами "
+         "системы: программа создаст новый."},
         {"a symbolic link",
          [&] {
              writeFile(folder_ / "theirs.ini", content);
              fs::create_symlink(folder_ / "theirs.ini", path);
          },
-         false, "символическая ссылка"},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false, "не обычный файл"},
-        {"a folder", [&] { fs::create_directory(path); }, false, "папка"},
+         false,
+         "на месте файла или его папки стоит символическая ссылка. Ссылки здесь не допускаются: замените "
+         "ссылку обычным файлом или папкой."},
+        // Nobody chose what lies where the settings file belongs: it is to be taken away.
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false,
+         "это не обычный файл (устройство, канал или сокет). Удалите или переместите это средствами "
+         "системы: на этом месте программа хранит свой файл."},
+        {"a folder", [&] { fs::create_directory(path); }, false,
+         "на месте файла стоит папка. Удалите или переместите это средствами системы: на этом месте "
+         "программа хранит свой файл."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,8 +408,7 @@ TEST_F(IniFileTest, LoadPrivateTakesOnlyARegularFileOfTheUsersOwnWithOneName) {
             EXPECT_TRUE(error.empty()) << error;
             EXPECT_EQ(ini.readInteger("Programm", "MainWidth", 0), fs::exists(path) ? 900 : 0);
         } else {
-            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
-            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_EQ(error, "Не удается прочитать файл " + path.string() + ": " + c.told);
             EXPECT_EQ(ini.toText(), "");
         }
     }
@@ -419,7 +432,9 @@ TEST_F(IniFileTest, LoadPrivateTakesOnlyARegularFileOfTheUsersOwnWithOneName) {
     EXPECT_NE(error.find("слишком велик"), std::string::npos) << error;
 }
 
-TEST_F(IniFileTest, NewFileGetsTheUsualMode) {
+// Modem numbers and folders are the user's: a settings file is readable by
+// the user alone, as the journals are.
+TEST_F(IniFileTest, ANewSettingsFileIsTheUsersAlone) {
     const mode_t old = umask(022);
     IniFile ini;
     ASSERT_TRUE(ini.writeString("A", "x", "1"));
@@ -427,7 +442,7 @@ TEST_F(IniFileTest, NewFileGetsTheUsualMode) {
     umask(old);
     struct stat info {};
     ASSERT_EQ(stat((folder_ / "new.ini").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(readFile(folder_ / "new.ini"), "[A]\r\nx=1\r\n");
 }
 

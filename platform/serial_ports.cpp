@@ -17,6 +17,9 @@
 #include <fstream>
 #include <set>
 
+#include "platform/file_descriptor.h"
+#include "platform/file_problem.h"
+
 namespace varkell::platform {
 namespace {
 
@@ -51,6 +54,16 @@ std::optional<int> comNumberOfLinkName(const std::string& name) {
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+// The names in an open folder; the descriptor stays open.
+std::vector<std::string> folderEntries(int folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (dir == nullptr) return names;
     while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
     ::closedir(dir);
@@ -127,46 +140,128 @@ bool makeFolders(const std::string& folder) {
     while (slash != std::string::npos) {
         slash = folder.find('/', slash + 1);
         const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+struct MapLink {
+    int number = 0;
+    std::string path;     // <folder>/COM3
+    std::string target;   // where it leads, absolute; empty when refused
+    std::string refusal;  // why it is not used (UTF-8); empty when it is
+};
+
+struct PortMap {
+    std::string folder;
+    std::string refusal;  // why the folder is not read at all (UTF-8)
+    std::vector<MapLink> links;
+};
+
+// The map as the user's own: the folder opened without following a link and
+// judged as opened, each COM link judged as it lies, read from that folder.
+PortMap readPortMap() {
+    PortMap map;
+    map.folder = portMapFolder();
+    const FileDescriptor folder(::open(map.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!folder.valid() || ::fstat(folder.get(), &info) != 0) {
+        const int code = errno;
+        if (code == ENOENT) return map;  // no map: the machine's devices alone
+        if (::lstat(map.folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+            map.refusal = privateFolderRefusal(info, map.folder);
+        } else {
+            map.refusal = "Папка " + map.folder + " не читается: " + fileProblemReason(code) +
+                          ". Проверьте права доступа к ней.";
+        }
+        return map;
+    }
+    map.refusal = privateFolderRefusal(info, map.folder);
+    if (!map.refusal.empty()) return map;
+
+    for (const std::string& name : folderEntries(folder.get())) {
+        const auto number = comNumberOfLinkName(name);
+        struct stat link {};
+        if (!number || ::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(link.st_mode)) {
+            continue;
+        }
+        MapLink entry{*number, map.folder + "/" + name, {}, privateLinkRefusal(link, map.folder + "/" + name)};
+        if (entry.refusal.empty()) {
+            std::vector<char> target(PATH_MAX);
+            const ssize_t length = ::readlinkat(folder.get(), name.c_str(), target.data(), target.size());
+            if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) continue;
+            entry.target.assign(target.data(), static_cast<std::size_t>(length));
+            if (entry.target.front() != '/') entry.target = map.folder + "/" + entry.target;
+        }
+        map.links.push_back(std::move(entry));
+    }
+    std::sort(map.links.begin(), map.links.end(),
+              [](const MapLink& a, const MapLink& b) { return a.number < b.number; });
+    return map;
+}
+
+std::string comName(int number) { return "COM" + std::to_string(number); }
+
+// What the user is told at start about a map that is not read, or links in it
+// that are not used; empty when there is nothing to tell.
+std::string mapProblemText(const PortMap& map) {
+    if (!map.refusal.empty()) {
+        return map.refusal +
+               "\n\nЭто папка карты COM-портов: ссылка COM<номер> в ней указывает линию, по которой программа "
+               "связывается со счетчиком и передает ему пароль, а чужая ссылка направила бы их на чужую "
+               "линию. Пока папка не исправлена, программа не предлагает ни одного COM-порта.";
+    }
+    std::string lines;
+    std::string numbers;
+    for (const MapLink& link : map.links) {
+        if (link.refusal.empty()) continue;
+        lines += link.refusal + "\n";
+        numbers += (numbers.empty() ? "" : ", ") + comName(link.number);
+    }
+    if (lines.empty()) return {};
+    return "Ссылки карты COM-портов " + map.folder + ", сделанные другими пользователями, не используются:\n" +
+           lines + "\nЧужая ссылка направила бы обмен со счетчиком и его пароль на чужую линию, поэтому " +
+           (numbers.find(',') == std::string::npos ? "порт " + numbers + " не предлагается."
+                                                  : "порты " + numbers + " не предлагаются.");
+}
+
 }  // namespace
 
 std::string portMapFolder() {
+    std::string folder;
     if (const char* map = std::getenv("VARKELL_PORT_MAP"); map != nullptr && map[0] != '\0') {
-        return map;
+        folder = map;
+    } else {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const std::string base = config != nullptr && config[0] == '/'
+                                     ? std::string(config)
+                                     : homeFolder() + "/.config";
+        folder = base + "/Varkell/ports";
     }
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config != nullptr && config[0] == '/'
-                                 ? std::string(config)
-                                 : homeFolder() + "/.config";
-    return base + "/Varkell/ports";
+    // A trailing '/' would make the folder's open follow a link in its place.
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
-std::vector<SerialPort> listSerialPorts() {
-    const std::string folder = portMapFolder();
+std::vector<SerialPort> listSerialPorts(std::string* problem) {
+    const PortMap map = readPortMap();
+    if (problem) *problem = mapProblemText(map);
+    // The numbers are the map's: without it none is given.
+    if (!map.refusal.empty()) return {};
+
     std::vector<SerialPort> ports;
     std::set<int> takenNumbers;
     std::set<std::string> mappedDevices;
-
-    for (const std::string& name : folderEntries(folder)) {
-        const auto number = comNumberOfLinkName(name);
-        if (!number) continue;
-        const std::string linkPath = folder + "/" + name;
-        std::vector<char> target(PATH_MAX);
-        const ssize_t length = ::readlink(linkPath.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) continue;
-        std::string devicePath(target.data(), static_cast<std::size_t>(length));
-        if (devicePath.front() != '/') devicePath = folder + "/" + devicePath;
-        // The number stays the user's even while the device is unplugged, so
-        // it is not handed to another device in the meantime.
-        takenNumbers.insert(*number);
-        if (!isCharacterDevice(devicePath)) continue;
-        mappedDevices.insert(canonical(devicePath));
-        ports.push_back({*number, name, devicePath});
+    for (const MapLink& link : map.links) {
+        // The number stays the user's even while the device is unplugged (or
+        // the link is another user's), so it is not handed to another device
+        // in the meantime.
+        takenNumbers.insert(link.number);
+        if (!link.refusal.empty() || !isCharacterDevice(link.target)) continue;
+        mappedDevices.insert(canonical(link.target));
+        ports.push_back({link.number, comName(link.number), link.target});
     }
 
     int next = kFirstComNumber;
@@ -175,12 +270,47 @@ std::vector<SerialPort> listSerialPorts() {
         while (next <= kLastComNumber && takenNumbers.count(next) != 0) ++next;
         if (next > kLastComNumber) break;
         takenNumbers.insert(next);
-        ports.push_back({next, "COM" + std::to_string(next), device.path});
+        ports.push_back({next, comName(next), device.path});
     }
 
     std::sort(ports.begin(), ports.end(),
               [](const SerialPort& a, const SerialPort& b) { return a.comNumber < b.comNumber; });
     return ports;
+}
+
+std::string missingSerialPortText(int comNumber) {
+    const std::string name = comName(comNumber);
+    const std::string notFound = "Порт " + name + " не найден: ";
+    if (!isComNumber(comNumber)) {
+        return notFound + "номер COM-порта должен быть от 1 до 255. Выберите порт в настройках порта.";
+    }
+    const PortMap map = readPortMap();
+    if (!map.refusal.empty()) {
+        return notFound + "его линия ищется в карте COM-портов " + map.folder +
+               ", а карта не используется.\n" + map.refusal;
+    }
+    const std::string linkPath = map.folder + "/" + name;
+    for (const MapLink& link : map.links) {
+        if (link.number != comNumber) continue;
+        if (!link.refusal.empty()) return notFound + "его линия ищется в карте COM-портов.\n" + link.refusal;
+        if (!isCharacterDevice(link.target)) {
+            return notFound + "ссылка " + link.path + " карты COM-портов ведет к " + link.target +
+                   ", а там нет последовательного устройства (оно отключено?). Подключите устройство или "
+                   "направьте ссылку на другое: ln -sfn /dev/ttyUSB0 '" + link.path + "'.";
+        }
+        return notFound + "ссылка " + link.path + " карты COM-портов ведет к " + link.target +
+               ", а это устройство не последовательный порт. Направьте ссылку на порт: ln -sfn /dev/ttyUSB0 '" +
+               link.path + "'.";
+    }
+    for (const SerialPort& port : listSerialPorts()) {
+        if (port.comNumber != comNumber) continue;
+        return notFound + "устройство " + port.devicePath + ", которое получило этот номер, не последовательный "
+               "порт или отключено. Выберите другой порт в настройках порта.";
+    }
+    return notFound + "его линия ищется в карте COM-портов " + map.folder + " (ссылка " + name +
+           " на устройство), но такой ссылки нет, и ни одно последовательное устройство компьютера "
+           "(/dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*) не получило этот номер. Выберите порт в настройках порта "
+           "или создайте ссылку: ln -s /dev/ttyUSB0 '" + linkPath + "'.";
 }
 
 std::optional<std::string> serialDevicePath(int comNumber) {

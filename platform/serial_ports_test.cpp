@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace varkell::platform {
 namespace {
@@ -117,6 +119,153 @@ TEST_F(SerialPortsTest, RefusesNumbersAndPathsOutOfRange) {
     EXPECT_EQ(serialDevicePath(255), ptyPath_);
     ASSERT_TRUE(mapSerialPort(1, ptyPath_));
     EXPECT_EQ(serialDevicePath(1), ptyPath_);
+}
+
+// What the user hears of a map folder that is not read: its reason and
+// remedy, and that no COM number is offered until it is put right.
+std::string refusedMapText(const std::string& refusal) {
+    return refusal +
+           "\n\nЭто папка карты COM-портов: ссылка COM<номер> в ней указывает линию, по которой программа "
+           "связывается со счетчиком и передает ему пароль, а чужая ссылка направила бы их на чужую линию. Пока "
+           "папка не исправлена, программа не предлагает ни одного COM-порта.";
+}
+
+// A second user who may write the map folder, or who put a folder or a link
+// of theirs in its place, would choose the line that gets the meter's
+// password: such a map is not read, no COM number is offered, and the user
+// hears why and what to do.
+TEST_F(SerialPortsTest, AMapFolderSomeoneElseMayHaveMadeIsNotRead) {
+    constexpr uid_t kNobody = 65534;
+    const std::string map = map_.string();
+    const fs::path theirs = root_ / "theirs";
+    const std::string writable = "Папка " + map +
+                                 " не используется: запись в нее разрешена группе или другим пользователям. "
+                                 "Исправьте: chmod go-w '" + map + "' и проверьте, что все в ней сделано вами.";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;  // after COM1 -> the pseudo-terminal was mapped
+        std::string refusal;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"writable by the group", [&] { fs::permissions(map_, fs::perms(0775)); }, writable},
+        {"writable by others", [&] { fs::permissions(map_, fs::perms(0703)); }, writable},
+        {"a link into another folder",
+         [&] {
+             fs::rename(map_, theirs);
+             fs::create_directory_symlink(theirs, map_);
+         },
+         "Папка " + map +
+             " не используется: на ее месте стоит символическая ссылка. Ссылка может вести в папку другого "
+             "пользователя: удалите ее (rm '" + map + "') и при необходимости создайте на ее месте свою папку."},
+        {"another user's folder",
+         [&] { ASSERT_EQ(::chown(map_.c_str(), kNobody, kNobody), 0); },
+         "Папка " + map +
+             " не используется: папка принадлежит другому пользователю. Переименуйте или удалите ее средствами "
+             "системы и при необходимости создайте свою.",
+         true},
+        {"a file in its place",
+         [&] {
+             fs::remove_all(map_);
+             std::ofstream(map_) << ptyPath_;
+         },
+         "Папка " + map + " не используется: на ее месте стоит не папка. Удалите или переместите это средствами "
+                          "системы."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;  // chown
+        fs::remove_all(map_);
+        fs::remove_all(theirs);
+        std::string error;
+        ASSERT_TRUE(mapSerialPort(1, ptyPath_, &error)) << error;
+        ASSERT_EQ(serialDevicePath(1), ptyPath_);
+        c.plant();
+
+        std::string problem;
+        EXPECT_TRUE(listSerialPorts(&problem).empty());
+        EXPECT_EQ(problem, refusedMapText(c.refusal));
+        EXPECT_FALSE(serialDevicePath(1).has_value());
+        EXPECT_EQ(missingSerialPortText(1),
+                  "Порт COM1 не найден: его линия ищется в карте COM-портов " + map +
+                      ", а карта не используется.\n" + c.refusal);
+    }
+    // Put right, the map is read again and nothing is said.
+    fs::remove_all(map_);
+    fs::remove_all(theirs);
+    ASSERT_TRUE(mapSerialPort(1, ptyPath_));
+    std::string problem = "old";
+    ASSERT_NE(find(listSerialPorts(&problem), 1), nullptr);
+    EXPECT_EQ(problem, "");
+    struct stat info {};
+    ASSERT_EQ(::lstat(map_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);  // made for the user alone
+}
+
+// A COM link another user made (while the folder was open to them) is no
+// port; its number is given to no device either, and the user hears of it.
+TEST_F(SerialPortsTest, ALinkAnotherUserMadeIsNoPortAndKeepsItsNumber) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    ASSERT_TRUE(mapSerialPort(1, ptyPath_));
+    ASSERT_TRUE(mapSerialPort(2, ptyPath_));
+    ASSERT_TRUE(mapSerialPort(3, ptyPath_));
+    const std::string com1 = map_.string() + "/COM1";
+    const std::string com3 = map_.string() + "/COM3";
+    ASSERT_EQ(::lchown(com1.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::lchown(com3.c_str(), 65534, 65534), 0);
+
+    std::string problem;
+    const auto ports = listSerialPorts(&problem);
+    EXPECT_EQ(find(ports, 1), nullptr);
+    EXPECT_EQ(find(ports, 3), nullptr);
+    ASSERT_NE(find(ports, 2), nullptr);
+    EXPECT_EQ(find(ports, 2)->devicePath, ptyPath_);
+    const std::string told1 = "Ссылка " + com1 +
+                              " не используется: она принадлежит другому пользователю. Удалите ее (rm '" + com1 +
+                              "') и при необходимости создайте заново.";
+    const std::string told3 = "Ссылка " + com3 +
+                              " не используется: она принадлежит другому пользователю. Удалите ее (rm '" + com3 +
+                              "') и при необходимости создайте заново.";
+    EXPECT_EQ(problem, "Ссылки карты COM-портов " + map_.string() +
+                           ", сделанные другими пользователями, не используются:\n" + told1 + "\n" + told3 +
+                           "\n\nЧужая ссылка направила бы обмен со счетчиком и его пароль на чужую линию, поэтому "
+                           "порты COM1, COM3 не предлагаются.");
+    EXPECT_FALSE(serialDevicePath(1).has_value());
+    EXPECT_EQ(missingSerialPortText(1), "Порт COM1 не найден: его линия ищется в карте COM-портов.\n" + told1);
+
+    ASSERT_EQ(::unlink(com3.c_str()), 0);
+    listSerialPorts(&problem);
+    EXPECT_EQ(problem, "Ссылки карты COM-портов " + map_.string() +
+                           ", сделанные другими пользователями, не используются:\n" + told1 +
+                           "\n\nЧужая ссылка направила бы обмен со счетчиком и его пароль на чужую линию, поэтому "
+                           "порт COM1 не предлагается.");
+}
+
+// "Port not found" names the number, where its line is looked up and what
+// to do about what was found there.
+TEST_F(SerialPortsTest, AMissingPortIsNamedWithWhereItsLineIsLookedUp) {
+    const std::string map = map_.string();
+    ASSERT_TRUE(mapSerialPort(4, "/dev/null"));
+    ASSERT_TRUE(mapSerialPort(5, (root_ / "unplugged").string()));
+    EXPECT_EQ(missingSerialPortText(200),
+              "Порт COM200 не найден: его линия ищется в карте COM-портов " + map +
+                  " (ссылка COM200 на устройство), но такой ссылки нет, и ни одно последовательное устройство "
+                  "компьютера (/dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*) не получило этот номер. Выберите порт в "
+                  "настройках порта или создайте ссылку: ln -s /dev/ttyUSB0 '" + map + "/COM200'.");
+    EXPECT_EQ(missingSerialPortText(5),
+              "Порт COM5 не найден: ссылка " + map + "/COM5 карты COM-портов ведет к " +
+                  (root_ / "unplugged").string() +
+                  ", а там нет последовательного устройства (оно отключено?). Подключите устройство или "
+                  "направьте ссылку на другое: ln -sfn /dev/ttyUSB0 '" + map + "/COM5'.");
+    EXPECT_EQ(missingSerialPortText(4),
+              "Порт COM4 не найден: ссылка " + map +
+                  "/COM4 карты COM-портов ведет к /dev/null, а это устройство не последовательный порт. Направьте "
+                  "ссылку на порт: ln -sfn /dev/ttyUSB0 '" + map + "/COM4'.");
+    for (const int number : {0, 256}) {
+        EXPECT_EQ(missingSerialPortText(number),
+                  "Порт COM" + std::to_string(number) +
+                      " не найден: номер COM-порта должен быть от 1 до 255. Выберите порт в настройках порта.");
+    }
 }
 
 }  // namespace

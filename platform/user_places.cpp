@@ -11,6 +11,7 @@
 
 #include "platform/dynamic_library.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_problem.h"
 
 namespace varkell::platform {
 namespace {
@@ -52,6 +53,17 @@ std::string tightenedText(const std::string& folder, mode_t mode) {
            "и недоступны для записи другим, а об остальных сообщает. Проверьте содержимое папки.";
 }
 
+// Why <base>/Varkell could not be opened as a folder, in Russian: what lies
+// there says it better than the open's error.
+std::string placeReason(int base, int code) {
+    struct stat info {};
+    if (::fstatat(base, kProgramName, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode)) return "на ее месте стоит символическая ссылка";
+        if (!S_ISDIR(info.st_mode)) return "на ее месте стоит не папка";
+    }
+    return fileProblemReason(code);
+}
+
 // <base>/Varkell/, created 0700, opened without following a link: the base
 // must belong to the user or root and be writable by no one else, and the
 // folder itself must be a real folder of the user's.
@@ -65,7 +77,8 @@ std::string privateFolder(const std::string& base, const UserPlaceSeams& seams, 
     const FileDescriptor baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
     if (!baseFd.valid() || ::fstat(baseFd.get(), &info) != 0) {
-        *problem = "Папка " + base + " недоступна: " + std::strerror(errno) + ".";
+        const int code = errno;
+        *problem = "Папка " + base + " недоступна: " + fileProblemReason(code) + ".";
         return {};
     }
     if ((info.st_uid != 0 && info.st_uid != seams.user) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -81,13 +94,15 @@ std::string privateFolder(const std::string& base, const UserPlaceSeams& seams, 
     }
     const std::string folder = withSlash(base + kProgramName);
     if (::mkdirat(baseFd.get(), kProgramName, 0700) != 0 && errno != EEXIST) {
-        *problem = "Не удалось создать папку " + folder + ": " + std::strerror(errno) + ".";
+        const int code = errno;
+        *problem = "Не удалось создать папку " + folder + ": " + fileProblemReason(code) + ".";
         return {};
     }
     const FileDescriptor own(
         ::openat(baseFd.get(), kProgramName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!own.valid() || ::fstat(own.get(), &info) != 0) {
-        *problem = "Папка " + folder + " недоступна (ссылка или не папка): " + std::strerror(errno) +
+        const int code = errno;
+        *problem = "Папка " + folder + " недоступна: " + placeReason(baseFd.get(), code) +
                    ". Удалите то, что на ее месте, и перезапустите программу.";
         return {};
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/file_problem.h"
 
 namespace varkell::platform {
 namespace {
@@ -62,15 +63,15 @@ std::string storeFolder() {
 bool isPrivateFolder(const std::string& folder) {
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+    return privateFolderRefusal(info, folder).empty() && (info.st_mode & 07777) == 0700;
 }
 
-// A file of ours: one another user left in our folder while it was open to
-// them is not.
+// A file of ours that no one else may have written: one another user left in
+// our folder while it was open to them is not.
 bool isOurFile(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return false;
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    return privateFileRefusal(info, FileUse::Read, path).empty();
 }
 
 // Creates the folder for this user only, or checks that the one there is ours.

@@ -458,7 +458,8 @@ TEST_F(Jx6JournalTest, APlantedCacheIsNeitherTrustedNorChanged) {
         {"a link to a file of ours", [&](const fs::path& path) { fs::create_symlink(victim, path); },
          "символическая ссылка"},
         {"a pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "не обычный файл"},
-        {"a folder", [](const fs::path& path) { fs::create_directory(path); }, "это папка"},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); },
+         "на месте файла стоит папка. Удалите или переместите это средствами системы"},
     };
     bench.meter.logEvent(15);
     for (const auto& c : cases) {

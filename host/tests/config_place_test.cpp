@@ -82,9 +82,12 @@ TEST_F(ConfigPlaceTest, ASettingsFileSomeoneElseMayHaveWrittenIsRefusedAndLeftAs
     struct Case {
         const char* name;
         std::function<void(const std::string&)> plant;
-        const char* reason;  // nullptr: the file is the user's and is read
+        const char* told;  // after "<path>: "; nullptr: the file is the user's and is read
         bool needsRoot = false;
     };
+    const char* const writable =
+        "файл доступен для записи группе или другим пользователям. Запретите запись группе и другим (chmod 600) "
+        "или удалите файл.";
     const auto plain = [](mode_t mode) {
         return [mode](const std::string& path) { write(path, kTheirs, mode); };
     };
@@ -97,24 +100,32 @@ TEST_F(ConfigPlaceTest, ASettingsFileSomeoneElseMayHaveWrittenIsRefusedAndLeftAs
              write(path, kTheirs, 0644);
              ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
          },
-         "принадлежит другому пользователю", true},
-        {"writable by the group", plain(0664), "доступен для записи группе или другим"},
-        {"writable by others", plain(0606), "доступен для записи группе или другим"},
+         "файл принадлежит другому пользователю. Файл должен принадлежать пользователю, запустившему "
+         "программу: удалите или переместите его средствами системы.",
+         true},
+        {"writable by the group", plain(0664), writable},
+        {"writable by others", plain(0606), writable},
         {"a second hard link",
          [&](const std::string& path) {
              write(elsewhere, kTheirs, 0600);
              fs::create_hard_link(elsewhere, path);
          },
-         "другие имена (жесткие ссылки)"},
+         "у файла есть другие имена (жесткие ссылки), запись изменила бы и их. Удалите этот файл средствами "
+         "системы: программа создаст новый."},
         {"a symbolic link",
          [&](const std::string& path) {
              write(elsewhere, kTheirs, 0600);
              fs::create_symlink(elsewhere, path);
          },
-         "символическая ссылка"},
+         "на месте файла или его папки стоит символическая ссылка. Ссылки здесь не допускаются: замените "
+         "ссылку обычным файлом или папкой."},
+        // Nobody chose it: it is to be taken away, not "chosen" again.
         {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         "не обычный файл"},
-        {"a folder", [](const std::string& path) { fs::create_directory(path); }, "это папка"},
+         "это не обычный файл (устройство, канал или сокет). Удалите или переместите это средствами системы: "
+         "на этом месте программа хранит свой файл."},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); },
+         "на месте файла стоит папка. Удалите или переместите это средствами системы: на этом месте программа "
+         "хранит свой файл."},
     };
     for (const bool own : {true, false}) {
         for (const Case& c : cases) {
@@ -139,7 +150,7 @@ TEST_F(ConfigPlaceTest, ASettingsFileSomeoneElseMayHaveWrittenIsRefusedAndLeftAs
             EXPECT_TRUE(loadConfigFile(ini, place, &error)) << error;
             ConnectionSettings settings;
             loadConnectionSettings(ini, settings);
-            if (c.reason == nullptr) {
+            if (c.told == nullptr) {
                 EXPECT_EQ(place.path, path);
                 EXPECT_EQ(place.problem, "");
                 EXPECT_EQ(settings.port.PortNumber, 7);
@@ -147,10 +158,9 @@ TEST_F(ConfigPlaceTest, ASettingsFileSomeoneElseMayHaveWrittenIsRefusedAndLeftAs
             }
             EXPECT_EQ(place.path, "");  // nothing is kept at exit
             EXPECT_EQ(place.defaultsPath, "");
-            EXPECT_NE(place.problem.find(path), std::string::npos) << place.problem;
-            EXPECT_NE(place.problem.find(c.reason), std::string::npos) << place.problem;
-            EXPECT_NE(place.problem.find("настройками по умолчанию"), std::string::npos) << place.problem;
-            EXPECT_NE(place.problem.find("не будут сохранены"), std::string::npos) << place.problem;
+            EXPECT_EQ(place.problem, "Не удается прочитать файл " + path + ": " + c.told +
+                                         "\n\nПрограмма работает с настройками по умолчанию; настройки этого "
+                                         "сеанса не будут сохранены, а файл останется как есть.");
             EXPECT_EQ(settings.port.PortNumber, 1);
             EXPECT_EQ(settings.exchange.connectTip, 1);
             EXPECT_EQ(settings.modem.numbers[0], "");
@@ -183,12 +193,31 @@ TEST_F(ConfigPlaceTest, AProgramFolderFileOthersMayChangeGivesNoFirstSettings) {
             EXPECT_EQ(ini.readInteger("Port", "PortNumber", 0), 7);
             EXPECT_EQ(ini.keys("Folders").size(), 0u);  // never another user's folders
         } else {
+            // The file every user reads: never chmod 600, but no write for others.
+            const std::string path = program_ + "config.ini";
             EXPECT_EQ(place.defaultsPath, "");
-            EXPECT_NE(place.problem.find(program_ + "config.ini"), std::string::npos) << place.problem;
-            EXPECT_NE(place.problem.find("по умолчанию"), std::string::npos) << place.problem;
+            EXPECT_EQ(place.problem, "Не удается прочитать файл " + path +
+                                         ": файл доступен для записи группе или другим пользователям. " +
+                                         "Исправьте: chmod go-w '" + path +
+                                         "'.\n\nПервые настройки программы взяты по умолчанию.");
             EXPECT_EQ(ini.readInteger("Port", "PortNumber", 0), 0);
         }
     }
+    // Root's file, for a user who is not root: the administrator mends it.
+    if (::geteuid() != 0) return;  // chown
+    seams_.user = kNobody;
+    fs::create_directories(home_ + "/.config/Varkell");
+    fs::create_directories(home_ + "/.local/state/Varkell");
+    for (const char* folder : {"", "/.config", "/.config/Varkell", "/.local", "/.local/state", "/.local/state/Varkell"}) {
+        ASSERT_EQ(::chown((home_ + folder).c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod((home_ + folder).c_str(), 0700), 0);
+    }
+    write(program_ + "config.ini", kTheirs, 0664);
+    const ConfigPlace place = configPlaceFor(program_, seams_);
+    EXPECT_EQ(place.problem, "Не удается прочитать файл " + program_ +
+                                 "config.ini: файл доступен для записи группе или другим пользователям. Попросите "
+                                 "администратора исправить это: chmod go-w '" + program_ +
+                                 "config.ini'.\n\nПервые настройки программы взяты по умолчанию.");
 }
 
 // A settings folder group or others could write is made private again, and

@@ -44,6 +44,7 @@
 #include "host/tests/test_support.h"
 #include "platform/cp1251.h"
 #include "platform/ini_file.h"
+#include "platform/library_place.h"
 #include "platform/qt_text.h"
 #include "platform/user_dialogs.h"
 #include "visual-common/tests/help_folder.h"
@@ -137,6 +138,76 @@ TEST_F(MainWindowTest, ARefusedOpeningShowsThePluginTextAndFreesIt) {
     EXPECT_EQ(test::shownMessages()[0].text, "Fake refusal");
     EXPECT_FALSE(test::isLoaded(folder_.file("COMM", "Cablink.so")));
     unsetenv("VARKELL_FAKE_COMM_REFUSE");
+}
+
+// A channel library that does not load (one others may change, which the
+// start-up warning named; a missing one; one that is no channel library)
+// leaves the port closed, and each way to open it says why and what to do:
+// F5, the open-port button, and OK on the offer before a search, which then
+// searches nothing.
+TEST_F(MainWindowTest, AChannelLibraryThatDoesNotLoadSaysWhyThePortStaysClosed) {
+    const std::string comm = folder_.file("", "COMM");
+    const std::string library = folder_.file("COMM", "Cablink.so");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<std::string()> told;
+    };
+    const Case cases[] = {
+        {"a folder others may write", [&] { ASSERT_EQ(::chmod(comm.c_str(), 0777), 0); },
+         [&] {
+             return "Порт не открыт: библиотеку канала связи " + library +
+                    " могут изменить другие пользователи, поэтому она не загружается: чужой модуль выполнялся бы с "
+                    "вашими правами.\n" +
+                    platform::describeRefusal(platform::checkLibraryPlace(library)) +
+                    "\n\nСделайте, как сказано, и откройте порт снова.";
+         }},
+        {"a missing library", [&] { std::filesystem::remove(library); },
+         [&] {
+             return "Порт не открыт: библиотека канала связи " + library +
+                    " не найдена. Переустановите программу или выберите другой способ связи (\"Настройки\" - "
+                    "\"Связь\" - \"Способ связи\").";
+         }},
+        {"no channel library", [&] { folder_.addFake("AlphaDev", "COMM", "Cablink.so"); },
+         [&] {
+             return "Порт не открыт: файл " + library +
+                    " не является библиотекой канала связи этой программы. Переустановите программу.";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.addFake("FakeComm", "COMM", "Cablink.so");
+        ASSERT_EQ(::chmod(comm.c_str(), 0755), 0);
+        c.spoil();
+        auto window = makeWindow();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QToolButton* openButton = nullptr;
+        for (auto* button : window->findChildren<QToolButton*>())
+            if (button->defaultAction() == window->action("OpenPort")) openButton = button;
+        ASSERT_NE(openButton, nullptr);
+        const std::string told = c.told();
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"F5", [&] { QTest::keySequence(window.get(), QKeySequence(Qt::Key_F5)); }},
+            {"the open-port button", [&] { QTest::mouseClick(openButton, Qt::LeftButton); }},
+            {"OK on the offer before a search", [&] { window->action("ConnectMeter")->trigger(); }},
+        };
+        for (const auto& [how, open] : ways) {
+            SCOPED_TRACE(how);
+            test::shownMessages().clear();
+            open();
+            EXPECT_FALSE(window->isPortOpen());
+            ASSERT_FALSE(test::shownMessages().empty());
+            const test::ShownMessage& last = test::shownMessages().back();
+            EXPECT_EQ(last.caption, "Ошибка!");
+            EXPECT_EQ(last.text, told);
+            EXPECT_EQ(test::shownMessages().size(), std::string(how).rfind("OK", 0) == 0 ? 2u : 1u);
+        }
+        EXPECT_TRUE(folder_.logLines("QuietDev:ConnectToDevice").empty());  // nothing was searched
+        EXPECT_TRUE(folder_.logLines("Comm:").empty());
+        EXPECT_FALSE(test::isLoaded(library));
+    }
+    ASSERT_EQ(::chmod(comm.c_str(), 0755), 0);
 }
 
 // The number is kept as typed; the modem gets what it dials of it, and a

@@ -127,6 +127,8 @@ TEST_F(ProgramTest, ARootOwnedCopyKeepsTheUsersSettingsInTheUsersFolder) {
     const uid_t nobody = 65534;
     writeConfig("[Programm]\r\nSplash=1\r\nMainStyle=1\r\nMainWidth=812\r\nMainHeight=604\r\n"
                 "[Folders]\r\n*.tp=/root\r\n");
+    // The administrator makes the first settings readable for every user.
+    ASSERT_EQ(::chmod(folder_.file("", "config.ini").c_str(), 0644), 0);
     const std::string shared = contentOf(folder_.file("", "config.ini"));
     ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder_.file("", "Varkell_Professional").c_str(), 0755), 0);
@@ -155,6 +157,25 @@ TEST_F(ProgramTest, ARootOwnedCopyKeepsTheUsersSettingsInTheUsersFolder) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(own.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // the user's alone
+
+    // First settings the user may not read are told, not silently lost.
+    std::filesystem::remove(own);
+    ASSERT_EQ(::chmod(folder_.file("", "config.ini").c_str(), 0600), 0);
+    std::filesystem::remove(log);
+    ASSERT_EQ(run({{QStringLiteral("HOME"), QString::fromStdString(home)},
+                   {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                   {QStringLiteral("XDG_STATE_HOME"), QString()},
+                   {QStringLiteral("VARKELL_FAKE_LOG"), QString::fromStdString(log)}},
+                  nobody),
+              0);
+    const std::string path = folder_.file("", "config.ini");
+    EXPECT_NE(contentOf(log).find("Users:Message Внимание!: Не удается прочитать файл " + path +
+                                      ": нет прав на чтение. Это первые настройки программы для всех "
+                                      "пользователей: попросите администратора разрешить их чтение: chmod go+r '" +
+                                      path + "'. |  | Первые настройки программы взяты по умолчанию.\n"),
+              std::string::npos)
+        << contentOf(log);
 }
 
 // A config.ini someone else may have written (one the group may change,

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <functional>
 #include <sstream>
 #include <tuple>
@@ -414,12 +416,130 @@ TEST_F(StartUpTest, AnUnreadableSettingsFileTheUserReplacesGetsASettingsFileMode
     window->close();
     struct stat info {};
     ASSERT_EQ(stat(configPath().c_str(), &info), 0);
-    const mode_t mask = umask(0);
-    umask(mask);
-    EXPECT_EQ(info.st_mode & 0777, 0644u & ~mask);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     platform::IniFile saved;
     ASSERT_TRUE(saved.load(configPath()));
     EXPECT_EQ(saved.readInteger("FileIni", "Version", 0), 1);
+}
+
+// A private install keeps config.ini beside the program, in a folder others
+// may read: the modem numbers and folders in it are the user's alone, as
+// the journals are, whether the file is new or was written readable before.
+TEST_F(StartUpTest, APrivateInstallWritesItsSettingsForTheUserAlone) {
+    ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "a new settings file" : "a settings file others could read");
+        if (fresh) {
+            std::filesystem::remove(configPath());
+        } else {
+            writeConfig("");
+            ASSERT_EQ(chmod(configPath().c_str(), 0644), 0);
+        }
+        // Without a settings file the splash shows: a click ends it.
+        if (fresh) whenModalShows([](QWidget* splash) { QTest::mouseClick(splash, Qt::LeftButton); });
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        window->settings().modem.numbers[0] = "89990001122";
+        window->close();
+        struct stat info {};
+        ASSERT_EQ(stat(configPath().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        platform::IniFile saved;
+        ASSERT_TRUE(saved.loadPrivate(configPath()));
+        EXPECT_EQ(saved.readString("Modem", "ModemNumber0", ""), "89990001122");
+    }
+}
+
+// A second user of a shared group: the user's settings folder was left
+// writable by the group, and the other user put a port map of theirs in it
+// (or the map folder is a link into a folder of theirs). Its COM links
+// would send the meter's password to their line: no port of it is offered,
+// and the user hears why and what to do, after the settings folder was
+// made private again.
+TEST_F(StartUpTest, APortMapSomeoneElseMayHaveMadeIsToldAtStartAndItsPortsAreNotOffered) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs chown";
+    constexpr uid_t kNobody = 65534;
+    char pattern[] = "/tmp/varkell-host-ports-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string configHome = pattern;
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto previousConfigHome = keep("XDG_CONFIG_HOME");
+    const auto previousMap = keep("VARKELL_PORT_MAP");
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    unsetenv("VARKELL_PORT_MAP");
+    const std::string varkell = configHome + "/Varkell";
+    const std::string ports = varkell + "/ports";
+    const std::string theirs = configHome + "/theirs";
+    const auto offered = [](TForm1& window) {
+        QStringList names;
+        auto* box = window.formConfig()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        for (int i = 0; i < box->count(); ++i) names << box->itemText(i);
+        return names;
+    };
+    const std::string closing =
+        "\n\nЭто папка карты COM-портов: ссылка COM<номер> в ней указывает линию, по которой программа "
+        "связывается со счетчиком и передает ему пароль, а чужая ссылка направила бы их на чужую линию. Пока "
+        "папка не исправлена, программа не предлагает ни одного COM-порта.";
+
+    std::filesystem::create_directory(varkell);
+    ASSERT_EQ(chmod(varkell.c_str(), 0770), 0);
+    std::filesystem::create_directory(ports);
+    ASSERT_EQ(symlink("/dev/null", (ports + "/COM1").c_str()), 0);
+    ASSERT_EQ(lchown((ports + "/COM1").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(ports.c_str(), kNobody, kNobody), 0);
+    {
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        ASSERT_EQ(test::shownMessages().size(), 2u);
+        EXPECT_EQ(test::shownMessages()[0].text.rfind("Папка " + varkell + "/ была доступна для записи группе", 0),
+                  0u)
+            << test::shownMessages()[0].text;
+        EXPECT_EQ(test::shownMessages()[1].caption, "Внимание!");
+        EXPECT_EQ(test::shownMessages()[1].text,
+                  "Папка " + ports +
+                      " не используется: папка принадлежит другому пользователю. Переименуйте или удалите ее "
+                      "средствами системы и при необходимости создайте свою." + closing);
+        EXPECT_TRUE(offered(*window).isEmpty()) << offered(*window).join(QLatin1Char(' ')).toStdString();
+        window->close();
+    }
+
+    // The map folder as a link into a folder of theirs.
+    std::filesystem::rename(ports, theirs);
+    ASSERT_EQ(symlink(theirs.c_str(), ports.c_str()), 0);
+    test::shownMessages().clear();
+    {
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        ASSERT_EQ(test::shownMessages().size(), 1u);
+        EXPECT_EQ(test::shownMessages()[0].text,
+                  "Папка " + ports +
+                      " не используется: на ее месте стоит символическая ссылка. Ссылка может вести в папку "
+                      "другого пользователя: удалите ее (rm '" + ports +
+                      "') и при необходимости создайте на ее месте свою папку." + closing);
+        EXPECT_TRUE(offered(*window).isEmpty());
+        window->close();
+    }
+
+    // The user's own map: its port is offered, and nothing is said.
+    ASSERT_EQ(unlink(ports.c_str()), 0);
+    ASSERT_EQ(mkdir(ports.c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/null", (ports + "/COM1").c_str()), 0);
+    test::shownMessages().clear();
+    {
+        auto window = startWindow();
+        ASSERT_TRUE(started_);
+        EXPECT_TRUE(test::shownMessages().empty()) << test::shownMessages()[0].text;
+        EXPECT_TRUE(offered(*window).contains(QStringLiteral("COM1")));
+        window->close();
+    }
+
+    if (previousConfigHome) setenv("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    if (previousMap) setenv("VARKELL_PORT_MAP", previousMap->c_str(), 1);
+    std::filesystem::remove_all(configHome);
 }
 
 // Values the program cannot use (out of range, not a number, beyond 32

@@ -457,7 +457,8 @@ TEST_F(JournalStoreTest, EveryRefusalIsTold) {
         const char* reason;
     };
     const Case cases[] = {
-        {"Folder", [](const fs::path& path) { fs::create_directory(path); }, "это папка"},
+        {"Folder", [](const fs::path& path) { fs::create_directory(path); },
+         "на месте файла стоит папка. Удалите или переместите это средствами системы"},
         {"Socket",
          [](const fs::path& path) {
              const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

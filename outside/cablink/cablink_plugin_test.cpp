@@ -202,8 +202,22 @@ TEST_F(CablinkPluginTest, StripsItsEchoInEchoMode) {
 struct RefusalCase {
     const char* name;
     void (*change)(PortSettings&);
-    const char* text;
+    const char* text;  // "<map>" stands for the port map folder
 };
+
+std::string withMap(std::string text, const std::string& map) {
+    for (auto at = text.find("<map>"); at != std::string::npos; at = text.find("<map>"))
+        text.replace(at, 5, map);
+    return text;
+}
+
+// "Port not found" for a number that neither the map nor a device of the
+// machine gives a line.
+const char* const kNoLineForCom200 =
+    "Порт COM200 не найден: его линия ищется в карте COM-портов <map> (ссылка COM200 на устройство), но такой "
+    "ссылки нет, и ни одно последовательное устройство компьютера (/dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*) не "
+    "получило этот номер. Выберите порт в настройках порта или создайте ссылку: ln -s /dev/ttyUSB0 "
+    "'<map>/COM200'.";
 
 std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
 
@@ -221,7 +235,7 @@ TEST_P(CablinkRefusals, RefusesBadSettingsWithTheirText) {
     if (code == kOk) code = activate(1);  // some faults only show when the port opens
     ASSERT_NE(code, kOk);
     EXPECT_NE(code, 255);
-    EXPECT_EQ(textOf(code), cp1251(GetParam().text));
+    EXPECT_EQ(textOf(code), cp1251(withMap(GetParam().text, mapFolder_).c_str()));
 }
 
 const std::string& overLongText() {
@@ -233,8 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CablinkRefusals,
     ::testing::Values(
         RefusalCase{"PortWithNoDevice", [](PortSettings& r) { r.PortNumber = kUnmappedPort; },
-                    "Порт не найден"},
-        RefusalCase{"PortZero", [](PortSettings& r) { r.PortNumber = 0; }, "Порт не найден"},
+                    kNoLineForCom200},
+        RefusalCase{"PortZero", [](PortSettings& r) { r.PortNumber = 0; },
+                    "Порт COM0 не найден: номер COM-порта должен быть от 1 до 255. Выберите порт в настройках "
+                    "порта."},
         RefusalCase{"Baud12345", [](PortSettings& r) { r.BaudRate = 12345; },
                     "Параметры порта не поддерживаются"},
         RefusalCase{"FourDataBits", [](PortSettings& r) { r.ByteSize = 0; },
@@ -252,6 +268,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OverLongText", [](PortSettings& r) { r.AddParameters = overLongText().c_str(); },
                     "Неверные дополнительные параметры порта"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A COM link another user put into the map leads to a line of theirs: the
+// port does not open on it, and the text says why and what to do.
+TEST_F(CablinkPluginTest, DoesNotOpenALineAnotherUsersLinkLeadsTo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    auto pair = sim::PtyPair::open();
+    ASSERT_TRUE(pair);
+    mapPort(pair->slavePath());
+    const std::string link = mapFolder_ + "/COM5";
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(setSetting(portSettings(9600, 4, 0, 0)), kOk);
+    const int32_t code = activate(1);
+    EXPECT_EQ(textOf(code), cp1251(("Порт COM5 не найден: его линия ищется в карте COM-портов.\nСсылка " + link +
+                                    " не используется: она принадлежит другому пользователю. Удалите ее (rm '" +
+                                    link + "') и при необходимости создайте заново.")
+                                       .c_str()));
+    const uint8_t password[] = {'1', '1', '1', '1', '1', '1'};
+    sendString(password, sizeof password);
+    int masterFlags = ::fcntl(pair->masterFd(), F_GETFL);
+    ::fcntl(pair->masterFd(), F_SETFL, masterFlags | O_NONBLOCK);
+    uint8_t got[16];
+    EXPECT_LE(::read(pair->masterFd(), got, sizeof got), 0);  // nothing reached their line
+}
 
 TEST_F(CablinkPluginTest, RefusesAPortAnotherProgramHolds) {
     ComplementPeer peer;
@@ -305,7 +344,12 @@ TEST_F(CablinkPluginTest, ReportsALostLine) {
     // Its pts number may be handed to another test's pseudo-terminal at once.
     std::filesystem::remove(mapFolder_ + "/COM" + std::to_string(kPort));
     deActivate();
-    EXPECT_EQ(textOf(activate(1)), cp1251("Порт не найден"));
+    EXPECT_EQ(textOf(activate(1)),
+              cp1251(("Порт COM5 не найден: его линия ищется в карте COM-портов " + mapFolder_ +
+                      " (ссылка COM5 на устройство), но такой ссылки нет, и ни одно последовательное устройство "
+                      "компьютера (/dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*) не получило этот номер. Выберите порт в "
+                      "настройках порта или создайте ссылку: ln -s /dev/ttyUSB0 '" + mapFolder_ + "/COM5'.")
+                         .c_str()));
 }
 
 }  // namespace

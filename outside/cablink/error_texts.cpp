@@ -1,10 +1,12 @@
 #include "outside/cablink/error_texts.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "outside/cablink/cablink_errors.h"
 #include "platform/cp1251.h"
+#include "platform/serial_ports.h"
 
 namespace varkell::cablink {
 
@@ -39,6 +41,13 @@ const char* errorDescription(int32_t code) {
         if (entry.code == code) return platform::cp1251Literal(entry.utf8);
     }
     return platform::cp1251Literal(kUnknown);
+}
+
+const char* errorDescription(int32_t code, int portNumber) {
+    if (code != kPortNotFound) return errorDescription(code);
+    thread_local std::string text;
+    text = platform::utf8ToCp1251Lossy(platform::missingSerialPortText(portNumber));
+    return text.c_str();
 }
 
 }  // namespace varkell::cablink

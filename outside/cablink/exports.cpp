@@ -48,7 +48,7 @@ VARKELL_CHECK_EXPORT(varkell::channel_api::kDeActivate, _DeActivate);
 
 VARKELL_EXPORT const char* _GetErrorDescription(int32_t code) {
     try {
-        return varkell::cablink::errorDescription(code);
+        return varkell::cablink::errorDescription(code, line().lastPortNumber());
     } catch (...) {
         return "";
     }

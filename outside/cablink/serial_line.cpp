@@ -54,8 +54,9 @@ SerialLine::~SerialLine() { deactivate(); }
 
 int32_t SerialLine::setSettings(const PortSettings& record) {
     const SettingsCheck check = checkPortSettings(record);
-    if (check.code != kOk) return check.code;
     std::lock_guard lock(mutex_);
+    lastPortNumber_ = record.PortNumber;
+    if (check.code != kOk) return check.code;
     settings_ = check.settings;
     return kOk;
 }
@@ -66,6 +67,7 @@ int32_t SerialLine::activate(int32_t mode) {
     if (!settings_) return kSettingsNotSet;
     if (lost_) return kLineLost;
     closeDevice();
+    lastPortNumber_ = settings_->portNumber;
 
     const std::optional<std::string> path = resolver_(settings_->portNumber);
     if (!path || path->empty()) return kPortNotFound;
@@ -137,6 +139,11 @@ bool SerialLine::isOpen() const {
 bool SerialLine::isLost() const {
     std::lock_guard lock(mutex_);
     return lost_;
+}
+
+int SerialLine::lastPortNumber() const {
+    std::lock_guard lock(mutex_);
+    return lastPortNumber_;
 }
 
 void SerialLine::driveRts(bool sending) {

@@ -46,6 +46,9 @@ public:
 
     bool isOpen() const;
     bool isLost() const;
+    // The COM number of the last settings offered (taken or not): the port a
+    // "port not found" is about.
+    int lastPortNumber() const;
 
 private:
     void releaseDescriptor();
@@ -60,6 +63,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<LineSettings> settings_;  // taken by setSettings(), for the next activate()
     std::optional<LineSettings> active_;    // what the open device was set up with
+    int lastPortNumber_ = 0;
     int fd_ = -1;
     bool lost_ = false;
     EchoFilter echo_;

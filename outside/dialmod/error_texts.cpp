@@ -35,4 +35,10 @@ const char* errorDescription(int32_t code) {
     return cablink::errorDescription(code);
 }
 
+const char* errorDescription(int32_t code, int portNumber) {
+    for (const auto& entry : kTexts)
+        if (entry.code == code) return platform::cp1251Literal(entry.utf8);
+    return cablink::errorDescription(code, portNumber);
+}
+
 }  // namespace varkell::dialmod

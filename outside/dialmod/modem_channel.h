@@ -32,6 +32,8 @@ public:
     uint8_t receive(uint8_t* destination);
 
     bool isConnected() const;
+    // The COM number a "port not found" is about.
+    int lastPortNumber() const { return line_.lastPortNumber(); }
 
 private:
     class Pipe final : public ModemLine {

@@ -506,8 +506,8 @@ TEST_F(BurnletTest, BadTemplateIsRefusedAndTheImageKept) {
         std::string file;
         std::string reason;
     } unreadable[] = {
-        {folder_ + "/missing.tp", "файл или папка не найдены. Проверьте путь к файлу. (No such file or directory)"},
-        {"/dev/zero", "это не обычный файл (устройство, канал или сокет). Выберите обычный файл. (Invalid argument)"},
+        {folder_ + "/missing.tp", "файл или папка не найдены. Проверьте путь к файлу."},
+        {"/dev/zero", "это не обычный файл (устройство, канал или сокет). Выберите обычный файл."},
     };
     for (const auto& c : unreadable) {
         clearDialogs();

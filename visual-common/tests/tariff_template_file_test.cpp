@@ -130,7 +130,7 @@ TEST_F(TemplateFileTest, AHugeFileOrADeviceIsRefusedWithoutReadingIt) {
     EXPECT_EQ(readTemplateFile("/dev/zero", image, &problem), TemplateFault::Unreadable);
     EXPECT_EQ(templateRefusal(TemplateFault::Unreadable, "/dev/zero", problem),
               "Не удается прочитать файл /dev/zero: это не обычный файл (устройство, канал или сокет). "
-              "Выберите обычный файл. (Invalid argument)");
+              "Выберите обычный файл.");
     EXPECT_EQ(imageBytes(image), imageBytes(program()));
 }
 
