@@ -289,6 +289,13 @@ std::optional<QString> FieldShape::textRefusal(const QString& text) const {
 }
 
 void shapeField(QLineEdit* edit, const FieldShape& shape) {
+    // A field shaped again (a meter that keeps other decimals) loses its former shape.
+    const QObjectList children = edit->children();
+    for (QObject* child : children) {
+        if (dynamic_cast<FreeFieldGuard*>(child) != nullptr || dynamic_cast<ShapeValidator*>(child) != nullptr) {
+            delete child;
+        }
+    }
     edit->setMaxLength(32767);  // Qt's own limit: a longer paste is refused by the shape, not cut
     edit->setAcceptDrops(false);
     edit->setValidator(new ShapeValidator(shape, edit));

@@ -64,7 +64,7 @@ private:
 // Gives a free edit its shape. Every change the user makes (keys, pastes by
 // key, menu or middle button, drops) that the shape refuses is undone whole
 // with the notice. The edit's own length limit is lifted: it would cut a
-// paste instead of refusing it.
+// paste instead of refusing it. Shaping an edit again replaces its shape.
 void shapeField(QLineEdit* edit, const FieldShape& shape);
 
 // Gives `edit` digit places between separators ("00.00.0000": a '0' is a

@@ -134,6 +134,23 @@ TEST(TypedField, APasteLongerThanTheFieldIsRefusedNotCut) {
     EXPECT_EQ(notices(edit), 1);
 }
 
+// A field shaped again (a meter found to keep other decimals) takes what
+// its new shape takes, and only that: its former shape is gone.
+TEST(TypedField, AFieldShapedAgainTakesWhatItsNewShapeTakes) {
+    ensureApplication();
+    QLineEdit edit;
+    shapeField(&edit, FieldShape::decimalNumber(6, 2, true));
+    shapeField(&edit, FieldShape::decimalNumber(5, 3, true));
+    enter(edit, QString(), Way::Typed, QStringLiteral("1,125"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1,125"));
+    EXPECT_EQ(notices(edit), 0);
+    shapeField(&edit, FieldShape::decimalNumber(8, 0, true));
+    enter(edit, QString(), Way::Typed, QStringLiteral("12,5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("125"));
+    EXPECT_EQ(notices(edit), 1);
+    EXPECT_EQ(edit.property(kFieldTakesProperty).toString(), FieldShape::wholeNumber(8, true).takes());
+}
+
 // The paste of the edit's own menu goes through the same check.
 TEST(TypedField, APasteFromTheMenuIsCheckedAsOneByKey) {
     ensureApplication();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "visual-common/controls/key_filter.h"
 #include "visual-nr/pages/clock_correction_page.h"
 #include "visual-nr/pages/configuration_page.h"
 #include "visual-nr/pages/date_time_page.h"
@@ -32,8 +31,6 @@
 namespace varkell::nr_visual {
 
 FormVisual::FormVisual(QWidget* parent) : PageForm(parent) {
-    installEventFilter(visual::CharacterFilter::digits(this));
-
     const std::array<NrPage*, kPageCount> pages = {
         new InformationPage, new DescriptionPage, new ConfigurationPage, new DateTimePage,
         new MeterAddressPage, new MeterPasswordPage, new SubscriberNumberPage, new FactoryNumberPage,

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/values/typed_number.h"
 
@@ -16,6 +16,8 @@ constexpr uint8_t kBoth = 3;
 
 constexpr double kLargestEnergyLimit = 99'999'999;
 constexpr double kLargestPowerLimit = 0xFEFFFF;
+// Any number: a negative limit clears it, whatever its size.
+constexpr double kAnyValue = std::numeric_limits<double>::max();
 
 // The meter's integers are kWh (kW) times 10 to the decimal exponent of its configuration.
 int decimalsKept(const MeterDescriptionNr& meter) { return meter.Config.DecimalExponent & 0x03; }
@@ -34,6 +36,13 @@ LimitRange powerLimitRange(const MeterDescriptionNr& meter) {
     return {kLargestPowerLimit / divisor(meter), "Лимит мощности", decimalsKept(meter)};
 }
 
+platform::FieldShape limitShape(int decimals) {
+    // The meter's integers have eight digits at most (99 999 999, 0xFEFFFF),
+    // the last `decimals` of them after the separator.
+    constexpr int kMeterDigits = 8;
+    return platform::FieldShape::decimalNumber(kMeterDigits - decimals, decimals, true);
+}
+
 std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked) {
     std::vector<uint8_t> kinds;
     if (initialTicked) kinds.push_back(kInitial);
@@ -42,16 +51,16 @@ std::vector<uint8_t> limitReadKinds(bool currentTicked, bool initialTicked) {
 }
 
 LimitValue limitValue(const QString& text, const LimitRange& range) {
-    if (text.trimmed().isEmpty()) return {std::nullopt, QStringLiteral("Не задано значение лимита.")};
-    const std::optional<double> value = visual::parseNumber(text);
+    if (text.isEmpty()) return {std::nullopt, QStringLiteral("Не задано значение лимита.")};
+    const std::optional<double> value = visual::typedDecimal(text, -kAnyValue, kAnyValue);
     if (!value) return {std::nullopt, QStringLiteral("\"%1\" не является числом.").arg(text)};
     // Checked here, before anything is sent: the meter would only refuse it.
     if (*value >= 0 && !visual::typedDecimal(text, 0, range.largest)) {
         return {std::nullopt, QStringLiteral("%1 должен быть задан в интервале от 0 до %2")
                                   .arg(QString::fromUtf8(range.name), visual::numberText(range.largest))};
     }
-    // The key filter keeps typing to these decimals; a pasted text may hold more.
-    if (range.decimals >= 0 && visual::DecimalFilter::decimalsOf(text) > range.decimals) {
+    // The meter would cut the decimals it does not keep.
+    if (range.decimals >= 0 && !visual::typedDecimal(text, -kAnyValue, kAnyValue, range.decimals)) {
         return {std::nullopt, QStringLiteral("%1 задается с точностью до %2")
                                   .arg(QString::fromUtf8(range.name), visual::numberText(std::pow(10.0, -range.decimals)))};
     }

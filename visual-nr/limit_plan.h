@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt_typed_field.h"
 #include "visual-nr/meter_device.h"
 
 namespace varkell::nr_visual {
@@ -27,6 +28,10 @@ struct LimitRange {
 // so nothing larger may be written.
 LimitRange energyLimitRange(const MeterDescriptionNr& meter);
 LimitRange powerLimitRange(const MeterDescriptionNr& meter);
+
+// What a limit edit takes: a sign (a negative limit clears the limit), the
+// whole digits of the largest limit and the decimals the meter keeps.
+platform::FieldShape limitShape(int decimals);
 
 struct LimitBoxState {
     bool currentTicked = false;

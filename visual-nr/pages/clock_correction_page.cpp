@@ -2,12 +2,11 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/page_entry.h"
@@ -24,11 +23,9 @@ ClockCorrectionPage::ClockCorrectionPage(QWidget* parent)
       label72_(makeLabel(groupBox40_, "Label72", QString())) {
     comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
     comboBox2_->setObjectName(QStringLiteral("ComboBox2"));
-    for (QComboBox* list : {comboBox1_, comboBox2_}) {
-        list->setEditable(true);
-        // Typed keys reach the combo box's edit, which is its focus proxy.
-        list->lineEdit()->installEventFilter(visual::CharacterFilter::decimalDigits(list));
-    }
+    // Rows of the meter's table are chosen, never typed: the write sends
+    // the code of the chosen row, so a typed period would go unused.
+    for (QComboBox* list : {comboBox1_, comboBox2_}) list->setEditable(false);
     connect(comboBox1_, &QComboBox::currentIndexChanged, this,
             [this](int row) { comboBox2_->setCurrentIndex(row); });
 
@@ -104,7 +101,10 @@ void ClockCorrectionPage::writeCorrection() {
     PageAction action(*this);
     if (!action) return;
     const int row = comboBox2_->currentIndex();
-    if (comboBox1_->currentIndex() < 0 || row < 0 || row >= static_cast<int>(rows_.size())) return;
+    if (comboBox1_->currentIndex() < 0 || row < 0 || row >= static_cast<int>(rows_.size())) {
+        visual::showInputError("Выберите период кварца и коррекцию из списков или считайте коррекцию из счетчика.");
+        return;
+    }
     auto* write = action.find(device_api::kWriteClockCorrection);
     if (write == nullptr) return;
     const ClockCorrectionEntry& entry = rows_[static_cast<std::size_t>(row)];

@@ -10,6 +10,7 @@
 
 #include "interfaces/device_library.h"
 #include "visual-common/controls/flow_layout.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/wrapping_buttons.h"
 #include "visual-common/controls/wrapping_group_box.h"
 #include "visual-nr/page_catalog.h"
@@ -237,7 +238,9 @@ void ConfigurationPage::prepare(const PageContext& context) {
             widget->hide();
         }
     }
-    radioGroup2_->setItemIndex(0);
+    // The tariff in force is shown once read (or chosen): "Установить"
+    // would send a tariff shown without being read as if it were the meter's.
+    radioGroup2_->setItemIndex(-1);
 }
 
 QWidget* ConfigurationPage::withButton(QWidget* control, const char* name, const QString& text,
@@ -267,11 +270,17 @@ namespace {
 
 uint8_t flagOf(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
-// The index of a list as a byte for the meter; nullopt when nothing is selected.
-std::optional<uint8_t> indexOf(const visual::RadioGroup* list) {
+// The index of a list as a byte for the meter; nullopt, with the refusal
+// naming the list, when nothing is selected.
+std::optional<uint8_t> indexOf(const visual::RadioGroup* list, const QGroupBox* box) {
     const int index = list->itemIndex();
-    if (index < 0 || index > 255) return std::nullopt;
-    return static_cast<uint8_t>(index);
+    if (index >= 0 && index <= 255) return static_cast<uint8_t>(index);
+    const QString name = (list->title().isEmpty() ? box->title() : list->title()).trimmed();
+    visual::showInputError(QStringLiteral("Не выбрано значение «%1»: считайте его из счетчика или выберите.")
+                               .arg(name)
+                               .toUtf8()
+                               .constData());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -291,9 +300,10 @@ void ConfigurationPage::readCurrentTariff() {
 void ConfigurationPage::writeCurrentTariff() {
     PageAction action(*this);
     if (!action) return;
-    const std::optional<uint8_t> tariff = indexOf(radioGroup2_);
+    const std::optional<uint8_t> tariff = indexOf(radioGroup2_, groupBox47_);
+    if (!tariff) return;
     auto* write = action.find(device_api::kWriteCurrentTarif);
-    if (!tariff || write == nullptr) return;
+    if (write == nullptr) return;
     if (!action.check(write(*tariff))) return;
     action.progress(100);
     action.services().clearTariffMarks();
@@ -303,9 +313,10 @@ void ConfigurationPage::writeCurrentTariff() {
 void ConfigurationPage::writeDisplayTime() {
     PageAction action(*this);
     if (!action) return;
-    const std::optional<uint8_t> index = indexOf(radioGroup5_);
+    const std::optional<uint8_t> index = indexOf(radioGroup5_, groupBox52_);
+    if (!index) return;
     auto* write = action.find(device_api::kSetIndTime);
-    if (!index || write == nullptr) return;
+    if (write == nullptr) return;
     const uint8_t seconds = static_cast<uint8_t>(*index + 5);
     const auto show = [this](uint8_t byte) { radioGroup5_->setItemIndex(static_cast<int>(byte) - 5); };
     if (!settle(action, write(seconds), {{&FullMeterConfig::DisplayTime, seconds, show}})) return;
@@ -317,9 +328,10 @@ void ConfigurationPage::writeDisplayTime() {
 void ConfigurationPage::writeInterval() {
     PageAction action(*this);
     if (!action) return;
-    const std::optional<uint8_t> code = indexOf(radioGroup3_);
+    const std::optional<uint8_t> code = indexOf(radioGroup3_, groupBox54_);
+    if (!code) return;
     auto* write = action.find(device_api::kSetInterval);
-    if (!code || write == nullptr) return;
+    if (write == nullptr) return;
     const auto show = [this](uint8_t byte) { radioGroup3_->setItemIndex(byte); };
     if (!settle(action, write(*code), {{&FullMeterConfig::IntervalCode, *code, show}})) return;
     action.progress(100);
@@ -359,9 +371,10 @@ void ConfigurationPage::writeWeekends() {
 void ConfigurationPage::writeInterface() {
     PageAction action(*this);
     if (!action) return;
-    const std::optional<uint8_t> speed = indexOf(radioGroup6_);
+    const std::optional<uint8_t> speed = indexOf(radioGroup6_, groupBox91_);
+    if (!speed) return;
     auto* write = action.find(device_api::nr::kWriteUARTConfig);
-    if (!speed || write == nullptr) return;
+    if (write == nullptr) return;
     const uint8_t delayOff = flagOf(checkBox1_);
     const auto showSpeed = [this](uint8_t byte) { radioGroup6_->setItemIndex(byte); };
     const auto showDelay = [this](uint8_t byte) { checkBox1_->setChecked(byte != 0); };
@@ -424,9 +437,10 @@ void ConfigurationPage::writeRelay(uint8_t relay) {
     PageAction action(*this);
     if (!action) return;
     visual::RadioGroup* list = relay == 0 ? radioGroup11_ : radioGroup10_;
-    const std::optional<uint8_t> mode = indexOf(list);
+    const std::optional<uint8_t> mode = indexOf(list, relay == 0 ? groupBox78_ : groupBox65_);
+    if (!mode) return;
     auto* write = action.find(device_api::nr::kWriteReleCfg);
-    if (!mode || write == nullptr) return;
+    if (write == nullptr) return;
     const auto byte = relay == 0 ? &FullMeterConfig::SignalRelayConfig : &FullMeterConfig::ExtraSignalRelayConfig;
     const auto show = [list](uint8_t value) { list->setItemIndex(value); };
     if (!settle(action, write(relay, *mode), {{byte, *mode, show}})) return;

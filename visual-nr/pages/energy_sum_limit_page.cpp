@@ -43,7 +43,6 @@ EnergySumLimitPage::EnergySumLimitPage(QWidget* parent)
     checkBox2_->setObjectName(QStringLiteral("CheckBox2"));
     checkBox2_->setChecked(true);
     edit21_ = makeLimitEdit(limits, "Edit21");
-    edit21_->setMaxLength(9);
     checkBox6_ = new QCheckBox(limits);
     checkBox6_->setObjectName(QStringLiteral("CheckBox6"));
     edit43_ = makeLimitEdit(limits, "Edit43");

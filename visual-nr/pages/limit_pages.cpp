@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/values/number_text.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/wrapping_buttons.h"
@@ -73,19 +73,15 @@ constexpr std::array<PowerRowNames, 8> kPowerRows = {{
 QLineEdit* makeLimitEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->installEventFilter(new visual::DecimalFilter(edit));
+    // Until a meter is known: the hundredths most meters keep.
+    platform::shapeField(edit, limitShape(2));
     return edit;
 }
 
 void keepMeterDecimals(QWidget* page, const MeterDescriptionNr& meter) {
     // Energy and power limits are kept in the same unit steps.
-    const int decimals = energyLimitRange(meter).decimals;
-    // The filter has no meta-object of its own, so it is told apart by its type.
-    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
-        for (QObject* child : edit->children()) {
-            if (auto* filter = dynamic_cast<visual::DecimalFilter*>(child)) filter->setMostDecimals(decimals);
-        }
-    }
+    const platform::FieldShape shape = limitShape(energyLimitRange(meter).decimals);
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) platform::shapeField(edit, shape);
 }
 
 LimitBoxesPage::LimitBoxesPage(int index, const char* objectName, const LimitBoxNames& names, QWidget* parent)
@@ -251,10 +247,8 @@ PowerLimitsPage::PowerLimitsPage(QWidget* parent)
     for (int n = 1; n <= 8; ++n) {
         const PowerRowNames& names = kPowerRows[static_cast<std::size_t>(n - 1)];
         QGroupBox* box = tariffBox(n);
+        // Empty until a read fills it: a "0" there would read as the meter's limit.
         edits_[static_cast<std::size_t>(n - 1)] = makeLimitEdit(box, names.edit);
-        // "Записать все" writes nothing while any of the eight edits is
-        // empty, those of the tariffs not in use too: they start at 0.
-        edit(n)->setText(QStringLiteral("0"));
         QPushButton* read = makeButton(box, names.read, QStringLiteral("Считать"));
         QPushButton* write = makeButton(box, names.write, QStringLiteral("Записать"));
         auto* layout = new QHBoxLayout(box);
@@ -311,7 +305,7 @@ void PowerLimitsPage::readTariff(int tariff) {
 }
 
 void PowerLimitsPage::writeTariff(int tariff) {
-    if (!context_ || edit(tariff)->text().isEmpty()) return;
+    if (!context_) return;
     const visual::OperationScope operation;
     const LimitValue value = limitValue(edit(tariff)->text(), powerLimitRange(context_->meter));
     if (!value.value) {
@@ -335,10 +329,8 @@ void PowerLimitsPage::writeButton127Click() {
     if (!context_) return;
     const visual::OperationScope operation;
     context_->progress(0);
-    for (int n = 1; n <= 8; ++n) {
-        if (edit(n)->text().isEmpty() && n > tariffs()) return;
-    }
-    // Every value is checked before the first write.
+    // Every value of the tariffs in use is checked before the first write;
+    // an empty edit (nothing read or typed) names its tariff.
     std::vector<double> values;
     for (int n = 1; n <= tariffs(); ++n) {
         const LimitValue value = limitValue(edit(n)->text(), powerLimitRange(context_->meter));

@@ -14,7 +14,7 @@
 namespace varkell::nr_visual {
 
 // A limit edit: empty until a read fills it (a "0" there would read as the
-// meter's limit), typed keys through the decimal key filter.
+// meter's limit); it holds a number as typed, or refuses the key or paste.
 QLineEdit* makeLimitEdit(QWidget* parent, const char* name);
 // The limit edits of `page` take no more decimals than `meter` keeps.
 void keepMeterDecimals(QWidget* page, const MeterDescriptionNr& meter);

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "interfaces/device_library.h"
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/values/typed_number.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -19,8 +19,7 @@ constexpr int64_t kLastAddress = 65534;  // 65535 addresses every meter
 MeterAddressPage::MeterAddressPage(QWidget* parent)
     : NrPage(kMeterAddressPage, "MeterAddressPage", parent), edit16_(new QLineEdit(this)) {
     edit16_->setObjectName(QStringLiteral("Edit16"));
-    edit16_->setMaxLength(5);
-    edit16_->installEventFilter(visual::CharacterFilter::digits(edit16_));
+    platform::shapeField(edit16_, platform::FieldShape::wholeNumber(5));
     auto* writeButton1 = makeButton(this, "WriteButton1", QStringLiteral("Установить новый адрес"));
     connect(writeButton1, &QPushButton::clicked, this, [this] { writeAddress(); });
     auto* layout = new QFormLayout(this);

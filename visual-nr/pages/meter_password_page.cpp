@@ -5,7 +5,7 @@
 
 #include "interfaces/device_library.h"
 #include "platform/qt_password_edit.h"
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/device/protocol_attempts.h"
 #include "visual-common/values/typed_number.h"
 #include "visual-common/controls/write_controls.h"
@@ -24,8 +24,7 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(9);
-    edit->installEventFilter(visual::CharacterFilter::digits(edit));
+    platform::shapeField(edit, platform::FieldShape::wholeNumber(9));
     return edit;
 }
 

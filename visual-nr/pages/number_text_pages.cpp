@@ -8,6 +8,7 @@
 #include "interfaces/device_library.h"
 #include "platform/bounded_text.h"
 #include "platform/qt_text.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -19,7 +20,7 @@ struct NumberTextKind {
     int page;
     const char* pageName;
     const char* editName;
-    int maxLength;
+    const char* lengthMessage;  // the refusal of a text longer than the meter keeps
     const char* readName;
     const char* writeName;
     ExportName<device_api::ReadFactoryNumber> readExport;
@@ -29,10 +30,15 @@ struct NumberTextKind {
 
 namespace {
 
-const NumberTextKind kSubscriber{kSubscriberNumberPage, "SubscriberNumberPage", "Edit7", 120, "Button1",
+// The meter keeps either number in fifteen blocks of eight characters.
+constexpr int kMostCharacters = 120;
+
+const NumberTextKind kSubscriber{kSubscriberNumberPage, "SubscriberNumberPage", "Edit7",
+                                 "Абонентский номер должен содержать не больше 120 символов", "Button1",
                                  "WriteButton8", device_api::kReadAbonentNumber, device_api::kWriteAbonentNumber,
                                  &MeterDescriptionNr::SubscriberNumber};
-const NumberTextKind kFactory{kFactoryNumberPage, "FactoryNumberPage", "Edit8", 255, "Button2", "WriteButton9",
+const NumberTextKind kFactory{kFactoryNumberPage, "FactoryNumberPage", "Edit8",
+                              "Заводской номер должен содержать не больше 120 символов", "Button2", "WriteButton9",
                               device_api::kReadFactoryNumber, device_api::kWriteFactoryNumber,
                               &MeterDescriptionNr::FactoryNumber};
 
@@ -41,7 +47,7 @@ const NumberTextKind kFactory{kFactoryNumberPage, "FactoryNumberPage", "Edit8", 
 NumberTextPage::NumberTextPage(const NumberTextKind& kind, QWidget* parent)
     : NrPage(kind.page, kind.pageName, parent), kind_(kind), edit_(new QLineEdit(this)) {
     edit_->setObjectName(QString::fromLatin1(kind.editName));
-    edit_->setMaxLength(kind.maxLength);
+    platform::shapeField(edit_, platform::FieldShape::text(kMostCharacters));
     auto* read = makeButton(this, kind.readName, QStringLiteral("Считать"));
     auto* write = makeButton(this, kind.writeName, QStringLiteral("Записать"));
     connect(read, &QPushButton::clicked, this, [this] {
@@ -73,12 +79,14 @@ bool NumberTextPage::readText(const PageAction& action) {
 }
 
 void NumberTextPage::writeText() {
-    if (visual::refuseTextWithoutMeterForm(edit_->text().left(kind_.maxLength))) return;
+    // The whole text as typed, or nothing: never a shortened one, never one with '?'.
+    if (visual::refuseTextWithoutMeterForm(edit_->text())) return;
+    if (edit_->text().size() > kMostCharacters) return visual::showInputError(kind_.lengthMessage);
     PageAction action(*this);
     if (!action) return;
     auto* write = action.find(kind_.writeExport);
     if (write == nullptr) return;
-    const QByteArray text = platform::toCp1251(edit_->text().left(kind_.maxLength));
+    const QByteArray text = platform::toCp1251(edit_->text());
     if (!action.check(write(text.constData()))) return;
     platform::copyToField(action.services().meter().*kind_.field, kNumberTextSize,
                           std::string_view(text.constData(), static_cast<std::size_t>(text.size())));

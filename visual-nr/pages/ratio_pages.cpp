@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "interfaces/device_library.h"
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/values/typed_number.h"
 #include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
@@ -47,7 +47,7 @@ const RatioKind kCorrection{kCorrectionRatioPage, "CorrectionRatioPage", "Edit3"
 RatioPage::RatioPage(const RatioKind& kind, QWidget* parent)
     : NrPage(kind.page, kind.pageName, parent), kind_(kind), edit_(new QLineEdit(this)) {
     edit_->setObjectName(QString::fromLatin1(kind.editName));
-    edit_->installEventFilter(visual::CharacterFilter::digits(edit_));
+    platform::shapeField(edit_, platform::FieldShape::wholeNumber(3));  // one byte: 1..255
     auto* read = makeButton(this, kind.readName, QStringLiteral("Считать"));
     auto* write = makeButton(this, kind.writeName, QStringLiteral("Записать"));
     // "Button12" writes KK although its name lacks "Write".

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/input_guard.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/wrapping_label.h"
 #include "visual-common/values/typed_number.h"
@@ -74,12 +74,14 @@ RelayControlPage::RelayControlPage(QWidget* parent)
     QGroupBox* config = makeGroupBox(this, "GroupBox81", QStringLiteral(" Конфигурация режима управления нагрузкой "));
     checkBox23_ = new QCheckBox(QStringLiteral("Автоматическое включение по таймеру"), config);
     checkBox23_->setObjectName(QStringLiteral("CheckBox23"));
-    edit44_ = new QLineEdit(QStringLiteral("3"), config);
+    // The seconds and the interval show nothing until read or set by the
+    // user: the write sends them together, and a value shown unread would
+    // go to the meter as if it were the meter's.
+    edit44_ = new QLineEdit(config);
     edit44_->setObjectName(QStringLiteral("Edit44"));
-    edit44_->installEventFilter(visual::CharacterFilter::digits(edit44_));
+    platform::shapeField(edit44_, platform::FieldShape::wholeNumber(5));
     radioGroup4_ = new visual::RadioGroup(QStringLiteral("RadioGroup4"), QStringLiteral(" Интервал усреднения "),
                                           {QStringLiteral("30 минут"), QStringLiteral("3 минуты")}, config);
-    radioGroup4_->setItemIndex(0);
     auto* configLayout = new QVBoxLayout(config);
     configLayout->addWidget(checkBox23_);
     auto* seconds = new QHBoxLayout;
@@ -168,11 +170,15 @@ void RelayControlPage::writeButton76Click() {
         return;
     }
     const int interval = radioGroup4_->itemIndex();
+    if (interval < 0) {
+        visual::showInputError("Не выбран интервал усреднения: считайте конфигурацию из счетчика или выберите его.");
+        return;
+    }
     const visual::OperationScope operation;
     context_->progress(0);
     auto* write = context_->device->find(nr::kWriteLoadConf);
     if (write == nullptr) return;
-    context_->checkResult(write(checkBox23_->isChecked() ? 1 : 0, static_cast<uint8_t>(interval < 0 ? 0 : interval),
+    context_->checkResult(write(checkBox23_->isChecked() ? 1 : 0, static_cast<uint8_t>(interval),
                                 static_cast<uint16_t>(*seconds)));
 }
 

@@ -7,9 +7,11 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <string>
 
 #include "interfaces/device_library.h"
 #include "visual-common/controls/flow_layout.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/write_controls.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -253,7 +255,13 @@ void ServiceCommandsPage::writeMeterCode() {
     std::array<uint8_t, kMeterCodeLists> bytes{};
     for (std::size_t n = 0; n < kMeterCodeLists; ++n) {
         const int index = codeLists_[n]->currentIndex();
-        if (index < 0) return;
+        if (index < 0) {
+            // Nothing shown unread is sent: each list is read or chosen first.
+            visual::showInputError(("Не выбрано значение «" + std::string(kCodeListCaptions[n]) +
+                                    "»: считайте код исполнения из счетчика или выберите его.")
+                                       .c_str());
+            return;
+        }
         bytes[n] = static_cast<uint8_t>(index);
     }
     std::array<bool, 16> options{};

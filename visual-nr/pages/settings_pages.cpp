@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "interfaces/device_library.h"
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/values/typed_number.h"
 #include "visual-nr/page_catalog.h"
 #include "visual-nr/pages/page_action.h"
@@ -51,6 +51,8 @@ void ProtectionPage::readFlag() {
 
 namespace {
 constexpr uint8_t kNoBatteryResource = 255;
+// The meter keeps the resource in months, in one byte below 255.
+constexpr int64_t kMostBatteryYears = 21;
 }  // namespace
 
 BatteryPage::BatteryPage(QWidget* parent)
@@ -62,10 +64,16 @@ BatteryPage::BatteryPage(QWidget* parent)
     gauge1_->setRange(0, 100);
     gauge1_->setValue(0);
     comboBox15_->setObjectName(QStringLiteral("ComboBox15"));
+    // Years listed or typed; a typed value is taken as typed: no completion
+    // from the list ("1" is not "10"), no typed value added to the list.
     comboBox15_->setEditable(true);
+    comboBox15_->setCompleter(nullptr);
+    comboBox15_->setInsertPolicy(QComboBox::NoInsert);
     comboBox15_->addItems({QStringLiteral("Выкл."), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("10"),
                            QStringLiteral("12"), QStringLiteral("16")});
-    comboBox15_->setCurrentIndex(0);
+    platform::shapeField(comboBox15_->lineEdit(), platform::FieldShape::wholeNumber(2));
+    // Nothing chosen until the user chooses: the write would send it.
+    comboBox15_->setCurrentIndex(-1);
     auto* button52 = makeButton(this, "Button52", QStringLiteral("Считать"));
     auto* writeButton129 = makeButton(groupBox51_, "WriteButton129", QStringLiteral("Записать"));
     connect(button52, &QPushButton::clicked, this, [this] { readBattery(); });
@@ -104,8 +112,11 @@ void BatteryPage::writeBattery() {
     // "Выкл." switches the resource off; otherwise the years listed or typed.
     const QString text = comboBox15_->currentText();
     const std::optional<int64_t> years =
-        text == comboBox15_->itemText(0) ? std::optional<int64_t>(0) : visual::typedNumber(text, 0, 255);
-    if (!years) return visual::showInputError("Ресурс батареи должен быть задан в интервале от 0 до 255");
+        text == comboBox15_->itemText(0) ? std::optional<int64_t>(0) : visual::typedNumber(text, 0, kMostBatteryYears);
+    if (!years) {
+        return visual::showInputError(
+            "Ресурс батареи должен быть задан в годах в интервале от 0 до 21 (0 или «Выкл.» - ресурс не задан)");
+    }
     auto* write = action.find(device_api::kWritePowerBattery);
     if (write == nullptr) return;
     const auto value = static_cast<uint8_t>(*years);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QChartView>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QCoreApplication>
@@ -22,10 +25,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "interfaces/device_library.h"
 #include "interfaces/protocol_library.h"
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "sim/nr210/nr210_meter.h"
 #include "sim/nr210/nr210_peer.h"
@@ -206,6 +211,15 @@ TEST(VisualNrEndToEnd, ATypedClockValueReachesTheMeterAsTypedOrNotAtAll) {
          sys_days{year{2026} / 12 / 14} + hours{23} + minutes{59} + seconds{59}, ""},
         {"hour 25", "DateTimePicker1", "08:00:00", Reach{0, 2}, "25", std::nullopt,
          "\"25:00:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
+        // An emptied place is no digit: "2_" is not the day 2.
+        {"an emptied day place", "DateTimePicker2", "29.12.2028", Reach{1, 1, 1}, "", std::nullopt,
+         "\"2_.12.2028\"" + visual::testing::kNotADate},
+        {"an emptied month place", "DateTimePicker2", "29.12.2028", Reach{4, 1, 1}, "", std::nullopt,
+         "\"29.1_.2028\"" + visual::testing::kNotADate},
+        {"an emptied first day place", "DateTimePicker2", "09.02.2028", Reach{0, 1, 1}, "", std::nullopt,
+         "\"_9.02.2028\"" + visual::testing::kNotADate},
+        {"an emptied hour place", "DateTimePicker1", "12:30:00", Reach{1, 1, 1}, "", std::nullopt,
+         "\"1_:30:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
     });
 
     visual::testing::application();
@@ -233,6 +247,60 @@ TEST(VisualNrEndToEnd, ATypedClockValueReachesTheMeterAsTypedOrNotAtAll) {
         EXPECT_EQ(testing::shownTexts().back(), c.refusal);
         EXPECT_TRUE(connection->meter.requestLog().empty());
         EXPECT_EQ(connection->meter.state().clock, kClockBefore);
+    }
+    EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
+}
+
+// A whole date or time pasted with Ctrl+V replaces the field wherever the
+// caret stands (never a mix of the old and the pasted digits); any other
+// paste is refused at the field with a notice and leaves it as it was.
+TEST(VisualNrEndToEnd, APastedWholeDateOrTimeReplacesTheFieldWhereverTheCaretStands) {
+    using namespace std::chrono;
+    using visual::testing::kClockBefore;
+    struct PasteCase {
+        const char* name;
+        const char* edit;
+        const char* start;
+        int caret;
+        const char* pasted;
+        const char* shown;
+        bool noticed;
+        sys_seconds written;
+    };
+    const PasteCase cases[] = {
+        {"a date, the caret before the year", "DateTimePicker2", "14.12.2026", 6, "20.05.2026", "20.05.2026", false,
+         sys_days{year{2026} / 5 / 20} + hours{10} + minutes{20} + seconds{30}},
+        {"a date's digits, the caret in the month", "DateTimePicker2", "14.12.2026", 4, "29022028", "29.02.2028", false,
+         sys_days{year{2028} / 2 / 29} + hours{10} + minutes{20} + seconds{30}},
+        {"a year alone", "DateTimePicker2", "14.12.2026", 6, "2005", "14.12.2026", true, kClockBefore},
+        {"a time, the caret in the minutes", "DateTimePicker1", "08:00:00", 4, "23:59:58", "23:59:58", false,
+         sys_days{year{2026} / 12 / 14} + hours{23} + minutes{59} + seconds{58}},
+        {"a time without seconds", "DateTimePicker1", "10:20:30", 0, "12:30", "10:20:30", true, kClockBefore},
+    };
+
+    visual::testing::application();
+    testing::clearDialogs();
+    auto connection = std::make_unique<Connection>();
+    testing::TestHost host;
+    ASSERT_TRUE(openAndHost(*connection, host));
+    ASSERT_EQ(host.open("Дата/время"), kResultOk);
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection->meter.update([](sim::Nr210State& state) { state.clock = kClockBefore; });
+        auto* edit = host.activePage()->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(c.start));
+        edit->setProperty(platform::kFieldNoticesProperty, 0);
+        edit->setFocus();
+        edit->setCursorPosition(c.caret);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->displayText().toStdString(), c.shown);
+        EXPECT_EQ(edit->property(platform::kFieldNoticesProperty).toInt() > 0, c.noticed);
+        testing::clearDialogs();
+        ASSERT_TRUE(clickOn(host, std::string_view(c.edit) == "DateTimePicker2" ? "WriteButton6" : "WriteButton4"));
+        EXPECT_EQ(testing::shownTexts(), std::vector<std::string>{"Запись произведена успешно!"});
+        EXPECT_EQ(connection->meter.state().clock, c.written);
     }
     EXPECT_EQ(host.get(visual_api::kDisconnectVisualDll)(), kResultOk);
 }
@@ -279,6 +347,10 @@ TEST(VisualNrEndToEnd, EveryIdentityConfigurationAndServiceControlTalksToTheMete
             // The weekend and external-tariffing writes rebuild the menu, which shows the first page.
             if (host.activePage()->windowTitle().toStdString() != page.page) {
                 ASSERT_EQ(host.open(page.page), kResultOk) << page.page;
+            }
+            // The resource is written once chosen: the list shows none before.
+            if (std::string_view(button) == "WriteButton129") {
+                host.activePage()->findChild<QComboBox*>(QStringLiteral("ComboBox15"))->setCurrentIndex(1);
             }
             const std::size_t before = testing::shownTexts().size();
             host.progress = -1;
@@ -359,19 +431,25 @@ TEST(VisualNrEndToEnd, ATypedProfileDayOrPeriodIsReadAsTypedOrRefused) {
     struct Case {
         const char* name;
         int view;          // 0: one day, 1: a period
-        const char* edit;  // typed over its whole field
+        const char* edit;
+        visual::testing::Reach reach;  // where the keys go
         const char* keys;
         std::string refusal;  // empty: the read runs
     };
     const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    const visual::testing::Reach wholeDate{0, 10};
     const Case cases[] = {
-        {"a day as a picker takes its keys", 0, "DateTimePicker8", "14032010", ""},
-        {"31.11 as the day", 0, "DateTimePicker8", "31112009", "\"31.11.2009\"" + notADate},
-        {"29.02 of a common year as the day", 0, "DateTimePicker8", "29.02.2010", "\"29.02.2010\"" + notADate},
-        {"a period typed with its points", 1, "DateTimePicker4", "14.03.2010", ""},
-        {"a start before the meters' years", 1, "DateTimePicker4", "31121999",
+        {"a day as a picker takes its keys", 0, "DateTimePicker8", wholeDate, "14032010", ""},
+        {"31.11 as the day", 0, "DateTimePicker8", wholeDate, "31112009", "\"31.11.2009\"" + notADate},
+        {"29.02 of a common year as the day", 0, "DateTimePicker8", wholeDate, "29.02.2010",
+         "\"29.02.2010\"" + notADate},
+        {"an emptied place in the day", 0, "DateTimePicker8", {1, 1, 1}, "", "\"1_.03.2010\"" + notADate},
+        {"a period typed with its points", 1, "DateTimePicker4", wholeDate, "14.03.2010", ""},
+        {"a start before the meters' years", 1, "DateTimePicker4", wholeDate, "31121999",
          "Дата должна быть задана в интервале от 01.01.2000 до 31.12.2099"},
-        {"an end at hour 25", 1, "DateTimePicker5", "2500",
+        {"an emptied place in the start", 1, "DateTimePicker4", {1, 1, 1}, "", "\"1_.03.2010\"" + notADate},
+        {"an emptied place in the end", 1, "DateTimePicker6", {4, 1, 1}, "", "\"14.0_.2010\"" + notADate},
+        {"an end at hour 25", 1, "DateTimePicker5", {0, 5}, "2500",
          "\"25:00\" не является временем. Введите время в виде ЧЧ:ММ, например 08:30."},
     };
 
@@ -397,9 +475,7 @@ TEST(VisualNrEndToEnd, ATypedProfileDayOrPeriodIsReadAsTypedOrRefused) {
         field("DateTimePicker5")->setText(QStringLiteral("10:00"));
         QLineEdit* edit = field(c.edit);
         ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(c.keys));
+        visual::testing::typeInto(*edit, c.reach, c.keys);
         connection->meter.clearLog();
         testing::clearDialogs();
         read->click();

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
@@ -65,7 +66,8 @@ TEST_F(HouseholdLimits, TheEnergySumLimitIsWrittenAsTwoValuesOrOneAndReadBack) {
 }
 
 // The household meter keeps limits in hundredths of a kWh: a key that would
-// type a third decimal is refused, a pasted one is refused at the write, and
+// type a third decimal is refused with a notice, a text set with one is
+// refused at the write, and
 // before any read the edits hold nothing that could pass for the meter's limit.
 TEST_F(HouseholdLimits, EnergyLimitsAreEmptyUntilReadAndTakeTheDecimalsTheMeterKeeps) {
     ASSERT_NO_FATAL_FAILURE(connect());
@@ -73,20 +75,22 @@ TEST_F(HouseholdLimits, EnergyLimitsAreEmptyUntilReadAndTakeTheDecimalsTheMeterK
     for (const char* edit : {"Edit28", "Edit12", "Edit27", "Edit13"}) EXPECT_EQ(text(edit), "") << edit;
     struct Typed {
         const char* keys;
-        const char* shown;  // "." for the program's decimal separator
+        const char* shown;  // as typed, a refused key left out
+        bool noticed;       // the refused key was noticed at the field
     };
     const Typed cases[] = {
-        {"1,005", "1.00"},     // the third decimal is refused
-        {"1.5", "1.5"},        // either separator
-        {"12,345", "12.34"},
-        {"0.999", "0.99"},
+        {"1,005", "1,00", true},  // the third decimal is refused
+        {"1.5", "1.5", false},    // either separator, kept as typed
+        {"12,345", "12,34", true},
+        {"0.999", "0.99", true},
     };
     QLineEdit* current = control<QLineEdit>("Edit28");
     for (const Typed& c : cases) {
         current->clear();
+        current->setProperty(platform::kFieldNoticesProperty, 0);
         QTest::keyClicks(current, QString::fromLatin1(c.keys));
-        EXPECT_EQ(text("Edit28"), QString::fromLatin1(c.shown).replace('.', QLocale().decimalPoint()).toStdString())
-            << c.keys;
+        EXPECT_EQ(text("Edit28"), c.shown) << c.keys;
+        EXPECT_EQ(current->property(platform::kFieldNoticesProperty).toInt() > 0, c.noticed) << c.keys;
     }
     // A typed value goes to the meter as shown.
     current->clear();
@@ -109,7 +113,7 @@ TEST_F(HouseholdLimits, EnergyLimitsAreEmptyUntilReadAndTakeTheDecimalsTheMeterK
     EXPECT_EQ(text("Edit43"), "");
     clearDialogs();
     QTest::keyClicks(control<QLineEdit>("Edit21"), QStringLiteral("42.125"));
-    EXPECT_EQ(text("Edit21"), QStringLiteral("42.12").replace('.', QLocale().decimalPoint()).toStdString());
+    EXPECT_EQ(text("Edit21"), "42.12");
     ASSERT_TRUE(click("WriteButton130"));
     EXPECT_EQ(meter().energySumLimitCurrent, 4'212u);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{kWritten});

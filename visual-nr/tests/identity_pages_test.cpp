@@ -316,6 +316,7 @@ TEST_F(IdentityPages, CorrectionCodeSelectsItsRowOrNothing) {
 
     // Without a selection nothing is written; the first list leads the second.
     ASSERT_TRUE(click(page.get(), "WriteButton12"));
+    EXPECT_EQ(shownMessages().back().caption, "Ошибка!");
     periods->setCurrentIndex(0);
     EXPECT_EQ(corrections->currentIndex(), 0);
     ASSERT_TRUE(click(page.get(), "WriteButton12"));

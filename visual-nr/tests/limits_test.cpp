@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/radio_group.h"
 #include "visual-nr/limit_plan.h"
 #include "visual-nr/tests/hosted_plugin.h"
@@ -80,17 +79,24 @@ TEST(LimitPlan, TheRangeIsWhatTheMeterKeepsInItsUnit) {
     EXPECT_TRUE(plan.refusal.has_value());
 }
 
-TEST(LimitPlan, TheKeyFilterTakesOneSeparatorAfterADigit) {
-    const QString separator = QLocale().decimalPoint();
-    using visual::DecimalFilter;
-    EXPECT_EQ(DecimalFilter::accepted("12", 2, QLatin1Char('7')), QStringLiteral("7"));
-    EXPECT_EQ(DecimalFilter::accepted("", 0, QLatin1Char('-')), QStringLiteral("-"));
-    EXPECT_EQ(DecimalFilter::accepted("12", 2, QLatin1Char(',')), separator);
-    EXPECT_EQ(DecimalFilter::accepted("12", 2, QLatin1Char('.')), separator);
-    EXPECT_EQ(DecimalFilter::accepted("", 0, QLatin1Char('.')), std::nullopt);
-    EXPECT_EQ(DecimalFilter::accepted("12", 0, QLatin1Char('.')), std::nullopt);
-    EXPECT_EQ(DecimalFilter::accepted("1" + separator + "2", 3, QLatin1Char(',')), std::nullopt);
-    EXPECT_EQ(DecimalFilter::accepted("12", 2, QLatin1Char('e')), std::nullopt);
+// A limit edit holds a number as a user writes it: a sign (a negative limit
+// clears the limit), either separator, the whole digits of the largest limit
+// and no more decimals than the meter keeps.
+TEST(LimitPlan, TheLimitEditTakesTheDigitsAndDecimalsTheMeterKeeps) {
+    struct ShapeCase {
+        int decimals;
+        const char* text;
+        bool held;
+    };
+    const ShapeCase cases[] = {
+        {2, "999999,99", true}, {2, "999999.99", true}, {2, "-1", true},        {2, "1,005", false},
+        {2, "1000000", false},  {2, "1,2.3", false},    {2, "1-2", false},      {2, "1e5", false},
+        {3, "99999,999", true}, {3, "100000", false},   {0, "99999999", true},  {0, "1,5", false},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.decimals) + " " + c.text);
+        EXPECT_EQ(!limitShape(c.decimals).refusal(QString::fromLatin1(c.text)).has_value(), c.held);
+    }
 }
 
 class LimitPages : public testing::HostedPlugin {
@@ -157,9 +163,15 @@ TEST_F(LimitPages, PowerLimitsEmptyAFailedReadAndCheckEveryEditFirst) {
     failExport("_ReadLimPwr");
     click("Button108");
     EXPECT_TRUE(edit("Edit36").isEmpty());
+    // Every edit of a tariff in use must hold a value read or typed; the
+    // first empty one is named, and nothing is sent.
+    testing::shownMessages().clear();
+    click("WriteButton127");
+    setEdit("Edit36", "7");
     click("WriteButton127");
     EXPECT_EQ(writes(), (Calls{"_WriteLimPwr 0 5.5"}));
-    setEdit("Edit36", "7");
+    EXPECT_EQ(testing::shownTexts(), (Calls{"Тариф 2: Не задано значение лимита.", "Тариф 3: Не задано значение лимита."}));
+    setEdit("Edit37", "0");
     click("WriteButton127");
     EXPECT_EQ(writes(), (Calls{"_WriteLimPwr 0 5.5", "_WriteLimPwr 0 5.5", "_WriteLimPwr 1 7", "_WriteLimPwr 2 0"}));
 }

@@ -932,7 +932,8 @@ TEST_F(VisualNrPageEntry, ConfigurationFollowsTheDescription) {
     EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup3")->itemIndex(), 2);
     EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup11")->itemIndex(), 3);
     EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup2")->count(), 8);
-    EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup2")->itemIndex(), 0);
+    // The tariff in force is not known before it is read.
+    EXPECT_EQ(formControl<visual::RadioGroup>(*host_, "RadioGroup2")->itemIndex(), -1);
     EXPECT_TRUE(formControl<QCheckBox>(*host_, "CheckBox26")->isChecked());
     EXPECT_EQ(formControl<QCheckBox>(*host_, "CheckBox27")->text().toStdString(),
               "Разрешить отключение реле по превышению лимитов сумме энергии");

@@ -226,8 +226,10 @@ TEST_F(SettingsPages, MeterCodeReadAndWrite) {
     fake.setRead("_ReadMeterCode", identity);
     ASSERT_TRUE(click(page.get(), "Button20"));
     EXPECT_EQ(page->findChild<QComboBox*>("ComboBox24")->currentIndex(), -1);
+    shownMessages().clear();
     ASSERT_TRUE(click(page.get(), "WriteButton21"));
     EXPECT_EQ(fake.calls(), "_ReadMeterCode\n");
+    EXPECT_EQ(lastMessage(), "Не выбрано значение «Модель»: считайте код исполнения из счетчика или выберите его.");
 }
 
 // Each meter-code list carries the caption of what it sets, tied to it as
@@ -286,8 +288,9 @@ TEST_F(SettingsPages, BatteryValuesAreCheckedAndShown) {
         const char* typed;
         const char* call;  // empty: refused
     };
+    // The meter keeps the resource in months in one byte: 21 years at most.
     const Case cases[] = {{"Выкл.", "_WritePowerBattery 0\n"}, {"16", "_WritePowerBattery 16\n"},
-                          {"255", "_WritePowerBattery 255\n"}, {"256", ""}, {"x", ""}, {"", ""}};
+                          {"21", "_WritePowerBattery 21\n"}, {"22", ""}, {"x", ""}, {"", ""}};
     for (const Case& c : cases) {
         fake.reset();
         auto page = open<BatteryPage>();

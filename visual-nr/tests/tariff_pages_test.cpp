@@ -138,7 +138,7 @@ TEST_F(TariffPages, SpecialDatesAreAddedChangedAndRefusedPastThe32nd) {
     click("Button36");
     EXPECT_EQ(rows("ListView6"), Rows{"7 Янв|Особая"});
 
-    for (int d = 1; d <= 31; ++d) addDate(QStringLiteral("%1.03").arg(d));
+    for (int d = 1; d <= 31; ++d) addDate(QStringLiteral("%1.03").arg(d, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(rows("ListView6").size(), 32u);
     EXPECT_TRUE(shownMessages().empty());
     addDate("01.04");
