@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -71,7 +72,9 @@ class FreeFieldGuard final : public QObject {
 public:
     FreeFieldGuard(QLineEdit* edit, FieldShape shape) : QObject(edit), edit_(edit), shape_(std::move(shape)) {}
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Of an editable combo box, only the keys it hands to the edit.
+        if (watched != edit_ && event->type() != QEvent::KeyPress) return false;
         switch (event->type()) {
             case QEvent::KeyPress: {
                 auto* key = static_cast<QKeyEvent*>(event);
@@ -299,7 +302,12 @@ void shapeField(QLineEdit* edit, const FieldShape& shape) {
     edit->setMaxLength(32767);  // Qt's own limit: a longer paste is refused by the shape, not cut
     edit->setAcceptDrops(false);
     edit->setValidator(new ShapeValidator(shape, edit));
-    edit->installEventFilter(new FreeFieldGuard(edit, shape));
+    auto* guard = new FreeFieldGuard(edit, shape);
+    edit->installEventFilter(guard);
+    // An editable combo box takes the keys itself (its edit's focus goes to
+    // it) and hands them to its edit past the edit's filters.
+    if (auto* box = qobject_cast<QComboBox*>(edit->parentWidget()); box != nullptr && box->lineEdit() == edit)
+        box->installEventFilter(guard);
     edit->setProperty(kFieldTakesProperty, shape.takes());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -171,6 +172,28 @@ TEST(TypedField, APasteFromTheMenuIsCheckedAsOneByKey) {
     menu->close();
     EXPECT_EQ(edit.text(), QString());
     EXPECT_EQ(notices(edit), 1);
+}
+
+// An editable combo box takes the keys itself and hands them to its edit:
+// typed or pasted through the box, they are checked as at the edit.
+TEST(TypedField, TheEditOfAComboBoxIsCheckedForKeysGivenToTheBox) {
+    ensureApplication();
+    for (const Way way : {Way::Typed, Way::Pasted}) {
+        QComboBox box;
+        box.setEditable(true);
+        box.addItems({QStringLiteral("1"), QStringLiteral("2")});
+        shapeField(box.lineEdit(), FieldShape::wholeNumber(1));
+        box.clearEditText();
+        if (way == Way::Typed) {
+            QTest::keyClicks(&box, QStringLiteral("1,5"));
+        } else {
+            QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        }
+        const char* how = way == Way::Typed ? "typed" : "pasted";
+        EXPECT_EQ(box.currentText(), way == Way::Typed ? QStringLiteral("1") : QString()) << how;
+        EXPECT_EQ(notices(*box.lineEdit()), way == Way::Typed ? 2 : 1) << how;
+    }
 }
 
 struct PlacesCase {

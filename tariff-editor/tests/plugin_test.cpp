@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,12 +28,15 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "tariff-editor/tests/editor_dialogs.h"
+#include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tariff/tariff_program.h"
 #include "visual-common/tariff/tariff_template_file.h"
 #include "visual-common/tests/program_folder.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-common/values/qt_date_time.h"
 
 namespace varkell::tariff_editor {
 namespace {
@@ -301,15 +306,137 @@ TEST_F(BurnletTest, AFullDayOfATwelvePointMeterDropsThePointsPastTwelve) {
 
 TEST_F(BurnletTest, TypedTimesAndTariffsMustBeOffered) {
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
-    for (const auto& [time, tariff] : std::vector<std::pair<QString, QString>>{
-             {"07:15", "1"}, {"abc", "1"}, {"24:00", "1"}, {"07:00", "5"}, {"07:00", "0"}, {"07:00", "x"}}) {
+    for (const auto& [time, tariff] : std::vector<std::pair<QString, QString>>{{"07:15", "1"},
+                                                                               {"abc", "1"},
+                                                                               {"24:00", "1"},
+                                                                               {" 07:30 ", "4"},
+                                                                               {"07:00", "5"},
+                                                                               {"07:00", "0"},
+                                                                               {"07:00", "x"}}) {
         clearDialogs();
         addPoint(time, tariff);
         EXPECT_EQ(shownMessages().size(), 1u) << time.toStdString() << ' ' << tariff.toStdString();
         EXPECT_TRUE(rows().empty());
     }
-    addPoint(" 07:30 ", "4");
+    addPoint("07:30", "4");
     EXPECT_EQ(rows(), std::vector<std::string>{"07:30/4"});
+}
+
+enum class Way { Typed, Pasted };
+
+// The keys go where the keyboard sends them: to the focused widget, which
+// for an editable combo box is the box itself (it hands them to its edit).
+void enter(QWidget* target, Way way, const QString& keys) {
+    if (way == Way::Typed) {
+        QTest::keyClicks(target, keys);
+    } else {
+        QApplication::clipboard()->setText(keys);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    }
+}
+
+int notices(const QLineEdit* edit) { return edit->property(platform::kFieldNoticesProperty).toInt(); }
+
+struct TypedPointCase {
+    Way timeWay;
+    const char* time;
+    const char* timeHeld;
+    Way tariffWay;
+    const char* tariff;
+    const char* tariffHeld;
+    bool noticed;          // a notice at either box
+    const char* message;   // what "<< Добавить" said; empty: nothing
+    std::vector<std::string> saved;  // the day as the saved file holds it
+};
+
+// The time and tariff boxes take what is typed or pasted as it is, or refuse
+// the key or the whole paste with a notice; "<< Добавить" adds exactly the
+// point they show or nothing, with a message.
+TEST_F(BurnletTest, TypedPointsAreAddedAsTypedOrNotAtAll) {
+    ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    auto* timeBox = widget<QComboBox>("ComboBox19");
+    auto* tariffBox = widget<QComboBox>("ComboBox20");
+    const char* wrongTime = "Время выбирается из списка: 00:00, 00:30 .. 23:30!";
+    const char* wrongTariff = "Тариф выбирается из списка: 1 .. 4!";
+    const TypedPointCase cases[] = {
+        {Way::Typed, "07:30", "07:30", Way::Typed, "3", "3", false, "", {"07:30/3"}},
+        {Way::Pasted, "21:00", "21:00", Way::Pasted, "2", "2", false, "", {"07:30/3", "21:00/2"}},
+        {Way::Typed, "7.30", "730", Way::Typed, "1", "1", true, wrongTime, {"07:30/3", "21:00/2"}},
+        {Way::Pasted, "07:30:00", "", Way::Typed, "1", "1", true, wrongTime, {"07:30/3", "21:00/2"}},
+        {Way::Typed, "08:15", "08:15", Way::Typed, "1", "1", false, wrongTime, {"07:30/3", "21:00/2"}},
+        {Way::Typed, "08:00", "08:00", Way::Typed, "12", "1", true, "", {"07:30/3", "08:00/1", "21:00/2"}},
+        {Way::Typed, "09:00", "09:00", Way::Pasted, "1,5", "", true, wrongTariff, {"07:30/3", "08:00/1", "21:00/2"}},
+        {Way::Typed, "09:00", "09:00", Way::Typed, "5", "5", false, wrongTariff, {"07:30/3", "08:00/1", "21:00/2"}},
+        {Way::Typed, "09:00", "09:00", Way::Typed, "-4", "4", true, "", {"07:30/3", "08:00/1", "09:00/4", "21:00/2"}},
+    };
+    for (const TypedPointCase& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " " + c.tariff);
+        const int before = notices(timeBox->lineEdit()) + notices(tariffBox->lineEdit());
+        timeBox->clearEditText();
+        enter(timeBox, c.timeWay, QString::fromUtf8(c.time));
+        tariffBox->clearEditText();
+        enter(tariffBox, c.tariffWay, QString::fromUtf8(c.tariff));
+        EXPECT_EQ(timeBox->currentText().toStdString(), c.timeHeld);
+        EXPECT_EQ(tariffBox->currentText().toStdString(), c.tariffHeld);
+        EXPECT_EQ(notices(timeBox->lineEdit()) + notices(tariffBox->lineEdit()) > before, c.noticed);
+        clearDialogs();
+        click("Button44");
+        EXPECT_EQ(shownTexts(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        if (*c.message) {
+            EXPECT_EQ(shownMessages()[0].caption, "Ошибка!");
+        }
+        visual::TarifTemplateFile saved{};
+        ASSERT_EQ(visual::imageFromBytes(savedTemplate(), saved), visual::TemplateFault::None);
+        std::vector<std::string> points;
+        for (const visual::ScheduleRow& row :
+             visual::scheduleRows(visual::scheduleOf(saved, 1, DayType::Working), kPointsPerDay)) {
+            points.push_back(row.time.toStdString() + "/" + std::to_string(row.tariff));
+        }
+        EXPECT_EQ(points, c.saved);
+        ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    }
+}
+
+struct PastedDateCase {
+    const char* pasted;
+    const char* held;
+    bool noticed;
+    std::vector<std::string> saved;  // the year's dates as the saved file holds them; empty: not added
+};
+
+// The special date's edit takes a whole day and month pasted wherever the
+// caret stands, or refuses the paste with a notice; the date it shows is the
+// date stored.
+TEST_F(BurnletTest, PastedSpecialDatesAreStoredAsPasted) {
+    ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    auto* picker = widget<QLineEdit>("DateTimePicker7");
+    const PastedDateCase cases[] = {
+        {"25.12", "25.12", false, {"25.12"}},
+        {"0803", "08.03", false, {"08.03", "25.12"}},
+        {"25.12.2026", "01.01", true, {}},
+        {"1.5", "01.01", true, {}},
+    };
+    for (const PastedDateCase& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        picker->setText(QStringLiteral("01.01"));
+        picker->setCursorPosition(3);  // before the month
+        const int before = notices(picker);
+        enter(picker, Way::Pasted, QString::fromLatin1(c.pasted));
+        EXPECT_EQ(picker->displayText().toStdString(), c.held);
+        EXPECT_EQ(notices(picker) > before, c.noticed);
+        if (c.saved.empty()) continue;
+        clearDialogs();
+        click("Button35");
+        EXPECT_TRUE(shownMessages().empty());
+        visual::TarifTemplateFile saved{};
+        ASSERT_EQ(visual::imageFromBytes(savedTemplate(), saved), visual::TemplateFault::None);
+        std::vector<std::string> dates;
+        for (const SpecialDateEntry& entry : visual::datesOf(saved, 1)) {
+            if (entry.Date != 0) dates.push_back(visual::toQDateTime(entry.Date).toString("dd.MM").toStdString());
+        }
+        EXPECT_EQ(dates, c.saved);
+        ASSERT_EQ(host().open("Особые даты"), kResultOk);
+    }
 }
 
 TEST_F(BurnletTest, RowClickFillsTheBoxesAndCopyKeepsListAndChartInStep) {

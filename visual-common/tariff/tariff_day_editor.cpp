@@ -1,12 +1,16 @@
 #include "visual-common/tariff/tariff_day_editor.h"
 
+#include <QLineEdit>
+
 #include <string>
 
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/tariff/tariff_chart.h"
 #include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tariff/tariff_program.h"
+#include "visual-common/values/typed_number.h"
 
 namespace varkell::visual {
 
@@ -47,6 +51,10 @@ TariffDayEditor::TariffDayEditor(QWidget* parent, bool typedInput)
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
         }
+        // A time "hh:mm" and a tariff of one digit; whether they are offered
+        // is told when a point is added.
+        platform::shapeField(comboBox19_->lineEdit(), platform::FieldShape::text(5, QStringLiteral("0123456789:")));
+        platform::shapeField(comboBox20_->lineEdit(), platform::FieldShape::wholeNumber(1));
     }
 
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -125,16 +133,15 @@ void TariffDayEditor::edited() {
 // Typed text must name one of the listed half hours; anything else is refused
 // before it can reach the image.
 std::optional<int> TariffDayEditor::typedMinute() const {
-    const std::optional<int> minute = parseTimeOfDay(comboBox19_->currentText().trimmed().toStdString());
+    const std::optional<int> minute = parseTimeOfDay(comboBox19_->currentText().toStdString());
     if (!minute || *minute % kHalfHour != 0) return std::nullopt;
     return minute;
 }
 
 std::optional<int> TariffDayEditor::typedTariff() const {
-    bool numeric = false;
-    const int tariff = comboBox20_->currentText().trimmed().toInt(&numeric);
-    if (!numeric || tariff < 1 || tariff > rules_.tariffs) return std::nullopt;
-    return tariff;
+    const std::optional<int64_t> tariff = typedNumber(comboBox20_->currentText(), 1, rules_.tariffs);
+    if (!tariff) return std::nullopt;
+    return static_cast<int>(*tariff);
 }
 
 void TariffDayEditor::addPoint() {

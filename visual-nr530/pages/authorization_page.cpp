@@ -8,10 +8,8 @@
 #include <string>
 
 #include "interfaces/nr530_device.h"
-#include "platform/cp1251.h"
 #include "platform/qt_password_edit.h"
 #include "visual-common/controls/input_guard.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-nr530/converter_services.h"
@@ -45,10 +43,9 @@ AuthorizationPage::AuthorizationPage(ConverterServices& services, QWidget* paren
       button2_(visual::makeButton(this, "Button2", QStringLiteral("Получить настройки устройства"))),
       staticText1_(visual::makeLabel(this, "StaticText1", instructions())) {
     edit2_->setObjectName(QStringLiteral("Edit2"));
-    edit2_->setMaxLength(3);
-    edit2_->installEventFilter(visual::CharacterFilter::digits(edit2_));
+    shapeNumberEdit(edit2_);
     edit3_->setObjectName(QStringLiteral("Edit3"));
-    edit3_->setMaxLength(static_cast<int>(kConverterTextLength));
+    shapeTextEdit(edit3_);
     edit3_->setEchoMode(QLineEdit::Password);
     memo1_->setObjectName(QStringLiteral("Memo1"));
     memo1_->setReadOnly(true);
@@ -89,18 +86,13 @@ void AuthorizationPage::authorize() {
         visual::showValueError(address.refusal);
         return;
     }
-    std::string password = platform::utf8ToCp1251Lossy(typed.text());
-    const std::size_t size = password.size();
-    if (size > kConverterTextLength) {
-        explicit_bzero(password.data(), size);
-        visual::showValueError("Пароль не должен быть длиннее 8 символов!");
-        return;
-    }
+    std::optional<std::string> password = converterPassword(typed);
+    if (!password) return;
     // The password travels only in a zeroed block that is wiped afterwards.
     ConverterConnectBlock block = services_.converter();
     std::memset(block.Password, 0, sizeof block.Password);
-    std::memcpy(block.Password, password.data(), size);
-    explicit_bzero(password.data(), size);
+    std::memcpy(block.Password, password->data(), password->size());
+    explicit_bzero(password->data(), password->size());
     block.NetworkAddress = static_cast<uint8_t>(*address.value);
     uint8_t reply[kConverterReplyBlockSize]{};
     const auto result = static_cast<uint8_t>(api::connectToConverter(connect, block, reply));

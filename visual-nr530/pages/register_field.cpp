@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,12 +15,13 @@
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/flow_layout.h"
 #include "visual-common/controls/input_guard.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/values/typed_number.h"
 #include "visual-nr530/converter_services.h"
 
 namespace varkell::nr530_visual {
@@ -51,10 +53,9 @@ QWidget* makeControl(const RegisterRow& row, QWidget* parent) {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(name);
         if (row.control == ValueControl::Number) {
-            edit->setMaxLength(kNumberDigits);
-            edit->installEventFilter(visual::CharacterFilter::digits(edit));
+            shapeNumberEdit(edit);
         } else {
-            edit->setMaxLength(static_cast<int>(kConverterTextLength));
+            shapeTextEdit(edit);
         }
         return edit;
     }
@@ -63,13 +64,20 @@ QWidget* makeControl(const RegisterRow& row, QWidget* parent) {
 
 }  // namespace
 
+void shapeNumberEdit(QLineEdit* edit) { platform::shapeField(edit, platform::FieldShape::wholeNumber(kNumberDigits)); }
+
+void shapeTextEdit(QLineEdit* edit) {
+    platform::shapeField(edit, platform::FieldShape::text(static_cast<int>(kConverterTextLength)));
+}
+
 TypedValue typedNumber(const QString& text, const char* limitMessage) {
-    if (text.trimmed().isEmpty()) return {std::nullopt, "Значение не введено!"};
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 0) return {std::nullopt, "Значение должно быть числом от 0 до 255!"};
-    if (value > kHighestNumber) return {std::nullopt, limitMessage};
-    return {value, nullptr};
+    if (text.isEmpty()) return {std::nullopt, "Значение не введено!"};
+    if (const std::optional<int64_t> value = visual::typedNumber(text, 0, kHighestNumber))
+        return {static_cast<int32_t>(*value), nullptr};
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digitsOnly) return {std::nullopt, limitMessage};
+    return {std::nullopt, "Значение должно быть числом от 0 до 255!"};
 }
 
 TypedValue chosenIndex(int index) {
@@ -79,11 +87,18 @@ TypedValue chosenIndex(int index) {
 
 namespace {
 
+void wipe(std::string& bytes) { explicit_bzero(bytes.data(), bytes.size()); }
+
+// A text of ours that is not shared (not the edit's own).
+void wipe(QString& text) {
+    if (!text.isEmpty() && !text.data_ptr().needsDetach())
+        explicit_bzero(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+}
+
 // The Windows-1251 text in a zeroed block that is wiped after the call.
-std::optional<uint8_t> sendCp1251Block(WriteTextExport* write, std::string_view cp1251) {
-    if (cp1251.size() > kConverterTextLength) return std::nullopt;
+uint8_t sendCp1251Block(WriteTextExport* write, std::string_view cp1251) {
     char block[kConverterTextBufferSize]{};
-    std::memcpy(block, cp1251.data(), cp1251.size());
+    std::memcpy(block, cp1251.data(), std::min(cp1251.size(), kConverterTextLength));
     const uint8_t result = write(block);
     explicit_bzero(block, sizeof block);
     return result;
@@ -91,18 +106,39 @@ std::optional<uint8_t> sendCp1251Block(WriteTextExport* write, std::string_view 
 
 }  // namespace
 
-std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const QString& text) {
-    QByteArray typed = platform::toCp1251(text);
-    const std::optional<uint8_t> result =
-        sendCp1251Block(write, std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())));
-    platform::wipeBytes(typed);
+bool refuseConverterText(const QString& text, const char* tooLong) {
+    if (visual::refuseTextWithoutMeterForm(text)) return true;
+    if (static_cast<std::size_t>(text.size()) > kConverterTextLength) {
+        visual::showValueError(tooLong);
+        return true;
+    }
+    return false;
+}
+
+std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const QString& text, const char* tooLong) {
+    if (refuseConverterText(text, tooLong)) return std::nullopt;
+    std::string utf8 = text.toStdString();
+    std::optional<std::string> cp1251 = platform::utf8ToCp1251(utf8);
+    wipe(utf8);
+    if (!cp1251) return std::nullopt;
+    const uint8_t result = sendCp1251Block(write, *cp1251);
+    wipe(*cp1251);
     return result;
 }
 
+std::optional<std::string> converterPassword(const platform::TakenPassword& password) {
+    QString text = QString::fromUtf8(password.text().data(), static_cast<qsizetype>(password.text().size()));
+    const bool refused = refuseConverterText(text, kPasswordTooLong);
+    wipe(text);
+    if (refused) return std::nullopt;
+    return platform::utf8ToCp1251(password.text());
+}
+
 std::optional<uint8_t> sendTextBlock(WriteTextExport* write, const platform::TakenPassword& password) {
-    std::string typed = platform::utf8ToCp1251Lossy(password.text());
-    const std::optional<uint8_t> result = sendCp1251Block(write, typed);
-    explicit_bzero(typed.data(), typed.size());
+    std::optional<std::string> cp1251 = converterPassword(password);
+    if (!cp1251) return std::nullopt;
+    const uint8_t result = sendCp1251Block(write, *cp1251);
+    wipe(*cp1251);
     return result;
 }
 
@@ -198,11 +234,9 @@ void RegisterField::write() {
 void RegisterField::writeText() {
     auto* writeText = services_.device().find(ExportName<api::WriteText>{row_.writeExport});
     if (writeText == nullptr) return;
-    const std::optional<uint8_t> result = sendTextBlock(writeText, static_cast<QLineEdit*>(control_)->text());
-    if (!result) {
-        visual::showValueError("Значение не должно быть длиннее 8 символов!");
-        return;
-    }
+    const std::optional<uint8_t> result = sendTextBlock(writeText, static_cast<QLineEdit*>(control_)->text(),
+                                                        "Значение не должно быть длиннее 8 символов!");
+    if (!result) return;
     if (!services_.checkDeviceResult(*result)) return;
     services_.progressPosition(100);
     visual::showWriteSuccess();

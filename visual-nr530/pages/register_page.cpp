@@ -22,7 +22,7 @@ namespace {
 QLineEdit* makePasswordEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(static_cast<int>(kConverterTextLength));
+    shapeTextEdit(edit);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
@@ -86,10 +86,7 @@ void PasswordPage::writePassword() {
         return;
     }
     const std::optional<uint8_t> result = sendTextBlock(write, first);
-    if (!result) {
-        visual::showValueError("Пароль не должен быть длиннее 8 символов!");
-        return;
-    }
+    if (!result) return;
     if (!services_.checkDeviceResult(*result)) return;
     services_.progressPosition(100);
     visual::showWriteSuccess();

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +30,7 @@
 #include "outside/nr530/tests/converter_line.h"
 #include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "sim/nr530/nr530_converter.h"
 #include "sim/nr530/nr530_peer.h"
@@ -227,6 +231,252 @@ TEST_F(HostedConverter, RefusedInputsSendNothingAndSayWhy) {
         EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.button;
     }
     EXPECT_EQ(converter_.requests().size(), before);
+}
+
+// What the user does at an edit: types the keys one by one as the keyboard
+// gives them (also letters outside ASCII), pastes them with Ctrl+V, or the
+// text gets there otherwise (a read, another program) and only the write's
+// own check stands between it and the converter.
+enum class Way { Typed, Pasted, Placed };
+
+void sendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void enter(QLineEdit* edit, Way way, const QString& text) {
+    edit->setText(QString());
+    switch (way) {
+    case Way::Typed:
+        for (QChar key : text) sendKey(edit, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        break;
+    case Way::Pasted:
+        QApplication::clipboard()->setText(text);
+        sendKey(edit, Qt::Key_V, Qt::ControlModifier, QString());
+        break;
+    case Way::Placed:
+        edit->setText(text);
+        break;
+    }
+}
+
+int notices(const QLineEdit* edit) { return edit->property(platform::kFieldNoticesProperty).toInt(); }
+
+// The converter's value of a register as the tests name it: a number in
+// decimal, a text as it is (Windows-1251, here all ASCII).
+std::string stored(const sim::Nr530Converter& converter, Register id, bool text) {
+    return text ? converter.text(id) : std::to_string(converter.number(id));
+}
+
+constexpr const char* kWritten = "Запись произведена успешно!";
+constexpr const char* kNoCp1251Form =
+    "В тексте есть символы, которых нет в наборе символов счетчика (Windows-1251): %1. Исправьте текст: в "
+    "счетчик ничего не записано.";
+
+std::string withoutCp1251Form(const char* codes) {
+    return QString::fromUtf8(kNoCp1251Form).arg(QString::fromLatin1(codes)).toStdString();
+}
+
+struct TypedRegisterCase {
+    const char* page;
+    const char* edit;
+    Way way;
+    const char* keys;     // UTF-8
+    const char* held;     // what the edit then holds
+    bool noticed;         // a notice at the edit
+    const char* button;   // the write pressed then; null: none
+    std::string message;  // what the write said
+    Register id;
+    bool text;
+    const char* kept;     // the converter's register afterwards
+};
+
+// Every typed or pasted value reaches the converter exactly as the edit holds
+// it, or the edit refuses the key or the whole paste with a notice, or the
+// write refuses the text with a message and sends nothing; nothing is ever
+// cut, stripped or turned into '?'.
+TEST_F(HostedConverter, TypedRegisterValuesReachTheConverterAsTypedOrNotAtAll) {
+    authorize();
+    loadMenu(3);
+    const char* addresses = "Адреса и идентификаторы";
+    const char* timeOut = "Пароль и тайм-аут сеанса связи";
+    const char* encryption = "Шифрование";
+    const TypedRegisterCase cases[] = {
+        {addresses, "Edit16", Way::Typed, "254", "254", false, "WriteButton1", kWritten, Register::NetworkAdres, false,
+         "254"},
+        {addresses, "Edit16", Way::Pasted, "0", "0", false, "WriteButton1", kWritten, Register::NetworkAdres, false,
+         "0"},
+        {addresses, "Edit16", Way::Pasted, "2550", "", true, "WriteButton1", "Значение не введено!",
+         Register::NetworkAdres, false, "0"},
+        {addresses, "Edit16", Way::Typed, "2550", "255", true, nullptr, "", Register::NetworkAdres, false, "0"},
+        {addresses, "Edit16", Way::Typed, "1,5", "15", true, nullptr, "", Register::NetworkAdres, false, "0"},
+        {addresses, "Edit23", Way::Pasted, "1,5", "", true, nullptr, "", Register::NetworkAdresDevice, false, "1"},
+        {addresses, "Edit23", Way::Typed, "-3", "3", true, nullptr, "", Register::NetworkAdresDevice, false, "1"},
+        {addresses, "Edit16", Way::Typed, "256", "256", false, "WriteButton1",
+         "Сетевой адрес не должен быть больше 255!", Register::NetworkAdres, false, "0"},
+        {addresses, "Edit16", Way::Placed, " 12", " 12", false, "WriteButton1",
+         "Значение должно быть числом от 0 до 255!", Register::NetworkAdres, false, "0"},
+        {addresses, "Edit22", Way::Pasted, "ABCDEFGH", "ABCDEFGH", false, "WriteButton4", kWritten,
+         Register::IdentificatorDevice, true, "ABCDEFGH"},
+        {addresses, "Edit22", Way::Pasted, "ABCDEFGHIJK", "", true, nullptr, "", Register::IdentificatorDevice, true,
+         "ABCDEFGH"},
+        {addresses, "Edit22", Way::Typed, "ABCDEFGHIJK", "ABCDEFGH", true, nullptr, "",
+         Register::IdentificatorDevice, true, "ABCDEFGH"},
+        {addresses, "Edit21", Way::Typed, "xü1", "x1", true, nullptr, "", Register::IdentificatorObject, true,
+         "OBJ00001"},
+        {addresses, "Edit21", Way::Pasted, "xü1", "", true, nullptr, "", Register::IdentificatorObject, true,
+         "OBJ00001"},
+        {addresses, "Edit21", Way::Placed, "xü1", "xü1", false, "WriteButton2", withoutCp1251Form("U+00FC"),
+         Register::IdentificatorObject, true, "OBJ00001"},
+        {addresses, "Edit21", Way::Placed, "ABCDEFGHI", "ABCDEFGHI", false, "WriteButton2",
+         "Значение не должно быть длиннее 8 символов!", Register::IdentificatorObject, true, "OBJ00001"},
+        {addresses, "Edit21", Way::Typed, "Объект 1", "Объект 1", false, "WriteButton2", kWritten,
+         Register::IdentificatorObject, true, "\xCE\xE1\xFA\xE5\xEA\xF2 1"},
+        {timeOut, "Edit17", Way::Typed, "2.5", "25", true, nullptr, "", Register::TimeOut, false, "30"},
+        {timeOut, "Edit17", Way::Pasted, "2.5", "", true, nullptr, "", Register::TimeOut, false, "30"},
+        {timeOut, "Edit17", Way::Pasted, "1000", "", true, "WriteButton7", "Значение не введено!", Register::TimeOut,
+         false, "30"},
+        {timeOut, "Edit17", Way::Typed, "999", "999", false, "WriteButton7", "Тайм-аут не должен быть больше 255!",
+         Register::TimeOut, false, "30"},
+        {timeOut, "Edit17", Way::Typed, "200", "200", false, "WriteButton7", kWritten, Register::TimeOut, false,
+         "200"},
+        {encryption, "Edit1", Way::Pasted, "KEY123456AB", "", true, nullptr, "", Register::EncDesKey, true,
+         "DESKEY01"},
+        {encryption, "Edit1", Way::Typed, "kéy1", "ky1", true, nullptr, "", Register::EncDesKey, true, "DESKEY01"},
+        {encryption, "Edit1", Way::Placed, "kéy1", "kéy1", false, "WriteButton27", withoutCp1251Form("U+00E9"),
+         Register::EncDesKey, true, "DESKEY01"},
+        {encryption, "Edit1", Way::Typed, "k-y1", "k-y1", false, "WriteButton27", kWritten, Register::EncDesKey, true,
+         "k-y1"},
+    };
+    converter_.setNumber(Register::NetworkAdres, 0);
+    for (const TypedRegisterCase& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.keys);
+        ASSERT_TRUE(open(c.page));
+        auto* edit = control<QLineEdit>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->property(platform::kFieldTakesProperty).toString().isEmpty());
+        const int noticesBefore = notices(edit);
+        enter(edit, c.way, QString::fromUtf8(c.keys));
+        EXPECT_EQ(edit->text().toStdString(), c.held);
+        EXPECT_EQ(notices(edit) > noticesBefore, c.noticed);
+        shownMessages.clear();
+        const std::size_t requests = converter_.requests().size();
+        if (c.button != nullptr) {
+            click(c.button);
+            EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+            // A refused write asks the converter nothing.
+            if (c.message != kWritten) {
+                EXPECT_EQ(converter_.requests().size(), requests);
+            }
+        }
+        EXPECT_EQ(stored(converter_, c.id, c.text), c.kept);
+    }
+}
+
+struct TypedPasswordCase {
+    Way way;
+    const char* keys;  // UTF-8
+    const char* held;
+    bool noticed;
+    std::string message;  // what "Установить новый пароль" then said; empty: not pressed
+    const char* kept;     // the converter's password afterwards
+};
+
+// The same for the new password, typed into both of its edits.
+TEST_F(HostedConverter, ATypedPasswordIsSetAsTypedOrNotAtAll) {
+    authorize();
+    loadMenu(3);
+    ASSERT_TRUE(open("Пароль и тайм-аут сеанса связи"));
+    const TypedPasswordCase cases[] = {
+        {Way::Pasted, "123456789", "", true, "Пароль не введен!", "12345678"},
+        {Way::Typed, "123456789", "12345678", true, "", "12345678"},
+        {Way::Typed, "pä55", "p55", true, "", "12345678"},
+        {Way::Pasted, "pä55", "", true, "", "12345678"},
+        {Way::Placed, "pä55", "pä55", false, withoutCp1251Form("U+00E4"), "12345678"},
+        {Way::Placed, "pass word", "pass word", false, "Пароль не должен быть длиннее 8 символов!", "12345678"},
+        {Way::Pasted, "Пароль-1", "Пароль-1", false, kWritten, "\xCF\xE0\xF0\xEE\xEB\xFC-1"},
+    };
+    for (const TypedPasswordCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const char* name : {"Edit19", "Edit20"}) {
+            auto* edit = control<QLineEdit>(name);
+            const int noticesBefore = notices(edit);
+            enter(edit, c.way, QString::fromUtf8(c.keys));
+            EXPECT_EQ(edit->text().toStdString(), c.held);
+            EXPECT_EQ(notices(edit) > noticesBefore, c.noticed);
+        }
+        shownMessages.clear();
+        const std::size_t requests = converter_.requests().size();
+        if (!c.message.empty()) {
+            click("WriteButton6");
+            EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+            if (c.message != kWritten) {
+                EXPECT_EQ(converter_.requests().size(), requests);
+            }
+        }
+        EXPECT_EQ(converter_.password(), c.kept);
+    }
+}
+
+// The authorization's address and password: a refused address or password
+// asks the converter nothing and leaves the other pages closed.
+TEST_F(HostedConverter, TheAuthorizationTakesTheAddressAndPasswordAsTypedOrNotAtAll) {
+    ASSERT_TRUE(open("Информация об устройстве"));
+    auto* address = control<QLineEdit>("Edit2");
+    auto* password = control<QLineEdit>("Edit3");
+    struct Case {
+        QLineEdit* edit;
+        Way way;
+        const char* keys;
+        const char* held;
+        bool noticed;
+    };
+    const Case typed[] = {
+        {address, Way::Pasted, "2550", "", true},
+        {address, Way::Typed, "2550", "255", true},
+        {address, Way::Typed, "1,5", "15", true},
+        {password, Way::Pasted, "123456789", "", true},
+        {password, Way::Typed, "pä55", "p55", true},
+    };
+    for (const Case& c : typed) {
+        SCOPED_TRACE(c.keys);
+        const int noticesBefore = notices(c.edit);
+        enter(c.edit, c.way, QString::fromUtf8(c.keys));
+        EXPECT_EQ(c.edit->text().toStdString(), c.held);
+        EXPECT_EQ(notices(c.edit) > noticesBefore, c.noticed);
+    }
+    struct Refused {
+        const char* address;
+        const char* password;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {"256", "12345678", "Сетевой адрес не должен быть больше 255!"},
+        {"", "12345678", "Значение не введено!"},
+        {"1", "pä55", withoutCp1251Form("U+00E4")},
+        {"1", "123456789", "Пароль не должен быть длиннее 8 символов!"},
+    };
+    const std::size_t requests = converter_.requests().size();
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.message);
+        shownMessages.clear();
+        enter(address, Way::Placed, QString::fromUtf8(c.address));
+        enter(password, Way::Placed, QString::fromUtf8(c.password));
+        click("Button4");
+        EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(password->text().isEmpty());
+    }
+    EXPECT_EQ(converter_.requests().size(), requests);
+    EXPECT_FALSE(plugin_->isAuthorized());
+    // Typed as the user types them, they authorize.
+    shownMessages.clear();
+    enter(address, Way::Typed, QStringLiteral("1"));
+    enter(password, Way::Pasted, QStringLiteral("12345678"));
+    click("Button4");
+    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_TRUE(plugin_->isAuthorized());
 }
 
 TEST_F(HostedConverter, RegistersAreReadWrittenAndApplied) {

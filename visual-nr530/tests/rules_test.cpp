@@ -48,6 +48,11 @@ TEST(TypedValues, NumbersAboveTheLimitEmptyFieldsAndNoChoiceAreRefused) {
     EXPECT_STREQ(typedNumber("999", limit).refusal, limit);
     EXPECT_FALSE(typedNumber("", limit).value);
     EXPECT_FALSE(typedNumber("-1", limit).value);
+    // Exactly digits: nothing else is read past or dropped.
+    for (const char* text : {" 12", "12 ", "+5", "1,5", "2.5", "1e2", "0x1"}) {
+        EXPECT_STREQ(typedNumber(QString::fromLatin1(text), limit).refusal, "Значение должно быть числом от 0 до 255!")
+            << text;
+    }
     EXPECT_EQ(chosenIndex(2).value, 2);
     EXPECT_FALSE(chosenIndex(-1).value);
     EXPECT_NE(chosenIndex(-1).refusal, nullptr);
