@@ -29,6 +29,7 @@
 #include "visual-common/values/number_text.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
+#include "visual-jx/tests/typed_entry.h"
 
 namespace varkell::jx_visual {
 namespace {
@@ -215,6 +216,81 @@ TEST_F(Jx4MeterInTheProgram, SettingsPagesWriteIntoTheMeterAndReadItBack) {
     const auto may = meter.specialDates(5);
     EXPECT_EQ(may[0], 9);
     EXPECT_EQ(may[1], 3);
+}
+
+// Typed with real keys or pasted with Ctrl+V: the meter gets exactly what
+// the field holds, or nothing and a message; a key or a paste the field
+// cannot hold is refused at the field with a notice.
+TEST_F(Jx4MeterInTheProgram, TypedSettingsReachTheMeterAsHeldOrNotAtAll) {
+    struct Case {
+        const char* page;
+        const char* edit;  // with "Edit6", the repeat, for the password
+        const char* button;
+        Way way;
+        const char* input;
+        const char* held;
+        bool noticed;
+        const char* kept;  // nullptr: refused with `refusal`
+        std::string refusal;
+    };
+    const std::string password = "Пароль счетчика должен быть задан в интервале от 0 до 255";
+    const std::string address = "Адрес счетчика должен быть задан в интервале от 1 до 255";
+    const std::string kd = "Коэффициент деления должен быть задан в интервале от 1 до 255";
+    const Case cases[] = {
+        {"Пароль счетчика", "Edit5", "WriteButton7", Way::Paste, "2550", "", true, nullptr, password},
+        {"Пароль счетчика", "Edit5", "WriteButton7", Way::Keys, "2d5", "2d5", false, nullptr, password},
+        {"Пароль счетчика", "Edit5", "WriteButton7", Way::Keys, "2550", "255", true, "255", ""},
+        {"Адрес счетчика", "Edit3", "WriteButton1", Way::Paste, "2540", "", true, nullptr, address},
+        {"Адрес счетчика", "Edit3", "WriteButton1", Way::Keys, "1,5", "15", true, "15", ""},
+        {"Адрес счетчика", "Edit3", "WriteButton1", Way::Keys, "2540", "254", true, "254", ""},
+        {"Абонентский номер", "Edit7", "WriteButton8", Way::Paste, "1234567890123456789012345678901234567890", "",
+         true, nullptr, "Абонентский номер счетчика должен содержать от 1 до 16 цифр"},
+        {"Абонентский номер", "Edit7", "WriteButton8", Way::Keys, "77-01", "7701", true, "7701", ""},
+        {"Заводской номер", "Edit8", "WriteButton9", Way::Paste, "1N2345678", "", true, nullptr,
+         "Заводской номер счетчика должен содержать от 1 до 8 символов: цифры и буквы D, N"},
+        {"Заводской номер", "Edit8", "WriteButton9", Way::Keys, "1N2345678", "1N234567", true, "1N234567", ""},
+        {"Коэффициент деления", "Edit10", "WriteButton11", Way::Paste, "1,5", "", true, nullptr, kd},
+        {"Коэффициент деления", "Edit10", "WriteButton11", Way::Keys, "1000", "100", true, "100", ""},
+    };
+    const auto kept = [this](const std::string& edit) -> std::string {
+        if (edit == "Edit5") return std::to_string(meter.password());
+        if (edit == "Edit3") return std::to_string(meter.address());
+        if (edit == "Edit7") return meter.number(jx4wire::kSubscriber);
+        if (edit == "Edit8") return meter.number(jx4wire::kFactory);
+        if (edit == "Edit10") return std::to_string(meter.setting(Setting::Kd));
+        ADD_FAILURE() << "no meter field for " << edit;
+        return {};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.input + (c.way == Way::Keys ? " typed" : " pasted"));
+        open(c.page);
+        // The address page of this meter sets the address and the subnet; here the address alone.
+        if (auto* addressTicked = on<QCheckBox>("CheckBox1")) addressTicked->setChecked(true);
+        std::vector<QLineEdit*> edits{on<QLineEdit>(c.edit)};
+        if (std::string(c.edit) == "Edit5") edits.push_back(on<QLineEdit>("Edit6"));
+        const std::string before = kept(c.edit);
+        for (QLineEdit* edit : edits) {
+            ASSERT_NE(edit, nullptr);
+            const int noticesBefore = notices(*edit);
+            enter(*edit, c.way, QString::fromUtf8(c.input));
+            EXPECT_EQ(edit->text().toStdString(), c.held);
+            EXPECT_EQ(notices(*edit) > noticesBefore, c.noticed);
+        }
+        shownMessages().clear();
+        endpoint.clearReceived();
+        press(c.button);
+        ASSERT_EQ(shownMessages().size(), 1u);
+        if (c.kept != nullptr) {
+            // The address write adds "Адрес счетчика изменен!".
+            const std::string written = "Запись произведена успешно!";
+            EXPECT_EQ(lastMessage().substr(0, written.size()), written);
+            EXPECT_EQ(kept(c.edit), c.kept);
+            continue;
+        }
+        EXPECT_EQ(lastMessage(), c.refusal);
+        EXPECT_TRUE(endpoint.receivedBytes().empty());
+        EXPECT_EQ(kept(c.edit), before);
+    }
 }
 
 TEST_F(Jx4MeterInTheProgram, DataPagesShowWhatTheMeterCounted) {
