@@ -117,8 +117,8 @@ void NumberPage::readNumber() {
 void NumberPage::writeNumber() {
     const bool factory = layout_.id == PageId::FactoryNumber;
     const NumberField field = factory ? factoryField(plugin().generation()) : subscriberField(plugin().generation());
-    if (!takesWhole(field, edit_->text())) return;
     if (!factory) progress(0);
+    if (!takesWhole(field, edit_->text())) return;
     auto* write = deviceExport(layout_.write);
     if (write == nullptr) return;
     std::array<char, kNumberTextSize> buffer{};

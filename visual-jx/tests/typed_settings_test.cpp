@@ -219,6 +219,12 @@ TEST_F(TypedSettings, TheQuartzPeriodIsChosenNotTyped) {
     EXPECT_EQ(periods->currentIndex(), chosen);
     EXPECT_EQ(periods->currentText(), shown);
     EXPECT_EQ(corrections->currentIndex(), chosen);
+    // The keys that move through the list choose as a click does.
+    QTest::keyClick(periods, Qt::Key_Down);
+    EXPECT_EQ(periods->currentIndex(), chosen + 1);
+    QTest::keyClick(periods, Qt::Key_Up);
+    EXPECT_EQ(periods->currentIndex(), chosen);
+    EXPECT_EQ(notices(*periods) - noticesBefore, 7);
     shownMessages().clear();
     ASSERT_TRUE(pressOnPage(*window, "WriteButton12"));
     EXPECT_EQ(shownMessages().back(), kWritten);
