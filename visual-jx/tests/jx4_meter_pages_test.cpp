@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
@@ -290,6 +291,60 @@ TEST_F(Jx4MeterInTheProgram, TypedSettingsReachTheMeterAsHeldOrNotAtAll) {
         EXPECT_EQ(lastMessage(), c.refusal);
         EXPECT_TRUE(endpoint.receivedBytes().empty());
         EXPECT_EQ(kept(c.edit), before);
+    }
+}
+
+// The clock page: a digit place left empty is no digit, and a whole date
+// pasted with the caret inside the field replaces it.
+TEST_F(Jx4MeterInTheProgram, TheMeterClockGetsTheDateShownOrNothing) {
+    open("Дата/Время");
+    auto* date = on<QLineEdit>("DateTimePicker2");
+    auto* time = on<QLineEdit>("DateTimePicker1");
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(time, nullptr);
+    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    struct Case {
+        QLineEdit* edit;
+        const char* start;
+        const char* typed;  // over the whole field, then one digit place emptied
+        int emptied;
+        const char* pasted;  // or pasted with the caret at `caret`
+        int caret;
+        const char* shown;
+        std::optional<sys_days> writtenDay;  // nothing: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {date, "14.12.2026", "29122028", 1, nullptr, 0, "2_.12.2028", std::nullopt, "\"2_.12.2028\"" + notADate},
+        {time, "08:00:00", "103000", 1, nullptr, 0, "1_:30:00", std::nullopt,
+         "\"1_:30:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
+        {date, "14.12.2026", nullptr, 0, "20.05.2026", 6, "20.05.2026", sys_days{year{2026} / May / 20}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.edit->setText(QString::fromLatin1(c.start));
+        c.edit->setFocus();
+        if (c.typed != nullptr) {
+            c.edit->selectAll();
+            QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+            emptyDigitPlace(*c.edit, c.emptied);
+        } else {
+            pasteAt(*c.edit, c.caret, QString::fromLatin1(c.pasted));
+        }
+        EXPECT_EQ(c.edit->displayText().toStdString(), c.shown);
+        const sys_days before = floor<days>(meter.clock());
+        shownMessages().clear();
+        endpoint.clearReceived();
+        press(c.edit == date ? "WriteButton6" : "WriteButton4");
+        ASSERT_EQ(shownMessages().size(), 1u);
+        if (c.writtenDay) {
+            EXPECT_EQ(lastMessage(), "Запись произведена успешно!");
+            EXPECT_EQ(floor<days>(meter.clock()), *c.writtenDay);
+            continue;
+        }
+        EXPECT_EQ(lastMessage(), c.refusal);
+        EXPECT_TRUE(endpoint.receivedBytes().empty());
+        EXPECT_EQ(floor<days>(meter.clock()), before);
     }
 }
 

@@ -28,4 +28,22 @@ inline void enter(QLineEdit& edit, Way way, const QString& text) {
     }
 }
 
+// Pastes `text` with Ctrl+V, nothing selected and the caret at `caret`.
+inline void pasteAt(QLineEdit& edit, int caret, const QString& text) {
+    edit.setFocus();
+    edit.deselect();
+    edit.setCursorPosition(caret);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Empties one digit place of a date or time edit as a user does: Home,
+// Right to the place (Right steps from digit place to digit place, over the
+// separators), Delete.
+inline void emptyDigitPlace(QLineEdit& edit, int place) {
+    QTest::keyClick(&edit, Qt::Key_Home);
+    for (int i = 0; i < place; ++i) QTest::keyClick(&edit, Qt::Key_Right);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+}
+
 }  // namespace varkell::jx_visual
