@@ -138,6 +138,7 @@ TEST_F(TypedLimits, AMeterOfHundredthsTakesTwoDecimals) {
     ASSERT_NE(point, nullptr);
     point->setItemIndex(2);  // "000000.00"
     press("WriteButton15");
+    window->tick();  // the menu rebuild the configuration write asked for, before the next page
     ASSERT_EQ(openPage(*window, "Лимиты"), kResultOk);
     auto* edit = on<QLineEdit>("Edit3");
     ASSERT_NE(edit, nullptr);
