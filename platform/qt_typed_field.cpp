@@ -320,11 +320,11 @@ void shapePlaces(QLineEdit* edit, const QString& places, const QString& takes) {
     edit->setProperty(kFieldTakesProperty, takes);
 }
 
-void showFieldNotice(QLineEdit* edit, const QString& text) {
-    edit->setProperty(kFieldNoticeProperty, text);
-    edit->setProperty(kFieldNoticesProperty, edit->property(kFieldNoticesProperty).toInt() + 1);
+void showFieldNotice(QWidget* field, const QString& text) {
+    field->setProperty(kFieldNoticeProperty, text);
+    field->setProperty(kFieldNoticesProperty, field->property(kFieldNoticesProperty).toInt() + 1);
     QApplication::beep();
-    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), text, edit);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }
 
 }  // namespace varkell::platform

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QLineEdit;
+class QWidget;
 
 namespace varkell::platform {
 
@@ -72,10 +73,10 @@ void shapeField(QLineEdit* edit, const FieldShape& shape);
 // says what the field takes, e.g. "Здесь вводится дата в виде ДД.ММ.ГГГГ.".
 void shapePlaces(QLineEdit* edit, const QString& places, const QString& takes);
 
-// The notice at an edit: a balloon under it and the beep. The edit also
-// keeps the notice's text and count in the properties below, so that a test
-// in another library sees it.
-void showFieldNotice(QLineEdit* edit, const QString& text);
+// The notice at an edit (or a list that takes no typing): a balloon under it
+// and the beep. The widget also keeps the notice's text and count in the
+// properties below, so that a test in another library sees it.
+void showFieldNotice(QWidget* field, const QString& text);
 
 inline constexpr char kFieldTakesProperty[] = "varkellFieldTakes";    // every shaped field: what it takes
 inline constexpr char kFieldNoticeProperty[] = "varkellFieldNotice";  // the last notice shown

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-jx/meter_device.h"
 
@@ -13,11 +13,11 @@ namespace varkell::jx_visual {
 
 namespace {
 
+// An address or a subnet address: 0..255 at most.
 QLineEdit* makeNumberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(3);
-    edit->installEventFilter(visual::CharacterFilter::digits(edit));
+    platform::shapeField(edit, platform::FieldShape::wholeNumber(3));
     return edit;
 }
 

@@ -2,13 +2,14 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "interfaces/device_library.h"
-#include "visual-common/values/correction_lists.h"
 #include "visual-common/controls/key_filter.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/values/correction_lists.h"
+#include "visual-jx/pages/choice_list.h"
 
 namespace varkell::jx_visual {
 
@@ -19,12 +20,11 @@ ClockCorrectionPage::ClockCorrectionPage(VisualJx& plugin)
       comboBox2_(new QComboBox(this)) {
     comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
     comboBox2_->setObjectName(QStringLiteral("ComboBox2"));
-    comboBox1_->setEditable(true);
-    // Typed keys reach the combo box's edit; only a selected row is ever written.
-    comboBox1_->lineEdit()->installEventFilter(visual::CharacterFilter::decimalDigits(comboBox1_));
+    // Only a row of the meter's table is ever written: the period is chosen
+    // from the list, never typed (a typed period would not be the one sent).
+    chooseOnlyFromList(comboBox1_);
     if (!plugin.generation().isJx6()) {
-        comboBox2_->setEditable(true);
-        comboBox2_->lineEdit()->installEventFilter(visual::CharacterFilter::decimalDigits(comboBox2_));
+        chooseOnlyFromList(comboBox2_);
     } else {
         // The correction is chosen from the list by mouse only.
         comboBox2_->installEventFilter(new visual::KeyRefusal(comboBox2_));
@@ -101,7 +101,10 @@ void ClockCorrectionPage::readCorrection() {
 
 void ClockCorrectionPage::writeCorrection() {
     const int row = comboBox2_->currentIndex();
-    if (comboBox1_->currentIndex() < 0 || row < 0 || static_cast<std::size_t>(row) >= table_.size()) return;
+    if (comboBox1_->currentIndex() < 0 || row < 0 || static_cast<std::size_t>(row) >= table_.size()) {
+        visual::showInputError("Измеренный период не выбран. Выберите его из списка или считайте из счетчика.");
+        return;
+    }
     progress(0);
     auto* write = deviceExport(device_api::kWriteClockCorrection);
     if (write == nullptr) return;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-jx/form_visual.h"
 
@@ -29,7 +29,9 @@ constexpr CoefficientPageLayout kDivision{
 CoefficientPage::CoefficientPage(const CoefficientPageLayout& layout, VisualJx& plugin, uint8_t& stored)
     : JxPage(layout.id, layout.objectName, plugin), layout_(layout), stored_(stored), edit_(new QLineEdit(this)) {
     edit_->setObjectName(QString::fromLatin1(layout.edit));
-    edit_->setMaxLength(3);
+    // A whole number of three digits at most; a comma (which JX6 once let
+    // into the KD edit only to refuse it when written) gets the notice.
+    platform::shapeField(edit_, platform::FieldShape::wholeNumber(3));
     auto* read = visual::makeButton(this, layout.readButton, QStringLiteral("Считать"));
     auto* write = visual::makeButton(this, layout.writeButton, QStringLiteral("Записать"));
     // The note wraps where the page area is too narrow for its line.
@@ -88,14 +90,8 @@ void CoefficientPage::writeCoefficient() {
 }
 
 TransformationRatioPage::TransformationRatioPage(VisualJx& plugin)
-    : CoefficientPage(kTransformation, plugin, plugin.store().Kt) {
-    edit()->installEventFilter(visual::CharacterFilter::digits(edit()));
-}
+    : CoefficientPage(kTransformation, plugin, plugin.store().Kt) {}
 
-DivisionRatioPage::DivisionRatioPage(VisualJx& plugin) : CoefficientPage(kDivision, plugin, plugin.store().Kd) {
-    // JX6 lets a comma in, which the conversion then refuses.
-    edit()->installEventFilter(plugin.generation().isJx6() ? visual::CharacterFilter::decimalDigits(edit())
-                                                           : visual::CharacterFilter::digits(edit()));
-}
+DivisionRatioPage::DivisionRatioPage(VisualJx& plugin) : CoefficientPage(kDivision, plugin, plugin.store().Kd) {}
 
 }  // namespace varkell::jx_visual

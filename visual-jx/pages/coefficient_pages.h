@@ -34,7 +34,6 @@ public:
 
 protected:
     CoefficientPage(const CoefficientPageLayout& layout, VisualJx& plugin, uint8_t& stored);
-    QLineEdit* edit() const { return edit_; }
 
 private:
     void writeCoefficient();

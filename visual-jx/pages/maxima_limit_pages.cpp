@@ -9,6 +9,7 @@
 
 #include "interfaces/device_library.h"
 #include "visual-common/controls/list_rows.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/key_filter.h"
 #include "visual-common/values/number_text.h"
@@ -31,9 +32,22 @@ namespace {
 constexpr int kMaximaMonths = 12;
 constexpr uint8_t kOneMonth = 0;
 constexpr uint8_t kAllMonths = 1;
-constexpr int kLimitDigits = 9;
+// The meter keeps a limit in six (energy) or four (power) decimal digits
+// counted in units of its decimal point (at most three decimals).
 constexpr double kEnergyLimitDigits = 999'999;
 constexpr double kPowerLimitDigits = 9'999;
+constexpr int kEnergyWholeDigits = 6;
+constexpr int kPowerWholeDigits = 4;
+constexpr int kMostLimitDecimals = 3;
+
+// "с 1 знаком", "с 3 знаками" after the decimal separator.
+QString decimalsRule(const QString& limit, int places) {
+    if (places == 0) return QStringLiteral("%1 задается целым числом").arg(limit);
+    return QStringLiteral("%1 задается не больше чем с %2 %3 после запятой")
+        .arg(limit)
+        .arg(places)
+        .arg(places == 1 ? QStringLiteral("знаком") : QStringLiteral("знаками"));
+}
 
 void setBottomAxisVisible(QChartView* chart, bool visible) {
     for (QAbstractAxis* axis : chart->chart()->axes(Qt::Horizontal)) axis->setVisible(visible);
@@ -198,10 +212,8 @@ LimitsPage::LimitsPage(VisualJx& plugin)
       edit4_(new QLineEdit(this)) {
     edit3_->setObjectName(QStringLiteral("Edit3"));
     edit4_->setObjectName(QStringLiteral("Edit4"));
-    for (QLineEdit* edit : {edit3_, edit4_}) {
-        edit->setMaxLength(kLimitDigits);
-        edit->installEventFilter(visual::CharacterFilter::decimalDigits(edit));
-    }
+    platform::shapeField(edit3_, platform::FieldShape::decimalNumber(kEnergyWholeDigits, kMostLimitDecimals));
+    platform::shapeField(edit4_, platform::FieldShape::decimalNumber(kPowerWholeDigits, kMostLimitDecimals));
     // The tariff is chosen from the list by mouse only.
     comboBox16_->installEventFilter(new visual::KeyRefusal(comboBox16_));
     QGroupBox* box = visual::makeGroupBox(this, "GroupBox47", QStringLiteral(" Управление лимитами "));
@@ -257,10 +269,16 @@ void LimitsPage::readTariff() {
 
 void LimitsPage::writeTariff() {
     progress(0);
+    const int index = comboBox16_->currentIndex();
+    // Nothing chosen is no tariff: the meter would take the byte 255 as its
+    // fourth tariff.
+    if (index < 0) {
+        visual::showInputError("Тариф сравнения не выбран. Выберите его из списка или считайте из счетчика.");
+        return;
+    }
     auto* limitTariff = deviceExport(device_api::kReadWriteLimTarif);
     if (limitTariff == nullptr) return;
-    const int index = comboBox16_->currentIndex();
-    uint8_t tariff = index < 0 ? 255 : static_cast<uint8_t>(index);
+    uint8_t tariff = static_cast<uint8_t>(index);
     if (succeeded(limitTariff(1, &tariff))) progress(100);
 }
 
@@ -285,19 +303,21 @@ void LimitsPage::readLimit(bool energy) {
 void LimitsPage::writeLimit(bool energy) {
     progress(0);
     const QString text = (energy ? edit3_ : edit4_)->text();
-    if (text.isEmpty()) return;
-    // The meter keeps a limit in six (energy) or four (power) decimal digits
-    // counted in units of its decimal point: a larger value, or a text that
-    // is no number (the key filter lets "1,2.3" through), is refused here
-    // with the range it must lie in.
-    const double maximum = (energy ? kEnergyLimitDigits : kPowerLimitDigits) /
-                           std::pow(10.0, decimalPlacesOf(plugin().meter().Config.DecimalCode));
-    const std::optional<double> value = visual::typedDecimal(text, 0.0, maximum);
-    if (!value) {
-        const QString message = QStringLiteral("%1 должен быть задан в интервале от 0 до %2")
-                                    .arg(energy ? QStringLiteral("Лимит энергии") : QStringLiteral("Лимит мощности"),
-                                         visual::numberText(maximum));
+    const QString limit = energy ? QStringLiteral("Лимит энергии") : QStringLiteral("Лимит мощности");
+    // A larger value, a text that is no number or an empty edit is refused
+    // with the range; a value with more decimals than the meter keeps (it
+    // would cut them) with the decimals it takes.
+    const int places = decimalPlacesOf(plugin().meter().Config.DecimalCode);
+    const double maximum = (energy ? kEnergyLimitDigits : kPowerLimitDigits) / std::pow(10.0, places);
+    if (!visual::typedDecimal(text, 0.0, maximum)) {
+        const QString message =
+            QStringLiteral("%1 должен быть задан в интервале от 0 до %2").arg(limit, visual::numberText(maximum));
         visual::showInputError(message.toStdString());
+        return;
+    }
+    const std::optional<double> value = visual::typedDecimal(text, 0.0, maximum, places);
+    if (!value) {
+        visual::showInputError(decimalsRule(limit, places).toStdString());
         return;
     }
     uint8_t result = 0;

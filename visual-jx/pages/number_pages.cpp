@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "platform/qt_text.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_messages.h"
-#include "visual-jx/form_visual.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-jx/form_visual.h"
 
 namespace varkell::jx_visual {
 
@@ -24,7 +24,46 @@ constexpr NumberPageLayout kFactory{PageId::FactoryNumber, "FactoryNumberPage", 
                                     "Edit8", "Button2", "WriteButton9", device_api::kReadFactoryNumber,
                                     device_api::kWriteFactoryNumber};
 constexpr int kSubscriberLength = 16;
-constexpr int kJx4FactoryLength = 8;
+constexpr int kFactoryLength = 8;
+constexpr char kDigits[] = "0123456789";
+
+// What a number edit takes: the characters the meter keeps in its field.
+struct NumberField {
+    int most;
+    const char* allowed;  // nullptr: any character with a Windows-1251 form
+    const char* refusal;  // UTF-8, shown under "Ошибка!"
+};
+
+NumberField subscriberField(const Generation& generation) {
+    if (generation.isJx6()) {
+        return {kSubscriberLength, nullptr, "Абонентский номер счетчика должен содержать от 1 до 16 символов"};
+    }
+    return {kSubscriberLength, kDigits, "Абонентский номер счетчика должен содержать от 1 до 16 цифр"};
+}
+
+NumberField factoryField(const Generation& generation) {
+    if (generation.isJx6()) {
+        return {kFactoryLength, nullptr, "Заводской номер счетчика должен содержать от 1 до 8 символов"};
+    }
+    return {kFactoryLength, kJx4NumberCharacters,
+            "Заводской номер счетчика должен содержать от 1 до 8 символов: цифры и буквы D, N"};
+}
+
+platform::FieldShape shapeOf(const NumberField& field) {
+    return platform::FieldShape::text(field.most, field.allowed != nullptr ? QString::fromLatin1(field.allowed)
+                                                                           : QString());
+}
+
+// The whole text as the meter's field takes it (nothing empty, nothing
+// longer, no other character); false after the refusal was shown.
+bool takesWhole(const NumberField& field, const QString& text) {
+    if (visual::refuseTextWithoutMeterForm(text)) return false;
+    if (text.isEmpty() || shapeOf(field).refusal(text)) {
+        visual::showInputError(field.refusal);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -76,13 +115,14 @@ void NumberPage::readNumber() {
 }
 
 void NumberPage::writeNumber() {
-    if (visual::refuseTextWithoutMeterForm(edit_->text())) return;
     const bool factory = layout_.id == PageId::FactoryNumber;
+    const NumberField field = factory ? factoryField(plugin().generation()) : subscriberField(plugin().generation());
     if (!factory) progress(0);
+    if (!takesWhole(field, edit_->text())) return;
     auto* write = deviceExport(layout_.write);
     if (write == nullptr) return;
     std::array<char, kNumberTextSize> buffer{};
-    const QByteArray text = platform::toCp1251(edit_->text()).left(kNumberTextSize - 1);
+    const QByteArray text = platform::toCp1251(edit_->text());
     std::memcpy(buffer.data(), text.constData(), static_cast<std::size_t>(text.size()));
     if (!succeeded(write(buffer.data()))) return;
     std::memcpy(storedText_, buffer.data(), buffer.size());
@@ -92,16 +132,11 @@ void NumberPage::writeNumber() {
 
 SubscriberNumberPage::SubscriberNumberPage(VisualJx& plugin)
     : NumberPage(kSubscriber, plugin, plugin.store().SubscriberNumber) {
-    edit()->setMaxLength(kSubscriberLength);
-    if (!plugin.generation().isJx6()) edit()->installEventFilter(visual::CharacterFilter::digits(edit()));
+    platform::shapeField(edit(), shapeOf(subscriberField(plugin.generation())));
 }
 
-void SubscriberNumberPage::prepare() { edit()->setMaxLength(kSubscriberLength); }
-
 FactoryNumberPage::FactoryNumberPage(VisualJx& plugin) : NumberPage(kFactory, plugin, plugin.store().FactoryNumber) {
-    if (plugin.generation().isJx6()) return;
-    edit()->setMaxLength(kJx4FactoryLength);
-    edit()->installEventFilter(new visual::CharacterFilter(QString::fromLatin1(kJx4NumberCharacters), edit()));
+    platform::shapeField(edit(), shapeOf(factoryField(plugin.generation())));
 }
 
 }  // namespace varkell::jx_visual

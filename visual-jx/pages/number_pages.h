@@ -49,7 +49,6 @@ private:
 class SubscriberNumberPage final : public NumberPage {
 public:
     explicit SubscriberNumberPage(VisualJx& plugin);
-    void prepare() override;
 };
 
 class FactoryNumberPage final : public NumberPage {

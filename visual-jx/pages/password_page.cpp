@@ -8,7 +8,7 @@
 
 #include "interfaces/device_library.h"
 #include "platform/qt_password_edit.h"
-#include "visual-common/controls/key_filter.h"
+#include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/device/protocol_attempts.h"
 
@@ -36,11 +36,12 @@ constexpr std::array<RowLayout, 1> kJx4Rows = {{
 QLineEdit* makePasswordEdit(QWidget* parent, const char* name, const Generation& generation) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(generation.passwordDigits);
     edit->setEchoMode(QLineEdit::Password);
-    edit->installEventFilter(generation.isJx6()
-                                 ? visual::CharacterFilter::digits(edit)
-                                 : new visual::CharacterFilter(QString::fromLatin1(kJx4NumberCharacters), edit));
+    // JX4 takes the letters its meter's own tools let in there; the check
+    // refuses them when the password is set.
+    platform::shapeField(edit, generation.isJx6() ? platform::FieldShape::wholeNumber(generation.passwordDigits)
+                                                  : platform::FieldShape::text(generation.passwordDigits,
+                                                                               QString::fromLatin1(kJx4NumberCharacters)));
     return edit;
 }
 

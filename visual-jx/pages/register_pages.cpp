@@ -89,7 +89,8 @@ void RegisterPage::read(std::size_t box) {
 InstantPowerPage::InstantPowerPage(VisualJx& plugin)
     : JxPage(PageId::InstantPower, "InstantPowerPage", plugin), edit15_(new QLineEdit(this)) {
     edit15_->setObjectName(QStringLiteral("Edit15"));
-    edit15_->setReadOnly(!plugin.generation().isJx6());
+    // It shows the power read; nothing takes a typed text from it.
+    edit15_->setReadOnly(true);
     // The title alone is about as wide as the page area of a 640 x 480
     // window: there it wraps rather than widen the page.
     QGroupBox* box =

@@ -8,20 +8,27 @@
 
 #include "interfaces/device_library.h"
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
-#include "visual-common/device/display_items.h"
+#include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-common/device/display_items.h"
 #include "visual-jx/pages/journal_pages.h"
 
 namespace varkell::jx_visual {
 
 namespace {
 
-QLineEdit* makeHexEdit(QWidget* parent, const char* name) {
+// A cell address (16 bits) or a cell value (8 bits) in hexadecimal digits.
+QLineEdit* makeHexEdit(QWidget* parent, const char* name, int digits) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    platform::shapeField(edit, platform::FieldShape::text(digits, QStringLiteral("0123456789ABCDEFabcdef")));
     return edit;
 }
+
+constexpr int kAddressDigits = 4;
+constexpr int kByteDigits = 2;
 
 }  // namespace
 
@@ -81,10 +88,10 @@ void ProtectionPage::writeProtection(uint8_t unlock) {
 
 RawMemoryPage::RawMemoryPage(VisualJx& plugin)
     : JxPage(PageId::RawMemory, "RawMemoryPage", plugin),
-      edit11_(makeHexEdit(this, "Edit11")),
-      edit12_(makeHexEdit(this, "Edit12")),
-      edit13_(makeHexEdit(this, "Edit13")),
-      edit14_(makeHexEdit(this, "Edit14")) {
+      edit11_(makeHexEdit(this, "Edit11", kAddressDigits)),
+      edit12_(makeHexEdit(this, "Edit12", kByteDigits)),
+      edit13_(makeHexEdit(this, "Edit13", kAddressDigits)),
+      edit14_(makeHexEdit(this, "Edit14", kByteDigits)) {
     auto* layout = new QVBoxLayout(this);
     struct Group {
         const char* name;
@@ -197,11 +204,13 @@ BatteryPage::BatteryPage(VisualJx& plugin)
       comboBox15_(new QComboBox(groupBox51_)) {
     gauge1_->setObjectName(QStringLiteral("Gauge1"));
     gauge1_->setRange(0, 100);
-    gauge1_->setValue(0);
+    // Empty until the resource was read: no 0 % the meter never said.
+    gauge1_->reset();
     comboBox15_->setObjectName(QStringLiteral("ComboBox15"));
     comboBox15_->addItems({QStringLiteral("Выкл."), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("10"),
                            QStringLiteral("12"), QStringLiteral("16")});
-    comboBox15_->setCurrentIndex(0);
+    // Nothing chosen until the user chooses: no resource is set by default.
+    comboBox15_->setCurrentIndex(-1);
     auto* read = visual::makeButton(this, "Button52", QStringLiteral("Считать"));
     auto* write = visual::makeButton(groupBox51_, "WriteButton5", QStringLiteral("Записать"));
     auto* form = new QFormLayout(groupBox51_);
@@ -237,10 +246,14 @@ void BatteryPage::readResource() {
 
 void BatteryPage::writeResource() {
     progress(0);
+    const int item = comboBox15_->currentIndex();
+    if (item < 0) {
+        visual::showInputError("Ресурс батареи не выбран. Выберите его из списка: Выкл., 4, 8, 10, 12 или 16 лет.");
+        return;
+    }
     auto* write = deviceExport(device_api::kWritePowerBattery);
     if (write == nullptr) return;
-    const int item = comboBox15_->currentIndex();
-    const uint8_t years = item <= 0 ? 0 : static_cast<uint8_t>(comboBox15_->currentText().toInt());
+    const uint8_t years = item == 0 ? 0 : static_cast<uint8_t>(comboBox15_->currentText().toInt());
     if (!succeeded(write(years))) return;
     plugin().store().BatteryResource = 100;
     writeDone();

@@ -9,10 +9,10 @@
 
 #include "platform/date_time.h"
 #include "visual-common/controls/input_guard.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/tariff/tariff_day_view.h"
 #include "visual-common/tariff/tariff_program.h"
+#include "visual-jx/pages/choice_list.h"
 #include "visual-jx/pages/tariff_messages.h"
 
 namespace varkell::jx_visual {
@@ -34,7 +34,7 @@ SpecialDatesPage::SpecialDatesPage(VisualJx& plugin)
       listView5_(visual::makeListView(this, "ListView5", {QStringLiteral("Дата"), QStringLiteral("Программа")})),
       dateTimePicker7_(new visual::DayMonthEdit(this, "DateTimePicker7")),
       comboBox8_(visual::makeDateList(this, "ComboBox8")) {
-    comboBox8_->installEventFilter(new visual::CharacterFilter({}, comboBox8_));
+    chooseOnlyFromList(comboBox8_);
     QPushButton* add = visual::makeButton(this, "Button35", QStringLiteral("<< Добавить"));
     QPushButton* remove = visual::makeButton(this, "Button37", QStringLiteral("Удалить "));
     QPushButton* removeAll = visual::makeButton(this, "Button38", QStringLiteral("Удалить все"));

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "visual-common/controls/input_guard.h"
-#include "visual-common/controls/key_filter.h"
 #include "visual-common/controls/page_charts.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/tariff/tariff_day_view.h"
 #include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tariff/tariff_program.h"
+#include "visual-jx/pages/choice_list.h"
 #include "visual-jx/pages/tariff_messages.h"
 
 namespace varkell::jx_visual {
@@ -35,7 +35,7 @@ TariffDayPage::TariffDayPage(VisualJx& plugin)
       comboBox6_(visual::makeDateList(this, "ComboBox6")),
       comboBox7_(visual::makeDateList(this, "ComboBox7")) {
     visual::fillHalfHours(comboBox6_);
-    for (QComboBox* list : {comboBox6_, comboBox7_}) list->installEventFilter(new visual::CharacterFilter({}, list));
+    for (QComboBox* list : {comboBox6_, comboBox7_}) chooseOnlyFromList(list);
     QPushButton* add = visual::makeButton(this, "Button30", QStringLiteral("<< Добавить"));
     QPushButton* remove = visual::makeButton(this, "Button31", QStringLiteral("Удалить "));
     QPushButton* removeAll = visual::makeButton(this, "Button33", QStringLiteral("Удалить все"));

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "interfaces/visual_plugin.h"
 #include "platform/cp1251.h"
@@ -29,6 +30,7 @@
 #include "visual-common/values/number_text.h"
 #include "visual-common/tests/qt_application.h"
 #include "visual-jx/tests/program_on_a_line.h"
+#include "visual-jx/tests/typed_entry.h"
 
 namespace varkell::jx_visual {
 namespace {
@@ -215,6 +217,135 @@ TEST_F(Jx4MeterInTheProgram, SettingsPagesWriteIntoTheMeterAndReadItBack) {
     const auto may = meter.specialDates(5);
     EXPECT_EQ(may[0], 9);
     EXPECT_EQ(may[1], 3);
+}
+
+// Typed with real keys or pasted with Ctrl+V: the meter gets exactly what
+// the field holds, or nothing and a message; a key or a paste the field
+// cannot hold is refused at the field with a notice.
+TEST_F(Jx4MeterInTheProgram, TypedSettingsReachTheMeterAsHeldOrNotAtAll) {
+    struct Case {
+        const char* page;
+        const char* edit;  // with "Edit6", the repeat, for the password
+        const char* button;
+        Way way;
+        const char* input;
+        const char* held;
+        bool noticed;
+        const char* kept;  // nullptr: refused with `refusal`
+        std::string refusal;
+    };
+    const std::string password = "Пароль счетчика должен быть задан в интервале от 0 до 255";
+    const std::string address = "Адрес счетчика должен быть задан в интервале от 1 до 255";
+    const std::string kd = "Коэффициент деления должен быть задан в интервале от 1 до 255";
+    const Case cases[] = {
+        {"Пароль счетчика", "Edit5", "WriteButton7", Way::Paste, "2550", "", true, nullptr, password},
+        {"Пароль счетчика", "Edit5", "WriteButton7", Way::Keys, "2d5", "2d5", false, nullptr, password},
+        {"Пароль счетчика", "Edit5", "WriteButton7", Way::Keys, "2550", "255", true, "255", ""},
+        {"Адрес счетчика", "Edit3", "WriteButton1", Way::Paste, "2540", "", true, nullptr, address},
+        {"Адрес счетчика", "Edit3", "WriteButton1", Way::Keys, "1,5", "15", true, "15", ""},
+        {"Адрес счетчика", "Edit3", "WriteButton1", Way::Keys, "2540", "254", true, "254", ""},
+        {"Абонентский номер", "Edit7", "WriteButton8", Way::Paste, "1234567890123456789012345678901234567890", "",
+         true, nullptr, "Абонентский номер счетчика должен содержать от 1 до 16 цифр"},
+        {"Абонентский номер", "Edit7", "WriteButton8", Way::Keys, "77-01", "7701", true, "7701", ""},
+        {"Заводской номер", "Edit8", "WriteButton9", Way::Paste, "1N2345678", "", true, nullptr,
+         "Заводской номер счетчика должен содержать от 1 до 8 символов: цифры и буквы D, N"},
+        {"Заводской номер", "Edit8", "WriteButton9", Way::Keys, "1N2345678", "1N234567", true, "1N234567", ""},
+        {"Коэффициент деления", "Edit10", "WriteButton11", Way::Paste, "1,5", "", true, nullptr, kd},
+        {"Коэффициент деления", "Edit10", "WriteButton11", Way::Keys, "1000", "100", true, "100", ""},
+    };
+    const auto kept = [this](const std::string& edit) -> std::string {
+        if (edit == "Edit5") return std::to_string(meter.password());
+        if (edit == "Edit3") return std::to_string(meter.address());
+        if (edit == "Edit7") return meter.number(jx4wire::kSubscriber);
+        if (edit == "Edit8") return meter.number(jx4wire::kFactory);
+        if (edit == "Edit10") return std::to_string(meter.setting(Setting::Kd));
+        ADD_FAILURE() << "no meter field for " << edit;
+        return {};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + c.input + (c.way == Way::Keys ? " typed" : " pasted"));
+        open(c.page);
+        // The address page of this meter sets the address and the subnet; here the address alone.
+        if (auto* addressTicked = on<QCheckBox>("CheckBox1")) addressTicked->setChecked(true);
+        std::vector<QLineEdit*> edits{on<QLineEdit>(c.edit)};
+        if (std::string(c.edit) == "Edit5") edits.push_back(on<QLineEdit>("Edit6"));
+        const std::string before = kept(c.edit);
+        for (QLineEdit* edit : edits) {
+            ASSERT_NE(edit, nullptr);
+            const int noticesBefore = notices(*edit);
+            enter(*edit, c.way, QString::fromUtf8(c.input));
+            EXPECT_EQ(edit->text().toStdString(), c.held);
+            EXPECT_EQ(notices(*edit) > noticesBefore, c.noticed);
+        }
+        shownMessages().clear();
+        endpoint.clearReceived();
+        press(c.button);
+        ASSERT_EQ(shownMessages().size(), 1u);
+        if (c.kept != nullptr) {
+            // The address write adds "Адрес счетчика изменен!".
+            const std::string written = "Запись произведена успешно!";
+            EXPECT_EQ(lastMessage().substr(0, written.size()), written);
+            EXPECT_EQ(kept(c.edit), c.kept);
+            continue;
+        }
+        EXPECT_EQ(lastMessage(), c.refusal);
+        EXPECT_TRUE(endpoint.receivedBytes().empty());
+        EXPECT_EQ(kept(c.edit), before);
+    }
+}
+
+// The clock page: a digit place left empty is no digit, and a whole date
+// pasted with the caret inside the field replaces it.
+TEST_F(Jx4MeterInTheProgram, TheMeterClockGetsTheDateShownOrNothing) {
+    open("Дата/Время");
+    auto* date = on<QLineEdit>("DateTimePicker2");
+    auto* time = on<QLineEdit>("DateTimePicker1");
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(time, nullptr);
+    const std::string notADate = " не является датой. Введите дату в виде ДД.ММ.ГГГГ, например 25.12.2026.";
+    struct Case {
+        QLineEdit* edit;
+        const char* start;
+        const char* typed;  // over the whole field, then one digit place emptied
+        int emptied;
+        const char* pasted;  // or pasted with the caret at `caret`
+        int caret;
+        const char* shown;
+        std::optional<sys_days> writtenDay;  // nothing: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {date, "14.12.2026", "29122028", 1, nullptr, 0, "2_.12.2028", std::nullopt, "\"2_.12.2028\"" + notADate},
+        {time, "08:00:00", "103000", 1, nullptr, 0, "1_:30:00", std::nullopt,
+         "\"1_:30:00\" не является временем. Введите время в виде ЧЧ:ММ:СС, например 08:30:00."},
+        {date, "14.12.2026", nullptr, 0, "20.05.2026", 6, "20.05.2026", sys_days{year{2026} / May / 20}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.edit->setText(QString::fromLatin1(c.start));
+        c.edit->setFocus();
+        if (c.typed != nullptr) {
+            c.edit->selectAll();
+            QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+            emptyDigitPlace(*c.edit, c.emptied);
+        } else {
+            pasteAt(*c.edit, c.caret, QString::fromLatin1(c.pasted));
+        }
+        EXPECT_EQ(c.edit->displayText().toStdString(), c.shown);
+        const sys_days before = floor<days>(meter.clock());
+        shownMessages().clear();
+        endpoint.clearReceived();
+        press(c.edit == date ? "WriteButton6" : "WriteButton4");
+        ASSERT_EQ(shownMessages().size(), 1u);
+        if (c.writtenDay) {
+            EXPECT_EQ(lastMessage(), "Запись произведена успешно!");
+            EXPECT_EQ(floor<days>(meter.clock()), *c.writtenDay);
+            continue;
+        }
+        EXPECT_EQ(lastMessage(), c.refusal);
+        EXPECT_TRUE(endpoint.receivedBytes().empty());
+        EXPECT_EQ(floor<days>(meter.clock()), before);
+    }
 }
 
 TEST_F(Jx4MeterInTheProgram, DataPagesShowWhatTheMeterCounted) {

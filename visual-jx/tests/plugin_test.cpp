@@ -774,7 +774,7 @@ TEST_P(JxPages, SpecialDatesAreLimitedPerMonthAndListedInDayOrder) {
     EXPECT_EQ(picker->text(), "01.01");
     const int limit = jx6() ? 8 : 4;
     for (int day = limit; day >= 1; --day) {
-        typeDate(QStringLiteral("%1.03").arg(day * 2));
+        typeDate(QStringLiteral("%1.03").arg(day * 2, 2, 10, QLatin1Char('0')));  // two digits a field
         press("Button35");
     }
     auto* list = onPage<QTreeWidget>("ListView5");
@@ -1185,8 +1185,16 @@ TEST_P(JxPages, MaximaReadOneAllOrAPeriodAndRefuseWhatCannotBeRead) {
     auto* tariffs = onPage<QComboBox>("ComboBox16");
     ASSERT_EQ(tariffs->count(), 3);
     EXPECT_EQ(tariffs->itemText(2), "Тариф 3");
-    press("WriteButton19");  // nothing chosen: 255
-    EXPECT_EQ(log(), "_ReadWriteLimTarif(1,255);");
+    // Nothing chosen is no tariff to set: refused, nothing sent.
+    shownMessages.clear();
+    press("WriteButton19");
+    EXPECT_EQ(log(), "");
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
+    EXPECT_EQ(shownMessages[0].text, "Тариф сравнения не выбран. Выберите его из списка или считайте из счетчика.");
+    tariffs->setCurrentIndex(2);
+    press("WriteButton19");
+    EXPECT_EQ(log(), "_ReadWriteLimTarif(1,2);");
     press("Button55");
     EXPECT_EQ(tariffs->currentIndex(), 1);
     press("Button57");

@@ -8,13 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cstring>
 #include <vector>
 
 #include "sim/jx6/jx6_memory_map.h"
+#include "visual-common/controls/radio_group.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-jx/tests/jx6_page_on_a_line.h"
 #include "visual-jx/tests/program_on_a_line.h"
+#include "visual-jx/tests/typed_entry.h"
 
 namespace varkell::jx_visual {
 namespace {
@@ -85,23 +86,83 @@ TEST_F(TypedLimits, EitherSeparatorWritesTheValueTyped) {
     }
 }
 
-// A text that is no number is refused as a whole; nothing reaches the meter.
-TEST_F(TypedLimits, AMistypedNumberIsRefusedNotShortened) {
+// A key that would leave a text that is no number is refused at the field
+// with a notice; the keys before and after it stay as typed.
+TEST_F(TypedLimits, AKeyThatMakesNoNumberIsRefusedAtTheField) {
+    const struct {
+        const char* typed;
+        const char* held;
+    } cases[] = {{"1.2.5", "1.25"}, {"1,2.5", "1,25"}, {"12.,5", "12.5"}, {"1e3", "13"}};
+    auto* edit = on<QLineEdit>("Edit3");
+    ASSERT_NE(edit, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->clear();
+        const int before = notices(*edit);
+        type(edit, c.typed);
+        EXPECT_EQ(edit->text().toStdString(), c.held);
+        EXPECT_EQ(notices(*edit), before + 1);
+    }
+}
+
+// A text the field holds that is no value (a separator without digits on
+// one side) is refused as a whole when it is set; nothing reaches the meter.
+TEST_F(TypedLimits, ATextThatIsNoValueIsRefusedNotShortened) {
     auto* edit = on<QLineEdit>("Edit3");
     ASSERT_NE(edit, nullptr);
     type(edit, "4");
     press("WriteButton16");
     ASSERT_EQ(base100(meter.eeprom(sim::jx6map::kEnergyLimit, 3)), 4'000u);
-    for (const char* typed : {"1.2.5", "1,2.5", "12.,5"}) {
+    for (const char* typed : {"1.", ",5", "."}) {
         SCOPED_TRACE(typed);
         edit->clear();
+        const int before = notices(*edit);
         type(edit, typed);
-        EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(std::strlen(typed)));  // every key is in the edit
+        EXPECT_EQ(edit->text().toStdString(), typed);  // every key is in the edit
+        EXPECT_EQ(notices(*edit), before);
         shownMessages().clear();
+        endpoint.clearReceived();
         press("WriteButton16");
         ASSERT_EQ(shownMessages().size(), 1u);
         EXPECT_EQ(shownMessages().back(), "Лимит энергии должен быть задан в интервале от 0 до 999.999");
+        EXPECT_TRUE(endpoint.receivedBytes().empty());
         EXPECT_EQ(base100(meter.eeprom(sim::jx6map::kEnergyLimit, 3)), 4'000u);
+    }
+}
+
+// A meter that counts in hundredths keeps two decimals: a third is refused
+// when the limit is set (the meter would cut it), two reach the meter.
+TEST_F(TypedLimits, AMeterOfHundredthsTakesTwoDecimals) {
+    ASSERT_EQ(openPage(*window, "Конфигурация"), kResultOk);
+    auto* point = on<visual::RadioGroup>("RadioGroup2");
+    ASSERT_NE(point, nullptr);
+    point->setItemIndex(2);  // "000000.00"
+    press("WriteButton15");
+    window->tick();  // the menu rebuild the configuration write asked for, before the next page
+    ASSERT_EQ(openPage(*window, "Лимиты"), kResultOk);
+    auto* edit = on<QLineEdit>("Edit3");
+    ASSERT_NE(edit, nullptr);
+    const struct {
+        const char* typed;
+        uint32_t kept;  // in hundredths; the limit before for a refusal
+        const char* refusal;
+    } cases[] = {
+        {"5,12", 512, nullptr},
+        {"5,123", 512, "Лимит энергии задается не больше чем с 2 знаками после запятой"},
+        {"10000", 512, "Лимит энергии должен быть задан в интервале от 0 до 9999.99"},
+        {"9999.99", 999'999, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->clear();
+        type(edit, c.typed);
+        shownMessages().clear();
+        endpoint.clearReceived();
+        press("WriteButton16");
+        ASSERT_EQ(shownMessages().size(), 1u);
+        EXPECT_EQ(shownMessages().back(), c.refusal != nullptr ? c.refusal : "Запись произведена успешно!");
+        if (c.refusal != nullptr) EXPECT_TRUE(endpoint.receivedBytes().empty());
+        EXPECT_EQ(base100(meter.eeprom(sim::jx6map::kEnergyLimit, 3)), c.kept);
     }
 }
 
