@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -303,7 +304,12 @@ void shapeField(QLineEdit* edit, const FieldShape& shape) {
     edit->setMaxLength(32767);  // Qt's own limit: a longer paste is refused by the shape, not cut
     edit->setAcceptDrops(false);
     edit->setValidator(new ShapeValidator(shape, edit));
-    edit->installEventFilter(new FreeFieldGuard(edit, shape));
+    auto* guard = new FreeFieldGuard(edit, shape);
+    edit->installEventFilter(guard);
+    // The line edit of an editable combo box has the box as its focus proxy:
+    // the keys go to the box, which hands them to the edit past its filters.
+    if (auto* box = qobject_cast<QComboBox*>(edit->parentWidget()); box != nullptr && box->lineEdit() == edit)
+        box->installEventFilter(guard);
     edit->setProperty(kFieldTakesProperty, shape.takes());
 }
 

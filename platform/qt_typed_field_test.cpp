@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -146,6 +147,25 @@ TEST(TypedField, APasteLongerThanTheFieldIsRefusedNotCut) {
     enter(edit, QStringLiteral("1"), Way::Pasted, QStringLiteral("00001"));
     EXPECT_EQ(edit.text(), QStringLiteral("1"));
     EXPECT_EQ(notices(edit), 1);
+}
+
+// An editable combo box gets the keys of its line edit (the box is its
+// focus proxy): they are checked all the same.
+TEST(TypedField, AnEditableComboBoxNoticesWhatItsEditDoesNotTake) {
+    ensureApplication();
+    QComboBox box;
+    box.setEditable(true);
+    box.addItems({QStringLiteral("1"), QStringLiteral("10")});
+    shapeField(box.lineEdit(), FieldShape::wholeNumber(2));
+    box.lineEdit()->clear();
+    QTest::keyClicks(&box, "1,5");
+    EXPECT_EQ(box.currentText(), QStringLiteral("15"));
+    EXPECT_EQ(notices(*box.lineEdit()), 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123"));
+    box.lineEdit()->selectAll();
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.currentText(), QStringLiteral("15"));
+    EXPECT_EQ(notices(*box.lineEdit()), 2);
 }
 
 // The paste of the edit's own menu goes through the same check.
