@@ -46,19 +46,17 @@ std::optional<std::string> modemParameters(const ModemSettings& modem, std::stri
 std::string echoParameters(int echoIndex) { return std::to_string(echoIndex) + "|"; }
 
 std::optional<int64_t> parseInteger(const std::string& text, int64_t low, int64_t high) {
-    std::size_t begin = text.find_first_not_of(' ');
-    std::size_t end = text.find_last_not_of(' ');
-    if (begin == std::string::npos) return std::nullopt;
-    const char* first = text.data() + begin;
-    const char* last = text.data() + end + 1;
+    // Nothing but digits: a blank, a sign or a separator is no part of a
+    // whole number the user typed (std::from_chars would take a "-").
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     int64_t value = 0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || value < low || value > high) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < low || value > high) return std::nullopt;
     return value;
 }
 
 std::optional<uint8_t> parsePortNumber(const std::string& text) {
-    if (text.size() < 4) return 1;
+    if (text.size() < 4 || text.compare(0, 3, "COM") != 0) return std::nullopt;
     auto number = parseInteger(text.substr(3), 1, 255);
     if (!number) return std::nullopt;
     return static_cast<uint8_t>(*number);

@@ -34,10 +34,12 @@ std::optional<std::string> modemParameters(const ModemSettings& modem, std::stri
 // The echo flag text of the direct kinds: "0|" or "1|".
 std::string echoParameters(int echoIndex);
 
-// The number after "COM" in the port box: "COM12" gives 12; a text shorter
-// than four characters gives 1; nullopt when the rest is not a number 1..255.
+// The number of the port in the port box: "COM12" gives 12; nullopt for
+// any text that is not "COM" and a number 1..255 (a text too short to hold
+// one is no port either).
 std::optional<uint8_t> parsePortNumber(const std::string& text);
-// A whole number within [low, high]; nullopt for anything else.
+// A whole number the user typed: nothing but decimal digits, its value
+// within [low, high]; nullopt for anything else (empty, a blank, a sign).
 std::optional<int64_t> parseInteger(const std::string& text, int64_t low, int64_t high);
 
 // Stores a newly typed number in the first empty slot (or the slot already

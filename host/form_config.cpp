@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,28 +17,39 @@
 
 #include "host/channel_texts.h"
 #include "host/messages.h"
+#include "platform/cp1251.h"
 #include "platform/qt_text.h"
+#include "platform/qt_typed_field.h"
 
 namespace varkell::host {
 namespace {
 
-QComboBox* makeCombo(QWidget* parent, const char* name, const QStringList& items,
-                     bool editable = false) {
+QComboBox* makeCombo(QWidget* parent, const char* name, const QStringList& items) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->addItems(items);
-    box->setEditable(editable);
-    if (editable) box->setInsertPolicy(QComboBox::NoInsert);
     return box;
 }
 
-QLineEdit* makeIntegerEdit(QWidget* parent, const char* name, int maxLength) {
+// An editable box: what the user types in it is used or refused as typed.
+QComboBox* makeTypedCombo(QWidget* parent, const char* name, const QStringList& items,
+                          const platform::FieldShape& shape) {
+    QComboBox* box = makeCombo(parent, name, items);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    platform::shapeField(box->lineEdit(), shape);
+    return box;
+}
+
+QLineEdit* makeIntegerEdit(QWidget* parent, const char* name, int digits) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->setValidator(new QIntValidator(0, 999999999, edit));
+    platform::shapeField(edit, platform::FieldShape::wholeNumber(digits));
     return edit;
 }
+
+// The port box takes "COM" and the port's number (1..255).
+platform::FieldShape portShape() { return platform::FieldShape::text(6, QStringLiteral("COM0123456789")); }
 
 // How wide a word-wrapped note is at least, in widths of 'M'.
 constexpr int kNoteWidthInM = 36;
@@ -112,7 +122,7 @@ TFormConfig::TFormConfig(QWidget* parent) : QDialog(parent) {
 void TFormConfig::buildPortPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    portBox_ = makeCombo(page, "ComboBox1", {}, true);
+    portBox_ = makeTypedCombo(page, "ComboBox1", {}, portShape());
     baudBox_ = makeCombo(page, "ComboBox2",
                          {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
                           "38400", "56000", "57600", "115200", "128000", "256000"});
@@ -181,7 +191,8 @@ void TFormConfig::buildKindPage() {
 void TFormConfig::buildTimingPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    waitTimeEdit_ = makeIntegerEdit(page, "TEdit1", 4);
+    // Five digits: the settings file and the search take up to 65535 ms.
+    waitTimeEdit_ = makeIntegerEdit(page, "TEdit1", 5);
     grid->addWidget(new QLabel(QStringLiteral(" Время ожидания ответа счетчика")), 0, 0);
     grid->addWidget(waitTimeEdit_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("мс.")), 0, 2);
@@ -200,11 +211,11 @@ void TFormConfig::buildTimingPage() {
 void TFormConfig::buildDiallingPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    numberBox_ = makeCombo(page, "ComboBox6", {}, true);
-    numberBox_->lineEdit()->setMaxLength(static_cast<int>(kModemNumberMaxLength));
+    numberBox_ = makeTypedCombo(page, "ComboBox6", {},
+                                platform::FieldShape::text(static_cast<int>(kModemNumberMaxLength)));
     diallingBox_ = makeCombo(page, "ComboBox7",
                              {QStringLiteral("Импульсный"), QStringLiteral("Тоновый")});
-    redialsBox_ = makeCombo(page, "ComboBox8", numberItems(10), true);
+    redialsBox_ = makeTypedCombo(page, "ComboBox8", numberItems(10), platform::FieldShape::wholeNumber(2));
     nextCallEdit_ = makeIntegerEdit(page, "DEdit2", 4);
     noCallEdit_ = makeIntegerEdit(page, "DEdit1", 4);
     lineFreeBox_ = new QCheckBox(QStringLiteral("Дождаться сигнала 'Линия свободна'"), page);
@@ -356,16 +367,16 @@ void TFormConfig::fillFrom(const ConnectionSettings& s) {
 }
 
 bool TFormConfig::takeInto(ConnectionSettings& s) {
-    // Everything is checked before anything is stored, so refused input
-    // leaves the settings as they were.
+    // Everything is checked, whole and as typed, before anything is stored,
+    // so refused input leaves the settings as they were.
     const auto waitTime = parseInteger(waitTimeEdit_->text().toStdString(), 0, 65535);
     if (!waitTime) {
         showInputError("Время ожидания ответа счетчика должно быть целым числом от 0 до 65535 мс.");
         return false;
     }
-    const auto port = parsePortNumber(portBox_->currentText().trimmed().toStdString());
+    const auto port = parsePortNumber(portBox_->currentText().toStdString());
     if (!port) {
-        showInputError("Неверно указан COM-порт: номер порта должен быть от 1 до 255.");
+        showInputError("Неверно указан COM-порт: укажите COM и номер порта от 1 до 255, например COM1.");
         return false;
     }
     const auto baud = parseInteger(baudBox_->currentText().toStdString(), 1, 4000000);
@@ -375,13 +386,17 @@ bool TFormConfig::takeInto(ConnectionSettings& s) {
     }
     const auto redials = parseInteger(redialsBox_->currentText().toStdString(), 0, 10);
     if (!redials) {
-        showInputError("Число повторений набора номера должно быть от 0 до 10.");
+        showInputError("Число повторений набора номера должно быть целым числом от 0 до 10.");
         return false;
     }
     const auto nextCall = parseInteger(nextCallEdit_->text().toStdString(), 0, 3600);
+    if (!nextCall) {
+        showInputError("Время ожидания следущего набора должно быть целым числом от 0 до 3600 с.");
+        return false;
+    }
     const auto noCall = parseInteger(noCallEdit_->text().toStdString(), 0, 3600);
-    if (!nextCall || !noCall) {
-        showInputError("Время ожидания при дозвоне должно быть целым числом от 0 до 3600 с.");
+    if (!noCall) {
+        showInputError("Время вызова при отсутствии связи должно быть целым числом от 0 до 3600 с.");
         return false;
     }
     ModemSettings modem = s.modem;
@@ -392,17 +407,24 @@ bool TFormConfig::takeInto(ConnectionSettings& s) {
     if (listed >= 0 && numberBox_->itemText(listed) == typed) {
         modem.numberIndex = numberSlots_[static_cast<std::size_t>(listed)];
     } else if (!typed.trimmed().isEmpty()) {
-        if (const QString foreign = platform::charactersWithoutCp1251Form(typed); !foreign.isEmpty()) {
+        const QByteArray utf8 = typed.toUtf8();
+        const std::optional<std::string> number =
+            platform::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        if (!number) {
             showInputError("В номере телефона есть символы, которые программа не может сохранить: " +
-                           foreign.toStdString());
+                           platform::charactersWithoutCp1251Form(typed).toStdString());
             return false;
         }
-        const std::string number = platform::toCp1251(typed).toStdString();
-        if (!dialledNumber(number)) {
+        if (number->size() > kModemNumberMaxLength) {
+            showInputError("Номер телефона может содержать не больше " + std::to_string(kModemNumberMaxLength) +
+                           " символов.");
+            return false;
+        }
+        if (!dialledNumber(*number)) {
             showInputError(kNothingToDialText);
             return false;
         }
-        storeTypedNumber(modem, number);
+        storeTypedNumber(modem, *number);
     }
 
     s.exchange.connectTip = static_cast<uint8_t>(kind() < 0 ? s.exchange.connectTip : kind());

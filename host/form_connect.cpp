@@ -5,17 +5,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "host/channel_texts.h"
+#include "host/messages.h"
 #include "host/meter_search.h"
+#include "platform/qt_password_edit.h"
+#include "platform/qt_typed_field.h"
 
 namespace varkell::host {
 namespace {
 
 // Room a window manager takes for its icon and buttons on a title bar.
 constexpr int kTitleBarButtonsWidth = 160;
+
+// The address of a meter: 0..65535, five digits at most.
+constexpr int kAddressDigits = 5;
+// A meter password is at most 999999999: a longer one no meter takes.
+constexpr int kPasswordDigits = 9;
 
 }  // namespace
 
@@ -25,15 +35,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     auto* pages = new QTabWidget(this);
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    const QRegularExpression digits(QStringLiteral("[0-9]*"));
     address_ = new QLineEdit(QStringLiteral("0"), page);
     address_->setObjectName(QStringLiteral("EAdress"));
-    address_->setMaxLength(5);
-    address_->setValidator(new QRegularExpressionValidator(digits, address_));
+    platform::shapeField(address_, platform::FieldShape::wholeNumber(kAddressDigits));
     password_ = new QLineEdit(page);
     password_->setObjectName(QStringLiteral("EPassword"));
     password_->setEchoMode(QLineEdit::Password);
-    password_->setValidator(new QRegularExpressionValidator(digits, password_));
+    platform::shapeField(password_, platform::FieldShape::wholeNumber(kPasswordDigits));
     forgetPassword();
     grid->addWidget(new QLabel(QStringLiteral("Адрес")), 0, 0);
     grid->addWidget(address_, 0, 1);
@@ -57,7 +65,32 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
 std::string TForm2::address() const { return address_->text().toStdString(); }
 std::string TForm2::password() const { return password_->text().toStdString(); }
-void TForm2::forgetPassword() { password_->setText(QString::fromLatin1(kDefaultMeterPassword)); }
+
+void TForm2::forgetPassword() {
+    platform::wipePasswordEdit(password_);
+    password_->setText(QString::fromLatin1(kDefaultMeterPassword));
+}
+
+// The texts are checked whole before the search may use them; an empty
+// field stands for its default (address 0, the default password).
+void TForm2::accept() {
+    const std::string typedAddress = address();
+    if (!typedAddress.empty() && !parseInteger(typedAddress, 0, 65535)) {
+        showInputError("Адрес счетчика должен быть целым числом от 0 до 65535.");
+        address_->setFocus();
+        return;
+    }
+    const QString typedPassword = password_->text();
+    const bool digitsOnly = std::all_of(typedPassword.begin(), typedPassword.end(),
+                                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!digitsOnly || typedPassword.size() > kPasswordDigits) {
+        showInputError("Пароль счетчика может содержать только цифры, не больше " + std::to_string(kPasswordDigits) +
+                       ".");
+        password_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -19,6 +19,10 @@ public:
     // Puts the password field back to its initial text.
     void forgetPassword();
 
+public slots:
+    // Closes the dialog only for an address and a password a search can use.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

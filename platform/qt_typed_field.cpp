@@ -13,6 +13,8 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
+
 #include "platform/qt_text.h"
 
 namespace varkell::platform {
@@ -21,6 +23,10 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isSeparator(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); }
+
+// Whether a key's text puts a character into the text (not an editing key
+// or backspace); a character outside the basic plane is one key of two units.
+bool typesACharacter(const QString& typed) { return !typed.isEmpty() && QChar::isPrint(typed.toUcs4().first()); }
 
 // "5 цифр", "1 цифры": the count after "не больше".
 QString atMost(int count, const char* one, const char* many) {
@@ -80,7 +86,7 @@ public:
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (key->matches(QKeySequence::Paste)) return !allows(QGuiApplication::clipboard()->text());
                 const QString typed = key->text();
-                if (typed.isEmpty() || !typed.at(0).isPrint()) return false;  // editing keys, backspace
+                if (!typesACharacter(typed)) return false;  // editing keys, backspace
                 if (edit_->isReadOnly()) return false;
                 return !allows(typed);
             }
@@ -142,7 +148,7 @@ public:
                     return true;
                 }
                 const QString typed = key->text();
-                if (typed.isEmpty() || !typed.at(0).isPrint() || edit_->isReadOnly()) return false;
+                if (!typesACharacter(typed) || edit_->isReadOnly()) return false;
                 if (takesKey(typed)) return false;
                 // The places would drop it silently (no place left, not a
                 // digit) and clear a selection on the way: it is refused
@@ -236,6 +242,10 @@ FieldShape FieldShape::text(int characters, QString allowed) {
     return FieldShape(Kind::Text, characters, 0, false, std::move(allowed));
 }
 
+FieldShape FieldShape::secretText(int characters) {
+    return FieldShape(Kind::Text, characters, 0, false, {}, true);
+}
+
 QString FieldShape::takes() const {
     const QString sign = negative_ ? QStringLiteral(" (можно со знаком «-»)") : QString();
     switch (kind_) {
@@ -280,6 +290,13 @@ std::optional<QString> FieldShape::numberRefusal(const QString& text) const {
 }
 
 std::optional<QString> FieldShape::textRefusal(const QString& text) const {
+    if (secret_) {
+        const QList<uint> characters = text.toUcs4();
+        const bool printable =
+            std::all_of(characters.begin(), characters.end(), [](uint c) { return QChar::isPrint(char32_t{c}); });
+        if (!printable || characters.size() > most_) return takes();
+        return std::nullopt;
+    }
     const QString missing = charactersWithoutCp1251Form(text);
     if (!missing.isEmpty()) {
         return QStringLiteral("Символов «%1» нет в наборе символов счетчика (Windows-1251). %2").arg(missing, takes());

@@ -37,6 +37,11 @@ public:
     // character set of meters and of the program's files) and, when
     // `allowed` is not empty, among `allowed`.
     static FieldShape text(int characters, QString allowed = {});
+    // A password that never leaves the program as text (only its hash is
+    // kept): at most `characters` printable characters of any script, a
+    // character outside the basic plane counted once. Its notices never
+    // name a typed character.
+    static FieldShape secretText(int characters);
 
     Kind kind() const { return kind_; }
     int mostCharacters() const { return most_; }
@@ -49,8 +54,9 @@ public:
     QString takes() const;
 
 private:
-    FieldShape(Kind kind, int most, int decimals, bool negative, QString allowed)
-        : kind_(kind), most_(most), decimals_(decimals), negative_(negative), allowed_(std::move(allowed)) {}
+    FieldShape(Kind kind, int most, int decimals, bool negative, QString allowed, bool secret = false)
+        : kind_(kind), most_(most), decimals_(decimals), negative_(negative), allowed_(std::move(allowed)),
+          secret_(secret) {}
 
     std::optional<QString> numberRefusal(const QString& text) const;
     std::optional<QString> textRefusal(const QString& text) const;
@@ -60,6 +66,7 @@ private:
     int decimals_;
     bool negative_;
     QString allowed_;
+    bool secret_;
 };
 
 // Gives a free edit its shape. Every change the user makes (keys, pastes by

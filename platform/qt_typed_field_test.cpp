@@ -26,16 +26,20 @@ void ensureApplication() {
     if (QApplication::instance() == nullptr) new QApplication(argc, argv);
 }
 
-// Keys as a keyboard gives them, also letters QTest has no key code for.
+// Keys as a keyboard gives them, also letters QTest has no key code for
+// (a character outside the basic plane is one key).
 void typeKeys(QLineEdit& edit, const QString& keys) {
-    for (QChar key : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar key = keys[i];
         if (key.unicode() < 0x80) {
             QTest::keyClick(&edit, key.toLatin1());
             continue;
         }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        const QString text = keys.mid(i, key.isHighSurrogate() ? 2 : 1);
+        i += text.size() - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
         QApplication::sendEvent(&edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
         QApplication::sendEvent(&edit, &release);
     }
 }
@@ -76,6 +80,7 @@ TEST(TypedField, HoldsExactlyWhatWasTypedOrPastedOrRefusesItWithANotice) {
     const FieldShape signedLimit = FieldShape::decimalNumber(6, 2, true);
     const FieldShape name = FieldShape::text(8);
     const FieldShape hex = FieldShape::text(4, QStringLiteral("0123456789ABCDEF"));
+    const FieldShape password = FieldShape::secretText(4);
     const FreeCase cases[] = {
         {"whole number", address, "", "65534", "65534", false},
         {"one digit too many", address, "", "100001", "10000", true},
@@ -95,6 +100,10 @@ TEST(TypedField, HoldsExactlyWhatWasTypedOrPastedOrRefusesItWithANotice) {
         {"Cyrillic text", name, "", "Счетчик", "Счетчик", false},
         {"a character without a Windows-1251 form", name, "", "xü1", "x1", true},
         {"a character outside the allowed set", hex, "", "1G", "1", true},
+        {"a character outside the basic plane", name, "", "x\U0001F511", "x", true},
+        {"a password in any script", password, "", "pä密ü", "pä密ü", false},
+        {"a password character outside the basic plane", password, "abc", "\U0001F511", "abc\U0001F511", false},
+        {"a password one character too long", password, "", "pä55x", "pä55", true},
     };
     for (const FreeCase& c : cases) {
         for (const Way way : {Way::Typed, Way::Pasted}) {
@@ -122,6 +131,11 @@ TEST(TypedField, SaysWhatTheFieldTakes) {
     EXPECT_EQ(FieldShape::text(8).takes().toStdString(), "Здесь можно ввести не больше 8 символов.");
     EXPECT_EQ(FieldShape::text(8).refusal(QStringLiteral("kéy"))->toStdString(),
               "Символов «é» нет в наборе символов счетчика (Windows-1251). Здесь можно ввести не больше 8 символов.");
+    // A password's notice names no typed character.
+    EXPECT_EQ(FieldShape::secretText(3).refusal(QStringLiteral("pä55"))->toStdString(),
+              "Здесь можно ввести не больше 3 символов.");
+    EXPECT_EQ(FieldShape::secretText(3).refusal(QStringLiteral("p\tä"))->toStdString(),
+              "Здесь можно ввести не больше 3 символов.");
 }
 
 // A field's own length limit would cut a paste: the shape lifts it.
@@ -150,6 +164,25 @@ TEST(TypedField, AFieldShapedAgainTakesWhatItsNewShapeTakes) {
     EXPECT_EQ(edit.text(), QStringLiteral("125"));
     EXPECT_EQ(notices(edit), 1);
     EXPECT_EQ(edit.property(kFieldTakesProperty).toString(), FieldShape::wholeNumber(8, true).takes());
+}
+
+// An editable combo box gets the keys of its line edit (the box is its
+// focus proxy): they are checked all the same.
+TEST(TypedField, AnEditableComboBoxNoticesWhatItsEditDoesNotTake) {
+    ensureApplication();
+    QComboBox box;
+    box.setEditable(true);
+    box.addItems({QStringLiteral("1"), QStringLiteral("10")});
+    shapeField(box.lineEdit(), FieldShape::wholeNumber(2));
+    box.lineEdit()->clear();
+    QTest::keyClicks(&box, "1,5");
+    EXPECT_EQ(box.currentText(), QStringLiteral("15"));
+    EXPECT_EQ(notices(*box.lineEdit()), 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123"));
+    box.lineEdit()->selectAll();
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.currentText(), QStringLiteral("15"));
+    EXPECT_EQ(notices(*box.lineEdit()), 2);
 }
 
 // The paste of the edit's own menu goes through the same check.

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -19,6 +22,7 @@
 #include "host/tests/test_support.h"
 #include "platform/date_time.h"
 #include "platform/ini_file.h"
+#include "platform/qt_typed_field.h"
 #include "platform/serial_ports.h"
 #include "platform/user_dialogs.h"
 #include "sim/endpoint.h"
@@ -176,6 +180,63 @@ TEST_F(EndToEndTest, ABroadcastBeforeAnySearchWaitsTheProtocolLibrarysOwnTime) {
     EXPECT_EQ(meter_.requestsWithCommand(0x003).size(), 1u);  // the time sync, to every meter
     EXPECT_LT(took, 4000);
     EXPECT_EQ(window->cells().progressPercent, 100);
+    window->closePort();
+}
+
+// The address and the password a user types into "Установка соединения"
+// reach the meter exactly: a nine-digit address pasted is refused whole (it
+// is never cut to the 12345 of another meter), an address no meter has is
+// refused before anything is sent, and every request carries the typed
+// address and password.
+TEST_F(EndToEndTest, TheMeterGetsExactlyTheTypedAddressAndPassword) {
+    meter_.update([](sim::Nr210State& state) {
+        state.address = 12345;
+        state.passwords[0] = 123456789;
+    });
+    sim::Endpoint endpoint(meterPeer_);
+    startLine(endpoint);
+    auto window = startProgram();
+    ASSERT_TRUE(window);
+    window->openPort();
+    ASSERT_TRUE(window->isPortOpen());
+    TForm2* dialog = window->connectDialog();
+    int addressNotices = 0;
+    QString addressAfterPaste;
+    bool refusedStayedOpen = false;
+    QTimer::singleShot(0, dialog, [&] {
+        auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"));
+        address->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("123456789"));
+        QTest::keyClick(address, Qt::Key_V, Qt::ControlModifier);
+        addressAfterPaste = address->text();
+        addressNotices = address->property(platform::kFieldNoticesProperty).toInt();
+        address->selectAll();
+        QTest::keyClicks(address, "70000");
+        QTest::keyClick(address, Qt::Key_Return);  // refused: no meter has it
+        refusedStayedOpen = dialog->isVisible();
+        address->selectAll();
+        QTest::keyClicks(address, "12345");
+        password->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("123456789"));
+        QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(address, Qt::Key_Return);
+    });
+    window->connectMeter();
+    EXPECT_EQ(addressAfterPaste, QStringLiteral("0"));
+    EXPECT_EQ(addressNotices, 1);
+    EXPECT_TRUE(refusedStayedOpen);
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].text, "Адрес счетчика должен быть целым числом от 0 до 65535.");
+    ASSERT_TRUE(window->isMeterConnected());
+    const auto requests = meter_.requestLog();
+    ASSERT_FALSE(requests.empty());
+    for (const auto& request : requests) {
+        ASSERT_GE(request.size(), 9u);
+        EXPECT_EQ(request[1] | request[2] << 8, 12345);
+        EXPECT_EQ(static_cast<uint32_t>(request[5] | request[6] << 8 | request[7] << 16 | request[8] << 24),
+                  123456789u);
+    }
     window->closePort();
 }
 

@@ -268,14 +268,30 @@ TEST(ChannelTexts, TypedNumbersFillTheFirstEmptySlot) {
     EXPECT_FALSE(storeTypedNumber(modem, ""));
 }
 
+// Only "COM" and a number 1..255 is a port: a text too short to name one
+// is refused, not taken as COM1.
 TEST(ChannelTexts, PortNumberFromThePortBox) {
     EXPECT_EQ(parsePortNumber("COM3"), 3);
     EXPECT_EQ(parsePortNumber("COM12"), 12);
-    EXPECT_EQ(parsePortNumber("CO"), 1);
-    EXPECT_EQ(parsePortNumber(""), 1);
+    EXPECT_EQ(parsePortNumber("COM255"), 255);
+    EXPECT_FALSE(parsePortNumber("CO"));
+    EXPECT_FALSE(parsePortNumber(""));
+    EXPECT_FALSE(parsePortNumber("COM"));
+    EXPECT_FALSE(parsePortNumber("MOC3"));
     EXPECT_FALSE(parsePortNumber("COM300"));  // would not fit the byte
     EXPECT_FALSE(parsePortNumber("COMx"));
     EXPECT_FALSE(parsePortNumber("COM0"));
+    EXPECT_FALSE(parsePortNumber("COM-1"));
+    EXPECT_FALSE(parsePortNumber("COM 3"));
+}
+
+// A whole number as the user typed it: digits only, within the range.
+TEST(ChannelTexts, ATypedWholeNumberIsDigitsOnly) {
+    EXPECT_EQ(parseInteger("0", 0, 10), 0);
+    EXPECT_EQ(parseInteger("010", 0, 10), 10);
+    for (const char* text : {"", " 5", "5 ", "-0", "+5", "1,5", "1.5", "11", "5a"}) {
+        EXPECT_FALSE(parseInteger(text, 0, 10)) << text;
+    }
 }
 
 TEST(ChannelKinds, PresetsOfTheKinds) {

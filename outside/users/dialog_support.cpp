@@ -7,18 +7,25 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "outside/users/account_file.h"
+#include "outside/users/user_directory.h"
 #include "platform/cp1251.h"
 #include "platform/qt_text.h"
+#include "platform/qt_typed_field.h"
 
 namespace varkell::users {
 
 std::optional<std::string> userNameIn(const QLineEdit* edit) {
-    const QString text = edit->text();
-    const QByteArray name = platform::toCp1251(text);
-    if (platform::fromCp1251(std::string_view(name.constData(), name.size())) != text) {
-        return std::nullopt;
-    }
-    return name.toStdString();
+    const QByteArray utf8 = edit->text().toUtf8();
+    return platform::utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+void shapeUserNameEdit(QLineEdit* edit) {
+    platform::shapeField(edit, platform::FieldShape::text(static_cast<int>(kMaxUserName)));
+}
+
+void shapePasswordEdit(QLineEdit* edit) {
+    platform::shapeField(edit, platform::FieldShape::secretText(static_cast<int>(kMaxPassword)));
 }
 
 QString uiText(std::string_view utf8) {

@@ -26,6 +26,11 @@ using Password = platform::TakenPassword;
 // character that Windows-1251 cannot write.
 std::optional<std::string> userNameIn(const QLineEdit* edit);
 
+// The shapes of the dialogs' fields: a user name is kept in the store as
+// Windows-1251; a password only as its hash, so it may be of any script.
+void shapeUserNameEdit(QLineEdit* edit);
+void shapePasswordEdit(QLineEdit* edit);
+
 QString uiText(std::string_view utf8);
 
 // Layout help for both dialogs: every field of the form keeps room for a

@@ -19,7 +19,7 @@ QLineEdit* passwordEdit(const char* objectName, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(static_cast<int>(kMaxPassword) + 1);
+    shapePasswordEdit(edit);
     return edit;
 }
 
@@ -47,7 +47,7 @@ LoginDialog::LoginDialog(UserDirectory& directory, Mode mode, const QString& tit
     auto* form = new QFormLayout;
     editUserName_ = new QLineEdit(this);
     editUserName_->setObjectName("editUserName");
-    editUserName_->setMaxLength(static_cast<int>(kMaxUserName));
+    shapeUserNameEdit(editUserName_);
     form->addRow(uiText(texts::kUserName), editUserName_);
     editPassword_ = passwordEdit("editPassword", this);
     form->addRow(uiText(texts::kPassword), editPassword_);

@@ -28,7 +28,7 @@ QLineEdit* passwordEdit(const char* objectName, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(static_cast<int>(kMaxPassword) + 1);
+    shapePasswordEdit(edit);
     return edit;
 }
 
@@ -46,7 +46,7 @@ UserSettingsDialog::UserSettingsDialog(UserDirectory& directory, std::string act
 
     editUserName_ = new QLineEdit(this);
     editUserName_->setObjectName("editUserName");
-    editUserName_->setMaxLength(static_cast<int>(kMaxUserName));
+    shapeUserNameEdit(editUserName_);
     comboLevel_ = new QComboBox(this);
     comboLevel_->setObjectName("comboLevel");
     // Every level is listed, so that a selected account shows its own; only

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "outside/users/password_hash.h"
 #include "outside/users/user_directory.h"
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "tests/support/russian_text.h"
 
@@ -571,6 +573,180 @@ TEST_F(UsersDialogTest, ASelectedAccountShowsItsOwnLevel) {
             EXPECT_TRUE(shownMessages.empty());
         }
     }
+}
+
+// Keys as a keyboard gives them, letters of any script too (QTest::keyClicks
+// takes Latin-1 only); a character outside the basic plane is one key.
+void typeKeys(QLineEdit* edit, const QString& keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString key = keys.mid(i, keys[i].isHighSurrogate() ? 2 : 1);
+        i += key.size() - 1;
+        if (key[0].unicode() < 0x80)
+            QTest::keyClick(edit, key[0].toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, key, Qt::NoModifier);
+    }
+}
+
+void paste(QLineEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+int notices(const QLineEdit* edit) { return edit->property(platform::kFieldNoticesProperty).toInt(); }
+
+// A user name is kept in the store in Windows-1251, 32 characters at most:
+// a longer one typed stops at 32 with a notice, pasted it is refused whole,
+// never cut; a character without a Windows-1251 form is refused with a
+// notice. The account then made has exactly the name the field held.
+TEST_F(UsersDialogTest, AUserNameIsTakenAsTypedOrRefusedWithANotice) {
+    writeTeam();
+    whenShown([](QWidget* dialog) { logIn(dialog, "boss", kGoodPassword); });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+
+    const QString forty = QString::fromUtf8("Иванов Иван Иванович, инженер участка 12");
+    const QString name32 = forty.left(32);
+    QString afterTyping, afterLongPaste, afterForeign;
+    int typingNotices = 0, pasteNotices = 0, foreignNotices = 0;
+    QString foreignNotice;
+    whenShown([&](QWidget* dialog) {
+        auto* name = child<QLineEdit>(dialog, "editUserName");
+        name->clear();
+        typeKeys(name, forty);
+        afterTyping = name->text();
+        typingNotices = notices(name);
+        name->clear();
+        paste(name, forty);
+        afterLongPaste = name->text();
+        pasteNotices = notices(name) - typingNotices;
+        typeKeys(name, QString::fromUtf8("Jürgen"));
+        afterForeign = name->text();
+        foreignNotices = notices(name) - typingNotices - pasteNotices;
+        foreignNotice = name->property(platform::kFieldNoticeProperty).toString();
+
+        name->clear();
+        paste(name, name32);
+        auto* levels = child<QComboBox>(dialog, "comboLevel");
+        levels->setCurrentIndex(levels->findData(kLevelUser));
+        type(dialog, "editPassword", "deputy password");
+        type(dialog, "editPasswordConfirm", "deputy password");
+        click(dialog, "buttonAdd");
+        click(dialog, "buttonClose");
+    });
+    _ShowSetting(&application(), nullptr);
+
+    EXPECT_EQ(afterTyping, name32);
+    EXPECT_EQ(forty.size(), 40);
+    EXPECT_EQ(typingNotices, 8);
+    EXPECT_EQ(afterLongPaste, QString());
+    EXPECT_EQ(pasteNotices, 1);
+    EXPECT_EQ(afterForeign, QStringLiteral("Jrgen"));
+    EXPECT_EQ(foreignNotices, 1);
+    EXPECT_TRUE(foreignNotice.contains(QStringLiteral("Windows-1251"))) << foreignNotice.toStdString();
+    EXPECT_TRUE(shownMessages.empty());
+    const QByteArray utf8 = name32.toUtf8();
+    const std::string stored = platform::utf8ToCp1251Lossy(std::string(utf8.constData(), utf8.size()));
+    UserDirectory directory(store_.string());
+    directory.refresh();
+    EXPECT_EQ(directory.verifyLogin(stored, "deputy password"), kLevelUser);
+}
+
+// The login takes its name and password as the settings do: a paste longer
+// than the field is refused whole with a notice, not cut to another name.
+TEST_F(UsersDialogTest, TheLoginFieldsRefuseAPasteLongerThanTheyTake) {
+    writeTeam();
+    QString nameAfter, passwordTakes;
+    int nameNotices = 0;
+    whenShown([&](QWidget* dialog) {
+        auto* name = child<QLineEdit>(dialog, "editUserName");
+        paste(name, QStringLiteral("admin") + QString(28, QLatin1Char('x')));  // 33 characters
+        nameAfter = name->text();
+        nameNotices = notices(name);
+        passwordTakes = child<QLineEdit>(dialog, "editPassword")->property(platform::kFieldTakesProperty).toString();
+        paste(name, QStringLiteral("admin"));
+        paste(child<QLineEdit>(dialog, "editPassword"), QString::fromUtf8(kGoodPassword));
+        click(dialog, "buttonOk");
+    });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    EXPECT_EQ(access.Level, kLevelAdministrator);
+    EXPECT_EQ(nameAfter, QString());
+    EXPECT_EQ(nameNotices, 1);
+    EXPECT_EQ(passwordTakes.toStdString(), "Здесь можно ввести не больше 128 символов.");
+}
+
+// A name that is no user name (blanks at an end, nothing at all) is refused
+// under "Ошибка!" with what a name may be; nothing is added.
+TEST_F(UsersDialogTest, ANameThatIsNoUserNameIsRefusedWithWhatIsAllowed) {
+    writeTeam();
+    whenShown([](QWidget* dialog) { logIn(dialog, "boss", kGoodPassword); });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+    const std::string before = contentOf(store_);
+    whenShown([&](QWidget* dialog) {
+        for (const char* name : {"", " deputy", "deputy "}) {
+            type(dialog, "editUserName", name);
+            type(dialog, "editPassword", "deputy password");
+            type(dialog, "editPasswordConfirm", "deputy password");
+            click(dialog, "buttonAdd");
+        }
+        click(dialog, "buttonClose");
+    });
+    _ShowSetting(&application(), nullptr);
+    ASSERT_EQ(shownMessages.size(), 3u);
+    for (const ShownMessage& shown : shownMessages) {
+        EXPECT_EQ(shown.caption, "Ошибка!");
+        EXPECT_EQ(shown.text, "Имя пользователя: от 1 до 32 символов, без управляющих символов и пробелов по краям");
+    }
+    EXPECT_EQ(contentOf(store_), before);
+}
+
+// A password may be of any script (only its hash is kept); one longer than
+// the program takes is refused whole with a notice that names none of its
+// characters, and the password fields are still wiped once used.
+TEST_F(UsersDialogTest, APasswordIsTakenAsTypedOrRefusedWithANoticeThatShowsNothingOfIt) {
+    writeTeam();
+    whenShown([](QWidget* dialog) { logIn(dialog, "boss", kGoodPassword); });
+    UserAccess access = accessWithLevel(0);
+    ASSERT_EQ(accessDialog(access), kAccessAccepted);
+
+    const QString anyScript = QString::fromUtf8("пароль密码ü\U0001F511x");
+    const QString tooLong(static_cast<qsizetype>(kMaxPassword) + 1, QLatin1Char('q'));
+    QString afterLongPaste, notice;
+    bool heldAsTyped = false;
+    int longNotices = 0, typedNotices = 0;
+    whenShown([&](QWidget* dialog) {
+        auto* password = child<QLineEdit>(dialog, "editPassword");
+        auto* confirmation = child<QLineEdit>(dialog, "editPasswordConfirm");
+        paste(password, tooLong);
+        afterLongPaste = password->text();
+        longNotices = notices(password);
+        notice = password->property(platform::kFieldNoticeProperty).toString();
+        typeKeys(password, anyScript);
+        heldAsTyped = password->text() == anyScript;  // a copy would be wiped with the edit
+        typedNotices = notices(password) - longNotices;
+        typeKeys(confirmation, anyScript);
+        type(dialog, "editUserName", "deputy");
+        auto* levels = child<QComboBox>(dialog, "comboLevel");
+        levels->setCurrentIndex(levels->findData(kLevelUser));
+        click(dialog, "buttonAdd");
+        EXPECT_TRUE(password->text().isEmpty());
+        EXPECT_TRUE(confirmation->text().isEmpty());
+        click(dialog, "buttonClose");
+    });
+    _ShowSetting(&application(), nullptr);
+
+    EXPECT_EQ(afterLongPaste, QString());
+    EXPECT_EQ(longNotices, 1);
+    EXPECT_EQ(notice.toStdString(), "Здесь можно ввести не больше 128 символов.");
+    EXPECT_TRUE(heldAsTyped);
+    EXPECT_EQ(typedNotices, 0);
+    EXPECT_TRUE(shownMessages.empty());
+    UserDirectory directory(store_.string());
+    directory.refresh();
+    const QByteArray utf8 = anyScript.toUtf8();
+    EXPECT_EQ(directory.verifyLogin("deputy", std::string_view(utf8.constData(), utf8.size())), kLevelUser);
 }
 
 }  // namespace

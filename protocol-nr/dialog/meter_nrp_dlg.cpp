@@ -57,13 +57,13 @@ CMeterNRpDlg::CMeterNRpDlg(LinkSettings current, ApplyHandler apply, QWidget* pa
     connect(settingsPage_, &CTabSet::edited, this, &CMeterNRpDlg::onEdited);
 }
 
-// Any change enables Apply: an edit without a usable number leaves its last
-// good value pending, so Apply always has something sound to store.
+// Any change enables Apply.
 void CMeterNRpDlg::onEdited() { applyButton_->setEnabled(true); }
 
-// A typed number the settings cannot hold (70000 ms, 0 attempts) is refused
-// rather than stored as some other value the user never saw; after Apply the
-// edits show exactly what was stored.
+// Each edit's whole text is stored as typed, or refused: a number the
+// settings cannot hold (70000 ms, 0 attempts) and an empty edit are never
+// stored as some other value the user did not type; after Apply the edits
+// show exactly what was stored.
 bool CMeterNRpDlg::onApply() {
     QString label;
     if (QLineEdit* edit = settingsPage_->unstorableEdit(&label)) {
@@ -74,7 +74,7 @@ bool CMeterNRpDlg::onApply() {
         edit->selectAll();
         return false;
     }
-    const LinkSettings stored = settingsPage_->pending();
+    const LinkSettings stored = settingsPage_->typed();
     if (apply_) apply_(stored);
     settingsPage_->showStored(stored);
     applyButton_->setEnabled(false);

@@ -23,7 +23,7 @@ public:
     CMeterNRpDlg(LinkSettings current, ApplyHandler apply, QWidget* parent = nullptr);
 
 private slots:
-    // False when an edit holds a number that cannot be stored: the user is
+    // False when an edit holds no value that can be stored: the user is
     // told, nothing is stored and the dialog stays open.
     bool onApply();
     void onOk();

@@ -7,32 +7,40 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include "platform/qt_typed_field.h"
 
 namespace varkell::nr {
 namespace {
 
-// 0 and values above 65535 do not fit a usable 16-bit setting.
+// The edit's whole text as a setting: nothing but digits, 1..65535 (0 and
+// values above 65535 do not fit a usable 16-bit setting).
 std::optional<uint16_t> settingValue(const QLineEdit* edit) {
-    bool ok = false;
-    const uint value = edit->text().toUInt(&ok, 10);
-    if (!ok || value == 0 || value > 0xFFFF)
-        return std::nullopt;
+    const QString text = edit->text();
+    if (text.isEmpty()) return std::nullopt;
+    uint value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 0xFFFF) return std::nullopt;
+    }
+    if (value == 0) return std::nullopt;
     return static_cast<uint16_t>(value);
 }
 
+// Digits only, five at most (the edits of the dialog resource).
 QLineEdit* makeDigitsEdit(const QString& name, uint16_t value, QWidget* parent) {
     auto* edit = new QLineEdit(QString::number(value), parent);
     edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), edit));
+    platform::shapeField(edit, platform::FieldShape::wholeNumber(5));
     return edit;
 }
 
 }  // namespace
 
-CTabSet::CTabSet(LinkSettings current, QWidget* parent) : QWidget(parent), pending_(current) {
+CTabSet::CTabSet(LinkSettings current, QWidget* parent) : QWidget(parent) {
     auto* group = new QGroupBox(QString::fromUtf8("Настройка обмена данными"), this);
     group->setObjectName("7011");
     timeLabel_ = QString::fromUtf8("Время ожидания ответа");
@@ -53,13 +61,17 @@ CTabSet::CTabSet(LinkSettings current, QWidget* parent) : QWidget(parent), pendi
     layout->addWidget(group);
     layout->addStretch();
 
-    connect(timeEdit_, &QLineEdit::textChanged, this, &CTabSet::onEditChanged);
-    connect(requestEdit_, &QLineEdit::textChanged, this, &CTabSet::onEditChanged);
+    connect(timeEdit_, &QLineEdit::textChanged, this, &CTabSet::edited);
+    connect(requestEdit_, &QLineEdit::textChanged, this, &CTabSet::edited);
+}
+
+LinkSettings CTabSet::typed() const {
+    return {settingValue(timeEdit_).value_or(0), settingValue(requestEdit_).value_or(0)};
 }
 
 QLineEdit* CTabSet::unstorableEdit(QString* label) const {
     for (const auto& [edit, text] : {std::pair{timeEdit_, &timeLabel_}, std::pair{requestEdit_, &requestLabel_}}) {
-        if (!edit->text().isEmpty() && !settingValue(edit)) {
+        if (!settingValue(edit)) {
             if (label != nullptr) *label = *text;
             return edit;
         }
@@ -72,14 +84,6 @@ void CTabSet::showStored(LinkSettings stored) {
     const QSignalBlocker blockRequest(requestEdit_);
     timeEdit_->setText(QString::number(stored.time));
     requestEdit_->setText(QString::number(stored.request));
-    pending_ = stored;
-}
-
-void CTabSet::onEditChanged() {
-    // An edit that holds no usable number keeps its last good value.
-    if (auto time = settingValue(timeEdit_)) pending_.time = *time;
-    if (auto request = settingValue(requestEdit_)) pending_.request = *request;
-    emit edited();
 }
 
 }  // namespace varkell::nr

@@ -15,11 +15,11 @@ class CTabSet : public QWidget {
 public:
     CTabSet(LinkSettings current, QWidget* parent = nullptr);
 
-    // The last values the edits held that were in range: what Apply stores.
-    LinkSettings pending() const { return pending_; }
-    // The first edit that holds a number Apply could not store (0 or above
-    // 65535), with its label's text; null when both can be stored. An empty
-    // edit is not one: it keeps the last number it held.
+    // The values of both edits, as typed; valid only while unstorableEdit()
+    // finds none.
+    LinkSettings typed() const;
+    // The first edit whose whole text is no value Apply could store (empty,
+    // 0 or above 65535), with its label's text; null when both can be stored.
     QLineEdit* unstorableEdit(QString* label) const;
     // Shows what is stored: each edit gets its value (Apply stays as it is).
     void showStored(LinkSettings stored);
@@ -27,15 +27,11 @@ public:
 signals:
     void edited();
 
-private slots:
-    void onEditChanged();
-
 private:
     QString timeLabel_;
     QString requestLabel_;
     QLineEdit* timeEdit_;
     QLineEdit* requestEdit_;
-    LinkSettings pending_;
 };
 
 }  // namespace varkell::nr

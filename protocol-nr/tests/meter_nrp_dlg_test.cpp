@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "protocol-nr/dialog/meter_nrp_dlg.h"
 
@@ -123,10 +125,10 @@ TEST_F(MeterNRpDlgTest, AnyEditEnablesApplyWhichStoresTheValuesAndShowsThem) {
         const char* request;
         LinkSettings stored;
     };
-    // An empty edit keeps the last number it held.
     const Case cases[] = {
-        {"1", "1", {1, 1}}, {"65535", "65535", {65535, 65535}}, {"", "1", {500, 1}},
-        {"1", "", {1, 3}},  {"00500", "02", {500, 2}},
+        {"1", "1", {1, 1}},
+        {"65535", "65535", {65535, 65535}},
+        {"00500", "02", {500, 2}},
     };
     for (const Case& c : cases) {
         open({500, 3});
@@ -142,9 +144,10 @@ TEST_F(MeterNRpDlgTest, AnyEditEnablesApplyWhichStoresTheValuesAndShowsThem) {
     }
 }
 
-// A number the settings cannot hold is refused with a message naming the
-// setting, by Apply and by OK alike: nothing is stored (not the last number
-// typed on the way, 7000 for 70000), and the dialog stays open with the text.
+// A text the settings cannot hold, an empty edit too, is refused with a
+// message naming the setting and what it takes, by Apply and by OK alike:
+// nothing is stored (not the last number typed on the way, 7000 for 70000,
+// nor the number an emptied edit held), and the dialog stays open with the text.
 TEST_F(MeterNRpDlgTest, ANumberTheSettingsCannotHoldIsRefused) {
     struct Case {
         const char* time;
@@ -154,7 +157,8 @@ TEST_F(MeterNRpDlgTest, ANumberTheSettingsCannotHoldIsRefused) {
     const Case cases[] = {
         {"70000", "1", "Время ожидания ответа"}, {"65536", "1", "Время ожидания ответа"},
         {"0", "1", "Время ожидания ответа"},     {"500", "0", "Количество перезапросов"},
-        {"500", "99999", "Количество перезапросов"},
+        {"500", "99999", "Количество перезапросов"}, {"", "1", "Время ожидания ответа"},
+        {"500", "", "Количество перезапросов"},
     };
     for (const char* pressed : {"1009", "1"}) {
         for (const Case& c : cases) {
@@ -176,27 +180,63 @@ TEST_F(MeterNRpDlgTest, ANumberTheSettingsCannotHoldIsRefused) {
     }
 }
 
-TEST_F(MeterNRpDlgTest, EditsTakeDigitsOnly) {
-    open({500, 1});
-    edit("7014")->clear();
-    QTest::keyClicks(edit("7014"), "-1a2.3 4");
-    EXPECT_EQ(edit("7014")->text(), "1234");
-    QTest::keyClicks(edit("7014"), "567");
-    EXPECT_EQ(edit("7014")->text(), "12345");  // five digits at most
+int notices(QLineEdit* edit) { return edit->property(platform::kFieldNoticesProperty).toInt(); }
+
+// A key or a paste the edits do not take is refused whole with a notice at
+// the edit, never dropped in silence or cut: the edit holds what was taken.
+TEST_F(MeterNRpDlgTest, EditsTakeFiveDigitsAndSayWhatTheyTake) {
+    struct Case {
+        const char* keys;
+        bool pasted;
+        const char* held;
+        int notices;
+    };
+    const Case cases[] = {
+        {"1500", false, "1500", 0},  {"-1a2.3 4", false, "1234", 4}, {"1,5", false, "15", 1},
+        {"123456", false, "12345", 1}, {"70000", true, "70000", 0},  {"100001", true, "", 1},
+        {"1,5", true, "", 1},          {"-1", true, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.pasted ? " pasted" : " typed"));
+        open({500, 1});
+        QLineEdit* time = edit("7014");
+        time->clear();
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.keys));
+            QTest::keyClick(time, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(time, c.keys);
+        }
+        EXPECT_EQ(time->text(), QString::fromLatin1(c.held));
+        EXPECT_EQ(notices(time), c.notices);
+        if (c.notices > 0) {
+            EXPECT_EQ(time->property(platform::kFieldNoticeProperty).toString().toStdString(),
+                      "Здесь можно ввести только целое число: не больше 5 цифр.");
+        }
+    }
 }
 
-TEST_F(MeterNRpDlgTest, OkAfterClearingAnEditStoresTheLastNumberItHeld) {
-    open({500, 1});
-    QLineEdit* time = edit("7014");
-    time->setCursorPosition(3);
-    QTest::keyClick(time, Qt::Key_Backspace);  // "50"
-    QTest::keyClick(time, Qt::Key_Backspace);  // "5"
-    QTest::keyClick(time, Qt::Key_Backspace);  // ""
-    ASSERT_TRUE(button("1009")->isEnabled());
-    button("1009")->click();
-    EXPECT_EQ(applied_, (std::vector<LinkSettings>{LinkSettings{5, 1}}));
-    button("1")->click();
-    EXPECT_EQ(applied_.back(), (LinkSettings{5, 1}));
+// Emptied to be typed again, an edit stores nothing until it holds a value:
+// Apply and OK are refused, the last number it held on the way is not stored.
+TEST_F(MeterNRpDlgTest, AnEmptiedEditIsRefusedNotStoredAsTheLastNumberItHeld) {
+    for (const char* pressed : {"1009", "1"}) {
+        SCOPED_TRACE(pressed);
+        open({500, 1});
+        QLineEdit* time = edit("7014");
+        time->setCursorPosition(3);
+        QTest::keyClick(time, Qt::Key_Backspace);  // "50"
+        QTest::keyClick(time, Qt::Key_Backspace);  // "5"
+        QTest::keyClick(time, Qt::Key_Backspace);  // ""
+        ASSERT_TRUE(button("1009")->isEnabled());
+        button(pressed)->click();
+        EXPECT_TRUE(applied_.empty());
+        EXPECT_TRUE(dialog_->isVisible());
+        ASSERT_EQ(shownTexts.size(), 1u);
+        EXPECT_EQ(shownTexts[0], "Время ожидания ответа: допустимы значения от 1 до 65535.");
+        QTest::keyClicks(time, "750");
+        button(pressed)->click();
+        EXPECT_EQ(applied_, (std::vector<LinkSettings>{LinkSettings{750, 1}}));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "protocol-nr530/html/hyper_parse.h"
 #include "visual-common/controls/input_guard.h"
@@ -25,6 +26,10 @@ QString fromCp1251(const std::string& text) {
 // from answering for over a minute. A longer line goes on in further memo
 // lines of this length, so every character is still shown.
 constexpr qsizetype kMemoLineLength = 1024;
+
+// A file name as the open-file dialog hands it over: Windows-1251, at most
+// 4095 characters (a path of the file system).
+constexpr int kFileNameCharacters = 4095;
 
 void addLine(QStringList& lines, const QString& line) {
     lines << line.left(kMemoLineLength);
@@ -61,6 +66,7 @@ TForm1::TForm1(QWidget* parent)
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setReadOnly(true);
     fileBox_->setObjectName(QStringLiteral("FileBox"));
+    platform::shapeField(fileBox_, platform::FieldShape::text(kFileNameCharacters));
     browseButton_->setObjectName(QStringLiteral("BrowseBtn"));
     parseButton_->setObjectName(QStringLiteral("Button1"));
     auto* label = new QLabel(QStringLiteral("File to Parse:"), this);
@@ -81,10 +87,13 @@ TForm1::TForm1(QWidget* parent)
 }
 
 void TForm1::browse() {
+    // The box holds only text with a Windows-1251 form; anything else (set
+    // past the box's shape) starts the dialog without a name, not with "?".
+    const std::string typed = fileBox_->text().toStdString();
     const std::string chosen = platform::askOpenFileName(
         platform::utf8ToCp1251Lossy("Открыть"),
         "HTML Files|*.htm;*.html|XML Files|*.xml|All files|*.*",
-        platform::utf8ToCp1251Lossy(fileBox_->text().toStdString()));
+        platform::utf8ToCp1251(typed).value_or(std::string()));
     if (!chosen.empty()) fileBox_->setText(fromCp1251(chosen));
 }
 

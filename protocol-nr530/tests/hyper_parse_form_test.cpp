@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "platform/cp1251.h"
+#include "platform/qt_typed_field.h"
 #include "platform/user_dialogs.h"
 #include "protocol-nr530/dialog/hyper_parse_form.h"
 #include "protocol-nr530/html/hyper_parse.h"
@@ -192,6 +193,31 @@ TEST_F(HyperParseForm, BrowsePutsTheChosenFileInTheBox) {
     chosenFile.clear();
     QTest::mouseClick(find<QPushButton>("BrowseBtn"), Qt::LeftButton);
     EXPECT_EQ(find<QLineEdit>("FileBox")->text(), "/tmp/страница.htm");
+}
+
+// The file box takes a path as typed or pasted, Cyrillic letters too; a
+// character the open-file dialog cannot carry (no Windows-1251 form) is
+// refused with a notice, never turned into "?". The typed path is the one
+// parsed, and the one "Browse" starts from.
+TEST_F(HyperParseForm, TheFileBoxTakesThePathAsTypedOrRefusesACharacterWithANotice) {
+    const std::string file = writeFile("<p>x</p>");
+    QLineEdit* box = find<QLineEdit>("FileBox");
+    for (const QChar c : QString::fromStdString(file)) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(box->text().toStdString(), file);
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("ü"), Qt::NoModifier);
+    EXPECT_EQ(box->text().toStdString(), file);
+    EXPECT_EQ(box->property(platform::kFieldNoticesProperty).toInt(), 1);
+
+    QTest::mouseClick(find<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(find<QPlainTextEdit>("Memo")->toPlainText(), QStringLiteral("TAG:  P\nTXT:  x\nTAG:  /P"));
+    QTest::mouseClick(find<QPushButton>("BrowseBtn"), Qt::LeftButton);
+    ASSERT_EQ(requests.back().kind, VarkellOpenFileDialog);
+    EXPECT_EQ(lastText, file);
 }
 
 }  // namespace
