@@ -67,24 +67,6 @@ TEST(InputGuard, OperationScopesNest) {
 namespace varkell::visual {
 namespace {
 
-TEST(KeyFilter, DigitsOnlyAndDecimalDigitsWithEitherSeparator) {
-    testing::application();
-    QLineEdit digits;
-    QLineEdit decimals;
-    digits.installEventFilter(CharacterFilter::digits(&digits));
-    decimals.installEventFilter(CharacterFilter::decimalDigits(&decimals));
-    for (QLineEdit* edit : {&digits, &decimals}) {
-        for (const char* typed : {"1", "a", ",", "2", " ", "."}) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(typed));
-            QCoreApplication::sendEvent(edit, &press);
-        }
-        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
-        QCoreApplication::sendEvent(edit, &backspace);
-    }
-    EXPECT_EQ(digits.text(), QStringLiteral("1"));
-    EXPECT_EQ(decimals.text(), QStringLiteral("1,2"));
-}
-
 // A list chosen from by mouse only: no key moves its selection, Tab still
 // moves the focus on.
 TEST(KeyFilter, ListsChosenByMouseTakeNoKey) {

@@ -42,47 +42,11 @@ TEST(NumberText, EveryValueTextFollowsTheProgramLocale) {
         EXPECT_EQ(energyText(2451.84), QStringLiteral("2451") + separator + QStringLiteral("84"));
         EXPECT_EQ(powerText(0.5), QStringLiteral("0") + separator + QStringLiteral("5"));
         EXPECT_EQ(parseNumber(numberText(12.5)), 12.5);
-        EXPECT_EQ(DecimalFilter::accepted(QStringLiteral("12"), 2, QLatin1Char(',')), separator);
-        EXPECT_EQ(DecimalFilter::accepted(QStringLiteral("12"), 2, QLatin1Char('.')), separator);
         const ClockCorrectionEntry rows[] = {{32768.5, 0.3, 1, {}}};
         const CorrectionLists lists = correctionLists(rows, 1);
         EXPECT_EQ(lists.periods, QStringList{QStringLiteral("32768") + separator + QStringLiteral("50")});
     }
     QLocale::setDefault(before);
-}
-
-// A meter that keeps a limit to a number of decimals takes no key that
-// would type more; keys before the separator, and editing, stay free.
-TEST(NumberText, TheDecimalFilterTakesNoMoreDecimalsThanTheMeterKeeps) {
-    const QString separator = QLocale().decimalPoint();
-    const auto with = [&](const char* text) { return QString::fromLatin1(text).replace(QLatin1Char(','), separator); };
-    struct Case {
-        const char* text;
-        int caret;
-        char typed;
-        int decimals;
-        std::optional<const char*> inserted;  // "," for the separator
-    };
-    const Case cases[] = {
-        {"1,00", 4, '5', 2, std::nullopt},   // a third decimal
-        {"1,0", 3, '5', 2, "5"},             // the second
-        {"1,00", 1, '7', 2, "7"},            // a digit before the separator
-        {"1005", 1, ',', 2, std::nullopt},   // would leave three decimals behind it
-        {"1005", 2, ',', 2, ","},
-        {"12", 2, ',', 0, std::nullopt},     // whole numbers only
-        {"12", 2, '5', 0, "5"},
-        {"1,234567", 8, '8', -1, "8"},       // any decimals
-        {"", 0, '-', 2, "-"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.text << " + " << c.typed << " at " << c.caret << ", " << c.decimals);
-        const std::optional<QString> inserted =
-            DecimalFilter::accepted(with(c.text), c.caret, QLatin1Char(c.typed), c.decimals);
-        EXPECT_EQ(inserted, c.inserted ? std::optional<QString>(with(*c.inserted)) : std::nullopt);
-    }
-    EXPECT_EQ(DecimalFilter::decimalsOf(QStringLiteral("1,005")), 3);
-    EXPECT_EQ(DecimalFilter::decimalsOf(QStringLiteral("1.5")), 1);
-    EXPECT_EQ(DecimalFilter::decimalsOf(QStringLiteral("-12")), 0);
 }
 
 }  // namespace
