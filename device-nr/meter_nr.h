@@ -62,7 +62,8 @@ public:
     uint8_t testSeal();
 
     // --- Connection ---
-    // Returns 255, 3 or 20; `checkResult` (may be null) receives 2.
+    // Returns 255, 3, 20, or 40 when the meter refuses the password;
+    // `checkResult` (may be null) receives 2.
     int32_t connect(const ConnectArguments& arguments, uint8_t* checkResult);
     int32_t disconnect();
     bool isConnected() const { return connected_; }

@@ -443,8 +443,11 @@ TEST_F(MeterNrLibrary, BrokenClockWarnsAndTheConnectionGoesOn) {
     EXPECT_EQ(shownMessages, 1);
 }
 
+// The meter answers and refuses the password: access refused, in the
+// library's own words, not "no answer".
 TEST_F(MeterNrLibrary, WrongPasswordIsRefused) {
-    EXPECT_EQ(connect("5"), 20);
+    EXPECT_EQ(connect("5"), 40);
+    EXPECT_EQ(platform::cp1251ToUtf8(bench().get(dev::kGetErrorDescription)(40)), "Доступ ограничен.");
     EXPECT_EQ(bench().get(dev::kDisconnectFromDevice)(), 255);
 }
 
