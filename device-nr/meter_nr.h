@@ -155,6 +155,9 @@ public:
 
     // --- Journal ---
     uint8_t loadJournal(uint8_t journal, std::span<JournalEntry, kJournalEntryLines> lines);
+    // The entries the last loadJournal skipped because their contents were
+    // damaged (free entries are not counted).
+    int32_t damagedJournalEntries() const { return damagedJournalEntries_; }
 
     // --- State the other operations and tests look at ---
     int32_t divisor() const { return divisor_; }
@@ -197,6 +200,7 @@ private:
     std::string extraText_;
     bool connected_ = false;
     int32_t divisor_ = 1;
+    int32_t damagedJournalEntries_ = 0;
     MeterDescription description_{};
     // Request data going out (bytes 0..14) and answer data coming in (1..15),
     // kept because the raw command export sends what the last operation left.

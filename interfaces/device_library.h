@@ -308,8 +308,13 @@ inline constexpr ExportName<SetCommand> kSetCommand{"_SetCommand"};
 // Fills kJournalLines lines. NR: journal number 1..13; 255 / 36.
 // JX6: 0 raw ring, other merged with the journal cache; 255 / 37.
 using LoadJournal = uint8_t(uint8_t journalOrMode, JournalEntry* lines);
+// The number of entries the last _LoadJournal skipped because the meter
+// answered them with a right check value but contents that form no entry
+// (free entries are not counted). Optional: a library without it reports none.
+using DamagedJournalEntries = int32_t();
 
 inline constexpr ExportName<LoadJournal> kLoadJournal{"_LoadJournal"};
+inline constexpr ExportName<DamagedJournalEntries> kDamagedJournalEntries{"_DamagedJournalEntries"};
 
 // ---------------------------------------------------------------------------
 // MeterNr only, or MeterNr's form of a name JXbu_6 shapes differently.

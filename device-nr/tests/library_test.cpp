@@ -229,7 +229,7 @@ TEST_F(MeterNrLibrary, ExportsEveryOperationOfTheSecondHalf) {
         "_ReadEpRomMeter", "_WriteEpRomMeter", "_WriteMeterFlag", "_GetPoluchas", "_ClearPlomb",
         "_ReadWriteLimTarif", "_ConsumptionControl", "_ReadChannelData", "_SaveTarifProgram",
         "_LoadTarifProgram", "_SaveSpecialDates", "_LoadSpecialDates", "_ReLoadTarifProgram", "_GetCommand",
-        "_SetCommand", "_LoadJournal",
+        "_SetCommand", "_LoadJournal", "_DamagedJournalEntries",
     };
     for (const char* name : names) EXPECT_NE(bench().device.symbol(name), nullptr) << name;
 }
