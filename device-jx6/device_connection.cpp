@@ -66,19 +66,19 @@ ConnectOutcome Device::connect(const ConnectArguments& arguments) {
     // refusal is a fault like any other.
     const auto config = access_.readRam(cells::kConfig, 1);
     if (!config) return {access_.lastRefused() ? result::kAccessRefused : result::kNoAnswer, std::nullopt};
-    const auto failed = []() -> ConnectOutcome { return {result::kNoAnswer, std::nullopt}; };
+    const ConnectOutcome noAnswer{result::kNoAnswer, std::nullopt};
     state_.configByte = (*config)[0];
     state_.divisor = divisorOf(state_.configByte);
 
     const auto model = access_.readEeprom(cells::kModelVariant, 2);
-    if (!model) return failed();
+    if (!model) return noAnswer;
     state_.modelCode = (*model)[0];
     state_.variantCode = (*model)[1];
 
     const auto date = access_.readRam(kRamDate, 3);
-    if (!date) return failed();
+    if (!date) return noAnswer;
     const auto time = access_.readRam(kRamTime, 3);
-    if (!time) return failed();
+    if (!time) return noAnswer;
     const std::span<const uint8_t, 3> dateBytes(date->data(), 3);
     const std::span<const uint8_t, 3> timeBytes(time->data(), 3);
     state_.summerTime = decodeDateCells(dateBytes).summerTime;
@@ -89,7 +89,7 @@ ConnectOutcome Device::connect(const ConnectArguments& arguments) {
     ConnectOutcome outcome{result::kOk, uint8_t{2}};
     if (arguments.checkFlag == 1) {
         const auto number = access_.readEeprom(cells::kFactoryNumber, 4);
-        if (!number) return failed();
+        if (!number) return noAnswer;
         const std::string stored = factoryNumberHex(std::span<const uint8_t, 4>(number->data(), 4));
         outcome.checkResult = stored == arguments.expectedFactoryNumber ? 1 : 0;
     }
