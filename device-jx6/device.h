@@ -182,6 +182,9 @@ public:
         told_.clear();
     }
     uint8_t loadJournal(uint8_t mode, std::vector<JournalLine>& lines);
+    // The meter entries the last loadJournal skipped because their contents
+    // form no date (free entries are not counted).
+    int32_t damagedJournalEntries() const { return damagedJournalEntries_; }
     // Merges the raw events of the last journal read with the cache; the
     // number of events kept, nullopt when the meter could not be read.
     std::optional<int> showJournal(int32_t rawCount);
@@ -224,6 +227,7 @@ private:
     std::vector<MeterEvent> rawEvents_;     // the last journal read, ring order
     std::vector<MeterEvent> mergedEvents_;  // what the merge kept
     std::array<uint8_t, 16> registerBytes_{};
+    int32_t damagedJournalEntries_ = 0;
     const WallClock& wallClock_;
     MeterAccess access_;
 };

@@ -61,20 +61,24 @@ ConnectOutcome Device::connect(const ConnectArguments& arguments) {
         !access_.sendCommand(cells::kLinkTest, 0))
         return {result::kReadFailed, std::nullopt};
 
+    // A meter that refuses the first read has heard us and turned the
+    // password down: that is no missing meter. Once it has answered, a
+    // refusal is a fault like any other.
     const auto config = access_.readRam(cells::kConfig, 1);
-    if (!config) return {result::kNoAnswer, std::nullopt};
+    if (!config) return {access_.lastRefused() ? result::kAccessRefused : result::kNoAnswer, std::nullopt};
+    const ConnectOutcome noAnswer{result::kNoAnswer, std::nullopt};
     state_.configByte = (*config)[0];
     state_.divisor = divisorOf(state_.configByte);
 
     const auto model = access_.readEeprom(cells::kModelVariant, 2);
-    if (!model) return {result::kNoAnswer, std::nullopt};
+    if (!model) return noAnswer;
     state_.modelCode = (*model)[0];
     state_.variantCode = (*model)[1];
 
     const auto date = access_.readRam(kRamDate, 3);
-    if (!date) return {result::kNoAnswer, std::nullopt};
+    if (!date) return noAnswer;
     const auto time = access_.readRam(kRamTime, 3);
-    if (!time) return {result::kNoAnswer, std::nullopt};
+    if (!time) return noAnswer;
     const std::span<const uint8_t, 3> dateBytes(date->data(), 3);
     const std::span<const uint8_t, 3> timeBytes(time->data(), 3);
     state_.summerTime = decodeDateCells(dateBytes).summerTime;
@@ -85,7 +89,7 @@ ConnectOutcome Device::connect(const ConnectArguments& arguments) {
     ConnectOutcome outcome{result::kOk, uint8_t{2}};
     if (arguments.checkFlag == 1) {
         const auto number = access_.readEeprom(cells::kFactoryNumber, 4);
-        if (!number) return {result::kNoAnswer, std::nullopt};
+        if (!number) return noAnswer;
         const std::string stored = factoryNumberHex(std::span<const uint8_t, 4>(number->data(), 4));
         outcome.checkResult = stored == arguments.expectedFactoryNumber ? 1 : 0;
     }

@@ -40,6 +40,7 @@ int64_t Device::journalClockMinutes() const {
 
 uint8_t Device::loadJournal(uint8_t mode, std::vector<JournalLine>& lines) {
     lines.clear();
+    damagedJournalEntries_ = 0;
     rawEvents_.clear();
     mergedEvents_.clear();
     const bool merged = mode != kRawMode;
@@ -61,6 +62,7 @@ uint8_t Device::loadJournal(uint8_t mode, std::vector<JournalLine>& lines) {
         }
         const DecodedEntry entry = decodeRingEntry(four(*cells), clock);
         if (entry.decoding == EntryDecoding::Event) ring.push_back({i, entry.event});
+        else if (!isFreeJournalEntry(four(*cells))) ++damagedJournalEntries_;
     }
     if (merged) {
         for (int i = 0; i < cells::kTariffs; ++i) {
@@ -88,7 +90,10 @@ uint8_t Device::loadJournal(uint8_t mode, std::vector<JournalLine>& lines) {
         cell += cells::kSpecialJournalStep;
         if (((*cells)[0] & 0x0F) == 0 || (*cells)[3] == 0) continue;
         const DecodedEntry entry = decodeJournalEntry(four(*cells), year);
-        if (entry.decoding != EntryDecoding::Event) continue;
+        if (entry.decoding != EntryDecoding::Event) {
+            ++damagedJournalEntries_;
+            continue;
+        }
         rawEvents_.push_back(entry.event);
         mergedEvents_.push_back(entry.event);
     }

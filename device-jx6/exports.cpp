@@ -696,6 +696,9 @@ VARKELL_EXPORT uint8_t _LoadJournal(uint8_t mode, JournalEntry* lines) {
 }
 VARKELL_CHECK_EXPORT(api::kLoadJournal, _LoadJournal);
 
+VARKELL_EXPORT int32_t _DamagedJournalEntries() { return device().damagedJournalEntries(); }
+VARKELL_CHECK_EXPORT(api::kDamagedJournalEntries, _DamagedJournalEntries);
+
 VARKELL_EXPORT uint8_t _ShowJournal(int32_t rawCount, int32_t) {
     return guarded<uint8_t>(0, [&]() -> uint8_t {
         return static_cast<uint8_t>(device().showJournal(rawCount).value_or(0));

@@ -2,6 +2,11 @@
 
 namespace varkell::jx6 {
 
+bool isFreeJournalEntry(std::span<const uint8_t, 4> d) {
+    const auto unwritten = [](uint8_t byte) { return byte == 0x00 || byte == 0xFF; };
+    return unwritten(d[0]) && unwritten(d[3]);
+}
+
 RingFields ringFields(std::span<const uint8_t, 4> d) {
     return {static_cast<uint8_t>(d[0] >> 4), d[0] & 0x0F, d[3], d[2] / 2, d[1] + ((d[2] & 1) ? 30 : 0)};
 }

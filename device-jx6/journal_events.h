@@ -56,6 +56,11 @@ DecodedEntry decodeJournalEntry(std::span<const uint8_t, 4> cells, int year);
 // event read in January).
 DecodedEntry decodeRingEntry(std::span<const uint8_t, 4> cells, int64_t meterClockMinutes);
 
+// An entry the meter has not written: no type and month, no day (each 0,
+// or 0xFF where the memory was erased). Any other entry without a date is
+// damaged.
+bool isFreeJournalEntry(std::span<const uint8_t, 4> cells);
+
 // The fields a ring entry shows as it is (for outside pollers).
 struct RingFields {
     uint8_t type = 0;

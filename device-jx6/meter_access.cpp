@@ -37,6 +37,7 @@ bool MeterAccess::sendCommand(uint16_t number, uint8_t parameter) {
 
 std::optional<CellBytes> MeterAccess::exchange(RequestKind kind, uint16_t cell, uint8_t count,
                                                std::span<const uint8_t> data, uint32_t password) {
+    lastRefused_ = false;
     const RequestHead head{state_.networkAddress, state_.secondAddress, password};
     const auto request = encodeRequest(head, kind, cell, count, data);
     if (!request) return std::nullopt;
@@ -45,7 +46,10 @@ std::optional<CellBytes> MeterAccess::exchange(RequestKind kind, uint16_t cell, 
     // the protocol library drops them before it sends.
     if (!link_.send(*request)) return std::nullopt;
     const auto answer = link_.receive();
-    if (!answer || checkAnswer(*answer, kind, count) != AnswerCheck::Accepted) return std::nullopt;
+    if (!answer) return std::nullopt;
+    const AnswerCheck check = checkAnswer(*answer, kind, count);
+    lastRefused_ = check == AnswerCheck::Refused;
+    if (check != AnswerCheck::Accepted) return std::nullopt;
     if (!isRead(kind)) return CellBytes{};
     const auto cells = answerData(*answer, count);
     return CellBytes(cells.begin(), cells.end());

@@ -28,6 +28,8 @@ public:
     bool writeEepromWithPassword(uint16_t cell, std::span<const uint8_t> data, uint32_t password);
     // True when the meter answered and did not refuse.
     bool sendCommand(uint16_t number, uint8_t parameter);
+    // Whether the meter answered the last request and refused it.
+    bool lastRefused() const { return lastRefused_; }
 
 private:
     std::optional<CellBytes> exchange(RequestKind kind, uint16_t cell, uint8_t count,
@@ -35,6 +37,7 @@ private:
 
     Link& link_;
     const DeviceState& state_;
+    bool lastRefused_ = false;
 };
 
 }  // namespace varkell::jx6

@@ -517,3 +517,6 @@ VARKELL_EXPORT uint8_t _LoadJournal(uint8_t journal, JournalEntry* lines) {
     return meter().loadJournal(journal, std::span<JournalEntry, kJournalLines>(lines, kJournalLines));
 }
 VARKELL_CHECK_EXPORT(device_api::kLoadJournal, _LoadJournal);
+
+VARKELL_EXPORT int32_t _DamagedJournalEntries() { return meter().damagedJournalEntries(); }
+VARKELL_CHECK_EXPORT(device_api::kDamagedJournalEntries, _DamagedJournalEntries);

@@ -143,6 +143,11 @@ std::optional<JournalRecord> decodeJournalEntry(std::span<const uint8_t> d) {
     return JournalRecord{*time, static_cast<uint8_t>(d[3] >> 4), d[7]};
 }
 
+bool isFreeJournalEntry(std::span<const uint8_t> d) {
+    const auto unwritten = [](uint8_t byte) { return byte == 0x00 || byte == 0xFF; };
+    return d.size() >= 8 && unwritten(d[4]) && unwritten(d[5]) && unwritten(d[7]);
+}
+
 std::string journalEventTextUtf8(uint8_t event, uint8_t number, uint8_t model) {
     const auto* found = std::find_if(std::begin(kEventTexts), std::end(kEventTexts),
                                      [&](const EventText& e) { return e.code == event; });

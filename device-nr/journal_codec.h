@@ -29,6 +29,10 @@ struct JournalRecord {
 // nullopt for an entry to skip: short, a byte that is not BCD, day or month 0,
 // event 0, or fields that form no real date and time.
 std::optional<JournalRecord> decodeJournalEntry(std::span<const uint8_t> answer);
+// An entry the meter has not written: no event code and no day or month
+// (each 0, or 0xFF where the memory was erased). Any other entry that is
+// skipped is damaged.
+bool isFreeJournalEntry(std::span<const uint8_t> answer);
 
 // The event's text (UTF-8); event 0x45 names another relay on model 4.
 std::string journalEventTextUtf8(uint8_t event, uint8_t number, uint8_t model);

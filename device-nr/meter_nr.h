@@ -62,7 +62,8 @@ public:
     uint8_t testSeal();
 
     // --- Connection ---
-    // Returns 255, 3 or 20; `checkResult` (may be null) receives 2.
+    // Returns 255, 3, 20, or 40 when the meter refuses the password;
+    // `checkResult` (may be null) receives 2.
     int32_t connect(const ConnectArguments& arguments, uint8_t* checkResult);
     int32_t disconnect();
     bool isConnected() const { return connected_; }
@@ -154,6 +155,9 @@ public:
 
     // --- Journal ---
     uint8_t loadJournal(uint8_t journal, std::span<JournalEntry, kJournalEntryLines> lines);
+    // The entries the last loadJournal skipped because their contents were
+    // damaged (free entries are not counted).
+    int32_t damagedJournalEntries() const { return damagedJournalEntries_; }
 
     // --- State the other operations and tests look at ---
     int32_t divisor() const { return divisor_; }
@@ -196,6 +200,7 @@ private:
     std::string extraText_;
     bool connected_ = false;
     int32_t divisor_ = 1;
+    int32_t damagedJournalEntries_ = 0;
     MeterDescription description_{};
     // Request data going out (bytes 0..14) and answer data coming in (1..15),
     // kept because the raw command export sends what the last operation left.

@@ -71,10 +71,12 @@ int32_t MeterNr::connect(const ConnectArguments& arguments, uint8_t* checkResult
 
     if (head_.destination == kBroadcastAddress && ping() != result::kOk) return result::kNoAnswer;
 
-    // The identity is checked before anything of it is kept.
-    const auto answer = query(kIdentify, {}, kIdentityAnswer);
-    if (!answer) return result::kNoAnswer;
-    const auto& d = *answer;
+    // The identity is checked before anything of it is kept. A meter that
+    // refuses it has heard us and turned the password down.
+    const Exchanged answer = exchange(kIdentify, {});
+    if (answer.outcome == Outcome::Refused) return result::kAccessRefused;
+    if (answer.outcome != Outcome::Executed || answer.data.size() < kIdentityAnswer) return result::kNoAnswer;
+    const auto& d = answer.data;
     if ((d[0] != 1 && d[0] != 2) || d[1] > 4) return result::kNoAnswer;
     MeterIdentity identity = description_.Identity;
     identity.CoreType = d[0];

@@ -16,6 +16,7 @@ constexpr uint16_t kJournalEntry = 0x138;
 
 uint8_t MeterNr::loadJournal(uint8_t journal, std::span<JournalEntry, kJournalEntryLines> lines) {
     std::fill(lines.begin(), lines.end(), JournalEntry{});
+    damagedJournalEntries_ = 0;
     const uint8_t entries = journalEntryCount(journal);
     if (entries == 0) return result::kReadFailed;
     std::size_t next = 0;
@@ -23,8 +24,10 @@ uint8_t MeterNr::loadJournal(uint8_t journal, std::span<JournalEntry, kJournalEn
         const uint8_t data[] = {journal, i};
         const auto answer = query(kJournalEntry, data, 8);
         if (!answer) return result::kReadFailed;
-        // Entries that are empty or damaged are skipped without leaving a gap.
+        // Entries that are free or damaged are skipped without leaving a gap;
+        // the damaged ones are counted, so the user learns of them.
         const auto record = decodeJournalEntry(*answer);
+        if (!record && !isFreeJournalEntry(*answer)) ++damagedJournalEntries_;
         if (!record || next == lines.size()) continue;
         JournalEntry& line = lines[next++];
         line.Time = record->time;

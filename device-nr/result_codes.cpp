@@ -19,6 +19,7 @@ std::string_view errorTextUtf8(int32_t code) {
         case 34: return "Нагрузка уже в состоянии \"отключено\".";
         case 35: return "Ошибка записи.";
         case 36: return "Ошибка чтения.";
+        case 40: return "Доступ ограничен.";
         default: return "Ошибка!";
     }
 }

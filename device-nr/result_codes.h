@@ -16,6 +16,7 @@ inline constexpr uint8_t kNoAnswer = 20;
 inline constexpr uint8_t kNotOffered = 21;
 inline constexpr uint8_t kWriteFailed = 35;
 inline constexpr uint8_t kReadFailed = 36;
+inline constexpr uint8_t kAccessRefused = 40;  // the meter answered and refused the password
 inline constexpr int32_t kEnergyKindNotCounted = 1;  // the answer of the time-correction stub
 }  // namespace result
 

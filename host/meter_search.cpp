@@ -4,10 +4,14 @@
 
 #include "host/channel_texts.h"
 #include "host/messages.h"
+#include "platform/cp1251.h"
 #include "platform/dynamic_library.h"
 
 namespace varkell::host {
 namespace {
+
+// The longest error text of a library the host shows.
+constexpr std::size_t kMaxLibraryText = 255;
 
 bool isDigits(const std::string& text) {
     for (char c : text)
@@ -54,6 +58,7 @@ SearchOutcome MeterSearch::run(const std::vector<DeviceRow>& rows, const SearchR
     params.UserLevel = cells_.loginUserLevel;
     params.PasswordText = textCell(password.c_str());
     protocolSettings_ = {static_cast<uint16_t>(request.waitTime), 1, nullptr};
+    accessRefusal_.reset();
     cells_.searchState = SearchState::Searching;
     cells_.progressPercent = 0;
 
@@ -78,12 +83,37 @@ SearchOutcome MeterSearch::run(const std::vector<DeviceRow>& rows, const SearchR
 
     hooks_.processMessages();
     cells_.progressPercent = 110;
-    showHostMessage("Varkell Professional",
-                    "На открытом канале связи, известное программе устройство не обнаружено!",
-                    VarkellIconInformation);
+    tellNoMeterTaken();
     cells_.progressPercent = 0;
     cells_.searchState = SearchState::Idle;
-    return SearchOutcome::NothingFound;
+    return accessRefusal_ ? SearchOutcome::AccessRefused : SearchOutcome::NothingFound;
+}
+
+// A meter that answered and refused the password is there: saying that no
+// device was found would send the user looking at the line.
+void MeterSearch::tellNoMeterTaken() const {
+    if (!accessRefusal_) {
+        showHostMessage("Varkell Professional",
+                        "На открытом канале связи, известное программе устройство не обнаружено!",
+                        VarkellIconInformation);
+        return;
+    }
+    const auto& [caption, text] = *accessRefusal_;
+    const std::string library = caption.empty() || text.empty() ? caption + text : caption + ": " + text;
+    showHostMessage("Varkell Professional",
+                    "Счетчик на открытом канале связи ответил, но отказал в доступе.\n" +
+                        (library.empty() ? std::string() : library + "\n") +
+                        "Проверьте пароль счетчика и повторите подключение.",
+                    VarkellIconWarning);
+}
+
+void MeterSearch::noteAccessRefusal(const DeviceRow& row) {
+    if (accessRefusal_) return;
+    // The text lives in the library, which the failed probe frees: copied now.
+    auto* describe = dlls_.DeviceHandle.resolve(device_api::kGetErrorDescription);
+    const char* text = describe != nullptr ? describe(device_api::kAccessDenied) : nullptr;
+    const std::string cp1251Text = text != nullptr ? std::string(text, strnlen(text, kMaxLibraryText)) : "";
+    accessRefusal_ = AccessRefusal{platform::cp1251ToUtf8(row.caption), platform::cp1251ToUtf8(cp1251Text)};
 }
 
 bool MeterSearch::testConnectMeter(const DeviceRow& row, const DeviceConnectParams& params,
@@ -108,7 +138,9 @@ bool MeterSearch::testConnectMeter(const DeviceRow& row, const DeviceConnectPara
     if (setProtocol(dlls_.ProtocolPath.c_str()) == 0) return false;
     if (setCommunications(dlls_.CommPath.c_str()) == 0) return false;
     ConnectCheck check{};
-    if (device_api::connectToDevice(connect, params, &check) != kResultOk) return false;
+    const int32_t connected = device_api::connectToDevice(connect, params, &check);
+    if (connected == device_api::kAccessDenied) noteAccessRefusal(row);
+    if (connected != kResultOk) return false;
 
     auto* getVisualName = dlls_.DeviceHandle.resolve(device_api::kGetVisualDllName);
     if (getVisualName == nullptr) return false;

@@ -52,7 +52,9 @@ struct SearchRequest {
     uint8_t numPovtor = 0;     // repeated requests once a meter is taken
 };
 
-enum class SearchOutcome { Connected, NothingFound, Refused };
+// Refused: the input could not be used. AccessRefused: no library took a
+// meter, and a meter answered one of them but refused access (its password).
+enum class SearchOutcome { Connected, NothingFound, Refused, AccessRefused };
 
 class MeterSearch {
 public:
@@ -86,7 +88,17 @@ private:
     HostCells& cells_;
     SearchHooks& hooks_;
     PluginHosting& hosting_;
+    // A meter that answered a probe and refused access: the library's
+    // caption and its text for the refusal (UTF-8).
+    struct AccessRefusal {
+        std::string caption;
+        std::string text;
+    };
+    void noteAccessRefusal(const DeviceRow& row);
+    void tellNoMeterTaken() const;
+
     ProtocolSettings protocolSettings_{0, 1, nullptr};
+    std::optional<AccessRefusal> accessRefusal_;
 };
 
 }  // namespace varkell::host

@@ -58,7 +58,7 @@ const Names& sharedDeviceNames() {
         dev::kWriteRamMeter.name, dev::kReadEpRomMeter.name, dev::kWriteEpRomMeter.name,
         dev::kSaveTarifProgram.name, dev::kLoadTarifProgram.name, dev::kSaveSpecialDates.name,
         dev::kLoadSpecialDates.name, dev::kReLoadTarifProgram.name, dev::kGetCommand.name,
-        dev::kSetCommand.name, dev::kLoadJournal.name,
+        dev::kSetCommand.name, dev::kLoadJournal.name, dev::kDamagedJournalEntries.name,
     };
     return names;
 }

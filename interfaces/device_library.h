@@ -33,7 +33,7 @@ inline constexpr uint8_t kNotSupported = 21;     // this meter family lacks it; 
 inline constexpr uint8_t kWriteFailed = 35;
 inline constexpr uint8_t kReadFailed = 36;       // also an argument out of range on a read
 inline constexpr uint8_t kBadData = 37;          // JX6
-inline constexpr uint8_t kAccessDenied = 40;     // JX6: access level too low
+inline constexpr uint8_t kAccessDenied = 40;     // access refused: by the meter, or a JX6 level too low
 // Codes with a text in both libraries.
 inline constexpr uint8_t kBadInput = 10;         // e.g. a number text that is too long
 inline constexpr uint8_t kClockDifference = 15;  // JX6 _TimeCorrection: more than 15 s apart
@@ -55,6 +55,8 @@ using SetCommunications = uint8_t(const char* channelPath);
 // The nine DeviceConnectParams cells by value, then the ConnectCheck.
 // 255 connected; NR: 3 already connected, 20 no answer or refused firmware;
 // JX6: 20 no answer or password out of range, 36 no answer at address 255.
+// kAccessDenied (40) from any library: the meter answered and refused access
+// (the password); the host tells it with the library's text for 40.
 using ConnectToDevice = int32_t(intptr_t cell0, intptr_t cell1, intptr_t cell2, intptr_t cell3,
                                 intptr_t cell4, intptr_t cell5, intptr_t cell6, intptr_t cell7,
                                 intptr_t cell8, ConnectCheck* check);
@@ -306,8 +308,13 @@ inline constexpr ExportName<SetCommand> kSetCommand{"_SetCommand"};
 // Fills kJournalLines lines. NR: journal number 1..13; 255 / 36.
 // JX6: 0 raw ring, other merged with the journal cache; 255 / 37.
 using LoadJournal = uint8_t(uint8_t journalOrMode, JournalEntry* lines);
+// The number of entries the last _LoadJournal skipped because the meter
+// answered them with a right check value but contents that form no entry
+// (free entries are not counted). Optional: a library without it reports none.
+using DamagedJournalEntries = int32_t();
 
 inline constexpr ExportName<LoadJournal> kLoadJournal{"_LoadJournal"};
+inline constexpr ExportName<DamagedJournalEntries> kDamagedJournalEntries{"_DamagedJournalEntries"};
 
 // ---------------------------------------------------------------------------
 // MeterNr only, or MeterNr's form of a name JXbu_6 shapes differently.

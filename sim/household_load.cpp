@@ -25,19 +25,35 @@ uint32_t seasonPercent(sys_days day) {
     return static_cast<uint32_t>(std::lround(100.0 + 30.0 * std::cos(2.0 * std::numbers::pi * (dayOfYear - 15.0) / 365.25)));
 }
 
+// What every half-hour of one day shares: worked out once a day, so that
+// decades of registers (a clock set far ahead) take moments, not seconds.
+struct DayLoad {
+    sys_days day;
+    uint32_t seasonPercent;
+    bool weekend;
+    uint32_t dayNumber;
+};
+
+DayLoad dayLoad(sys_days day, const Household& household) {
+    const weekday dayOfWeek{day};
+    return {day, seasonPercent(day), dayOfWeek == Saturday || dayOfWeek == Sunday,
+            static_cast<uint32_t>(day.time_since_epoch().count()) + household.variation};
+}
+
 // What the household drew in a half-hour, power or not.
-uint32_t drawnEnergy(sys_days day, int halfHour, const Household& household) {
+uint32_t drawnEnergy(const DayLoad& load, int halfHour, const Household& household) {
     const int hour = halfHour / 2;
     uint32_t value = kWorkingDayShape[static_cast<std::size_t>(hour)] * household.percent / 100;
-    const weekday dayOfWeek{day};
-    const bool weekend = dayOfWeek == Saturday || dayOfWeek == Sunday;
-    if (weekend && hour >= 9 && hour < 21) value = value * 5 / 4;
-    value = value * seasonPercent(day) / 100;
+    if (load.weekend && hour >= 9 && hour < 21) value = value * 5 / 4;
+    value = value * load.seasonPercent / 100;
     // The second half of an hour runs a little higher, and no two days are alike.
     if (halfHour % 2 == 1) value += 17;
-    const auto dayNumber = static_cast<uint32_t>(day.time_since_epoch().count()) + household.variation;
-    value += (dayNumber * 37u + static_cast<uint32_t>(halfHour) * 11u) % 41u;
+    value += (load.dayNumber * 37u + static_cast<uint32_t>(halfHour) * 11u) % 41u;
     return value;
+}
+
+uint32_t drawnEnergy(sys_days day, int halfHour, const Household& household) {
+    return drawnEnergy(dayLoad(day, household), halfHour, household);
 }
 
 // Seconds of the half-hour starting at `start` the household had power.
@@ -51,11 +67,15 @@ seconds poweredSeconds(sys_seconds start, const Household& household) {
     return std::max(powered, seconds{0});
 }
 
-uint32_t slotEnergy(sys_days day, int halfHour, const Household& household) {
-    const uint32_t drawn = drawnEnergy(day, halfHour, household);
+uint32_t slotEnergy(const DayLoad& load, int halfHour, const Household& household) {
+    const uint32_t drawn = drawnEnergy(load, halfHour, household);
     if (household.cuts.empty()) return drawn;
-    const seconds powered = poweredSeconds(day + halfHour * kHalfHour, household);
+    const seconds powered = poweredSeconds(load.day + halfHour * kHalfHour, household);
     return static_cast<uint32_t>(static_cast<uint64_t>(drawn) * static_cast<uint64_t>(powered.count()) / 1800);
+}
+
+uint32_t slotEnergy(sys_days day, int halfHour, const Household& household) {
+    return slotEnergy(dayLoad(day, household), halfHour, household);
 }
 
 template <std::size_t N>
@@ -110,16 +130,39 @@ int tariffOfHalfHour(sys_days day, int halfHour, const Household& household) {
     return zoneOf(kZoneStarts, halfHour);
 }
 
-std::array<uint64_t, kLoadTariffs> registersAt(sys_seconds moment, const Household& household) {
-    std::array<uint64_t, kLoadTariffs> registers{};
-    if (moment <= household.installed) return registers;
-    const sys_days lastDay = floor<days>(moment);
-    for (sys_days day = household.installed; day <= lastDay; day += days{1}) {
-        const auto wholeSlots = day < lastDay ? kHalfHours : static_cast<int>((moment - lastDay) / minutes{30});
-        for (int slot = 0; slot < wholeSlots; ++slot) {
-            registers[static_cast<std::size_t>(tariffOfHalfHour(day, slot, household) - 1)] +=
-                slotEnergy(day, slot, household);
-        }
+namespace {
+
+// Adds the first `slots` half-hours of `day` to the registers.
+void countDay(Registers& registers, sys_days day, int slots, const Household& household) {
+    const DayLoad load = dayLoad(day, household);
+    const bool restDay = household.restDayZones && isRestDay(day);
+    for (int slot = 0; slot < slots; ++slot) {
+        const int tariff = restDay ? zoneOf(kRestDayZoneStarts, slot) : zoneOf(kZoneStarts, slot);
+        registers[static_cast<std::size_t>(tariff - 1)] += slotEnergy(load, slot, household);
+    }
+}
+
+}  // namespace
+
+Registers registersAt(sys_seconds moment, const Household& household) {
+    return registersAt(std::span(&moment, 1), household).front();
+}
+
+std::vector<Registers> registersAt(std::span<const sys_seconds> moments, const Household& household) {
+    std::vector<std::size_t> order(moments.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return moments[a] < moments[b]; });
+    std::vector<Registers> registers(moments.size());
+    // One pass from the installation: the registers at the start of `day`.
+    Registers dayStart{};
+    sys_days day = household.installed;
+    for (const std::size_t index : order) {
+        const sys_seconds moment = moments[index];
+        if (moment <= household.installed) continue;
+        const sys_days lastDay = floor<days>(moment);
+        for (; day < lastDay; day += days{1}) countDay(dayStart, day, kHalfHours, household);
+        registers[index] = dayStart;
+        countDay(registers[index], lastDay, static_cast<int>((moment - lastDay) / minutes{30}), household);
     }
     return registers;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace varkell::sim {
@@ -77,7 +78,11 @@ inline constexpr std::array<ZoneStart, 4> kRestDayZoneStarts = {{{9, 0, 3}, {21,
 
 // The registers at `moment`: Wh counted per zone over every whole half-hour
 // between the installation and `moment` (index 0 tariff 1).
-std::array<uint64_t, kLoadTariffs> registersAt(std::chrono::sys_seconds moment, const Household& household = {});
+using Registers = std::array<uint64_t, kLoadTariffs>;
+Registers registersAt(std::chrono::sys_seconds moment, const Household& household = {});
+// The registers at each of `moments`, counted in one pass.
+std::vector<Registers> registersAt(std::span<const std::chrono::sys_seconds> moments,
+                                   const Household& household = {});
 
 // The largest half-hour energy (Wh) of the calendar month holding `monthDay`
 // up to `until`, and the start of its half-hour; {0, month start} when none.

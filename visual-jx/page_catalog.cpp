@@ -149,6 +149,13 @@ std::string_view pageCaption(const Generation& generation, PageId page) {
     return kCaptions[static_cast<std::size_t>(page)];
 }
 
+std::string_view tariffDayCaption(DayType dayType) {
+    for (const visual::DayCaption& day : kDayCaptions) {
+        if (day.dayType == dayType) return day.caption;
+    }
+    return kWorkingDays;
+}
+
 std::optional<PageRequest> findPage(const Generation& generation, std::string_view cp1251Caption) {
     if (const auto dayType = visual::findDayCaption(cp1251Caption, kDayCaptions)) {
         return PageRequest{*pageIndex(generation, TariffDay), dayType};

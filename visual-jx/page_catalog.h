@@ -30,6 +30,9 @@ std::optional<PageId> pageAt(const Generation& generation, int index);
 std::optional<int> pageIndex(const Generation& generation, PageId page);
 // The caption of a page (UTF-8).
 std::string_view pageCaption(const Generation& generation, PageId page);
+// The menu caption of the day type the tariff-day page shows (UTF-8):
+// "Рабочие дни", "Субботние дни" or "Воскресные дни".
+std::string_view tariffDayCaption(DayType dayType);
 
 // Menu captions the frame and the rules refer to.
 inline constexpr std::string_view kWorkingDays = "Рабочие дни";

@@ -47,7 +47,10 @@ FormVisual* VisualJx::form() const { return form_.data(); }
 
 std::string_view VisualJx::activePageCaption() const {
     const std::optional<PageId> shown = form_ ? pageAt(generation_, form_->activePage()) : std::nullopt;
-    return pageCaption(generation_, shown.value_or(PageId::SettingsReport));
+    const PageId page = shown.value_or(PageId::SettingsReport);
+    // One page serves the three day types; a line names the day the user is on.
+    if (page == PageId::TariffDay) return tariffDayCaption(tariffDayType_);
+    return pageCaption(generation_, page);
 }
 
 void VisualJx::journalRead() { addEventJournal(visual::readLine(activePageCaption())); }

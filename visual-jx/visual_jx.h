@@ -58,7 +58,7 @@ public:
     bool addEventJournal(std::string_view cp1251Line) { return journal_.addEvent(cp1251Line); }
     // The caption of the page shown now, which every journal line quotes (a
     // read a report runs quotes the report's page); the settings report's
-    // while no form is there.
+    // while no form is there. The tariff-day page is named by its day type.
     std::string_view activePageCaption() const;
     // "Произведено чтение: " and "Произведена коррекция: " with that caption.
     void journalRead();

@@ -80,13 +80,16 @@ TEST(Jx6Connection, FailuresAnswer20) {
     }
 }
 
+// The meter answers a wrong password with a refusal: access refused (40),
+// not a missing meter.
 TEST(Jx6Connection, WrongPasswordIsRefused) {
     Bench bench;
     bench.meter.setPassword(1, 1111);
     bench.meter.setPassword(2, 2222);
     bench.meter.setPassword(3, 3333);
-    EXPECT_EQ(bench.connect("4444").result, 20);
+    EXPECT_EQ(bench.connect("4444").result, 40);
     EXPECT_EQ(bench.requests().size(), 1u);
+    EXPECT_FALSE(bench.device.state().connected);
     EXPECT_EQ(bench.connect("3333").result, 255);
 }
 

@@ -184,11 +184,12 @@ TEST_F(Jxbu6OverCablink, SilenceRefusalAndTheBroadcast) {
     EXPECT_EQ(get(api::kWriteKT)(5), 255);
     EXPECT_EQ(meter_.ram(58), Bytes{5});
 
-    // A wrong password: the meter refuses the connection's first read.
+    // A wrong password: the meter refuses the connection's first read, and
+    // the library says access was refused.
     meter_.setPassword(1, 1);
     meter_.setPassword(2, 2);
     meter_.setPassword(3, 3);
-    EXPECT_EQ(connect("4", &check), 20);
+    EXPECT_EQ(connect("4", &check), 40);
 }
 
 // A meter that answers with the bare kind as its status and zeros where our

@@ -304,6 +304,27 @@ TEST_F(Jx6JournalTest, RawRingFromItsPositionWithTheSpecialEntries) {
     EXPECT_FALSE(std::filesystem::exists(cachePath()));
 }
 
+// An entry whose month and day form no date is damaged and counted, in the
+// ring and among the special entries; a free entry is not.
+TEST_F(Jx6JournalTest, EntriesWithoutADateAreCountedAsDamagedUnlessFree) {
+    bench.meter.setJournalEntry(0, 1, 13, 5, 10, 0);  // month 13
+    bench.meter.setJournalEntry(1, 1, 4, 31, 10, 0);  // 31 April
+    bench.meter.setJournalEntry(2, 1, 10, 20, 8, 0);
+    bench.meter.setSpecialJournalEntry(0, 5, 2, 30, 6, 30);  // 30 February
+    for (const uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(int{mode});
+        const auto lines = load(mode);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].time, at(2024, 10, 20, 8, 0));
+        EXPECT_EQ(bench.device.damagedJournalEntries(), 3);
+    }
+    bench.meter.setJournalEntry(0, 0, 0, 0, 0, 0);
+    bench.meter.setJournalEntry(1, 0, 0, 0, 0, 0);
+    bench.meter.setSpecialJournalEntry(0, 0, 0, 0, 0, 0);
+    load(0);
+    EXPECT_EQ(bench.device.damagedJournalEntries(), 0);
+}
+
 TEST_F(Jx6JournalTest, MergedJournalKeepsItsHistoryInTheCacheFile) {
     bench.meter.setJournalPosition(0);
     bench.meter.logEvent(0);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "device-nr/date_time.h"
+#include "device-nr/result_codes.h"
 #include "device-nr/tests/simulator_link.h"
 #include "platform/user_dialogs.h"
 
@@ -154,9 +155,13 @@ TEST_F(ConnectionTest, BrokenClockIsReportedAndTheConnectionGoesOn) {
     EXPECT_DOUBLE_EQ(meter.meterClock(), 3.0 / 86400.0);
 }
 
-TEST_F(ConnectionTest, WrongPasswordIsRefusedWith20) {
-    EXPECT_EQ(connect("123"), 20);
+// The meter answers a wrong password with a refusal: access refused (40),
+// not a missing meter; its text says so.
+TEST_F(ConnectionTest, WrongPasswordIsRefusedWith40) {
+    EXPECT_EQ(connect("123"), 40);
     EXPECT_FALSE(meter.isConnected());
+    EXPECT_EQ(commandsOf(simulator.requestLog()), (std::vector<uint16_t>{0x100}));
+    EXPECT_EQ(errorTextUtf8(40), "Доступ ограничен.");
 }
 
 TEST_F(ConnectionTest, SilentMeterGives20) {

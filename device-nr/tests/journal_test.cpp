@@ -75,6 +75,22 @@ TEST_F(JournalTest, DamagedEntriesAreSkippedWithoutGaps) {
     EXPECT_EQ(textOf(lines[2]), "Нет записи");
     EXPECT_EQ(lines[3].Time, 0.0);
     EXPECT_EQ(lines[3].Text[0], 0);
+    // The five damaged entries are counted; the free ones are not.
+    EXPECT_EQ(meter.damagedJournalEntries(), 5);
+    ASSERT_EQ(meter.loadJournal(1, lines), 255);
+    EXPECT_EQ(meter.damagedJournalEntries(), 0);
+}
+
+// Erased memory (all 0xFF) and zeroed entries are free, not damaged.
+TEST_F(JournalTest, FreeEntriesAreNotCountedAsDamaged) {
+    simulator.update([](Nr210State& s) {
+        s.journals[0][0] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        s.journals[0][1] = {0x30, 0x15, 0x08, 0x10, 0x00, 0x00, 0x00, 0x00};  // a time left in a free entry
+        s.journals[0][2] = {0x30, 0x15, 0x08, 0x10, 0x00, 0x00, 0x00, 0x10};  // an event without a date
+    });
+    ASSERT_EQ(meter.loadJournal(1, lines), 255);
+    EXPECT_EQ(lines[0].Time, 0.0);
+    EXPECT_EQ(meter.damagedJournalEntries(), 1);
 }
 
 TEST_F(JournalTest, EventTextsFollowTheMeterModel) {

@@ -229,7 +229,7 @@ TEST_F(MeterNrLibrary, ExportsEveryOperationOfTheSecondHalf) {
         "_ReadEpRomMeter", "_WriteEpRomMeter", "_WriteMeterFlag", "_GetPoluchas", "_ClearPlomb",
         "_ReadWriteLimTarif", "_ConsumptionControl", "_ReadChannelData", "_SaveTarifProgram",
         "_LoadTarifProgram", "_SaveSpecialDates", "_LoadSpecialDates", "_ReLoadTarifProgram", "_GetCommand",
-        "_SetCommand", "_LoadJournal",
+        "_SetCommand", "_LoadJournal", "_DamagedJournalEntries",
     };
     for (const char* name : names) EXPECT_NE(bench().device.symbol(name), nullptr) << name;
 }
@@ -443,8 +443,11 @@ TEST_F(MeterNrLibrary, BrokenClockWarnsAndTheConnectionGoesOn) {
     EXPECT_EQ(shownMessages, 1);
 }
 
+// The meter answers and refuses the password: access refused, in the
+// library's own words, not "no answer".
 TEST_F(MeterNrLibrary, WrongPasswordIsRefused) {
-    EXPECT_EQ(connect("5"), 20);
+    EXPECT_EQ(connect("5"), 40);
+    EXPECT_EQ(platform::cp1251ToUtf8(bench().get(dev::kGetErrorDescription)(40)), "Доступ ограничен.");
     EXPECT_EQ(bench().get(dev::kDisconnectFromDevice)(), 255);
 }
 

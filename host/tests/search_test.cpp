@@ -195,6 +195,33 @@ TEST_F(SearchTest, AFailedProbeFreesWhatItLoaded) {
     EXPECT_EQ(cells_.progressPercent, 0);
 }
 
+// A library whose meter answered and refused access (40) does not end the
+// search: the next library is still asked, and takes the meter if it can.
+// When none does, the user is told of the refusal in the refused library's
+// words, not that no device is there.
+TEST_F(SearchTest, AMeterRefusingAccessIsToldInsteadOfNoDevice) {
+    addDevices({"LockedDev", "BetaDev"});
+    ASSERT_EQ(search(), SearchOutcome::AccessRefused);
+    EXPECT_FALSE(folder_.logLines("BetaDev:ConnectToDevice").empty());
+    EXPECT_EQ(folder_.logLines("LockedDev:GetErrorDescription"),
+              std::vector<std::string>{"LockedDev:GetErrorDescription 40"});
+    EXPECT_FALSE(test::isLoaded(folder_.file("Device", "LockedDev.so")));
+    ASSERT_EQ(test::shownMessages().size(), 1u);
+    EXPECT_EQ(test::shownMessages()[0].text,
+              "Счетчик на открытом канале связи ответил, но отказал в доступе.\nLocked: Access refused\n"
+              "Проверьте пароль счетчика и повторите подключение.");
+    EXPECT_EQ(cells_.searchState, SearchState::Idle);
+    EXPECT_EQ(cells_.progressPercent, 0);
+
+    // A library after the refused one that takes the meter is kept, without
+    // a word of the refusal before it.
+    test::shownMessages().clear();
+    addDevices({"MuteDev"});  // Beta, Locked, Mute
+    ASSERT_EQ(search(), SearchOutcome::Connected);
+    EXPECT_EQ(taken_, 2u);
+    EXPECT_TRUE(test::shownMessages().empty());
+}
+
 TEST_F(SearchTest, UncheckedLibrariesAreSkipped) {
     addDevices({"AlphaDev", "BetaDev"});
     rows_[0].checked = false;

@@ -338,3 +338,6 @@ VARKELL_EXPORT uint8_t _LoadJournal(uint8_t, JournalEntry* lines) {
     return guarded<uint8_t>(result::kReadFailed, [&] { return device().loadJournal(lines); });
 }
 VARKELL_CHECK_EXPORT(api::kLoadJournal, _LoadJournal);
+
+VARKELL_EXPORT int32_t _DamagedJournalEntries() { return device().damagedJournalEntries(); }
+VARKELL_CHECK_EXPORT(api::kDamagedJournalEntries, _DamagedJournalEntries);

@@ -297,19 +297,27 @@ uint8_t Jx4Device::loadJournal(JournalEntry* lines) {
     // events, as many as a journal page lists (the last line stays free and
     // ends the list), oldest first, as every other journal of the program.
     constexpr std::size_t kListed = std::min<std::size_t>(kJournalLines - 1, jx4wire::kJournalEntries);
+    damagedJournalEntries_ = 0;
     std::size_t count = 0;
-    for (; count < kListed; ++count) {
-        const uint8_t data[] = {static_cast<uint8_t>(count)};
+    for (std::size_t entry = 0; entry < kListed; ++entry) {
+        const uint8_t data[] = {static_cast<uint8_t>(entry)};
         const Exchange read = exchange(Command::ReadJournal, data, jx4wire::kClockSize + 1, result::kReadFailed);
         if (!read.ok()) {
             std::fill_n(lines, kJournalLines, JournalEntry{});
             return read.result;
         }
+        const bool free = std::all_of(read.data.begin(), read.data.end(), [](uint8_t byte) { return byte == 0; });
+        if (free) break;  // a zero entry ends the journal
         const auto time = clockOf(read.data);
-        if (!time) break;  // a zero entry ends the journal
+        if (!time) {
+            // Damaged: skipped, and counted so that the user learns of it.
+            ++damagedJournalEntries_;
+            continue;
+        }
         lines[count].Time = *time;
         platform::copyToField(lines[count].Text, kJournalTextSize,
                               platform::cp1251Literal(journalEventText(read.data[jx4wire::kClockSize])));
+        ++count;
     }
     std::reverse(lines, lines + count);
     return result::kOk;

@@ -58,6 +58,9 @@ public:
     uint8_t loadDates(uint8_t month, SpecialDateEntry* entries);
     uint8_t saveDates(uint8_t month, const SpecialDateEntry* entries);
     uint8_t loadJournal(JournalEntry* lines);
+    // The entries the last loadJournal skipped because they form no date
+    // (a zero entry ends the journal and is not counted).
+    int32_t damagedJournalEntries() const { return damagedJournalEntries_; }
     uint8_t periodEnergy(DateTime start, uint8_t count, PeriodEnergy* records);
 
 private:
@@ -77,6 +80,7 @@ private:
     jx4wire::Address address_;
     uint8_t password_ = 0;
     bool connected_ = false;
+    int32_t damagedJournalEntries_ = 0;
     std::vector<uint8_t> identity_;
 };
 

@@ -393,9 +393,9 @@ constexpr uint8_t kHolidayDayType = 3;
 
 uint8_t bcd(char high, char low) { return static_cast<uint8_t>((high - '0') << 4 | (low - '0')); }
 
-std::array<uint32_t, kLoadTariffs> registersOf(sys_seconds moment, const Household& household) {
+// The registers as the meter's eight digits show them.
+std::array<uint32_t, kLoadTariffs> shown(const Registers& registers) {
     std::array<uint32_t, kLoadTariffs> wattHours{};
-    const auto registers = registersAt(moment, household);
     for (std::size_t t = 0; t < wattHours.size(); ++t) wattHours[t] = static_cast<uint32_t>(registers[t] % 100'000'000);
     return wattHours;
 }
@@ -500,24 +500,31 @@ Household Jx6Meter::household() const {
 void Jx6Meter::measureLocked(sys_seconds now) {
     const sys_days today = floor<days>(now);
     const year_month thisMonth = year_month_day{today}.year() / year_month_day{today}.month();
-    const auto current = registersOf(now, household_);
-    const auto dayStart = registersOf(today, household_);
+    // Now, the start of the day and the end of each of the thirteen months
+    // before this one, counted in one pass: a clock set decades ahead is
+    // answered within the time a request waits for its answer.
+    constexpr int kMonthsKept = 13;
+    std::array<sys_seconds, 2 + kMonthsKept> moments{now, today};
+    for (int back = 1; back <= kMonthsKept; ++back) moments[1 + back] = sys_days{(thisMonth - months{back - 1}) / 1};
+    const std::vector<Registers> counted = registersAt(moments, household_);
+    const auto current = shown(counted[0]);
+    const auto dayStart = shown(counted[1]);
     for (int t = 1; t <= kLoadTariffs; ++t) {
         setBase100(std::span(ram_).subspan(kRegisters + 4 * (t - 1), 4), current[t - 1]);
         setBase100(std::span(eeprom_).subspan(kDayStartRegisters + 4 * (t - 1), 4), dayStart[t - 1]);
     }
     // Each of the last twelve months: its registers at its end, its largest
     // half-hour; the month before them is period 13.
-    for (int back = 1; back <= 13; ++back) {
+    for (int back = 1; back <= kMonthsKept; ++back) {
         const year_month month = thisMonth - months{back};
-        const auto atEnd = registersOf(sys_days{(month + months{1}) / 1}, household_);
+        const auto atEnd = shown(counted[static_cast<std::size_t>(1 + back)]);
         const uint16_t cells =
-            back == 13 ? kPeriod13Registers
-                       : static_cast<uint16_t>(kMonthRegisters + 16 * static_cast<unsigned>(month.month()));
+            back == kMonthsKept ? kPeriod13Registers
+                                : static_cast<uint16_t>(kMonthRegisters + 16 * static_cast<unsigned>(month.month()));
         for (int t = 1; t <= kLoadTariffs; ++t) {
             setBase100(std::span(eeprom_).subspan(cells + 4 * (t - 1), 4), atEnd[t - 1]);
         }
-        if (back == 13) continue;
+        if (back == kMonthsKept) continue;
         const MonthMaximum maximum = monthMaximum(sys_days{month / 1}, now, household_);
         setBase100(std::span(eeprom_).subspan(kMonthMaxima + 2 * static_cast<unsigned>(month.month()), 2),
                    maximum.wattHours);

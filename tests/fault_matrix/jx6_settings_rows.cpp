@@ -74,6 +74,8 @@ JxRow connectionRow() {
     row.requests = 4;  // configuration, model, date, time
     row.noAnswerCode = api::kNoAnswer;
     row.refusedCode = api::kNoAnswer;
+    // A meter that refuses the first request turns the password down.
+    row.refusedAtFirst = api::kAccessDenied;
     row.onFailure = OnFailure::UntouchedAtFirst;
     row.call = [](const Library& library) {
         DeviceConnectParams params;

@@ -159,6 +159,9 @@ struct Row {
     // The result when a fault hits the last request, where it differs from
     // the codes above (a later step of the export reports its own failure).
     std::optional<int32_t> codeAtLast;
+    // The result when the meter refuses the first request, where it differs
+    // from refusedCode (a connection whose password the meter turns down).
+    std::optional<int32_t> refusedAtFirst;
     bool connection = false;  // the row is the connection itself
     // False for a broadcast no meter answers: no fault can reach its answer,
     // so the row has only its fault-free case.

@@ -24,6 +24,9 @@ Fn* need(const platform::DynamicLibrary& library, ExportName<Fn> name) {
 
 inline int32_t expectedCode(const auto& row, const Case& c) {
     if (absorbedByTheLink(c.fault)) return row.okCode;
+    if (c.position == Position::First && c.fault == LineFault::Refusal && row.refusedAtFirst) {
+        return *row.refusedAtFirst;
+    }
     if (c.position == Position::Last && row.codeAtLast) return *row.codeAtLast;
     const bool answered = c.fault == LineFault::Refusal || c.fault == LineFault::ShortAnswer;
     return answered ? row.refusedCode : row.noAnswerCode;

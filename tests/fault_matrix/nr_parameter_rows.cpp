@@ -171,6 +171,8 @@ NrRow connectionRow() {
     row.requests = 4;  // identity, clock, configuration, KD
     row.noAnswerCode = api::kNoAnswer;
     row.refusedCode = api::kNoAnswer;
+    // A meter that refuses the first request turns the password down.
+    row.refusedAtFirst = api::kAccessDenied;
     // The check's result byte is set before the last read.
     row.onFailure = OnFailure::UntouchedAtFirst;
     row.call = [](const Library& library) {

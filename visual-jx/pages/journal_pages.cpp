@@ -11,6 +11,7 @@
 #include "platform/user_dialogs.h"
 #include "visual-common/journal/event_journal.h"
 #include "visual-common/journal/event_journal_view.h"
+#include "visual-common/journal/journal_read_done.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/report/report_menu.h"
 #include "visual-jx/jx_reports.h"
@@ -89,8 +90,7 @@ void MeterJournalList::read(uint8_t merge) {
     plugin_.progressPosition(100);
     if (!full) return;
     plugin_.addEventJournal(visual::readLine(pageCaption(plugin_.generation(), PageId::MeterJournal)));
-    platform::showMessage("", platform::cp1251Literal("Чтение произведено успешно!"), VarkellIconNone,
-                          VarkellButtonsOk, VarkellAnswerOk);
+    visual::showJournalReadDone(visual::damagedJournalEntries(plugin_.device()));
 }
 
 EventJournalPage::EventJournalPage(VisualJx& plugin)

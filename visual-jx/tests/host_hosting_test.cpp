@@ -302,6 +302,38 @@ TEST(MeterSearchAcrossFamilies, NoLibraryTakesAnotherFamilysMeter) {
     }
 }
 
+// A meter that answers the search but refuses its password is there: the
+// program says so, in the words of the library the meter refused, instead of
+// telling that no device is on the line. The libraries are still asked in
+// their order, and none takes the meter.
+TEST(MeterSearchAcrossFamilies, AWrongPasswordIsToldAsTheMeterRefusingAccess) {
+    visual::testing::application();
+    struct Refusal {
+        Family family;
+        const char* library;  // the caption of the refused library and its text
+    };
+    const Refusal refusals[] = {
+        {Family::Nr210, "NR210: Доступ ограничен."},
+        {Family::Jx6, "НР4417К1 В6, НР4417К В6, НР4410 В6: Доступ ограничен."},
+        {Family::Jx4, "НР4417К1,НР4417К,НР4410 (JX4): Доступ запрещен"},
+    };
+    for (const Refusal& refusal : refusals) {
+        shownMessages().clear();
+        ProgramOnALine program({"MeterNr.so", "JXbu_6.so", "MeterJX4.so"});
+        ASSERT_TRUE(program.ready);
+        SimulatedMeter meter(refusal.family);  // its password is 7
+        ASSERT_TRUE(meter.endpoint->start());
+        auto window = program.search(*meter.endpoint, "1", "8");
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->isMeterConnected()) << refusal.library;
+        EXPECT_EQ(shownMessages(), std::vector<std::string>{
+                                       std::string("Счетчик на открытом канале связи ответил, но отказал в доступе.\n") +
+                                       refusal.library + "\nПроверьте пароль счетчика и повторите подключение."});
+        window->closePort();
+        meter.endpoint->stop();
+    }
+}
+
 // The data pages of both plug-ins against their simulated meters: a whole
 // tariff program written and read back equal, the registers, the journal
 // and a day of profile, without a single error box.

@@ -9,6 +9,7 @@
 #include "platform/bounded_text.h"
 #include "platform/qt_text.h"
 #include "visual-common/journal/event_journal_view.h"
+#include "visual-common/journal/journal_read_done.h"
 #include "visual-common/values/qt_date_time.h"
 #include "interfaces/device_library.h"
 #include "visual-common/controls/flow_layout.h"
@@ -91,6 +92,7 @@ void MeterJournalPage::prepare(const PageContext& context) {
 
 void MeterJournalPage::startReading(const PageAction& action, bool allJournals, bool clearTexts) {
     allJournals_ = allJournals;
+    damagedEntries_ = 0;
     listView5_->clear();
     listView5_->repaint();
     for (JournalEntry& line : action.services().store().Journal) {
@@ -104,7 +106,9 @@ bool MeterJournalPage::load(const PageAction& action, uint8_t number) {
     if (loadJournal == nullptr) return false;
     JournalEntry* buffer = action.services().store().Journal;
     buffer[0].Time = 0.0;
-    return action.check(loadJournal(number, buffer));
+    if (!action.check(loadJournal(number, buffer))) return false;
+    damagedEntries_ += visual::damagedJournalEntries(action.services().device());
+    return true;
 }
 
 void MeterJournalPage::showRows(const std::vector<JournalRow>& rows) {
@@ -120,7 +124,7 @@ void MeterJournalPage::showRows(const std::vector<JournalRow>& rows) {
 void MeterJournalPage::finishReading(const PageAction& action) {
     action.progress(100);
     action.readLine();
-    showDone(kReadDone);
+    visual::showJournalReadDone(damagedEntries_);
 }
 
 // The report names the journal the list holds: the chosen item of the

@@ -32,15 +32,19 @@ private:
     // Empties the list and the date-times (and texts) of the plug-in's
     // journal buffer.
     void startReading(const PageAction& action, bool allJournals, bool clearTexts);
-    // _LoadJournal of one journal into the buffer.
+    // _LoadJournal of one journal into the buffer; the entries the library
+    // skipped as damaged are added to the reading's count.
     bool load(const PageAction& action, uint8_t number);
     void showRows(const std::vector<JournalRow>& rows);
+    // Progress 100, the read line and the message, which names the damaged
+    // entries skipped.
     void finishReading(const PageAction& action);
 
     NrReports* reports_ = nullptr;
     uint8_t core_ = 0;
     uint8_t model_ = 0;
     bool allJournals_ = false;
+    int32_t damagedEntries_ = 0;
     QTabWidget* pageControl2_;
     visual::RadioGroup* radioGroup7_;
     visual::RadioGroup* radioGroup8_;

@@ -65,6 +65,14 @@ VARKELL_EXPORT int32_t _ConnectToDevice(intptr_t c0, intptr_t c1, intptr_t c2, i
 }
 VARKELL_CHECK_EXPORT(varkell::device_api::kConnectToDevice, _ConnectToDevice);
 
+#ifdef FAKE_ERROR_TEXT
+VARKELL_EXPORT const char* _GetErrorDescription(int32_t code) {
+    fakeLog(name("GetErrorDescription ") + std::to_string(code));
+    return FAKE_ERROR_TEXT;
+}
+VARKELL_CHECK_EXPORT(varkell::device_api::kGetErrorDescription, _GetErrorDescription);
+#endif
+
 VARKELL_EXPORT int32_t _GetVisualDllName(char* buffer) {
     fakeLog(name("GetVisualDllName"));
 #ifdef FAKE_VISUAL_UNTERMINATED

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <functional>
 
 #include "outside/jx4/jx4_device.h"
 #include "platform/date_time.h"
@@ -25,11 +26,14 @@ public:
     explicit MeterLink(sim::Jx4Meter& meter) : meter_(meter) {}
     bool send(std::span<const uint8_t> request) override {
         answer_ = meter_.handleRequest(request);
+        if (answer_ && alter) alter(request, *answer_);
         ++requests;
         return true;
     }
     std::optional<std::vector<uint8_t>> receive() override { return answer_; }
     int requests = 0;
+    // Changes an answer after the meter gave it, past the link's checks.
+    std::function<void(std::span<const uint8_t> request, std::vector<uint8_t>& answer)> alter;
 
 private:
     sim::Jx4Meter& meter_;
@@ -212,6 +216,45 @@ TEST_F(Jx4DeviceTest, AFullJournalListsItsNewestEventsOldestFirst) {
                   event.event == jx4wire::JournalEvent::PowerOff ? "Отключение питания" : "Включение питания")
             << n;
     }
+}
+
+// An entry answered with contents that form no date is damaged: skipped
+// and counted, and the entries after it are still read; the zero entry
+// ends the journal and is no damage.
+TEST_F(Jx4DeviceTest, DamagedJournalEntriesAreSkippedAndCounted) {
+    using namespace std::chrono;
+    const sys_seconds start = sys_days{year{2024} / March / 15} + hours{12};
+    for (int n = 0; n < 4; ++n) {
+        meter.setClock(start + minutes{2 * n});
+        meter.logEvent(jx4wire::JournalEvent::PowerOn);
+    }
+    ASSERT_EQ(device.connect(1, "0", nullptr), result::kOk);
+    // Request: lead, subnet, address, password, command, entry. Answer data
+    // from byte 5: year - 2000, month, day, hour, minute, second, event.
+    link.alter = [](std::span<const uint8_t> request, std::vector<uint8_t>& answer) {
+        if (request[4] != static_cast<uint8_t>(jx4wire::Command::ReadJournal) || answer.size() < 12) return;
+        if (request[5] == 1) answer[6] = 13;  // month 13
+        if (request[5] == 2) answer[7] = 0;   // day 0
+    };
+    const auto journal = meter.journal();  // the newest first
+    ASSERT_LT(journal.size(), kJournalLines - 1);
+    JournalEntry lines[kJournalLines]{};
+    ASSERT_EQ(device.loadJournal(lines), result::kOk);
+    EXPECT_EQ(device.damagedJournalEntries(), 2);
+    std::size_t line = 0;
+    for (std::size_t entry = journal.size(); entry-- > 0;) {
+        if (entry == 1 || entry == 2) continue;
+        EXPECT_NEAR(lines[line++].Time, lineTime(journal[entry].time), 5.0 / 86400) << entry;
+    }
+    EXPECT_NEAR(lines[line - 2].Time, lineTime(start), 5.0 / 86400);
+    EXPECT_NEAR(lines[line - 1].Time, lineTime(start + minutes{6}), 5.0 / 86400);
+    EXPECT_EQ(lines[line].Time, 0.0);
+
+    link.alter = nullptr;
+    ASSERT_EQ(device.loadJournal(lines), result::kOk);
+    EXPECT_EQ(device.damagedJournalEntries(), 0);
+    EXPECT_NE(lines[journal.size() - 1].Time, 0.0);
+    EXPECT_EQ(lines[journal.size()].Time, 0.0);
 }
 
 TEST_F(Jx4DeviceTest, ProfileRecordsCarryTheEnergyOfTheirOwnHalfHour) {
