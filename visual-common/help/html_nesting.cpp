@@ -120,7 +120,7 @@ public:
 
 private:
     // Far more than the limits let through: the count stops there.
-    static constexpr long kMostPositions = long(1) << 24;
+    static constexpr long kMostPositions = long(1) << 20;
 
     void endRow() {
         widest_ = std::max(widest_, columns_);
@@ -164,9 +164,10 @@ public:
         if (closing) return;
         counts_.work += kElementWork * weight(tables);
         if (!grids_.empty() && name == "tr") grids_.back().row();
-        if (!grids_.empty() && (name == "td" || name == "th")) grids_.back().cell(attributeNumber(tag, "colspan", kMostColumns));
-        // Qt numbers a list's items, and places the pictures of a line, in
-        // a time that grows with the square of their number.
+        if (!grids_.empty() && (name == "td" || name == "th"))
+            grids_.back().cell(attributeNumber(tag, "colspan", kMostColumns));
+        // Qt numbers a list's items, and places the pictures of a paragraph,
+        // in a time that grows with the square of their number.
         if (name == "li") counts_.work += counts_.listItems++ / kListItemsPerExtraUnit;
         if (name == "img") counts_.work += counts_.pictures++ / kPicturesPerExtraUnit;
     }
@@ -177,11 +178,14 @@ public:
 
 private:
     static constexpr long kMostColumns = long(1) << 20;
+    static constexpr long kMostWork = long(1) << 62;
 
     static long weight(int tables) { return long(1) << std::min(tables, 40); }
 
     void endTable(int tables) {
-        counts_.work += grids_.back().positions() * kGridPositionWork * weight(std::max(tables, 1));
+        // However many tables end at once, the count stays within its type.
+        const long grid = grids_.back().positions() * kGridPositionWork * weight(std::max(tables, 1));
+        counts_.work = grid >= kMostWork - std::min(kMostWork, counts_.work) ? kMostWork : counts_.work + grid;
         grids_.pop_back();
     }
 

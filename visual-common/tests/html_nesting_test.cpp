@@ -173,5 +173,15 @@ TEST(HtmlCounts, AHeavyPageOfNestedTablesIsRefusedAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
 }
 
+// 21 rows of a table one of whose cells spans 100,000 columns held the
+// program for 16 s: a page of a few hundred bytes, refused for its grid.
+TEST(HtmlCounts, ASmallTableSpanningManyColumnsIsRefused) {
+    const std::string wide = "<table><tr><td colspan=100000>x" + repeated("<tr><td>y", 20) + "</table>";
+    EXPECT_TRUE(isTooComplexForHelp(wide));
+    // However deep and wide, the count holds no nonsense.
+    const std::string deep = repeated("<table><tr><td colspan=\"99999999999\">", 40);
+    EXPECT_GT(htmlCounts(deep, HtmlCounts{1L << 62, 1L << 62, 1L << 62, 1L << 62}).work, kLargestHelpPage.work);
+}
+
 }  // namespace
 }  // namespace varkell::visual
