@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace varkell::visual {
 
@@ -72,6 +73,65 @@ struct HtmlShape {
     HtmlCounts counts;
 };
 
+bool isLineSeparator(std::string_view text, std::size_t at) {
+    // U+2028 and U+2029 in UTF-8.
+    return at + 2 < text.size() && text[at] == '\xE2' && text[at + 1] == '\x80' &&
+           (text[at + 2] == '\xA8' || text[at + 2] == '\xA9');
+}
+
+// The number a tag gives its attribute `name` (lower case), as its leading
+// digits; 1 when it gives none. Capped: beyond the cap a page is refused anyway.
+long attributeNumber(std::string_view tag, std::string_view name, long cap) {
+    const std::size_t found = findAnyCase(tag, name, 0);
+    if (found == std::string_view::npos) return 1;
+    std::size_t at = found + name.size();
+    const auto skip = [&](std::string_view what) {
+        while (at < tag.size() && what.find(tag[at]) != std::string_view::npos) ++at;
+    };
+    skip(" \t\r\n\f");
+    if (at >= tag.size() || tag[at] != '=') return 1;
+    ++at;
+    skip(" \t\r\n\f\"'+");
+    long number = 0;
+    bool digits = false;
+    for (; at < tag.size() && std::isdigit(static_cast<unsigned char>(tag[at])) != 0; ++at) {
+        number = std::min(cap, number * 10 + (tag[at] - '0'));
+        digits = true;
+    }
+    return digits && number > 0 ? number : 1;
+}
+
+// The grid Qt makes of a table: every row as wide as its widest, counting
+// the columns a cell spans.
+class TableGrid {
+public:
+    void row() {
+        endRow();
+        ++rows_;
+    }
+    void cell(long columns) {
+        if (rows_ == 0) rows_ = 1;
+        columns_ = std::min(kMostPositions, columns_ + columns);
+    }
+    long positions() {
+        endRow();
+        return std::min(kMostPositions, rows_ * widest_);
+    }
+
+private:
+    // Far more than the limits let through: the count stops there.
+    static constexpr long kMostPositions = long(1) << 20;
+
+    void endRow() {
+        widest_ = std::max(widest_, columns_);
+        columns_ = 0;
+    }
+
+    long rows_ = 0;
+    long columns_ = 0;
+    long widest_ = 0;
+};
+
 // Long words and text inside tables take longer: see HtmlCounts.
 class TextCounter {
 public:
@@ -79,7 +139,12 @@ public:
 
     void text(std::string_view text, int tables) {
         counts_.work += static_cast<long>(text.size()) * weight(tables);
-        for (const char c : text) {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            // Each may start a line of its own (a newline of preformatted
+            // text, a reference to a line break, a line or paragraph
+            // separator): what a line takes, as an element does.
+            if (c == '\n' || c == '&' || isLineSeparator(text, at)) counts_.work += kElementWork * weight(tables);
             const bool breaks = noBreak_ == 0 && (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f');
             word_ = breaks ? 0 : word_ + 1;
             counts_.longestWord = std::max(counts_.longestWord, word_);
@@ -87,20 +152,47 @@ public:
     }
     // Comments and the text of scripts and styles are read, never laid out.
     void unshown(std::size_t bytes) { counts_.work += static_cast<long>(bytes); }
-    void element(const std::string& name, bool closing, int tables) {
+    // `tag` is what the tag holds after the element's name.
+    void element(const std::string& name, std::string_view tag, bool closing, int tables) {
         if (name == "nobr") noBreak_ = std::max(0, noBreak_ + (closing ? -1 : 1));
         if (std::find(kLineBreaking.begin(), kLineBreaking.end(), name) != kLineBreaking.end()) word_ = 0;
+        if (name == "table") {
+            // Its grid is laid out at the depth of what the table holds.
+            if (closing && !grids_.empty()) endTable(tables);
+            if (!closing) grids_.emplace_back();
+        }
         if (closing) return;
         counts_.work += kElementWork * weight(tables);
-        if (name == "li") ++counts_.listItems;
+        if (!grids_.empty() && name == "tr") grids_.back().row();
+        if (!grids_.empty() && (name == "td" || name == "th"))
+            grids_.back().cell(attributeNumber(tag, "colspan", kMostColumns));
+        // Qt numbers a list's items, and places the pictures of a paragraph,
+        // in a time that grows with the square of their number.
+        if (name == "li") counts_.work += counts_.listItems++ / kListItemsPerExtraUnit;
+        if (name == "img") counts_.work += counts_.pictures++ / kPicturesPerExtraUnit;
+    }
+    // The page ends: tables it leaves open end with it.
+    void end(int tables) {
+        while (!grids_.empty()) endTable(tables--);
     }
 
 private:
+    static constexpr long kMostColumns = long(1) << 20;
+    static constexpr long kMostWork = long(1) << 62;
+
     static long weight(int tables) { return long(1) << std::min(tables, 40); }
+
+    void endTable(int tables) {
+        // However many tables end at once, the count stays within its type.
+        const long grid = grids_.back().positions() * kGridPositionWork * weight(std::max(tables, 1));
+        counts_.work = grid >= kMostWork - std::min(kMostWork, counts_.work) ? kMostWork : counts_.work + grid;
+        grids_.pop_back();
+    }
 
     HtmlCounts& counts_;
     long word_ = 0;
     int noBreak_ = 0;  // inside <nobr>, spaces do not break the line either
+    std::vector<TableGrid> grids_;  // of the tables open, the innermost last
 };
 
 template <typename Beyond>
@@ -137,7 +229,7 @@ HtmlShape scanHtml(std::string_view html, const Beyond& beyond) {
         at = end + 1;
         if (declaration) continue;
         // A table is laid out by the one around it; what it holds, by itself as well.
-        counter.element(name, closing, depth.tables);
+        counter.element(name, html.substr(nameEnd, end - nameEnd), closing, depth.tables);
         if (html[end - 1] == '/') continue;
         if (!closing && (name == "script" || name == "style")) {
             // Up to and with its end tag, which closes nothing counted.
@@ -155,6 +247,7 @@ HtmlShape scanHtml(std::string_view html, const Beyond& beyond) {
         shape.deepest.elements = std::max(shape.deepest.elements, depth.elements);
         shape.deepest.tables = std::max(shape.deepest.tables, depth.tables);
     }
+    counter.end(depth.tables);
     return shape;
 }
 
@@ -163,7 +256,7 @@ bool deeperThan(const HtmlNesting& nesting, const HtmlNesting& limit) {
 }
 
 bool largerThan(const HtmlCounts& counts, const HtmlCounts& limit) {
-    return counts.work > limit.work || counts.listItems > limit.listItems ||
+    return counts.work > limit.work || counts.listItems > limit.listItems || counts.pictures > limit.pictures ||
            counts.longestWord > limit.longestWord;
 }
 

@@ -32,18 +32,30 @@ HtmlNesting htmlNesting(std::string_view html, HtmlNesting stopAfter = kDeepestH
 // columns, so everything inside a table counts double, and double again for
 // every table around that one.
 struct HtmlCounts {
-    long work = 0;  // a unit per byte of text (and of comments, scripts and styles), kElementWork per
-                    // element, doubled for every table around
+    long work = 0;  // a unit per byte of text (and of comments, scripts and styles); kElementWork per
+                    // element, newline, character reference and line separator of the text (each may
+                    // start a line); kGridPositionWork per place of a table's grid; all doubled for every
+                    // table around; list items and pictures besides, growing with their number
     long listItems = 0;    // items of lists (numbered in a time that grows with the square of a list's items)
+    long pictures = 0;     // placed in a time that grows with the square of those in one paragraph
     long longestWord = 0;  // bytes of text without a place to break the line (the time grows with its square)
 };
 
 // What one element takes to lay out, in bytes of text.
-inline constexpr long kElementWork = 32;
+inline constexpr long kElementWork = 16;
+// What one place of a table's grid takes: Qt gives every row as many cells
+// as the widest (a cell spanning columns counts each), filled or not.
+inline constexpr long kGridPositionWork = 4;
+// A list item takes a unit more for every this many items before it, a
+// picture for every this many pictures before it.
+inline constexpr long kListItemsPerExtraUnit = 32;
+inline constexpr long kPicturesPerExtraUnit = 2;
 
-// No help page comes near these; the worst page within them is laid out by
-// Qt 6.4 in about a second (measured; docs/platform.md, "Help pages").
-inline constexpr HtmlCounts kLargestHelpPage{3L << 19, 4000, 1000};
+// No help page comes near these; the worst page within them, whatever it
+// holds, is laid out by Qt 6.4 in under a second (measured;
+// docs/platform.md, "Help pages"). The counts of list items and pictures
+// are within the work as well.
+inline constexpr HtmlCounts kLargestHelpPage{3L << 17, 4000, 1000, 1000};
 
 // Bytes of a page's HTML: its tags are read quickly, but not without end
 // (the HTML part of a description archive could otherwise take 64 MiB).
