@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "interfaces/nr530_device.h"
 #include "visual-nr530/pages/converter_page.h"
 
 namespace varkell::nr530_visual {
@@ -17,6 +18,9 @@ public:
     AuthorizationPage(ConverterServices& services, QWidget* parent);
     void prepare() override;
 
+    // The address and password the user gave the search (the block's
+    // offsets 48 and 34), offered in the edits.
+    void offerLogin(const ConverterConnectBlock& login);
     void authorize();
     void readSettingsText();
 
