@@ -924,7 +924,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     // A menu of its own width follows the window (a third of it at most),
     // so a smaller window never leaves the pages the room a larger one gave
     // the menu. A width the user chose stays.
-    if (splitter_->isVisible() && userMenuWidth_ == 0) fitPageMenu();
+    if (splitter_ != nullptr && splitter_->isVisible() && userMenuWidth_ == 0) fitPageMenu();
 }
 
 void TForm1::processMessages() { QCoreApplication::processEvents(); }

@@ -115,7 +115,7 @@ void expectRoundEmptyValueLabels(QChartView* chart) {
     const QStringList labels = values->categoriesLabels();
     ASSERT_GE(labels.size(), 3) << labels.join(QLatin1Char('|')).toStdString();
     for (const QString& label : labels) {
-        EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^\\d(,\\d)?$")))) << label.toStdString();
+        EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^\\d([,.]\\d)?$")))) << label.toStdString();
     }
 }
 
@@ -368,11 +368,13 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
 // Before a read and after "Очистить" the profile chart shows nothing: its
 // value axis still counts in round steps, also after values had other ticks.
 TEST_F(NrCharts, AnEmptyProfileChartCountsInRoundSteps) {
-    // The morning of the meter's day (its clock: 14.03.2010 12:00), 7 kWh and more a half hour.
+    // The morning of the meter's day (its clock: 14.03.2010 12:00), 1,5 kWh
+    // a half hour: an axis of 0 .. 1,5 counts in four ticks, which the empty
+    // axis must not keep.
     const auto day = std::chrono::sys_days{std::chrono::year{2010} / 3 / 14};
     meter_.update([day](sim::Nr210State& state) {
         state.coreType = 2;
-        for (int k = 0; k < 24; ++k) state.profile[day + std::chrono::minutes{30 * k}] = static_cast<uint32_t>(700 + 13 * k);
+        for (int k = 0; k < 24; ++k) state.profile[day + std::chrono::minutes{30 * k}] = 150u;
     });
     ASSERT_TRUE(hosted_.start());
     ASSERT_TRUE(hosted_.open("Графики энергии"));
@@ -388,6 +390,7 @@ TEST_F(NrCharts, AnEmptyProfileChartCountsInRoundSteps) {
     EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
     ASSERT_EQ(chartBars(chart, 0).size(), 48);
     EXPECT_GT(valueAxis(chart)->max(), 1.0);
+    EXPECT_EQ(valueAxis(chart)->tickCount(), 4);  // 0 .. 1,5 in steps of 0,5
 
     hosted_.control<QPushButton>("Button59")->click();
     EXPECT_TRUE(chartBars(chart, 0).isEmpty());
