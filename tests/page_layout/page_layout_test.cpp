@@ -106,11 +106,11 @@ QString shownText(const QWidget* widget) {
     return {};
 }
 
-// Two blanks beside a word on one line: a slip of the keyboard that the
-// user sees as a gap (a date-time's two blanks between its numbers are its
-// form).
+// Two blanks between two words (or after a comma) on one line: a slip of
+// the keyboard that the user sees as a gap. Two blanks beside a number are
+// a form of their own: a date-time's, a designation's fields.
 bool hasDoubleBlank(const QString& text) {
-    static const QRegularExpression gap(QStringLiteral("\\p{L}  +\\S|\\S  +\\p{L}"));
+    static const QRegularExpression gap(QStringLiteral("[\\p{L},;]  +\\p{L}"));
     return text.contains(gap);
 }
 
