@@ -76,6 +76,8 @@ AuthorizationPage::AuthorizationPage(ConverterServices& services, QWidget* paren
     connect(button2_, &QPushButton::clicked, this, [this] { visual::runExclusiveOperation([this] { readSettingsText(); }); });
 }
 
+AuthorizationPage::~AuthorizationPage() { platform::wipePasswordEdit(edit3_); }
+
 void AuthorizationPage::prepare() {
     staticText1_->setPalette(palette());
     staticText1_->setFont(font());

@@ -16,6 +16,8 @@ namespace varkell::nr530_visual {
 class AuthorizationPage final : public ConverterPage {
 public:
     AuthorizationPage(ConverterServices& services, QWidget* parent);
+    // A password offered or typed and never used goes with the page, wiped.
+    ~AuthorizationPage() override;
     void prepare() override;
 
     // The address and password the user gave the search (the block's
