@@ -132,7 +132,7 @@ void TFormConfig::buildPortPage() {
     stopBitsBox_ = makeCombo(page, "ComboBox4", {"1", "1.5", "2"});
     echoBox_ = makeCombo(page, "ComboBox10", {QStringLiteral("Нет"), QStringLiteral("Есть")});
     addRow(grid, 0, QStringLiteral(" Порт компьютера"), portBox_);
-    addRow(grid, 1, QStringLiteral(" Скорость  порта"), baudBox_);
+    addRow(grid, 1, QStringLiteral(" Скорость порта"), baudBox_);
     addRow(grid, 2, QStringLiteral(" Битов данных"), dataBitsBox_);
     addRow(grid, 3, QStringLiteral(" Бит четности"), parityBox_);
     addRow(grid, 4, QStringLiteral(" Стоповых битов"), stopBitsBox_);
@@ -157,7 +157,7 @@ void TFormConfig::buildPortPage() {
     auto* note = new QLabel(QStringLiteral(
         "Для счетчиков НР4410, НР4417К, НР4417К1 рекомендуемые значения настроек порта 2400,8,N,2. "
         "Для счетчиков серии НР210 для ИК-порта фиксированные настройки 9600 8N1, для RS485, по "
-        "умолчанию,  2400 8N1."), page);
+        "умолчанию, 2400 8N1."), page);
     note->setObjectName(QStringLiteral("Label6"));
     note->setWordWrap(true);
     grid->addWidget(note, 6, 0, 1, 3);

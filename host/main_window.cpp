@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
@@ -83,7 +84,7 @@ const ActionEntry kActions[] = {
     {"ProgramSettings", "Настройки программы", nullptr, false},
     {"HelpManual", "Описание программы (руководство)", "Ctrl+H", false},
     {"GetHelpFiles", "Руководство к устройству", nullptr, false},
-    {"HelpFaq", "Часто задавемые вопросы (FAQ)", nullptr, false},
+    {"HelpFaq", "Часто задаваемые вопросы (FAQ)", nullptr, false},
     {"MailDevelopers", "Написать разработчикам", "Ctrl+M", false},
     {"NewVersions", "Новые версии программы, здесь...", nullptr, false},
     {"About", "О программе...", nullptr, false},
@@ -229,7 +230,11 @@ void TForm1::buildActions() {
         action("FullScreen")->setChecked(isMaximized());
     });
     connect(action("DefaultView"), &QAction::triggered, this, [this] {
+        // The page menu goes back to its own width as well, whatever the
+        // user or the larger window gave it.
+        userMenuWidth_ = 0;
         geometry_.setDefault(*this);
+        if (splitter_->isVisible()) fitPageMenu();
         action("FullScreen")->setChecked(isMaximized());
     });
 }
@@ -842,6 +847,12 @@ void TForm1::refreshMenu() {
     // asked for a second menu in the middle of the first.
     if (refreshing_ || !pageHost_->isBound()) return;
     refreshing_ = true;
+    // New lists replace the old ones: one the user was moving through with
+    // the arrow keys keeps the keyboard.
+    const bool menuHadFocus = pageMenu_->isAncestorOf(QApplication::focusWidget());
+    const auto keepFocus = qScopeGuard([this, menuHadFocus] {
+        if (menuHadFocus) pageMenu_->focusCurrentList();
+    });
     const int panelsBefore = pageMenu_->panelCount();
     const std::vector<PageMenuGroup> groups = pageHost_->loadMenu();
     std::vector<QIcon> icons;
@@ -914,6 +925,10 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     fitStatusBar();
+    // A menu of its own width follows the window (a third of it at most),
+    // so a smaller window never leaves the pages the room a larger one gave
+    // the menu. A width the user chose stays.
+    if (splitter_ != nullptr && splitter_->isVisible() && userMenuWidth_ == 0) fitPageMenu();
 }
 
 void TForm1::processMessages() { QCoreApplication::processEvents(); }

@@ -179,7 +179,7 @@ private:
     std::unique_ptr<PageHost> pageHost_;
     std::unique_ptr<MeterSearch> search_;
     bool meterConnected_ = false;
-    int userMenuWidth_ = 0;  // 0 until the user moves the splitter
+    int userMenuWidth_ = 0;  // 0 until the user moves the splitter, and after "По умолчанию"
     bool refreshing_ = false;
     std::string openPage_;  // caption (cp1251) of the page the title names
     // A menu rebuild entered openPage_ since the last tick.

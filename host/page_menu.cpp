@@ -1,12 +1,14 @@
 #include "host/page_menu.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <functional>
 
 #include "platform/qt_text.h"
 
@@ -28,6 +30,10 @@ constexpr int kGroupCaptionMargin = 12;
 // the list (which the menu's width avoids) still shows whole in its tooltip.
 class PageList : public QListWidget {
 public:
+    // Called with the item the keyboard made current (arrows, Home, End, Page
+    // Up and Down): the page shown follows the highlight.
+    std::function<void(QListWidgetItem*)> keyMoved;
+
     PageList() {
         setViewMode(QListView::IconMode);
         setFlow(QListView::TopToBottom);
@@ -59,6 +65,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QListWidget::resizeEvent(event);
         fitItems();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidgetItem* before = currentItem();
+        QListWidget::keyPressEvent(event);
+        QListWidgetItem* now = currentItem();
+        if (now != nullptr && now != before && keyMoved) keyMoved(now);
     }
 
 private:
@@ -116,6 +129,9 @@ void PageMenu::addPanels(const std::vector<PageMenuGroup>& groups, const std::ve
         connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
             emit itemClicked(row->data(kCaptionRole).toByteArray().toStdString());
         });
+        list->keyMoved = [this](QListWidgetItem* row) {
+            emit itemClicked(row->data(kCaptionRole).toByteArray().toStdString());
+        };
         const QString caption = platform::fromCp1251(group.caption);
         const int index = addItem(list, caption);
         setItemToolTip(index, caption);
@@ -158,6 +174,10 @@ bool PageMenu::selectItem(const std::string& caption) {
         }
     }
     return false;
+}
+
+void PageMenu::focusCurrentList() {
+    if (QWidget* list = currentWidget()) list->setFocus();
 }
 
 bool PageMenu::clickItem(const std::string& caption) {

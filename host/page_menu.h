@@ -28,6 +28,8 @@ public:
     // Shows the item with this caption as the current one, without a click;
     // false when no item has it.
     bool selectItem(const std::string& caption);
+    // Gives the keyboard to the list of the open panel.
+    void focusCurrentList();
 
     // The width that shows the longest group or item caption whole, within
     // kMinimumWidth..kMaximumWidth.
@@ -36,7 +38,8 @@ public:
     static constexpr int kMaximumWidth = 360;
 
 signals:
-    // An item was clicked; its caption as the plug-in gave it (cp1251).
+    // An item was clicked, or the keyboard moved the highlight onto it; its
+    // caption as the plug-in gave it (cp1251).
     void itemClicked(const std::string& caption);
 
 private:

@@ -15,9 +15,13 @@
 // address):
 //   host     the nine DeviceConnectParams cells (Cell8 is 0) and the address
 //            of a ConnectCheck. The library identifies whatever converter
-//            answers on the line and answers 255 only when one answered; the
-//            address, password and ConnectCheck are not used (the converter
-//            is authorized from its own page).
+//            answers on the line and answers 255 only when one answered. The
+//            converter is authorized from its own page: when one answered,
+//            the address (MeterAddress, when 0..255) and the password
+//            (PasswordText, when at most 8 characters) the user gave the
+//            search are kept for that page, and the next
+//            _GetDeviceDescription hands them out once (below). The
+//            ConnectCheck is not used.
 //   plug-in  the 52 bytes of a ConverterConnectBlock by value in cells 0..6
 //            (byte i of the block is byte i % 8 of cell i / 8, little-endian;
 //            the 4 bytes after the block are 0), cell 7 = 0, cell 8 =
@@ -93,7 +97,9 @@ inline constexpr uint8_t kNoText = 24;            // the converter sent no setti
 // The converter refused; its status is added to this base.
 inline constexpr uint8_t kRefusedBase = 0x40;
 
-// Fills offsets 0..33 from the converter's Identify answer.
+// Fills offsets 0..33 from the converter's Identify answer. Offsets 34..48
+// are the address and password the search was given, once after that
+// search (the library forgets them as it hands them out), else zero.
 using GetDeviceDescription = uint8_t(ConverterConnectBlock* block);
 // Listens to the converter's settings text and stores the address of a
 // ConverterSettingsText in the block's first 8 bytes (an address cell on

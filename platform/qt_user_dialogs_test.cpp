@@ -1,8 +1,10 @@
 #include "platform/qt_user_dialogs.h"
+#include "platform/atomic_file.h"
 #include "platform/chosen_folders.h"
 #include "platform/cp1251.h"
 #include "platform/qt_russian.h"
 #include "platform/qt_text.h"
+#include "platform/user_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// As the program wires the seam (host/main.cpp): every library's dialogs
+// are Qt's, and a library that used a chosen file tells where.
+extern "C" __attribute__((visibility("default"))) int32_t varkell_user_dialog_hook(
+    const VarkellDialogRequest* request) {
+    return varkell::platform::showQtUserDialog(request);
+}
+extern "C" __attribute__((visibility("default"))) void varkell_chosen_file_used_hook(const char* utf8Path) {
+    varkell::platform::rememberFolderOfUsedFile(utf8Path);
+}
 
 namespace varkell::platform {
 namespace {
@@ -464,6 +476,38 @@ TEST_F(QtFileDialogTest, StartsInTheDocumentsAndThenWhereTheKindWasLastChosen) {
     keepChosenFoldersIn("");
     setenv("HOME", oldHome.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+}
+
+// The whole way a library goes: it asks for a file name through the seam,
+// writes the file with the one writer of chosen files, and the next save
+// dialog for that kind of file opens in that folder; another kind still
+// opens in the documents.
+TEST_F(QtFileDialogTest, ASavedFileLeadsTheNextSaveDialogOfItsKindToItsFolder) {
+    const fs::path home = folder_ / "home";
+    fs::create_directories(home / "Documents");
+    fs::create_directories(folder_ / "Отчеты");
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    keepChosenFoldersIn((folder_ / "config.ini").string());
+
+    const auto save = [](const char* utf8Filter, const fs::path& chosen) {
+        QString startedIn;
+        whenShown<QFileDialog>([&startedIn, chosen](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            if (chosen.empty()) return dialog->reject();
+            typeFileName(dialog, QString::fromStdString(chosen.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const std::string path = askSaveFilePath("", utf8ToCp1251Lossy(utf8Filter), utf8ToCp1251Lossy("Отчет.odt"));
+        if (!path.empty()) EXPECT_TRUE(saveChosenFile(path, "report", nullptr)) << path;
+        return startedIn.toStdString();
+    };
+    EXPECT_EQ(save("Документ OpenDocument|*.odt", folder_ / "Отчеты" / "май.odt"), (home / "Documents").string());
+    EXPECT_EQ(save("Документ OpenDocument|*.odt", {}), (folder_ / "Отчеты").string());
+    EXPECT_EQ(save("Книга Excel|*.xlsx", {}), (home / "Documents").string());
+
+    keepChosenFoldersIn("");
+    setenv("HOME", oldHome.c_str(), 1);
 }
 
 // The dialog's columns in Russian: the type of a folder and the dates.

@@ -123,7 +123,13 @@ bool Burnlet::changeMeterGroup(int group) {
 }
 
 void Burnlet::openTemplate() {
-    if (visual::openTemplateWithDialog(*image_)) unsaved_ = false;
+    if (!visual::openTemplateWithDialog(*image_)) return;
+    unsaved_ = false;
+    // Dates kept by month stay, though a group with one list for the year
+    // shows none of them.
+    if (groupRules(meterGroup_).datesLayout == visual::SpecialDatesLayout::YearInFirstBlock) {
+        visual::tellDatesKeptInTemplate(*image_);
+    }
 }
 
 void Burnlet::saveTemplate() {

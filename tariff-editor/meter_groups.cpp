@@ -24,10 +24,10 @@ constexpr DayItem kDayItems[] = {
 
 const std::array<MeterGroup, kMeterGroupCount>& meterGroups() {
     static const std::array<MeterGroup, kMeterGroupCount> groups = {{
-        {" NR210  S6, R5", visual::meterGroupRules(1)},
-        {" NR210  S7, R8, НР4410 Z", visual::meterGroupRules(2)},
-        {" НР4417K1(В6), НР4417K (В6),  НР44102 (В6)", visual::meterGroupRules(3)},
-        {" НР4417K1, НР4417K,  НР44102 ", visual::meterGroupRules(4)},
+        {" NR210 S6, R5", visual::meterGroupRules(1)},
+        {" NR210 S7, R8, НР4410 Z", visual::meterGroupRules(2)},
+        {" НР4417K1(В6), НР4417K (В6), НР44102 (В6)", visual::meterGroupRules(3)},
+        {" НР4417K1, НР4417K, НР44102 ", visual::meterGroupRules(4)},
     }};
     return groups;
 }

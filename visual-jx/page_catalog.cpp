@@ -38,9 +38,6 @@ constexpr std::array<std::string_view, 32> kCaptions = {
     "Ресурс батареи", "Лимиты", "Служебные команды", "Коэффициент коррекции",
     "Энергия на начало суток", "Шаблоны", "Отчет о настройках", "Журнал событий",
 };
-// JX6 spells its clock-correction caption so; menu and page agree on it.
-constexpr std::string_view kJx6ClockCorrection = "Корекция хода часов";
-
 constexpr std::array<visual::DayCaption, 3> kDayCaptions = {{
     {kWorkingDays, DayType::Working},
     {kSaturdays, DayType::Saturday},
@@ -79,7 +76,7 @@ constexpr MenuRow kSettingsRows[] = {
     {"Коэффициент трансформации", "Коэффициент трансформации", "COEFTRANS", 0, 0, kOn, kOff},
     {"Коэффициент деления", "Коэффициент деления", "COEFDEL", 3, 3, kOn, kOn},
     {"Коэффициент коррекции", "Коэффициент коррекции", "COEFCORR", 3, 3, kOff, kOff},
-    {"Корекция хода часов", "Коррекция хода часов", "CORTIME", 1, 2, kOn, kOn},
+    {"Коррекция хода часов", "Коррекция хода часов", "CORTIME", 1, 2, kOn, kOn},
     {"Защита", "Защита", "PROTECT", 3, 3, kOff, kOn},
     {"Ресурс батареи", "Ресурс батареи", "RESBAT", 0, 0, kOn, kOff},
     {"Служебные команды", "Служебные команды", "SECCOMMAND", 3, 3, kOff, kOff},
@@ -144,8 +141,7 @@ std::optional<int> pageIndex(const Generation& generation, PageId page) {
     return std::nullopt;
 }
 
-std::string_view pageCaption(const Generation& generation, PageId page) {
-    if (page == ClockCorrection && generation.isJx6()) return kJx6ClockCorrection;
+std::string_view pageCaption(const Generation&, PageId page) {
     return kCaptions[static_cast<std::size_t>(page)];
 }
 

@@ -37,4 +37,8 @@ DescriptionPage* FormNr530::descriptionPage() const {
     return static_cast<DescriptionPage*>(pages_[kDescriptionPage]);
 }
 
+AuthorizationPage* FormNr530::authorizationPage() const {
+    return static_cast<AuthorizationPage*>(pages_[kAuthorizationPage]);
+}
+
 }  // namespace varkell::nr530_visual

@@ -10,6 +10,7 @@
 
 namespace varkell::nr530_visual {
 
+class AuthorizationPage;
 class DescriptionPage;
 
 class FormNr530 final : public visual::PageForm {
@@ -20,6 +21,7 @@ public:
     // Shows the form as well: a page opened from the menu is always seen.
     void setActivePage(int index);
     DescriptionPage* descriptionPage() const;
+    AuthorizationPage* authorizationPage() const;
 
 private:
     std::array<ConverterPage*, kPageCount> pages_{};

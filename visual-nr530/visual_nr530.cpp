@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <cstring>
+
 #include "platform/bounded_text.h"
 #include "platform/cp1251.h"
 #include "platform/user_dialogs.h"
@@ -12,6 +14,7 @@
 #include "visual-common/values/qt_date_time.h"
 #include "visual-common/controls/write_controls.h"
 #include "visual-nr530/page_catalog.h"
+#include "visual-nr530/pages/authorization_page.h"
 #include "visual-nr530/pages/description_page.h"
 
 namespace varkell::nr530_visual {
@@ -49,6 +52,7 @@ void VisualNr530::resetState() {
     device_.unload();
     pages_ = makePageTable();
     converter_ = ConverterConnectBlock{};
+    explicit_bzero(&searchLogin_, sizeof searchLogin_);
     authorized_ = false;
     userLevel_ = 0;
 }
@@ -59,6 +63,12 @@ int32_t VisualNr530::setNameDeviceDll(const char* devicePath, const char*) {
     auto* describe = device_.find(device_api::nr530::kGetDeviceDescription);
     if (describe == nullptr) return kRefused;
     if (!check_(describe(&converter_))) return kRefused;
+    // What the search was given comes with the description once: it goes to
+    // the authorization page, not into the identity the pages show.
+    std::memcpy(searchLogin_.Password, converter_.Password, sizeof searchLogin_.Password);
+    searchLogin_.NetworkAddress = converter_.NetworkAddress;
+    explicit_bzero(converter_.Password, sizeof converter_.Password);
+    converter_.NetworkAddress = 0;
     offerAuthorizedPages(pages_, authorized_);
     clock_.set(visual::fromQDateTime(QDateTime::currentDateTime()));
     return kDone;
@@ -72,6 +82,8 @@ int32_t VisualNr530::connectVisualDll(const VisualConnectBlock* block) {
     form_->move(0, 0);
     QObject::connect(form_->clockTimer(), &QTimer::timeout, form_, [this] { host_.setMeterClock(clock_.now()); });
     visual::applyWriteControlRule(form_, userLevel_);
+    form_->authorizationPage()->offerLogin(searchLogin_);
+    explicit_bzero(&searchLogin_, sizeof searchLogin_);
     form_->setActivePage(kAuthorizationPage);
     form_->startClock(clock_);
     return kDone;

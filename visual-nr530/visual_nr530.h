@@ -74,6 +74,9 @@ private:
     platform::RunningClock clock_;
     visual::PageTable pages_;
     ConverterConnectBlock converter_{};
+    // The address and password the user gave the search, for the
+    // authorization page (the password wiped once the page has it).
+    ConverterConnectBlock searchLogin_{};
     bool authorized_ = false;
     uint8_t userLevel_ = 0;
     QPointer<FormNr530> form_;

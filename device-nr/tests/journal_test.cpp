@@ -101,7 +101,7 @@ TEST_F(JournalTest, EventTextsFollowTheMeterModel) {
     ASSERT_EQ(meter.loadJournal(1, lines), 255);
     EXPECT_EQ(textOf(lines[0]), "Отключение нагрузки пользователем по интерфейсу (пароль 3)");
     EXPECT_EQ(textOf(lines[1]),
-              "Выключение режима  отключения нагрузки при превышении лимита по энергии (пароль 2)");
+              "Выключение режима отключения нагрузки при превышении лимита по энергии (пароль 2)");
     // The text crosses the library boundary in Windows-1251.
     EXPECT_EQ(std::string(lines[0].Text), *platform::utf8ToCp1251(textOf(lines[0])));
 
@@ -112,7 +112,7 @@ TEST_F(JournalTest, EventTextsFollowTheMeterModel) {
     meter.disconnect();
     connectAndClear();
     ASSERT_EQ(meter.loadJournal(1, lines), 255);
-    EXPECT_EQ(textOf(lines[0]), "Автоматическое включение реле управления нагрузкой  (пароль 3)");
+    EXPECT_EQ(textOf(lines[0]), "Автоматическое включение реле управления нагрузкой (пароль 3)");
 }
 
 TEST_F(JournalTest, AFailedEntryEndsTheReadWithTheLinesBeforeIt) {

@@ -344,6 +344,23 @@ TEST(PageMenuTest, IsAsWideAsItsLongestCaptionWithinReason) {
     EXPECT_EQ(menu.preferredWidth(), PageMenu::kMinimumWidth);
 }
 
+// The user drags the splitter between the page menu and the pages `by` px
+// to the right.
+void dragSplitter(QSplitter* splitter, int by) {
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPointF start(handle->width() / 2.0, 10);
+    const QPointF end = start + QPointF(by, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QCoreApplication::sendEvent(handle, &move);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
 TEST_F(MainWindowTest, ThePageMenuKeepsTheWidthTheUserGaveIt) {
     auto window = makeWindow();
     window->resize(1280, 800);
@@ -354,18 +371,7 @@ TEST_F(MainWindowTest, ThePageMenuKeepsTheWidthTheUserGaveIt) {
     EXPECT_EQ(splitter->sizes().value(0), window->pageMenu()->preferredWidth());
 
     // The user drags the splitter 100 px to the right.
-    QSplitterHandle* handle = splitter->handle(1);
-    const QPointF start(handle->width() / 2.0, 10);
-    const QPointF end = start + QPointF(100, 0);
-    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &press);
-    QCoreApplication::sendEvent(handle, &move);
-    QCoreApplication::sendEvent(handle, &release);
+    dragSplitter(splitter, 100);
     const int chosen = splitter->sizes().value(0);
     EXPECT_GT(chosen, window->pageMenu()->preferredWidth());
 
@@ -373,6 +379,77 @@ TEST_F(MainWindowTest, ThePageMenuKeepsTheWidthTheUserGaveIt) {
     window->connectMeter();
     ASSERT_TRUE(window->isMeterConnected());
     EXPECT_EQ(splitter->sizes().value(0), chosen);
+}
+
+// "По умолчанию" gives the page menu its own width again, also after the
+// user made it wider, and in the 640 x 480 window the pages keep two thirds.
+TEST_F(MainWindowTest, TheDefaultViewGivesThePageMenuItsOwnWidth) {
+    auto window = makeWindow();
+    window->resize(1280, 800);
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    const int own1280 = splitter->sizes().value(0);
+    dragSplitter(splitter, 150);
+    ASSERT_GT(splitter->sizes().value(0), own1280 + 100);
+
+    window->action("DefaultView")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(640, 480));
+    const int own = std::min(window->pageMenu()->preferredWidth(),
+                             std::max(PageMenu::kMinimumWidth, splitter->width() / 3));
+    EXPECT_EQ(splitter->sizes().value(0), own);
+    EXPECT_LE(splitter->sizes().value(0), std::max(PageMenu::kMinimumWidth, window->width() / 3));
+
+    // The window grows and shrinks again: the menu of its own width follows.
+    window->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->sizes().value(0), window->pageMenu()->preferredWidth());
+    window->resize(400, 480);
+    QApplication::processEvents();
+    EXPECT_LE(splitter->sizes().value(0), std::max(PageMenu::kMinimumWidth, splitter->width() / 3));
+}
+
+// Up and Down in the page menu: the page follows the highlight.
+TEST_F(MainWindowTest, ThePageFollowsTheHighlightOfTheArrowKeys) {
+    auto window = makeWindow();
+    window->openPort();
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    window->tick();
+    auto* list = qobject_cast<QListWidget*>(window->pageMenu()->widget(0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->currentRow(), 0);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A2");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A2"));
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A3");
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A2");
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("    A2"));
+    // A rebuild the plug-in asks for replaces the lists: the keys still move
+    // through the new one from the page shown.
+    window->cells().menuChangedFlag = kMenuRebuild;
+    window->tick();
+    list = qobject_cast<QListWidget*>(window->pageMenu()->widget(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A3");
+    QTest::keyClick(list, Qt::Key_Up);
+    // At the top of the list Up moves nothing, and opens nothing again.
+    QTest::keyClick(list, Qt::Key_Home);
+    const std::size_t opened = folder_.logLines("FakeVisual:OpenMenuPage").size();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").size(), opened);
+    EXPECT_EQ(folder_.logLines("FakeVisual:OpenMenuPage").back(), "FakeVisual:OpenMenuPage A1");
 }
 
 TEST_F(MainWindowTest, TheStatusBarShowsWhatIsThere) {

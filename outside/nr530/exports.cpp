@@ -18,10 +18,25 @@ using namespace varkell;
 namespace codes = device_api::nr530;
 using Register = nr530::converter::Register;
 
+// The address and password the user gave the host's search, kept for the
+// plug-in's authorization page until it asks for the description.
+struct SearchLogin {
+    bool kept = false;
+    uint8_t address = 0;
+    char password[sizeof(ConverterConnectBlock::Password)]{};
+
+    void forget() {
+        explicit_bzero(password, sizeof password);
+        address = 0;
+        kept = false;
+    }
+};
+
 struct Library {
     nr530::ProtocolLink link;
     nr530::ConverterSession session{link};
     ConverterSettingsText settingsText{};
+    SearchLogin searchLogin;
 };
 
 Library& library() {
@@ -42,11 +57,22 @@ int32_t authorizeFromBlock(const std::array<intptr_t, codes::kBlockCells>& cells
     return result;
 }
 
-// The host's probe: something on the line must answer Identify as a converter.
-int32_t probe() {
+// The host's probe: something on the line must answer Identify as a
+// converter. Then what the user gave the search waits for the plug-in.
+int32_t probe(intptr_t addressCell, const char* password) {
     session().forget();
+    SearchLogin& login = library().searchLogin;
+    login.forget();
     ConverterConnectBlock block{};
-    return session().identify(block);
+    const uint8_t result = session().identify(block);
+    if (result != kResultOk) return result;
+    login.kept = true;
+    if (addressCell >= 0 && addressCell <= 255) login.address = static_cast<uint8_t>(addressCell);
+    if (password != nullptr) {
+        const std::size_t length = strnlen(password, kConverterTextLength + 1);
+        if (length <= kConverterTextLength) std::memcpy(login.password, password, length);
+    }
+    return result;
 }
 
 }  // namespace
@@ -67,16 +93,17 @@ VARKELL_EXPORT uint8_t _SetCommunications(const char* channelPath) {
 VARKELL_CHECK_EXPORT(device_api::kSetCommunications, _SetCommunications);
 
 VARKELL_EXPORT int32_t _ConnectToDevice(intptr_t cell0, intptr_t cell1, intptr_t cell2, intptr_t cell3,
-                                        intptr_t cell4, intptr_t cell5, intptr_t cell6, intptr_t,
+                                        intptr_t cell4, intptr_t cell5, intptr_t cell6, intptr_t cell7,
                                         intptr_t cell8, ConnectCheck*) {
     if (codes::isConverterBlockForm(cell8))
         return authorizeFromBlock({cell0, cell1, cell2, cell3, cell4, cell5, cell6});
-    return probe();
+    return probe(cell3, cellText(cell7));
 }
 VARKELL_CHECK_EXPORT(device_api::kConnectToDevice, _ConnectToDevice);
 
 VARKELL_EXPORT int32_t _DisconnectFromDevice() {
     session().forget();
+    library().searchLogin.forget();
     return kResultOk;
 }
 VARKELL_CHECK_EXPORT(device_api::kDisconnectFromDevice, _DisconnectFromDevice);
@@ -96,7 +123,17 @@ VARKELL_CHECK_EXPORT(device_api::kGetErrorDescription, _GetErrorDescription);
 
 VARKELL_EXPORT uint8_t _GetDeviceDescription(ConverterConnectBlock* block) {
     if (block == nullptr) return codes::kBadInput;
-    return session().identify(*block);
+    const uint8_t result = session().identify(*block);
+    if (result != kResultOk) return result;
+    std::memset(block->Password, 0, sizeof block->Password);
+    block->NetworkAddress = 0;
+    SearchLogin& login = library().searchLogin;
+    if (login.kept) {
+        std::memcpy(block->Password, login.password, sizeof block->Password);
+        block->NetworkAddress = login.address;
+        login.forget();
+    }
+    return result;
 }
 VARKELL_CHECK_EXPORT(codes::kGetDeviceDescription, _GetDeviceDescription);
 

@@ -215,15 +215,31 @@ TEST_F(BurnletTest, GroupShapesMenuSeriesTariffsAndClearedDays) {
     }
 }
 
-TEST_F(BurnletTest, KeptMidnightStandsLastAndStays) {
+// The day reads from 00:00 on, though the template keeps that point last.
+TEST_F(BurnletTest, KeptMidnightIsListedFirstAndStays) {
     chooseGroup(3);
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
     addPoint("07:00", "2");
-    addPoint("23:00", "1");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"07:00/2", "23:00/1", "00:00/1"}));
-    selectRow("ListView4", 2);
+    addPoint("23:00", "3");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"00:00/1", "07:00/2", "23:00/3"}));
+    const int month = widget<QTabBar>("TabControl1")->currentIndex() + 1;
+    {
+        // The file keeps the 00:00 point behind the others, as the meters do.
+        const std::string saved = savedTemplate();
+        visual::TarifTemplateFile stored{};
+        ASSERT_EQ(saved.size(), sizeof stored);
+        std::memcpy(static_cast<void*>(&stored), saved.data(), sizeof stored);
+        const DaySchedule& day = visual::scheduleOf(stored, month, DayType::Working);
+        EXPECT_EQ(day.Points[2].Time, 0.0);
+        EXPECT_EQ(day.Points[2].Tariff, 1);
+        ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
+    }
+    selectRow("ListView4", 0);
     click("Button48");
     EXPECT_EQ(rows().size(), 3u);
+    selectRow("ListView4", 1);  // 07:00/2
+    click("Button48");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"00:00/1", "23:00/3"}));
     click("Button50");
     EXPECT_EQ(rows(), std::vector<std::string>{"00:00/1"});
 }
@@ -285,13 +301,16 @@ TEST_F(BurnletTest, AFullDayOfATwelvePointMeterDropsThePointsPastTwelve) {
     EXPECT_EQ(std::count(deleted.begin(), deleted.end(), "14:00/1"), 0);
     clearDialogs();
     addPoint("23:30", "3");
-    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только 12 точек переключения тарифа!"});
-    // 01:00 .. 11:00 and the 00:00 point last; 12:00 .. 15:00 are gone.
+    // The message names the points the day loses.
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Счетчик имеет только 12 точек переключения тарифа!\n"
+                                                     "Точки сверх этого числа удалены из дня: 12:00 (тариф 1), "
+                                                     "15:00 (тариф 2)."});
+    // 00:00 and 01:00 .. 11:00; 12:00 .. 15:00 are gone.
     const std::vector<std::string> kept = rows();
     ASSERT_EQ(kept.size(), 12u);
-    EXPECT_EQ(kept.front(), "01:00/2");
-    EXPECT_EQ(kept[10], "11:00/2");
-    EXPECT_EQ(kept.back(), "00:00/1");
+    EXPECT_EQ(kept.front(), "00:00/1");
+    EXPECT_EQ(kept[1], "01:00/2");
+    EXPECT_EQ(kept.back(), "11:00/2");
 
     const std::string saved = savedTemplate();
     visual::TarifTemplateFile reread{};
@@ -564,19 +583,60 @@ std::string soundTemplate() {
     return visual::imageBytes(image);
 }
 
+// What group 1 says of the September date of soundTemplate() when it opens it.
+bool saysTheSeptemberDateIsKept(const std::vector<std::string>& texts) {
+    return texts.size() == 1 && texts[0].find("1 Сен") != std::string::npos &&
+           texts[0].find("остаются в шаблоне") != std::string::npos &&
+           texts[0].find("изменить их здесь нельзя") != std::string::npos;
+}
+
 TEST_F(BurnletTest, TemplateFilesRoundTripByteForByte) {
     const std::string original = soundTemplate();
     writeFile(folder_ + "/in.tp", original);
     answerFileDialogsWith(folder_ + "/in.tp");
     ASSERT_EQ(host().open("Шаблоны"), kResultOk);
     click("Button34");
-    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_TRUE(saysTheSeptemberDateIsKept(shownTexts()));
     EXPECT_EQ(savedTemplate(), original);
 
     // A name without an extension gets ".tp".
     answerFileDialogsWith(folder_ + "/plain");
     click("WriteButton45");
     EXPECT_EQ(readFile(folder_ + "/plain.tp"), original);
+}
+
+// A template of a JX meter opened in a group that keeps one list of dates
+// for the year: the user hears that its monthly dates stay in the template
+// but cannot be edited here, and they are saved with it. Groups with
+// monthly dates say nothing.
+TEST_F(BurnletTest, MonthlyDatesOfAnOpenedTemplateAreKeptAndNamed) {
+    visual::TarifTemplateFile image{};
+    visual::datesOf(image, 1)[0] = {*visual::specialDate(1, 7), 1, {}};
+    visual::datesOf(image, 3)[0] = {*visual::specialDate(3, 9), 2, {}};
+    visual::datesOf(image, 11)[0] = {*visual::specialDate(11, 4), 3, {}};
+    const std::string original = visual::imageBytes(image);
+    writeFile(folder_ + "/jx.tp", original);
+    for (int group : {1, 2, 3, 4}) {
+        SCOPED_TRACE(group);
+        chooseGroup(group);
+        clearDialogs();
+        answerFileDialogsWith(folder_ + "/jx.tp");
+        ASSERT_EQ(host().open("Шаблоны"), kResultOk);
+        click("Button34");
+        const std::vector<std::string> texts = shownTexts();
+        if (group >= 3) {
+            EXPECT_TRUE(texts.empty()) << texts.front();
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("9 Мар, 4 Нояб"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0].find("7 Янв"), std::string::npos) << texts[0];  // the year's list shows it
+        EXPECT_NE(texts[0].find("остаются в шаблоне"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("изменить их здесь нельзя"), std::string::npos) << texts[0];
+        ASSERT_EQ(host().open("Особые даты"), kResultOk);
+        EXPECT_EQ(rows("ListView6"), std::vector<std::string>{"7 Янв/Рабочая"});
+        EXPECT_EQ(savedTemplate(), original);
+    }
 }
 
 // The dialog names files in Windows-1251; the files themselves have UTF-8 names.
@@ -588,7 +648,8 @@ TEST_F(BurnletTest, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
     answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "лето.tp"));
     ASSERT_EQ(host().open("Шаблоны"), kResultOk);
     click("Button34");
-    EXPECT_TRUE(shownMessages().empty());
+    EXPECT_TRUE(saysTheSeptemberDateIsKept(shownTexts()));
+    clearDialogs();
 
     answerFileDialogsWith(platform::utf8ToCp1251Lossy(folder + "зима"));
     click("WriteButton45");

@@ -105,6 +105,20 @@ void expectValueLabelsAsTheList(QChartView* chart) {
     EXPECT_TRUE(fraction) << labels.join(QLatin1Char('|')).toStdString();
 }
 
+// An empty chart's value axis counts in round steps ("0,2", not
+// "0,333333333333333"): every label has at most one decimal.
+void expectRoundEmptyValueLabels(QChartView* chart) {
+    auto* values = qobject_cast<QCategoryAxis*>(valueAxis(chart));
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->min(), 0.0);
+    EXPECT_EQ(values->max(), 1.0);
+    const QStringList labels = values->categoriesLabels();
+    ASSERT_GE(labels.size(), 3) << labels.join(QLatin1Char('|')).toStdString();
+    for (const QString& label : labels) {
+        EXPECT_TRUE(label.contains(QRegularExpression(QStringLiteral("^\\d([,.]\\d)?$")))) << label.toStdString();
+    }
+}
+
 // Every column of a list is at least as wide as its caption.
 void expectColumnsWhole(QTreeWidget* list) {
     ASSERT_NE(list, nullptr);
@@ -351,6 +365,38 @@ TEST_F(NrCharts, AProfilePeriodFillsTheAxesAndTheDayViewStartsAfresh) {
     EXPECT_EQ(valueAxis(chart)->max(), 1.0);
 }
 
+// Before a read and after "Очистить" the profile chart shows nothing: its
+// value axis still counts in round steps, also after values had other ticks.
+TEST_F(NrCharts, AnEmptyProfileChartCountsInRoundSteps) {
+    // The morning of the meter's day (its clock: 14.03.2010 12:00), 1,5 kWh
+    // a half hour: an axis of 0 .. 1,5 counts in four ticks, which the empty
+    // axis must not keep.
+    const auto day = std::chrono::sys_days{std::chrono::year{2010} / 3 / 14};
+    meter_.update([day](sim::Nr210State& state) {
+        state.coreType = 2;
+        for (int k = 0; k < 24; ++k) state.profile[day + std::chrono::minutes{30 * k}] = 150u;
+    });
+    ASSERT_TRUE(hosted_.start());
+    ASSERT_TRUE(hosted_.open("Графики энергии"));
+    auto* chart = hosted_.control<QChartView>("Chart1");
+    ASSERT_NE(chart, nullptr);
+    expectRoundEmptyValueLabels(chart);
+
+    hosted_.control<visual::RadioGroup>("RadioGroup13")->buttons()->button(0)->click();
+    expectRoundEmptyValueLabels(chart);
+    auto* read = hosted_.control<QPushButton>("Button57");
+    read->click();
+    ASSERT_TRUE(HostedMeter::waitUntilEnabled(read));
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+    ASSERT_EQ(chartBars(chart, 0).size(), 48);
+    EXPECT_GT(valueAxis(chart)->max(), 1.0);
+    EXPECT_EQ(valueAxis(chart)->tickCount(), 4);  // 0 .. 1,5 in steps of 0,5
+
+    hosted_.control<QPushButton>("Button59")->click();
+    EXPECT_TRUE(chartBars(chart, 0).isEmpty());
+    expectRoundEmptyValueLabels(chart);
+}
+
 // At the first start's 640x480 window the page area is about 390x330: the
 // pages scroll and their charts keep a size at which nothing is cut short.
 TEST_F(NrCharts, ChartsStayReadableInASmallWindow) {
@@ -428,6 +474,20 @@ TEST_F(JxCharts, AThreeDayProfileFillsTheAxesAndNamesItsPeriod) {
     expectValueLabelsAsTheList(chart);
     EXPECT_EQ(hosted_.control<QLabel>("Label45")->text(),
               QStringLiteral(" За период: (00:00:00  29.12.2023)-(00:00:00  01.01.2024)"));
+}
+
+TEST_F(JxCharts, AnEmptyProfileChartCountsInRoundSteps) {
+    auto* chart = hosted_.control<QChartView>("Chart1");
+    ASSERT_NE(chart, nullptr);
+    expectRoundEmptyValueLabels(chart);
+    const QDateTime dayEnd(QDate(2023, 12, 31), QTime(0, 0));
+    ASSERT_TRUE(readProfile(dayEnd.addDays(-1), dayEnd));
+    EXPECT_TRUE(shownMessages().empty()) << shownMessages().front();
+    ASSERT_FALSE(chartBars(chart, 0).isEmpty());
+
+    hosted_.control<QPushButton>("Button25")->click();
+    EXPECT_TRUE(chartBars(chart, 0).isEmpty());
+    expectRoundEmptyValueLabels(chart);
 }
 
 // The page area of the program's 1280x800 window: the profile list shows

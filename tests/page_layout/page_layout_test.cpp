@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -103,6 +104,33 @@ QString shownText(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->wordWrap() ? QString() : label->text();
     if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
     return {};
+}
+
+// Two blanks between two words (or after a comma) on one line: a slip of
+// the keyboard that the user sees as a gap. Two blanks beside a number are
+// a form of their own: a date-time's, a designation's fields.
+bool hasDoubleBlank(const QString& text) {
+    static const QRegularExpression gap(QStringLiteral("[\\p{L},;]  +\\p{L}"));
+    return text.contains(gap);
+}
+
+// The texts of a page's labels (wrapped ones too), buttons, group titles and
+// list headers that have two blanks between words.
+QStringList doubleBlanks(QWidget* page) {
+    QStringList found;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        QStringList texts;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
+        if (const auto* box = qobject_cast<const QGroupBox*>(widget)) texts << box->title();
+        if (const auto* list = qobject_cast<const QTreeWidget*>(widget)) {
+            for (int column = 0; column < list->columnCount(); ++column) texts << list->headerItem()->text(column);
+        }
+        for (const QString& text : texts) {
+            if (hasDoubleBlank(text)) found << describe(widget, text);
+        }
+    }
+    return found;
 }
 
 bool insideAScrollingView(const QWidget* widget, const QWidget* page) {
@@ -252,6 +280,8 @@ int expectEveryPageReadable(host::TForm1& window, Buttons buttons = Buttons::May
         EXPECT_NE(page, nullptr) << name;
         if (page == nullptr) continue;
         EXPECT_TRUE(cutControls(page).isEmpty()) << name << ": " << cutControls(page).join(QStringLiteral("; ")).toStdString();
+        EXPECT_FALSE(hasDoubleBlank(QString::fromStdString(name))) << name;
+        EXPECT_TRUE(doubleBlanks(page).isEmpty()) << name << ": " << doubleBlanks(page).join(QStringLiteral("; ")).toStdString();
         EXPECT_NE(scroll, nullptr) << name << ": the page cannot scroll";
         if (scroll == nullptr) continue;
         if (buttons == Buttons::InView) {
@@ -544,6 +574,19 @@ TEST_P(WindowsOfTheProgram, ThePageMenuShowsItsGroupsWholeAndLeavesThePagesRoom)
     }
     // The pages keep at least two thirds of the window.
     EXPECT_LE(menu->width(), std::max(host::PageMenu::kMinimumWidth, window->width() / 3) + 1);
+
+    // A wide window, then "По умолчанию" with the page open: the menu takes
+    // its own width in the 640 x 480 window, and the page needs no side
+    // scroll bar.
+    window->resize(1280, 768);
+    settle();
+    window->action("DefaultView")->trigger();
+    settle();
+    EXPECT_EQ(window->size(), QSize(640, 480));
+    EXPECT_LE(menu->width(), std::max(host::PageMenu::kMinimumWidth, window->width() / 3) + 1);
+    const auto [page, scroll] = shownPage(*window);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     window->closePort();
     endpoint.stop();
 }

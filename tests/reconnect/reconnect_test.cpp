@@ -243,6 +243,9 @@ void authorizeAtTheConverter(host::TForm1& window) {
     address->setText(QStringLiteral("1"));
     password->setText(QStringLiteral("12345678"));
     authorize->click();
+    // The authorization says it worked; the program says nothing else.
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"Авторизация произведена успешно!"});
+    shownMessages().clear();
     QElapsedTimer waited;
     waited.start();
     while (menuCaptions(window).size() <= before && waited.elapsed() < 10000)

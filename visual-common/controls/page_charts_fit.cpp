@@ -18,6 +18,7 @@ namespace varkell::visual {
 namespace {
 
 constexpr qint64 kMinute = 60'000;
+constexpr int kEmptyValueTicks = 6;
 constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kDay = 24 * kHour;
 // The average Gregorian month: a step of months keeps each label in its month.
@@ -182,7 +183,10 @@ void fitValueAxis(QValueAxis* axis, const std::optional<DateExtent>& extent, con
     const qreal low = extent ? std::min<qreal>(extent->low, 0.0) : 0.0;
     const qreal high = extent ? std::max<qreal>(extent->high, 0.0) : 0.0;
     if (!(high > low) || !std::isfinite(high - low)) {
+        // Nothing to show: 0 .. 1 in fifths, whatever ticks the last values
+        // left (four of them would read 0,333333333333333).
         axis->setRange(0.0, 1.0);
+        axis->setTickCount(kEmptyValueTicks);
     } else {
         axis->setRange(low, high);
         axis->applyNiceNumbers();

@@ -42,7 +42,8 @@ DateExtent joined(const DateExtent& a, const DateExtent& b);
 
 // Fits the chart's date-time axis (at most `mostLabels` labels, 2 ..
 // kMaxChartLabels) and value axis to `extent`; without an extent the
-// date-time axis stays where it is and the value axis shows 0..1.
+// date-time axis stays where it is and the value axis shows 0..1 in
+// steps of 0,2.
 void fitDateAxes(QChart* chart, const std::optional<DateExtent>& extent, int mostLabels = kMaxChartLabels);
 
 // Keeps a chart's axes fitted to its points (and to what `extra` adds, for a

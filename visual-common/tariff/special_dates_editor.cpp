@@ -39,6 +39,16 @@ std::string datesOutsideYearListNotice(const std::vector<DateTime>& dates) {
            "добавьте на странице \"Особые даты\".";
 }
 
+std::string datesKeptInTemplateNotice(const std::vector<DateTime>& dates) {
+    QStringList named;
+    for (DateTime date : dates) named << specialDateCaption(date);
+    return "Шаблон содержит особые даты, записанные по месяцам, как их хранят счетчики JX: " +
+           named.join(QStringLiteral(", ")).toStdString() +
+           ". В этой группе счетчиков особые даты года составляют один список: эти даты остаются в "
+           "шаблоне и записываются в файл вместе с ним, но изменить их здесь нельзя. Чтобы изменить их, "
+           "выберите на странице \"Параметры\" счетчик JX и откройте шаблон снова.";
+}
+
 SpecialDatesEditor::SpecialDatesEditor(QWidget* parent)
     : QWidget(parent),
       layout_(new QGridLayout(this)),

@@ -78,5 +78,9 @@ QString specialDateCaption(DateTime date);
 // Why `dates`, kept month by month in a template, never reach a meter that
 // keeps the year's dates in one list, naming them (UTF-8).
 std::string datesOutsideYearListNotice(const std::vector<DateTime>& dates);
+// That `dates`, kept month by month in a template opened in a meter group
+// whose special dates are one list for the year, stay in the template and
+// its file but cannot be edited in that group, naming them (UTF-8).
+std::string datesKeptInTemplateNotice(const std::vector<DateTime>& dates);
 
 }  // namespace varkell::visual

@@ -2,12 +2,14 @@
 
 #include <QLineEdit>
 
+#include <cstring>
 #include <string>
 
 #include "platform/qt_typed_field.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
 #include "visual-common/tariff/tariff_chart.h"
+#include "visual-common/tariff/tariff_day_view.h"
 #include "visual-common/tariff/tariff_display.h"
 #include "visual-common/tariff/tariff_program.h"
 #include "visual-common/values/typed_number.h"
@@ -19,6 +21,18 @@ namespace {
 constexpr int kHalfHour = 30;
 
 }  // namespace
+
+std::string dayFullText(std::size_t limit, const std::vector<TarifPoint>& dropped) {
+    std::string text = "Счетчик имеет только " + std::to_string(limit) + " точек переключения тарифа!";
+    if (dropped.empty()) return text;
+    text += dropped.size() == 1 ? "\nТочка сверх этого числа удалена из дня: "
+                                : "\nТочки сверх этого числа удалены из дня: ";
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += formatTimeOfDay(minuteOfDay(dropped[i].Time)) + " (тариф " + std::to_string(dropped[i].Tariff) + ")";
+    }
+    return text + ".";
+}
 
 void addMonthTabs(QTabBar* tabs) {
     for (const char* month : {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
@@ -110,12 +124,7 @@ void TariffDayEditor::showSchedule(int month, DayType dayType) {
     // Every point the day holds, also past the group's limit (a template made
     // for 16 points opened for a 12-point meter): the list is the day the file
     // keeps, and such points can be seen and deleted.
-    for (const ScheduleRow& row : scheduleRows(day, kPointsPerDay)) {
-        auto* item = new QTreeWidgetItem(listView4_);
-        item->setText(0, QString::number(row.number));
-        item->setText(1, row.time);
-        item->setText(2, QString::number(row.tariff));
-    }
+    listScheduleRows(listView4_, scheduleRows(day, kPointsPerDay));
     showTariffSteps(chart2_, scheduleSteps(day, kPointsPerDay));
 }
 
@@ -161,15 +170,18 @@ void TariffDayEditor::addPoint() {
     case PointEdit::Exists:
         showPlainMessage("Точка уже существует!");
         return;
-    case PointEdit::DayFull:
-        showPlainMessage(("Счетчик имеет только " + std::to_string(rules_.pointsPerDay) +
-                          " точек переключения тарифа!").c_str());
-        // A template made for more points than this meter keeps loses the rest now.
-        if (dropPointsPastLimit(*day, rules_)) {
+    case PointEdit::DayFull: {
+        // A template made for more points than this meter keeps loses the
+        // rest now, and the user hears which.
+        const DaySchedule before = *day;
+        const std::vector<TarifPoint> dropped = dropPointsPastLimit(*day, rules_);
+        if (std::memcmp(&before, day, sizeof before) != 0) {
             showCurrent();
             edited();
         }
+        showPlainMessage(dayFullText(rules_.pointsPerDay, dropped).c_str());
         return;
+    }
     case PointEdit::Invalid:
         return;
     case PointEdit::Added:
@@ -182,11 +194,9 @@ void TariffDayEditor::addPoint() {
 
 void TariffDayEditor::deletePoint() {
     DaySchedule* day = currentDay();
-    QTreeWidgetItem* selected = listView4_->currentItem();
-    if (day == nullptr || selected == nullptr || !selected->isSelected()) return;
-    const int row = listView4_->indexOfTopLevelItem(selected);
-    if (row < 0) return;
-    if (visual::deletePoint(*day, static_cast<std::size_t>(row), rules_)) edited();
+    const std::optional<std::size_t> slot = selectedSlot(listView4_);
+    if (day == nullptr || !slot) return;
+    if (visual::deletePoint(*day, *slot, rules_)) edited();
     showCurrent();
 }
 

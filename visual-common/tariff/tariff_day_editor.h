@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "interfaces/device_records.h"
 #include "interfaces/tariff_image.h"
@@ -86,5 +88,9 @@ private:
 
 // The month tabs "Январь" .. "Декабрь".
 void addMonthTabs(QTabBar* tabs);
+
+// What a full day says to a point more: the meter's limit and, after it,
+// the points the day lost to it ("12:00 (тариф 1), ..."), UTF-8.
+std::string dayFullText(std::size_t limit, const std::vector<TarifPoint>& dropped);
 
 }  // namespace varkell::visual

@@ -23,16 +23,37 @@ void fillHalfHours(QComboBox* list) {
     }
 }
 
-void showDaySchedule(QTreeWidget* list, QChartView* chart, const DaySchedule* day, std::size_t limit) {
-    showTariffSteps(chart, TariffSteps{});
+namespace {
+
+constexpr int kSlotRole = Qt::UserRole;
+
+}  // namespace
+
+void listScheduleRows(QTreeWidget* list, const std::vector<ScheduleRow>& rows) {
     list->clear();
-    if (day == nullptr) return;
-    for (const ScheduleRow& row : scheduleRows(*day, limit)) {
+    for (const ScheduleRow& row : rows) {
         auto* item = new QTreeWidgetItem(list);
         item->setText(0, QString::number(row.number));
         item->setText(1, row.time);
         item->setText(2, QString::number(row.tariff));
+        item->setData(0, kSlotRole, QVariant::fromValue(static_cast<qulonglong>(row.slot)));
     }
+}
+
+std::optional<std::size_t> selectedSlot(const QTreeWidget* list) {
+    const QTreeWidgetItem* selected = list->currentItem();
+    if (selected == nullptr || !selected->isSelected()) return std::nullopt;
+    bool known = false;
+    const qulonglong slot = selected->data(0, kSlotRole).toULongLong(&known);
+    if (!known) return std::nullopt;
+    return static_cast<std::size_t>(slot);
+}
+
+void showDaySchedule(QTreeWidget* list, QChartView* chart, const DaySchedule* day, std::size_t limit) {
+    showTariffSteps(chart, TariffSteps{});
+    list->clear();
+    if (day == nullptr) return;
+    listScheduleRows(list, scheduleRows(*day, limit));
     showTariffSteps(chart, scheduleSteps(*day, limit));
 }
 

@@ -1,5 +1,6 @@
 #include "visual-common/tariff/tariff_display.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace varkell::visual {
@@ -22,9 +23,15 @@ void addStep(TariffSteps& steps, uint8_t tariff, double x, double y) {
 }  // namespace
 
 std::vector<ScheduleRow> scheduleRows(const DaySchedule& day, std::size_t limit) {
+    std::vector<std::size_t> used;
+    for (std::size_t i = 0; i < kPointsPerDay && i < limit && day.Points[i].Tariff != 0; ++i) used.push_back(i);
+    std::stable_sort(used.begin(), used.end(), [&day](std::size_t a, std::size_t b) {
+        return minuteOfDay(day.Points[a].Time) < minuteOfDay(day.Points[b].Time);
+    });
     std::vector<ScheduleRow> rows;
-    for (std::size_t i = 0; i < kPointsPerDay && i < limit && day.Points[i].Tariff != 0; ++i) {
-        rows.push_back({static_cast<int>(i) + 1, timeOfDay(day.Points[i].Time), day.Points[i].Tariff});
+    for (std::size_t slot : used) {
+        const TarifPoint& point = day.Points[slot];
+        rows.push_back({static_cast<int>(rows.size()) + 1, timeOfDay(point.Time), point.Tariff, slot});
     }
     return rows;
 }

@@ -17,13 +17,17 @@ namespace varkell::visual {
 
 inline constexpr int kChartTariffs = 8;
 
-// One listed switch point: its 1-based row number, "hh:mm" and tariff.
+// One listed switch point: its 1-based row number, "hh:mm", tariff and the
+// slot of the day that holds it.
 struct ScheduleRow {
     int number = 0;
     QString time;
     uint8_t tariff = 0;
+    std::size_t slot = 0;
 };
-// The stored points up to the first empty slot, at most `limit` rows.
+// The stored points up to the first empty slot, at most `limit` rows, in
+// the order of their times of day: a day reads from 00:00 on, also where the
+// meter keeps its 00:00 point last. Of equal times the earlier slot first.
 std::vector<ScheduleRow> scheduleRows(const DaySchedule& day, std::size_t limit);
 
 // A point of a tariff's step series: x is the time of day (day fraction),

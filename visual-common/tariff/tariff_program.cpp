@@ -1,5 +1,6 @@
 #include "visual-common/tariff/tariff_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -185,10 +186,10 @@ PointEdit addPoint(DaySchedule& day, int minute, uint8_t tariff, const TariffRul
     return PointEdit::Added;
 }
 
-bool deletePoint(DaySchedule& day, std::size_t row, const TariffRules& rules) {
-    // Any listed row: the lists show a day whole, points past the limit too.
-    if (row >= listedPoints(day, kPointsPerDay)) return false;
-    TarifPoint& point = day.Points[row];
+bool deletePoint(DaySchedule& day, std::size_t slot, const TariffRules& rules) {
+    // Any listed point: the lists show a day whole, points past the limit too.
+    if (slot >= listedPoints(day, kPointsPerDay)) return false;
+    TarifPoint& point = day.Points[slot];
     if (rules.midnightKept && minuteOfDay(point.Time) == 0) return false;
     emptySlot(point);
     sortSchedule(day, rules);
@@ -197,14 +198,33 @@ bool deletePoint(DaySchedule& day, std::size_t row, const TariffRules& rules) {
 
 // From the last slot down: sorting compacts the day, so a point behind an
 // emptied slot would otherwise move into it.
-bool dropPointsPastLimit(DaySchedule& day, const TariffRules& rules) {
-    bool dropped = false;
+std::vector<TarifPoint> dropPointsPastLimit(DaySchedule& day, const TariffRules& rules) {
+    const DaySchedule before = day;
     for (std::size_t k = kPointsPerDay; k-- > pointLimit(rules);) {
-        dropped = dropped || day.Points[k].Tariff != 0;
         emptySlot(day.Points[k]);
         sortSchedule(day, rules);
     }
-    return dropped;
+    // What the day held before and holds no more, each point counted once.
+    std::vector<TarifPoint> left;
+    for (const TarifPoint& point : day.Points) {
+        if (point.Tariff != 0) left.push_back(point);
+    }
+    std::vector<TarifPoint> lost;
+    for (const TarifPoint& point : before.Points) {
+        if (point.Tariff == 0) continue;
+        const auto same = std::find_if(left.begin(), left.end(), [&point](const TarifPoint& kept) {
+            return kept.Tariff == point.Tariff && minuteOfDay(kept.Time) == minuteOfDay(point.Time);
+        });
+        if (same != left.end()) {
+            left.erase(same);
+        } else {
+            lost.push_back(point);
+        }
+    }
+    std::stable_sort(lost.begin(), lost.end(), [](const TarifPoint& a, const TarifPoint& b) {
+        return minuteOfDay(a.Time) < minuteOfDay(b.Time);
+    });
+    return lost;
 }
 
 void clearDay(DaySchedule& day, const TariffRules& rules) {
@@ -225,8 +245,13 @@ void copyToAllMonths(TarifTemplateFile& image, int month, DayType dayType, const
     if (!validBlock(month)) return;
     const DaySchedule source = scheduleOf(image, month, dayType);
     for (int m = 1; m <= static_cast<int>(kTariffMonths); ++m) {
-        if (m != month) scheduleOf(image, m, dayType) = source;
-        if (rules.midnightKept) keepOneMidnight(scheduleOf(image, m, dayType), pointLimit(rules));
+        DaySchedule& day = scheduleOf(image, m, dayType);
+        if (m != month) day = source;
+        if (!rules.midnightKept) continue;
+        keepOneMidnight(day, pointLimit(rules));
+        // A second 00:00 point the rule emptied would hide the points after
+        // it from the list, though the template keeps them.
+        compact(day);
     }
 }
 

@@ -68,13 +68,16 @@ enum class PointEdit {
 // minute; the day is sorted afterwards. Only used slots are compared, so an
 // empty slot never turns into a point on its own.
 PointEdit addPoint(DaySchedule& day, int minute, uint8_t tariff, const TariffRules& rules);
-// Deletes listed row `row`; false when there is no such row or it is the
-// kept 00:00 point. The day is sorted afterwards.
-bool deletePoint(DaySchedule& day, std::size_t row, const TariffRules& rules);
+// Deletes the point of slot `slot`, one of the day's run of used slots;
+// false when it is no such slot or holds the kept 00:00 point. The day is
+// sorted afterwards.
+bool deletePoint(DaySchedule& day, std::size_t slot, const TariffRules& rules);
 // A day of a template made for more points than the meter keeps: the slots
 // past rules.pointsPerDay are emptied, the last first, the day sorted after
-// each, so the day keeps the points it lists. False when none was used.
-bool dropPointsPastLimit(DaySchedule& day, const TariffRules& rules);
+// each, so the day keeps the points it lists. Answers every point the day
+// lost, in time order (also one merged away into the point before it once
+// its neighbour went, or sorted in where it repeats a tariff).
+std::vector<TarifPoint> dropPointsPastLimit(DaySchedule& day, const TariffRules& rules);
 // Empties a day ("Удалить все"); with the 00:00 point kept the day holds
 // 00:00 with tariff 1 afterwards. Reserved bytes stay.
 void clearDay(DaySchedule& day, const TariffRules& rules);
@@ -82,7 +85,8 @@ void clearDay(DaySchedule& day, const TariffRules& rules);
 // and every later one at 00:00 is emptied (an empty slot is at 00:00 too).
 void keepOneMidnight(DaySchedule& day, std::size_t limit);
 // Every other month of `dayType` gets the schedule of `month`; with the
-// 00:00 point kept, each month keeps one 00:00 point.
+// 00:00 point kept, each month keeps one 00:00 point, its used slots moved
+// up over the ones the rule emptied, so no point hides behind an empty slot.
 void copyToAllMonths(TarifTemplateFile& image, int month, DayType dayType, const TariffRules& rules);
 
 // ---------------------------------------------------------------------------

@@ -55,11 +55,23 @@ bool saveTemplateWithDialog(const TarifTemplateFile& image) {
     return true;
 }
 
+namespace {
+
+void warn(const std::string& utf8Text) {
+    platform::showMessage(platform::cp1251Literal("Внимание!"), platform::utf8ToCp1251Lossy(utf8Text),
+                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
+}
+
+}  // namespace
+
 void tellDatesOutsideYearList(const TarifTemplateFile& image) {
     const std::vector<DateTime> dates = datesOutsideYearList(image);
-    if (dates.empty()) return;
-    platform::showMessage(platform::cp1251Literal("Внимание!"), platform::utf8ToCp1251Lossy(datesOutsideYearListNotice(dates)),
-                          VarkellIconWarning, VarkellButtonsOk, VarkellAnswerOk);
+    if (!dates.empty()) warn(datesOutsideYearListNotice(dates));
+}
+
+void tellDatesKeptInTemplate(const TarifTemplateFile& image) {
+    const std::vector<DateTime> dates = datesOutsideYearList(image);
+    if (!dates.empty()) warn(datesKeptInTemplateNotice(dates));
 }
 
 }  // namespace varkell::visual

@@ -20,5 +20,9 @@ bool saveTemplateWithDialog(const TarifTemplateFile& image);
 // `image` (an opened template) keeps dates month by month as JX templates do,
 // which dates that meter is never sent.
 void tellDatesOutsideYearList(const TarifTemplateFile& image);
+// The template editor in a meter group that keeps the year's special dates
+// in one list: tells, when `image` keeps dates month by month, that the
+// template keeps them but this group cannot edit them.
+void tellDatesKeptInTemplate(const TarifTemplateFile& image);
 
 }  // namespace varkell::visual

@@ -28,7 +28,10 @@ DaySchedule schedule(const std::vector<Slot>& points) {
 std::string rowsText(const std::vector<ScheduleRow>& rows) {
     std::string text;
     for (const ScheduleRow& row : rows) {
-        text += std::to_string(row.number) + " " + row.time.toStdString() + " T" + std::to_string(row.tariff) + ";";
+        text += std::to_string(row.number) + " " + row.time.toStdString() + " T" + std::to_string(row.tariff);
+        // The slot, where it is not the row's.
+        if (row.slot + 1 != static_cast<std::size_t>(row.number)) text += "@" + std::to_string(row.slot);
+        text += ";";
     }
     return text;
 }
@@ -56,14 +59,14 @@ struct ScheduleCase {
     std::string steps;  // minutes of the day
 };
 
-TEST(TariffDisplay, RowsFollowTheStoredSlotsAndStepsTheTime) {
+TEST(TariffDisplay, RowsAndStepsFollowTheTimeOfDay) {
     const std::vector<ScheduleCase> cases = {
         {"empty day", {}, 16, "", ""},
         {"one point", {{0, 1}}, 16, "1 00:00 T1;", "T1:0=1 end=0 ;"},
-        {"stored out of order",
+        {"the 00:00 point stored last is listed first",
          {{7, 2}, {23, 1}, {0, 1}},
          16,
-         "1 07:00 T2;2 23:00 T1;3 00:00 T1;",
+         "1 00:00 T1@2;2 07:00 T2@0;3 23:00 T1@1;",
          "T1:0=1 420=0 1380=1 end=0 ;T2:420=1 1380=0 ;"},
         {"a gap ends the list, the chart takes as many points by time",
          {{5, 2}, {0, 0}, {0, 0}, {3, 1}},
@@ -74,6 +77,8 @@ TEST(TariffDisplay, RowsFollowTheStoredSlotsAndStepsTheTime) {
          "T3:390=1 1305=0 ;T8:1305=1 end=0 ;"},
         {"a tariff beyond 8 is listed but has no series", {{0, 1}, {12, 9}}, 16, "1 00:00 T1;2 12:00 T9;",
          "T1:0=1 720=0 ;"},
+        {"of equal times the earlier slot first", {{9, 2}, {7, 3}, {7, 1}}, 16,
+         "1 07:00 T3@1;2 07:00 T1@2;3 09:00 T2@0;", "T1:420=1 540=0 ;T2:540=1 end=0 ;T3:420=1 420=0 ;"},
         {"the list limit", {{1, 1}, {2, 2}, {3, 3}}, 2, "1 01:00 T1;2 02:00 T2;",
          "T1:60=1 120=0 ;T2:120=1 end=0 ;"},
     };

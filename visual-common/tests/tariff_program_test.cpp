@@ -225,6 +225,16 @@ TEST(TariffPoints, CopyToAllMonthsKeepsOneMidnightWhereTheGroupKeepsIt) {
     scheduleOf(image, 5, DayType::Working) = day("00:00/1 07:00/2");
     copyToAllMonths(image, 5, DayType::Working, kNrRules);
     EXPECT_EQ(listed(scheduleOf(image, 12, DayType::Working)), "00:00/1 07:00/2");
+
+    // A second 00:00 point before other points: the rule empties it and the
+    // points after it move up, so the list shows every point the day keeps.
+    scheduleOf(image, 2, DayType::Sunday) = day("05:00/2 00:00/1 00:00/3 09:00/1 - 11:00/2");
+    copyToAllMonths(image, 2, DayType::Sunday, kJx6Rules);
+    for (int m = 1; m <= 12; ++m) {
+        const DaySchedule& copied = scheduleOf(image, m, DayType::Sunday);
+        EXPECT_EQ(listed(copied), "05:00/2 00:00/1 09:00/1 11:00/2") << m;
+        for (std::size_t k = 4; k < kPointsPerDay; ++k) EXPECT_EQ(copied.Points[k].Tariff, 0) << m << " " << k;
+    }
 }
 
 TEST(TariffClears, EachModeClearsItsPartAndLeavesHeadAndReservedBytes) {
@@ -396,13 +406,29 @@ namespace {
 // are emptied and the day keeps its first points with 00:00 last.
 TEST(TariffPoints, PointsPastTheMetersLimitAreDropped) {
     DaySchedule full = day("00:00/1 " + hourly(15, 2));
-    EXPECT_TRUE(dropPointsPastLimit(full, kJx6Rules));
+    // The four points past twelve, named in time order.
+    const auto lost = [](const std::vector<TarifPoint>& points) {
+        std::string text;
+        for (const TarifPoint& point : points) {
+            text += formatTimeOfDay(minuteOfDay(point.Time)) + "/" + std::to_string(point.Tariff) + " ";
+        }
+        return text;
+    };
+    EXPECT_EQ(lost(dropPointsPastLimit(full, kJx6Rules)), "12:00/1 13:00/2 14:00/1 15:00/2 ");
     EXPECT_EQ(listed(full), hourly(11, 2) + "00:00/1");
     for (std::size_t k = 12; k < kPointsPerDay; ++k) EXPECT_EQ(full.Points[k].Tariff, 0) << k;
-    EXPECT_FALSE(dropPointsPastLimit(full, kJx6Rules));
+    EXPECT_TRUE(dropPointsPastLimit(full, kJx6Rules).empty());
     DaySchedule nr = day(hourly(16));
-    EXPECT_FALSE(dropPointsPastLimit(nr, kNrRules));
+    EXPECT_TRUE(dropPointsPastLimit(nr, kNrRules).empty());
     EXPECT_EQ(listed(nr).size(), hourly(16).size() - 1);
+
+    // A file's point past twelve that falls between two points of the day:
+    // sorted in, it leaves 07:00/2 repeating its tariff, which goes and is
+    // named, and the day keeps twelve points.
+    DaySchedule merging = day(hourly(11, 2) + "00:00/1 06:30/2");
+    EXPECT_EQ(lost(dropPointsPastLimit(merging, kJx6Rules)), "07:00/2 ");
+    EXPECT_EQ(listed(merging), "01:00/2 02:00/1 03:00/2 04:00/1 05:00/2 06:00/1 06:30/2 08:00/1 09:00/2 "
+                               "10:00/1 11:00/2 00:00/1");
 }
 
 }  // namespace

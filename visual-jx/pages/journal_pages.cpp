@@ -83,7 +83,8 @@ void MeterJournalList::read(uint8_t merge) {
         if (!platform::isSplittable(lines[n].Time)) break;
         const platform::CalendarTime at = platform::splitDateTime(lines[n].Time);
         new QTreeWidgetItem(listView6_,
-                            {twoDigits(at.day) + QLatin1Char('.') + twoDigits(at.month),
+                            {twoDigits(at.day) + QLatin1Char('.') + twoDigits(at.month) + QLatin1Char('.') +
+                                 QString::number(at.year),
                              twoDigits(at.hour) + QLatin1Char(':') + twoDigits(at.minute),
                              platform::fromCp1251(platform::fieldText(lines[n].Text, sizeof lines[n].Text))});
     }

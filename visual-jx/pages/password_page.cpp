@@ -53,7 +53,7 @@ PasswordPage::PasswordPage(VisualJx& plugin) : JxPage(PageId::Password, "Passwor
     if (!generation.isJx6()) {
         // The note wraps where the page area is too narrow for its line.
         auto* note = new QLabel(
-            QStringLiteral("Пароль счётчика задаётся числом  и должен находиться в пределах [0-255]."), this);
+            QStringLiteral("Пароль счётчика задаётся числом и должен находиться в пределах [0-255]."), this);
         note->setWordWrap(true);
         layout->addWidget(note);
     }

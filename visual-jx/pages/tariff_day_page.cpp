@@ -132,10 +132,8 @@ void TariffDayPage::addPoint() {
 }
 
 void TariffDayPage::deletePoint() {
-    QTreeWidgetItem* selected = listView4_->currentItem();
-    if (selected == nullptr || !selected->isSelected()) return;
-    const int row = listView4_->indexOfTopLevelItem(selected);
-    if (row < 0 || !visual::deletePoint(currentDay(), static_cast<std::size_t>(row), link_.rules())) return;
+    const std::optional<std::size_t> slot = visual::selectedSlot(listView4_);
+    if (!slot || !visual::deletePoint(currentDay(), *slot, link_.rules())) return;
     showCurrent();
 }
 

@@ -154,8 +154,9 @@ TEST(PageCatalog, DayCaptionsOpenTheDayPageAndCaptionsDifferByGeneration) {
         EXPECT_FALSE(findPage(*generation, platform::utf8ToCp1251Lossy("Особые дни")));
         EXPECT_FALSE(findPage(*generation, platform::utf8ToCp1251Lossy("Журнал связи")));
     }
-    EXPECT_EQ(findPage(kJx6Generation, platform::utf8ToCp1251Lossy("Корекция хода часов"))->index, 10);
-    EXPECT_FALSE(findPage(kJx6Generation, platform::utf8ToCp1251Lossy("Коррекция хода часов")));
+    EXPECT_EQ(findPage(kJx6Generation, platform::utf8ToCp1251Lossy("Коррекция хода часов"))->index, 10);
+    // Both generations spell the caption rightly; the misspelling names no page.
+    EXPECT_FALSE(findPage(kJx6Generation, platform::utf8ToCp1251Lossy("Корекция хода часов")));
     EXPECT_EQ(findPage(kJx4Generation, platform::utf8ToCp1251Lossy("Коррекция хода часов"))->index, 10);
     EXPECT_EQ(findPage(kJx6Generation, platform::utf8ToCp1251Lossy("Журнал событий"))->index, 31);
     EXPECT_EQ(findPage(kJx4Generation, platform::utf8ToCp1251Lossy("Журнал событий"))->index, 25);

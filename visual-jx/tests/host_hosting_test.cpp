@@ -367,7 +367,7 @@ void runDataPages(host::TForm1& window, bool jx6) {
     onActivePage<QComboBox>(window, "ComboBox7")->setCurrentIndex(1);
     press("Button30");
     const std::string written = dayRows(window);
-    EXPECT_EQ(written, "07:00/2 00:00/1 ");
+    EXPECT_EQ(written, "00:00/1 07:00/2 ");  // from 00:00 on
     open("Шаблоны");
     press("WriteButton44");
     ASSERT_FALSE(shownMessages().empty());

@@ -389,12 +389,12 @@ TEST_F(Jx4MeterInTheProgram, DataPagesShowWhatTheMeterCounted) {
     const auto events = meter.journal();
     ASSERT_EQ(journal->topLevelItemCount(), static_cast<int>(events.size()));
     ASSERT_GE(events.size(), 9u);
-    EXPECT_EQ(journal->topLevelItem(0)->text(0), "18.02");
+    EXPECT_EQ(journal->topLevelItem(0)->text(0), "18.02.2024");
     EXPECT_EQ(journal->topLevelItem(0)->text(1), "03:12");
     EXPECT_EQ(journal->topLevelItem(0)->text(2), "Отключение питания");
     EXPECT_EQ(journal->topLevelItem(3)->text(2), "Сброс состояния пломбы");
     const int last = journal->topLevelItemCount() - 1;
-    EXPECT_EQ(journal->topLevelItem(last)->text(0), "13.03");
+    EXPECT_EQ(journal->topLevelItem(last)->text(0), "13.03.2024");
     EXPECT_EQ(journal->topLevelItem(last)->text(1), "09:15");
     EXPECT_EQ(journal->topLevelItem(last)->text(2), "Неверный пароль");
 }

@@ -116,7 +116,7 @@ TEST(JxReportsInTheProgram, Jx4SettingsReportCarriesTheJournalAndGoesOnPastAFail
     EXPECT_NE(sheet->find("Журнал счетчика"), std::string::npos);
     EXPECT_NE(sheet->find("Неверный пароль"), std::string::npos);
     EXPECT_NE(sheet->find("Вскрытие крышки"), std::string::npos);
-    EXPECT_NE(sheet->find("18.02"), std::string::npos);
+    EXPECT_NE(sheet->find("18.02.2024"), std::string::npos);  // dated with the year
     const auto registers = sim::registersAt(meter.clock());
     EXPECT_FALSE(sheetHolds(*sheet, registers[0] / 1000.0));  // the refused register stayed 0
     for (int t = 1; t < 4; ++t) EXPECT_TRUE(sheetHolds(*sheet, registers[t] / 1000.0)) << t;

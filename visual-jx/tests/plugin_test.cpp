@@ -239,8 +239,8 @@ struct MenuCase {
 TEST_P(JxPlugin, PacksTheMenuForEachMeterVersionAndLevel) {
     const std::vector<MenuCase> cases = {
         {"jx6 transformer", Plugin::Jx6, {16, 5}, 0, {"Коэффициент трансформации", "Нагрузка", "Ресурс батареи"},
-         {"Адрес счетчика", "Пароль счетчика", "Корекция хода часов", "Заводской номер", "Защита"}},
-        {"jx6 direct", Plugin::Jx6, {16, 3}, 3, {"Адрес счетчика", "Корекция хода часов", "Лимиты"},
+         {"Адрес счетчика", "Пароль счетчика", "Коррекция хода часов", "Заводской номер", "Защита"}},
+        {"jx6 direct", Plugin::Jx6, {16, 3}, 3, {"Адрес счетчика", "Коррекция хода часов", "Лимиты"},
          {"Коэффициент трансформации", "Защита", "Коэффициент коррекции", "Служебные команды",
           "Прямой доступ к памяти", "Журнал связи"}},
         {"jx6 model 0", Plugin::Jx6, {0, 5}, 1, {"Графики энергии", "Субботние дни", "Особые даты"},
@@ -298,7 +298,7 @@ TEST_P(JxPlugin, DayCaptionsOpenTheDayPageAndUnknownCaptionsAreRefused) {
     EXPECT_EQ(activeIndex(), 18);  // the form stays as it was
     EXPECT_TRUE(host().form()->isVisible());
     // Every page of the form opens from its own caption.
-    EXPECT_EQ(host().open(jx6() ? "Корекция хода часов" : "Коррекция хода часов"), kResultOk);
+    EXPECT_EQ(host().open("Коррекция хода часов"), kResultOk);
     EXPECT_EQ(activeIndex(), 10);
     EXPECT_EQ(host().open("Журнал событий"), kResultOk);
     EXPECT_EQ(activeIndex(), jx6() ? 31 : 25);
@@ -436,7 +436,7 @@ TEST_P(JxPlugin, PasswordWritesRunWithOneAttemptAndRestoreIt) {
 
 TEST_P(JxPlugin, ClockCorrectionCodeIsFoundOnlyAmongListedRows) {
     ASSERT_EQ(connectMeter({32, 1, jx6() ? uint8_t{2} : uint8_t{1}}, 2), kResultOk);
-    ASSERT_EQ(host().open(jx6() ? "Корекция хода часов" : "Коррекция хода часов"), kResultOk);
+    ASSERT_EQ(host().open("Коррекция хода часов"), kResultOk);
     auto* periods = control<QComboBox>("ComboBox1");
     auto* corrections = control<QComboBox>("ComboBox2");
     ASSERT_EQ(periods->count(), 3);
@@ -670,12 +670,13 @@ TEST_P(JxPages, DayEditsKeepOneMidnightPointAndTheLimits) {
         const char* message;
     };
     const Step steps[] = {
-        {"07:00", 2, "07:00/2,00:00/1", ""},
-        {"22:00", 1, "07:00/2,22:00/1,00:00/1", ""},
-        {"23:00", 1, "07:00/2,22:00/1,00:00/1", ""},  // repeats tariff 1
-        {"07:00", 3, "07:00/3,22:00/1,00:00/1", ""},  // changes the tariff
-        {"07:00", 3, "07:00/3,22:00/1,00:00/1", "Точка уже существует!"},
-        {"00:00", 3, "22:00/1,00:00/3", ""},  // 07:00 now repeats the 00:00 tariff
+        // The day reads from 00:00 on, though the meter keeps that point last.
+        {"07:00", 2, "00:00/1,07:00/2", ""},
+        {"22:00", 1, "00:00/1,07:00/2,22:00/1", ""},
+        {"23:00", 1, "00:00/1,07:00/2,22:00/1", ""},  // repeats tariff 1
+        {"07:00", 3, "00:00/1,07:00/3,22:00/1", ""},  // changes the tariff
+        {"07:00", 3, "00:00/1,07:00/3,22:00/1", "Точка уже существует!"},
+        {"00:00", 3, "00:00/3,22:00/1", ""},  // 07:00 now repeats the 00:00 tariff
     };
     for (const Step& step : steps) {
         shownMessages.clear();
@@ -684,10 +685,10 @@ TEST_P(JxPages, DayEditsKeepOneMidnightPointAndTheLimits) {
         EXPECT_EQ(shownMessages.empty() ? "" : shownMessages.back().text, step.message) << step.time;
     }
     // The 00:00 point cannot be deleted; another point can.
-    selectRow(1);
-    press("Button31");
-    EXPECT_EQ(rows(), "22:00/1,00:00/3");
     selectRow(0);
+    press("Button31");
+    EXPECT_EQ(rows(), "00:00/3,22:00/1");
+    selectRow(1);
     press("Button31");
     EXPECT_EQ(rows(), "00:00/3");
     // Twelve points a day, the 00:00 point among them.
@@ -701,7 +702,8 @@ TEST_P(JxPages, DayEditsKeepOneMidnightPointAndTheLimits) {
     // A point of the full day takes its new tariff, and the day says it is full.
     shownMessages.clear();
     addPoint("05:00", 3);
-    EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItem(4)->text(2), QStringLiteral("3"));
+    EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItem(5)->text(1), QStringLiteral("05:00"));
+    EXPECT_EQ(onPage<QTreeWidget>("ListView4")->topLevelItem(5)->text(2), QStringLiteral("3"));
     ASSERT_FALSE(shownMessages.empty());
     EXPECT_EQ(shownMessages.back().text, "Счетчик имеет только 12 точек переключения тарифа!");
     // "Удалить все": the 00:00 point stays (a JX4 meter of version 2 keeps an empty day).
@@ -719,11 +721,11 @@ TEST_P(JxPages, OneDayWriteRaisesTheTariffCountAndReadsBackEqual) {
     // The meter counts 4 tariffs already: no configuration goes with the write.
     press("WriteButton35");
     EXPECT_EQ(log(), "_SaveTarifProgram(1,1);_ReLoadTarifProgram();");
-    EXPECT_EQ(rows(), "07:00/2,22:00/1,00:00/1");  // the library's filler points are gone
+    EXPECT_EQ(rows(), "00:00/1,07:00/2,22:00/1");  // the library's filler points are gone
     EXPECT_EQ(shownMessages.back().text, "Запись произведена успешно!");
     press("Button33");
     press("Button34");
-    EXPECT_EQ(rows(), "07:00/2,22:00/1,00:00/1");
+    EXPECT_EQ(rows(), "00:00/1,07:00/2,22:00/1");
 
     // With one tariff in use a day of tariff 3 raises the count to code 2.
     meter.version = 1;
@@ -848,7 +850,7 @@ TEST_P(JxPages, TemplatesOfAnotherMeterGroupOrUnreadableAreRefusedAndKeepTheProg
         EXPECT_EQ(shownMessages[0].caption, "Ошибка!");
         EXPECT_EQ(shownMessages[0].text, "Файл \"" + path + reason);
         ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
-        EXPECT_EQ(rows(), "07:00/2,00:00/1") << path;
+        EXPECT_EQ(rows(), "00:00/1,07:00/2") << path;
     }
     // Saved and opened again, the program is the same.
     ASSERT_EQ(host().open("Шаблоны"), kResultOk);
@@ -859,7 +861,7 @@ TEST_P(JxPages, TemplatesOfAnotherMeterGroupOrUnreadableAreRefusedAndKeepTheProg
     nextFileName = folder.filePath(QStringLiteral("jx.tp")).toStdString();
     press(openButton);
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
-    EXPECT_EQ(rows(), "07:00/2,00:00/1");
+    EXPECT_EQ(rows(), "00:00/1,07:00/2");
     EXPECT_EQ(log(), "");
 }
 
@@ -888,7 +890,7 @@ TEST_P(JxPages, TemplatesInFoldersWithCyrillicNamesOpenAndSave) {
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].text, "Очистка произведена успешно!");
     ASSERT_EQ(host().open("Рабочие дни"), kResultOk);
-    EXPECT_EQ(rows(), "07:00/2,00:00/1");
+    EXPECT_EQ(rows(), "00:00/1,07:00/2");
 }
 
 // --- Energy registers
@@ -1060,7 +1062,7 @@ TEST_P(JxPages, MeterJournalListsItsLinesAndTheEventJournalShowsTheRead) {
     EXPECT_EQ(log(), "_LoadJournal(1);");
     auto* list = onPage<QTreeWidget>("ListView6");
     ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), "07.11");
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "07.11.2024");
     EXPECT_EQ(list->topLevelItem(0)->text(1), "08:05");
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Cover opened");
     EXPECT_EQ(shownMessages.back().text, "Чтение произведено успешно!");

@@ -82,7 +82,7 @@ MonthMaximaPage::MonthMaximaPage(QWidget* parent)
                          comboBox21_}),
          button60, button61}));
     layout->addLayout(
-        wrappingRow({new QLabel(QStringLiteral("Максимумы получасовых мощностей  за период "), this),
+        wrappingRow({new QLabel(QStringLiteral("Максимумы получасовых мощностей за период "), this),
                      together(this, {makeCaption(this, QStringLiteral("с"), comboBox22_), comboBox22_}),
                      together(this, {makeCaption(this, QStringLiteral("по"), comboBox23_), comboBox23_}),
                      button62, button63}));
@@ -214,7 +214,7 @@ void MonthMaximaPage::button63Click() {
     }
 }
 
-// --- "Максимумы  за прошедшие сутки"
+// --- "Максимумы за прошедшие сутки"
 
 DayMaximaPage::DayMaximaPage(QWidget* parent)
     : NrPage(kDayMaximaPage, "DayMaximaPage", parent),

@@ -135,11 +135,9 @@ void TariffDayPage::addPoint() {
 
 void TariffDayPage::deletePoint() {
     DaySchedule* day = currentDay();
-    QTreeWidgetItem* selected = listView4_->currentItem();
-    if (day == nullptr || selected == nullptr || !selected->isSelected()) return;
-    const int row = listView4_->indexOfTopLevelItem(selected);
-    if (row < 0) return;
-    visual::deletePoint(*day, static_cast<std::size_t>(row), visual::kNrRules);
+    const std::optional<std::size_t> slot = visual::selectedSlot(listView4_);
+    if (day == nullptr || !slot) return;
+    visual::deletePoint(*day, *slot, visual::kNrRules);
     showCurrent();
 }
 

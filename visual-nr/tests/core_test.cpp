@@ -148,7 +148,8 @@ TEST(HelpPages, ByCoreAndModel) {
 TEST(PageCatalog, FindsPagesAndDayTypes) {
     EXPECT_EQ(findPage(cp1251("Информация"))->index, 0);
     EXPECT_EQ(findPage(cp1251("Чтение сохранённых данных"))->index, 35);
-    EXPECT_FALSE(findPage(cp1251("Максимумы за прошедшие сутки")));  // one blank too few
+    EXPECT_EQ(findPage(cp1251("Максимумы за прошедшие сутки"))->index, 33);
+    EXPECT_FALSE(findPage(cp1251("Максимумы  за прошедшие сутки")));  // one blank too many
     const auto working = findPage(cp1251("Рабочие дни"));
     ASSERT_TRUE(working && working->dayType);
     EXPECT_EQ(working->index, kTariffDayPage);

@@ -142,7 +142,7 @@ TEST_F(EnergyPages, MonthlyMaximaFillTheListAndOneSeriesPerTariff) {
 
 TEST_F(EnergyPages, PreviousDayMaximaOfOneTariffOrOfAll) {
     connectMeter({.tariffs = 4});
-    ASSERT_TRUE(open("Максимумы  за прошедшие сутки"));
+    ASSERT_TRUE(open("Максимумы за прошедшие сутки"));
     control<QComboBox>("ComboBox26")->setCurrentIndex(2);
     click("Button123");
     EXPECT_EQ(rows("ListView9"), (Calls{"14.03.2024 11:30|11:30 - 12:00|2|2.5"}));

@@ -97,7 +97,7 @@ TEST_F(HouseholdDataPages, YesterdaysMaximaListEveryTariffAndOneChosen) {
     ASSERT_NO_FATAL_FAILURE(connect());
     const sim::Nr210State state = meter();
     const sys_days yesterday = kToday - days{1};
-    ASSERT_TRUE(open("Максимумы  за прошедшие сутки"));
+    ASSERT_TRUE(open("Максимумы за прошедшие сутки"));
 
     choose("ComboBox26", 0);  // "Все"
     ASSERT_TRUE(click("Button123"));

@@ -212,13 +212,13 @@ TEST_F(PagesOnSimulatedMeter, TheSettingsReportReadsLikeThePagesReadButtons) {
                             "Произведено чтение: \"Коэффициент трансформации\""}));
 }
 
-// --- "Максимумы  за прошедшие сутки"
+// --- "Максимумы за прошедшие сутки"
 
 TEST_F(PagesOnSimulatedMeter, OneTariffsMaximumCarriesItsTimeWithoutLeadingZeros) {
     ASSERT_NO_FATAL_FAILURE(hostMeter([](sim::Nr210State& state) {
         state.dailyMaxima[0] = {18, 1000};  // 09:00 yesterday
     }));
-    open("Максимумы  за прошедшие сутки");
+    open("Максимумы за прошедшие сутки");
     control<QComboBox>("ComboBox26")->setCurrentIndex(1);
     click("Button123");
     auto* rows = control<QTreeWidget>("ListView9");

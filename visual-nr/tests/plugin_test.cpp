@@ -234,7 +234,7 @@ TEST_F(VisualNrPlugin, PacksTheMenuForEachMeterAndLevel) {
            "Служебные команды", "Управление реле"},
           {"Данные", "Текущее значение энергии", "Суточные значения энергии", "Энергия за месяц",
            "Мгновенная мощность", "Графики энергии", "Максимумы за месяцы",
-           "Максимумы  за прошедшие сутки", "Чтение сохранённых данных"},
+           "Максимумы за прошедшие сутки", "Чтение сохранённых данных"},
           {"Лимиты", "Лимиты по энергии", "Лимиты по мощности", "Лимиты по сумме энергии"},
           {"Индикация", "Индикация счетчика"},
           {"Тарифная программа", "Рабочие дни", "Шаблоны"},
@@ -259,7 +259,7 @@ TEST_F(VisualNrPlugin, PacksTheMenuForEachMeterAndLevel) {
            "Коррекция хода часов", "Защита", "Ресурс батареи", "Служебные команды"},
           {"Данные", "Текущее значение энергии", "Суточные значения энергии", "Энергия за месяц",
            "Мгновенная мощность", "Графики энергии", "Максимумы за месяцы",
-           "Максимумы  за прошедшие сутки"},
+           "Максимумы за прошедшие сутки"},
           {"Лимиты", "Лимиты по энергии", "Лимиты по мощности", "Лимиты по сумме энергии"},
           {"Индикация", "Индикация счетчика"},
           {"Тарифная программа", "Рабочие дни", "Субботние дни", "Воскресные дни", "Особые дни",
@@ -272,7 +272,7 @@ TEST_F(VisualNrPlugin, PacksTheMenuForEachMeterAndLevel) {
            "Абонентский номер", "Коррекция хода часов", "Ресурс батареи"},
           {"Данные", "Текущее значение энергии", "Суточные значения энергии", "Энергия за месяц",
            "Мгновенная мощность", "Графики энергии", "Максимумы за месяцы",
-           "Максимумы  за прошедшие сутки"},
+           "Максимумы за прошедшие сутки"},
           {"Лимиты", "Лимиты по энергии", "Лимиты по сумме энергии"},
           {"Индикация", "Индикация счетчика"},
           {"Тарифная программа", "Рабочие дни", "Субботние дни", "Воскресные дни", "Особые дни",
@@ -374,7 +374,7 @@ TEST_F(VisualNrPlugin, OpensPagesByEveryKindOfCaption) {
     const std::vector<OpenCase> cases = {
         {"Информация", "InformationPage"},
         {"Дата/время", "DateTimePage"},
-        {"Максимумы  за прошедшие сутки", "DayMaximaPage"},
+        {"Максимумы за прошедшие сутки", "DayMaximaPage"},
         {"Рабочие дни", "TariffDayPage"},
         {"Особые даты", "SpecialDatesPage"},
         {"Журнал связи", "LinkJournalPage"},    // never in the menu, but a page
@@ -700,7 +700,7 @@ TEST_F(VisualNrPageEntry, DateListsFollowTheMeterClock) {
     EXPECT_EQ(formControl<QComboBox>(*host_, "ComboBox22")->currentIndex(), 12);
     EXPECT_EQ(comboItems(formControl<QComboBox>(*host_, "ComboBox21")).size(), 13);
 
-    ASSERT_EQ(host_->open("Максимумы  за прошедшие сутки"), kResultOk);
+    ASSERT_EQ(host_->open("Максимумы за прошедшие сутки"), kResultOk);
     EXPECT_EQ(comboItems(formControl<QComboBox>(*host_, "ComboBox26")), (QStringList{"Все", "1", "2"}));
 }
 
@@ -716,7 +716,7 @@ TEST_F(VisualNrPageEntry, OneTariffMeterShowsOnlyTariffOne) {
     EXPECT_FALSE(formControl<QWidget>(*host_, "GroupBox23")->isVisible());
     ASSERT_EQ(host_->open("Суточные значения энергии"), kResultOk);
     EXPECT_EQ(headers(formControl<QTreeWidget>(*host_, "ListView7")), (QStringList{"Дата", "Т1, кВт*ч"}));
-    ASSERT_EQ(host_->open("Максимумы  за прошедшие сутки"), kResultOk);
+    ASSERT_EQ(host_->open("Максимумы за прошедшие сутки"), kResultOk);
     EXPECT_EQ(comboItems(formControl<QComboBox>(*host_, "ComboBox26")), (QStringList{"1"}));
 
     meter.Config.TariffCount = 8;

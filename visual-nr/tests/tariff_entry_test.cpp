@@ -141,8 +141,8 @@ TEST_F(TariffPageEntry, DaySchedulesComeFromTheTariffImage) {
         setPoint(image.Days[0][2], 0, 8.5, 3);  // Saturday: not shown
 
         ASSERT_TRUE(open(c.caption));
-        // The list keeps the stored order; the chart goes by time.
-        EXPECT_EQ(rows("ListView4"), (Rows{"1|07:00|2", "2|23:00|1", "3|00:00|1"}));
+        // The list and the chart go by time, whatever the stored order.
+        EXPECT_EQ(rows("ListView4"), (Rows{"1|00:00|1", "2|07:00|2", "3|23:00|1"}));
         auto* chart2 = control<QChartView>("Chart2");
         ASSERT_NE(chart2, nullptr);
         ASSERT_EQ(chart2->chart()->series().size(), 8);

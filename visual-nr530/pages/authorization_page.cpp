@@ -8,10 +8,14 @@
 #include <string>
 
 #include "interfaces/nr530_device.h"
+#include "platform/bounded_text.h"
+#include "platform/cp1251.h"
+#include "platform/qt_text.h"
 #include "platform/qt_password_edit.h"
 #include "visual-common/controls/input_guard.h"
 #include "visual-common/controls/page_messages.h"
 #include "visual-common/controls/page_widgets.h"
+#include "visual-nr530/converter_identity.h"
 #include "visual-nr530/converter_services.h"
 #include "visual-nr530/pages/register_field.h"
 #include "visual-nr530/settings_text.h"
@@ -26,7 +30,7 @@ QString instructions() {
     const QString indent(9, u' ');
     return QStringLiteral("Для того, чтобы произвести авторизацию, необходимо:") + "\r\n" + indent +
            QStringLiteral("1) Ввести адрес и пароль преобразователя интерфейса") + "\r\n" + indent +
-           QStringLiteral("2) Если адрес неизвестен или неизвестны настройки канала вязи, то необходимо "
+           QStringLiteral("2) Если адрес неизвестен или неизвестны настройки канала связи, то необходимо "
                           "выключить и включить устройство, нажать на кнопку \"Получить настройки "
                           "устройства\"") +
            "\r\n" + indent + QStringLiteral("3) Настроить канал связи");
@@ -70,9 +74,18 @@ AuthorizationPage::AuthorizationPage(ConverterServices& services, QWidget* paren
     connect(button2_, &QPushButton::clicked, this, [this] { visual::runExclusiveOperation([this] { readSettingsText(); }); });
 }
 
+AuthorizationPage::~AuthorizationPage() { platform::wipePasswordEdit(edit3_); }
+
 void AuthorizationPage::prepare() {
     staticText1_->setPalette(palette());
     staticText1_->setFont(font());
+}
+
+void AuthorizationPage::offerLogin(const ConverterConnectBlock& login) {
+    edit2_->setText(QString::number(login.NetworkAddress));
+    std::string password(platform::fieldText(login.Password, sizeof login.Password));
+    edit3_->setText(platform::fromCp1251(password));
+    explicit_bzero(password.data(), password.size());
 }
 
 void AuthorizationPage::authorize() {
@@ -107,6 +120,11 @@ void AuthorizationPage::authorize() {
     button4_->setEnabled(false);
     button2_->setEnabled(false);
     services_.progressPosition(100);
+    // The converter as it described itself, where its settings text would
+    // stand: that button is done with now.
+    memo1_->clear();
+    for (const QStringList& row : converterIdentity(fresh)) memo1_->appendPlainText(row.join(QStringLiteral(": ")));
+    visual::showPlainMessage("Авторизация произведена успешно!");
 }
 
 void AuthorizationPage::readSettingsText() {

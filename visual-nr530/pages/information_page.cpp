@@ -3,9 +3,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "platform/bounded_text.h"
 #include "platform/jpeg_image.h"
-#include "platform/qt_text.h"
+#include "visual-nr530/converter_identity.h"
 #include "visual-nr530/converter_services.h"
 
 namespace varkell::nr530_visual {
@@ -33,10 +32,6 @@ QImage converterPicture() {
     return image;
 }
 
-QString field(const char* bytes, std::size_t size) {
-    return platform::fromCp1251(platform::fieldText(bytes, size));
-}
-
 }  // namespace
 
 InformationPage::InformationPage(ConverterServices& services, QWidget* parent)
@@ -48,19 +43,12 @@ InformationPage::InformationPage(ConverterServices& services, QWidget* parent)
 }
 
 void InformationPage::prepare() {
-    const ConverterConnectBlock& converter = services_.converter();
-    if (converter.DeviceType != kNr530DeviceType) {
+    const auto identity = converterIdentity(services_.converter());
+    if (identity.empty()) {
         view_->show(QStringLiteral("Тип устройства неизвестен"), {});
         return;
     }
-    const QString name = QString::fromLatin1(kDeviceName);
-    view_->show(name, {
-                          {QStringLiteral("Наименование устройства"), name},
-                          {QStringLiteral("Версия микропрограммы"), field(converter.Version, sizeof converter.Version)},
-                          {QStringLiteral("Серийный номер"), field(converter.SerialNumber, sizeof converter.SerialNumber)},
-                          {QStringLiteral("Дата и время сборки микропрограммы"),
-                           field(converter.BuildDateTime, sizeof converter.BuildDateTime)},
-                      });
+    view_->show(converterName(), identity);
 }
 
 }  // namespace varkell::nr530_visual

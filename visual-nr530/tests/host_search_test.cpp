@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -172,6 +174,8 @@ TEST_F(ProgramWithTwoLines, EachFamilysLibraryTakesOnlyItsOwnDevice) {
     control<QLineEdit>(*window, "Edit3")->setText(QStringLiteral("12345678"));
     control<QAbstractButton>(*window, "Button4")->click();
     ASSERT_TRUE(converter_.sessionOpen());
+    ASSERT_EQ(shownMessages, std::vector<std::string>{"Авторизация произведена успешно!"});
+    shownMessages.clear();
     waitForMenu(*window, 10);
     ASSERT_EQ(menuCaptions(*window).size(), 10u);
 
@@ -191,6 +195,42 @@ TEST_F(ProgramWithTwoLines, EachFamilysLibraryTakesOnlyItsOwnDevice) {
 
     window->disconnectMeter();
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("FormVisual")), nullptr);
+    window->closePort();
+}
+
+// The address and password the user types into the search's dialog are
+// the ones the authorization page offers: the user only has to press the
+// button, and hears that it worked.
+TEST_F(ProgramWithTwoLines, TheConnectDialogsAddressAndPasswordAuthorize) {
+    folder_.write("", "config.ini", "[Programm]\r\nSplash=1\r\n[Settings]\r\nWaitTime=300\r\n[Port]\r\nPortNumber=2\r\n");
+    auto window = std::make_unique<host::TForm1>(folder_.root());
+    window->setUserGate(std::make_unique<SupervisorGate>());
+    window->show();
+    ASSERT_TRUE(window->startUp());
+    window->openPort();
+    host::TForm2* dialog = window->connectDialog();
+    QTimer::singleShot(0, dialog, [dialog] {
+        auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("EAdress"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("EPassword"));
+        address->selectAll();
+        QTest::keyClicks(address, QStringLiteral("1"));
+        password->selectAll();
+        QTest::keyClicks(password, QStringLiteral("12345678"));
+        dialog->accept();
+    });
+    window->connectMeter();
+    ASSERT_TRUE(window->isMeterConnected());
+    openPage(*window, "Информация об устройстве");
+    EXPECT_EQ(control<QLineEdit>(*window, "Edit2")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QLineEdit>(*window, "Edit3")->text(), QStringLiteral("12345678"));
+    control<QAbstractButton>(*window, "Button4")->click();
+    ASSERT_TRUE(converter_.sessionOpen());
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Авторизация произведена успешно!"});
+    const QString described = control<QPlainTextEdit>(*window, "Memo1")->toPlainText();
+    EXPECT_TRUE(described.contains(QStringLiteral("Серийный номер: 00001234"))) << described.toStdString();
+    waitForMenu(*window, 10);
+    EXPECT_EQ(menuCaptions(*window).size(), 10u);
+    window->disconnectMeter();
     window->closePort();
 }
 

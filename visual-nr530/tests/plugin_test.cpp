@@ -125,7 +125,11 @@ protected:
         type("Edit2", QString::fromLatin1(address));
         type("Edit3", QString::fromLatin1(password));
         click("Button4");
+        // A successful authorization says so (its own test checks that); what
+        // the tests do next starts without messages.
+        if (shownMessages == std::vector<std::string>{kAuthorized}) shownMessages.clear();
     }
+    static constexpr const char* kAuthorized = "Авторизация произведена успешно!";
 
     static std::string portMap_;
     sim::Nr530Converter converter_;
@@ -148,8 +152,22 @@ TEST_F(HostedConverter, OnlyTheAuthorizationPageIsOfferedUntilTheConverterAccept
     EXPECT_EQ(table_->Groups[1].Caption.Length, 0);
     EXPECT_FALSE(open("Интерфейс RS-232"));
 
-    authorize();
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    // The search gave no address or password: the page offers address 0 and no password.
+    ASSERT_TRUE(open("Информация об устройстве"));
+    EXPECT_EQ(control<QLineEdit>("Edit2")->text(), "0");
+    EXPECT_TRUE(control<QLineEdit>("Edit3")->text().isEmpty());
+    type("Edit2", "1");
+    type("Edit3", "12345678");
+    click("Button4");
+    // The user hears that it worked, and the page shows what the converter is.
+    EXPECT_EQ(shownMessages, std::vector<std::string>{kAuthorized});
+    const QStringList described = control<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(described.size(), 4) << described.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(described[0], "Наименование устройства: NR530");
+    EXPECT_TRUE(described[1].startsWith("Версия микропрограммы: 1.02")) << described[1].toStdString();
+    EXPECT_EQ(described[2], "Серийный номер: 00001234");
+    EXPECT_TRUE(described[3].startsWith("Дата и время сборки микропрограммы: 15.03.2007 10:20:30"))
+        << described[3].toStdString();
     EXPECT_TRUE(plugin_->isAuthorized());
     EXPECT_EQ(menuChanged_ & kMenuRebuild, kMenuRebuild);
     EXPECT_EQ(progress_, 100);
@@ -162,6 +180,58 @@ TEST_F(HostedConverter, OnlyTheAuthorizationPageIsOfferedUntilTheConverterAccept
     EXPECT_EQ(table_->Groups[0].Items[3].Caption.Length, 30);  // the longest caption fits whole
     EXPECT_EQ(all[9], "Информация об устройстве");
     EXPECT_TRUE(open("Интерфейс rs-232"));  // Latin letters in any case
+}
+
+// The address and password the user gave the search are offered on the
+// authorization page; the library hands them out once and keeps no copy.
+TEST_F(HostedConverter, TheSearchsAddressAndPasswordAreOffered) {
+    converter_.setNumber(Register::NetworkAdresDevice, 5);
+    plugin_->disconnectVisualDll();
+    DeviceConnectParams params;
+    params.MeterAddress = 5;
+    const std::string password = "12345678";
+    params.PasswordText = textCell(password.c_str());
+    ConnectCheck check{};
+    ASSERT_EQ(device_api::connectToDevice(line_.device().resolve(device_api::kConnectToDevice), params, &check), 255);
+    ASSERT_EQ(plugin_->setNameDeviceDll(nr530::testing::stagedPath("Device/MeterNR530.so").c_str(),
+                                        nr530::testing::stagedPath("Protocol/NR_P_530.so").c_str()),
+              255);
+    ASSERT_EQ(plugin_->connectVisualDll(&block_), 255);
+    // Only the page has them: not the identity the pages show, not the library.
+    EXPECT_EQ(plugin_->converter().NetworkAddress, 0);
+    EXPECT_EQ(plugin_->converter().Password[0], '\0');
+    ConverterConnectBlock again{};
+    ASSERT_EQ(line_.device().resolve(device_api::nr530::kGetDeviceDescription)(&again), 255);
+    EXPECT_EQ(again.NetworkAddress, 0);
+    EXPECT_EQ(again.Password[0], '\0');
+
+    ASSERT_TRUE(open("Информация об устройстве"));
+    EXPECT_EQ(control<QLineEdit>("Edit2")->text(), "5");
+    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), "12345678");
+    EXPECT_EQ(control<QLineEdit>("Edit3")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(control<QLineEdit>("Edit3")->isUndoAvailable());
+    click("Button4");
+    EXPECT_EQ(shownMessages, std::vector<std::string>{kAuthorized});
+    EXPECT_TRUE(plugin_->isAuthorized());
+    EXPECT_TRUE(control<QLineEdit>("Edit3")->text().isEmpty());
+}
+
+// An address beyond a converter's and a password longer than one are not offered.
+TEST_F(HostedConverter, ASearchsLoginNoConverterTakesIsNotOffered) {
+    plugin_->disconnectVisualDll();
+    DeviceConnectParams params;
+    params.MeterAddress = 300;
+    const std::string password = "123456789";
+    params.PasswordText = textCell(password.c_str());
+    ConnectCheck check{};
+    ASSERT_EQ(device_api::connectToDevice(line_.device().resolve(device_api::kConnectToDevice), params, &check), 255);
+    ASSERT_EQ(plugin_->setNameDeviceDll(nr530::testing::stagedPath("Device/MeterNR530.so").c_str(),
+                                        nr530::testing::stagedPath("Protocol/NR_P_530.so").c_str()),
+              255);
+    ASSERT_EQ(plugin_->connectVisualDll(&block_), 255);
+    ASSERT_TRUE(open("Информация об устройстве"));
+    EXPECT_EQ(control<QLineEdit>("Edit2")->text(), "0");
+    EXPECT_TRUE(control<QLineEdit>("Edit3")->text().isEmpty());
 }
 
 // A refused attempt leaves the mark unset: a new user still sees only the

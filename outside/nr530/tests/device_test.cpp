@@ -119,7 +119,29 @@ TEST_F(DeviceOnConverter, TheDescriptionCarriesTheIdentity) {
     EXPECT_EQ(std::string(block.Version, 5), "1.02 ");
     EXPECT_EQ(std::string(block.BuildDateTime, 20), "15.03.2007 10:20:30 ");
     EXPECT_EQ(std::string(block.SerialNumber, 8), "00001234");
-    EXPECT_EQ(static_cast<uint8_t>(block.Password[0]), 0x5A);  // beyond offset 33: untouched
+    // No search gave an address or password: none is handed out.
+    EXPECT_EQ(std::string(block.Password, sizeof block.Password), std::string(sizeof block.Password, '\0'));
+    EXPECT_EQ(block.NetworkAddress, 0);
+    EXPECT_EQ(static_cast<uint8_t>(block.Reserved[0]), 0x5A);  // the reserved bytes: untouched
+}
+
+// What the user gave the search comes with the next description, once.
+TEST_F(DeviceOnConverter, TheDescriptionAfterTheSearchCarriesItsAddressAndPasswordOnce) {
+    ASSERT_EQ(hostProbe(), 255);
+    ConverterConnectBlock block{};
+    ASSERT_EQ(device().resolve(codes::kGetDeviceDescription)(&block), 255);
+    EXPECT_EQ(block.NetworkAddress, 5);
+    EXPECT_STREQ(block.Password, "1");
+    ConverterConnectBlock again{};
+    ASSERT_EQ(device().resolve(codes::kGetDeviceDescription)(&again), 255);
+    EXPECT_EQ(again.NetworkAddress, 0);
+    EXPECT_EQ(again.Password[0], '\0');
+    // A disconnect forgets what a search was given.
+    ASSERT_EQ(hostProbe(), 255);
+    device().resolve(device_api::kDisconnectFromDevice)();
+    ASSERT_EQ(device().resolve(codes::kGetDeviceDescription)(&again), 255);
+    EXPECT_EQ(again.NetworkAddress, 0);
+    EXPECT_EQ(again.Password[0], '\0');
 }
 
 // The plug-in's block goes over the boundary by value: its address and
