@@ -288,8 +288,8 @@ protected:
 
 // The write buttons that write no typed value, or for which an empty text
 // is a value: pressed with the page's fields empty, they write the
-// computer's clock, a list of points, or an empty number text (which the
-// user sees before writing it).
+// computer's clock, a list of points, or an empty text (a number text or a
+// converter's identifier or key, which the user sees before writing it).
 QSet<QString> fieldless(std::initializer_list<const char*> names) {
     QSet<QString> set;
     for (const char* name : names) set.insert(QString::fromUtf8(name));
@@ -342,7 +342,10 @@ TEST_F(TypedFieldSweep, Nr530) {
         sweepTheMeter("NR530",
                       {{"COMM", "Cablink.so"}, {"Protocol", "NR_P_530.so"}, {"Device", "MeterNR530.so"},
                        {"Visual", "VisualNR530.so"}},
-                      peer, "1", "111111", fieldless({}), [](host::TForm1& window) {
+                      peer, "1", "111111",
+                      fieldless({"NR530 / Адреса и идентификаторы / WriteButton2",
+                                 "NR530 / Адреса и идентификаторы / WriteButton4", "NR530 / Шифрование / WriteButton27"}),
+                      [](host::TForm1& window) {
                           testing::authorizeAtTheConverter(window);
                           EXPECT_EQ(menuCaptions(window).size(), 10u);
                       });
@@ -370,7 +373,8 @@ TEST_F(TypedFieldSweep, TheProgramsDialogs) {
     ASSERT_TRUE(window);
     Findings found;
     int fieldsSeen = 0;
-    for (const char* action : {"PortSettings", "ProgramSettings", "Timings", "Dialling", "UserSettings"}) {
+    // The account dialogs are the users library's, walked by its own tests.
+    for (const char* action : {"PortSettings", "ProgramSettings", "Timings", "Dialling"}) {
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
