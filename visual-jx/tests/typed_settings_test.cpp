@@ -170,7 +170,7 @@ TEST_F(TypedSettings, NothingUnreadOrUnchosenIsWritten) {
          [&] { return meter.eeprom(map::kPowerLimit, 2); }},
         {"Абонентский номер", "WriteButton8", "Абонентский номер счетчика должен содержать от 1 до 16 символов",
          [&] { return meter.eeprom(map::kSubscriberLow, 4); }},
-        {"Корекция хода часов", "WriteButton12",
+        {"Коррекция хода часов", "WriteButton12",
          "Измеренный период не выбран. Выберите его из списка или считайте из счетчика.",
          [&] { return meter.eeprom(map::kCorrectionCodeKept); }},
     };
@@ -200,7 +200,7 @@ TEST_F(TypedSettings, NothingUnreadOrUnchosenIsWritten) {
 // period is refused key by key with the notice, and the row chosen is the
 // one the meter gets.
 TEST_F(TypedSettings, TheQuartzPeriodIsChosenNotTyped) {
-    open("Корекция хода часов");
+    open("Коррекция хода часов");
     auto* periods = on<QComboBox>("ComboBox1");
     auto* corrections = on<QComboBox>("ComboBox2");
     ASSERT_NE(periods, nullptr);

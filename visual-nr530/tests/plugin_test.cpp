@@ -545,7 +545,7 @@ TEST_F(HostedConverter, TheAuthorizationTakesTheAddressAndPasswordAsTypedOrNotAt
     enter(address, Way::Typed, QStringLiteral("1"));
     enter(password, Way::Pasted, QStringLiteral("12345678"));
     click("Button4");
-    EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Авторизация произведена успешно!"});
     EXPECT_TRUE(plugin_->isAuthorized());
 }
 
