@@ -48,6 +48,7 @@
 #include "tests/support/staged_program.h"
 #include "visual-common/tests/hosted_program.h"
 #include "visual-common/tests/qt_application.h"
+#include "visual-common/tests/typed_keys.h"
 
 namespace varkell {
 namespace {
@@ -56,6 +57,7 @@ using testing::menuCaptions;
 using testing::settle;
 using testing::shownPage;
 using visual::testing::shownMessages;
+using visual::testing::typeKeys;
 
 const QSize kWindow(1280, 768);
 
@@ -86,20 +88,6 @@ std::vector<QLineEdit*> typedFields(QWidget* area) {
 }
 
 int notices(const QLineEdit* edit) { return edit->property(platform::kFieldNoticesProperty).toInt(); }
-
-// Keys as a keyboard gives them, also letters QTest has no key code for.
-void typeKeys(QLineEdit* edit, const QString& keys) {
-    for (QChar key : keys) {
-        if (key.unicode() < 0x80) {
-            QTest::keyClick(edit, key.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
-        QApplication::sendEvent(edit, &release);
-    }
-}
 
 void paste(QLineEdit* edit, const QString& text) {
     QGuiApplication::clipboard()->setText(text);

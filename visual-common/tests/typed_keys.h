@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -22,6 +24,20 @@ struct Reach {
     int length = 0;
     int backspaces = 0;
 };
+
+// Keys as a keyboard gives them, letters QTest has no key code for too.
+inline void typeKeys(QWidget* field, const QString& keys) {
+    for (QChar key : keys) {
+        if (key.unicode() < 0x80) {
+            QTest::keyClick(field, key.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(field, &release);
+    }
+}
 
 inline void typeInto(QLineEdit& edit, Reach reach, const char* keys) {
     edit.show();

@@ -19,6 +19,7 @@
 #include "platform/cp1251.h"
 #include "platform/qt_typed_field.h"
 #include "visual-common/controls/radio_group.h"
+#include "visual-common/tests/typed_keys.h"
 #include "visual-nr/tests/household_session.h"
 #include "visual-nr/tests/recorded_dialogs.h"
 
@@ -30,19 +31,7 @@ const std::string kWritten = "Запись произведена успешно
 
 enum class Way { Typed, Pasted };
 
-// Keys as a keyboard gives them, letters QTest has no key code for too.
-void typeKeys(QWidget* field, const QString& keys) {
-    for (QChar key : keys) {
-        if (key.unicode() < 0x80) {
-            QTest::keyClick(field, key.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
-        QApplication::sendEvent(field, &release);
-    }
-}
+using visual::testing::typeKeys;
 
 // The field as the user finds it (`before`, the caret at its end), then the
 // keys typed or pasted with Ctrl+V.
